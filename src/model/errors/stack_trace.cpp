@@ -1,0 +1,52 @@
+#include "model/errors/stack_trace.h"
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace kelvatrix::errors {
+
+std::shared_ptr<const StackTrace> StackTrace::Capture(int skip) {
+  void* buffer[128];
+  int n = backtrace(buffer, 128);
+  auto trace = std::make_shared<StackTrace>();
+  for (int i = 1 + skip; i < n; ++i) trace->frames_.push_back(buffer[i]);
+  return trace;
+}
+
+std::string StackTrace::Symbolize(std::size_t limit) const {
+  std::string out;
+  for (void* frame : frames_) {
+    Dl_info info{};
+    std::string name;
+    std::string object;
+    uintptr_t offset = 0;
+    if (dladdr(frame, &info) != 0) {
+      if (info.dli_sname != nullptr) {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+        name = status == 0 && demangled != nullptr ? demangled : info.dli_sname;
+        std::free(demangled);
+      }
+      if (info.dli_fname != nullptr) object = info.dli_fname;
+      offset = reinterpret_cast<uintptr_t>(frame) - reinterpret_cast<uintptr_t>(info.dli_fbase);
+    }
+    char line[64];
+    std::snprintf(line, sizeof line, " +0x%lx", static_cast<unsigned long>(offset));
+    out += name.empty() ? "???" : name;
+    out += "\n\t";
+    out += object.empty() ? "?" : object;
+    out += line;
+    out += "\n";
+    if (out.size() >= limit) {
+      out.resize(limit);
+      break;
+    }
+  }
+  return out;
+}
+
+}  // namespace kelvatrix::errors
