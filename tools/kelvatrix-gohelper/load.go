@@ -1,0 +1,89 @@
+package main
+
+import (
+	"go/build"
+	"go/token"
+	"sort"
+	"sync"
+
+	"golang.org/x/tools/go/loader"
+)
+
+// handleLoad runs the package loader once: the requested packages are created
+// from their file lists under their import paths; every other import is found
+// through a GOPATH-mode build context. Errors are allowed and "C" is faked.
+// The caller drives repeated rounds.
+func handleLoad(w *jsonWriter, req *request) {
+	ctxt := build.Default
+	ctxt.GOPATH = req.GOPATH
+	var mu sync.Mutex
+	var reported []error
+	conf := loader.Config{
+		Fset:        token.NewFileSet(),
+		Build:       &ctxt,
+		ParserMode:  parseMode,
+		AllowErrors: true,
+	}
+	conf.TypeChecker.FakeImportC = true
+	conf.TypeChecker.Error = func(err error) {
+		mu.Lock()
+		reported = append(reported, err)
+		mu.Unlock()
+	}
+	for _, p := range req.Packages {
+		conf.CreateFromFilenames(p.Path, p.Files...)
+	}
+	prog, err := conf.Load()
+	if err != nil {
+		w.key("loadError")
+		writeError(w, conf.Fset, err)
+	}
+	w.key("reported")
+	writeErrors(w, conf.Fset, reported)
+	if prog == nil {
+		return
+	}
+	tables := newTypeTables(conf.Fset)
+	initial := map[*loader.PackageInfo]bool{}
+	var infos []*loader.PackageInfo
+	for _, info := range prog.InitialPackages() {
+		initial[info] = true
+		infos = append(infos, info)
+	}
+	if req.AllPackages {
+		var rest []*loader.PackageInfo
+		for _, info := range prog.AllPackages {
+			if !initial[info] {
+				rest = append(rest, info)
+			}
+		}
+		sort.Slice(rest, func(i, j int) bool { return rest[i].Pkg.Path() < rest[j].Pkg.Path() })
+		infos = append(infos, rest...)
+	}
+	w.key("packages")
+	w.beginArray()
+	for _, info := range infos {
+		w.beginObject()
+		w.key("path")
+		w.string(info.Pkg.Path())
+		w.key("name")
+		w.string(info.Pkg.Name())
+		w.key("initial")
+		w.bool(initial[info])
+		w.key("complete")
+		w.bool(info.Pkg.Complete())
+		w.key("errors")
+		writeErrors(w, conf.Fset, info.Errors)
+		if !req.NoSyntax {
+			w.key("files")
+			w.beginArray()
+			for _, f := range info.Files {
+				encodeFile(w, conf.Fset, f, &info.Info, tables, nil)
+			}
+			w.endArray()
+		}
+		w.endObject()
+	}
+	w.endArray()
+	tables.write(w)
+}

@@ -1,0 +1,130 @@
+// Command kelvatrix-gohelper gives the C++ program Go's own parser, package
+// loader, type checker and formatter. It reads one JSON request per line on
+// standard input and answers each with one JSON line on standard output. It
+// decides nothing: every rule of the system lives in the C++ program.
+//
+// Bytes of literals and comments never travel as JSON strings (which cannot
+// carry invalid UTF-8): answers give file offsets, and the caller reads the
+// bytes from the file.
+package main
+
+import (
+	"bufio"
+	"encoding/json"
+	"flag"
+	"fmt"
+	"os"
+	"runtime/debug"
+)
+
+// protocolVersion changes whenever requests or answers change shape.
+const protocolVersion = 1
+
+type packageSpec struct {
+	Path  string   `json:"path"`
+	Files []string `json:"files"`
+}
+
+type sourceSpec struct {
+	Name string `json:"name"`
+	Data []byte `json:"data"` // base64 in JSON
+}
+
+type request struct {
+	ID int64  `json:"id"`
+	Op string `json:"op"`
+	// parse, check: files to read; sources: files given in the request itself.
+	Files   []string     `json:"files"`
+	Sources []sourceSpec `json:"sources"`
+	// load
+	GOPATH      string        `json:"gopath"`
+	Packages    []packageSpec `json:"packages"`
+	AllPackages bool          `json:"allPackages"` // trees of imported packages too
+	NoSyntax    bool          `json:"noSyntax"`    // packages and errors only
+	// format: the source in the request, or a file
+	Source []byte `json:"source"`
+	File   string `json:"file"`
+	// check: the listing the caller computed from an earlier parse
+	Listing string `json:"listing"`
+	// testing the caller's handling of a failing helper
+	Crash bool `json:"crash"`
+}
+
+func main() {
+	schemaFlag := flag.Bool("schema", false, "print the node schema as JSON and exit")
+	flag.Parse()
+	// The loader works in GOPATH mode only.
+	os.Setenv("GO111MODULE", "off")
+	if *schemaFlag {
+		var w jsonWriter
+		writeSchema(&w)
+		os.Stdout.Write(append(w.buf, '\n'))
+		return
+	}
+	serve(os.Stdin, os.Stdout)
+}
+
+func serve(in *os.File, out *os.File) {
+	r := bufio.NewReaderSize(in, 1<<20)
+	bw := bufio.NewWriterSize(out, 1<<20)
+	for {
+		line, err := r.ReadBytes('\n')
+		if len(line) > 0 {
+			bw.Write(handleLine(line))
+			bw.WriteByte('\n')
+			bw.Flush()
+		}
+		if err != nil {
+			return
+		}
+	}
+}
+
+func handleLine(line []byte) (answer []byte) {
+	var req request
+	if err := json.Unmarshal(line, &req); err != nil {
+		return failure(0, fmt.Sprintf("malformed request: %v", err))
+	}
+	defer func() {
+		if r := recover(); r != nil {
+			answer = failure(req.ID, fmt.Sprintf("helper panic: %v\n%s", r, debug.Stack()))
+		}
+	}()
+	var w jsonWriter
+	w.beginObject()
+	w.key("id")
+	w.int64(req.ID)
+	switch req.Op {
+	case "hello":
+		w.key("version")
+		w.int(protocolVersion)
+		w.key("schema")
+		writeSchema(&w)
+	case "parse":
+		handleParse(&w, &req)
+	case "load":
+		handleLoad(&w, &req)
+	case "format":
+		handleFormat(&w, &req)
+	case "check":
+		handleCheck(&w, &req)
+	case "crash":
+		os.Stderr.WriteString("crashing on request\n")
+		os.Exit(3)
+	default:
+		return failure(req.ID, fmt.Sprintf("unknown operation %q", req.Op))
+	}
+	w.endObject()
+	return w.buf
+}
+
+func failure(id int64, text string) []byte {
+	var w jsonWriter
+	w.beginObject()
+	w.key("id")
+	w.int64(id)
+	w.key("error")
+	w.string(text)
+	w.endObject()
+	return w.buf
+}

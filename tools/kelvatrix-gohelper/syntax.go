@@ -1,0 +1,308 @@
+package main
+
+import (
+	"go/ast"
+	"go/constant"
+	"go/token"
+	"go/types"
+	"reflect"
+)
+
+// fileEncoder writes one parsed file: its line table, line directives, the
+// syntax tree and, after type checking, the type side tables of its nodes.
+type fileEncoder struct {
+	w        *jsonWriter
+	tf       *token.File
+	comments map[*ast.CommentGroup]int
+	objects  map[*ast.Object]int
+	objList  []*ast.Object
+	info     *types.Info // nil after parsing alone
+	tables   *typeTables // nil after parsing alone
+}
+
+// encodeFile writes the file's record; extra, when given, adds members to it.
+func encodeFile(w *jsonWriter, fset *token.FileSet, f *ast.File, info *types.Info, tables *typeTables, extra func()) {
+	e := &fileEncoder{w: w, comments: map[*ast.CommentGroup]int{}, objects: map[*ast.Object]int{},
+		info: info, tables: tables}
+	e.tf = fset.File(f.Package)
+	if e.tf == nil {
+		e.tf = fset.File(f.Pos())
+	}
+	for i, g := range f.Comments {
+		e.comments[g] = i
+	}
+	w.beginObject()
+	if e.tf != nil {
+		w.key("name")
+		w.string(e.tf.Name())
+		w.key("size")
+		w.int(e.tf.Size())
+		w.key("lines")
+		w.beginArray()
+		lines := reflect.ValueOf(e.tf).Elem().FieldByName("lines")
+		for i := 0; i < lines.Len(); i++ {
+			w.int(int(lines.Index(i).Int()))
+		}
+		w.endArray()
+		writeLineInfos(w, e.tf)
+	}
+	w.key("root")
+	e.node(reflect.ValueOf(f))
+	w.key("scopeObjects")
+	w.beginArray()
+	for i := 0; i < len(e.objList); i++ { // the list grows while declarations are written
+		e.scopeObject(e.objList[i])
+	}
+	w.endArray()
+	if extra != nil {
+		extra()
+	}
+	w.endObject()
+}
+
+// writeLineInfos writes the alternative positions that //line directives set.
+// token.File of Go 1.19 keeps them (like its line table) unexported; reflection
+// reads them without changing them.
+func writeLineInfos(w *jsonWriter, tf *token.File) {
+	infos := reflect.ValueOf(tf).Elem().FieldByName("infos")
+	if !infos.IsValid() || infos.Len() == 0 {
+		return
+	}
+	w.key("lineInfos")
+	w.beginArray()
+	for i := 0; i < infos.Len(); i++ {
+		info := infos.Index(i)
+		w.beginArray()
+		w.int(int(info.FieldByName("Offset").Int()))
+		w.string(info.FieldByName("Filename").String())
+		w.int(int(info.FieldByName("Line").Int()))
+		w.int(int(info.FieldByName("Column").Int()))
+		w.endArray()
+	}
+	w.endArray()
+}
+
+func (e *fileEncoder) offset(p token.Pos) (int, bool) {
+	if !p.IsValid() || e.tf == nil {
+		return 0, false
+	}
+	base := e.tf.Base()
+	if int(p) < base || int(p) > base+e.tf.Size() {
+		return 0, false
+	}
+	return int(p) - base, true
+}
+
+// node writes a node value (pointer to an ast struct, or interface holding one).
+func (e *fileEncoder) node(v reflect.Value) {
+	w := e.w
+	if v.Kind() == reflect.Interface {
+		v = v.Elem()
+	}
+	if !v.IsValid() || v.IsNil() {
+		w.null()
+		return
+	}
+	n := v.Interface().(ast.Node)
+	s := v.Elem()
+	sn := schemaByType[s.Type()]
+	if sn == nil {
+		panic("node kind outside the schema: " + s.Type().String())
+	}
+	w.beginObject()
+	w.key("t")
+	w.string(sn.Name)
+	w.key("p")
+	w.beginArray()
+	e.posValue(n.Pos())
+	e.posValue(n.End())
+	w.endArray()
+	for _, f := range sn.Fields {
+		fv := s.Field(f.index)
+		switch f.Kind {
+		case fieldNode:
+			if !fv.IsNil() {
+				w.key(f.Name)
+				e.node(fv)
+			}
+		case fieldList:
+			if fv.Len() > 0 {
+				w.key(f.Name)
+				w.beginArray()
+				for i := 0; i < fv.Len(); i++ {
+					e.node(fv.Index(i))
+				}
+				w.endArray()
+			}
+		case fieldPos:
+			if off, ok := e.offset(token.Pos(fv.Int())); ok {
+				w.key(f.Name)
+				w.int(off)
+			}
+		case fieldToken:
+			w.key(f.Name)
+			w.string(token.Token(fv.Int()).String())
+		case fieldString:
+			w.key(f.Name)
+			w.string(fv.String())
+		case fieldSource:
+			// The bytes stay in the file: JSON strings cannot carry invalid UTF-8.
+		case fieldBool:
+			if fv.Bool() {
+				w.key(f.Name)
+				w.bool(true)
+			}
+		case fieldInt:
+			w.key(f.Name)
+			w.int64(fv.Int())
+		case fieldComments:
+			if !fv.IsNil() {
+				w.key(f.Name)
+				if i, ok := e.comments[fv.Interface().(*ast.CommentGroup)]; ok {
+					w.int(i)
+				} else {
+					w.int(-1)
+				}
+			}
+		case fieldObject:
+			if !fv.IsNil() {
+				w.key(f.Name)
+				w.int(e.scopeObjectIndex(fv.Interface().(*ast.Object)))
+			}
+		}
+	}
+	if e.tables != nil {
+		e.typeFacts(n)
+	}
+	w.endObject()
+}
+
+func (e *fileEncoder) posValue(p token.Pos) {
+	if off, ok := e.offset(p); ok {
+		e.w.int(off)
+	} else {
+		e.w.int(-1)
+	}
+}
+
+func (e *fileEncoder) scopeObjectIndex(o *ast.Object) int {
+	if i, ok := e.objects[o]; ok {
+		return i
+	}
+	i := len(e.objList)
+	e.objects[o] = i
+	e.objList = append(e.objList, o)
+	return i
+}
+
+// scopeObject writes the parser's object: its kind, name and the kind and
+// offset of the node that declares it.
+func (e *fileEncoder) scopeObject(o *ast.Object) {
+	w := e.w
+	w.beginObject()
+	w.key("kind")
+	w.string(o.Kind.String())
+	w.key("name")
+	w.string(o.Name)
+	if d, ok := o.Decl.(ast.Node); ok && d != nil && !reflect.ValueOf(d).IsNil() {
+		if sn := schemaByType[reflect.TypeOf(d).Elem()]; sn != nil {
+			if off, ok := e.offset(d.Pos()); ok {
+				w.key("decl")
+				w.beginArray()
+				w.string(sn.Name)
+				w.int(off)
+				w.endArray()
+			}
+		}
+	}
+	w.endObject()
+}
+
+// typeFacts writes what the type checker recorded about the node.
+func (e *fileEncoder) typeFacts(n ast.Node) {
+	w, info, t := e.w, e.info, e.tables
+	if x, ok := n.(ast.Expr); ok {
+		if tv, ok := info.Types[x]; ok {
+			if tv.Type != nil {
+				w.key("type")
+				w.int(t.typeID(tv.Type))
+			}
+			w.key("mode")
+			w.int(modeFlags(tv))
+			if tv.Value != nil && tv.Value.Kind() != constant.Unknown && tv.Value.Kind() != constant.String {
+				w.key("value")
+				w.string(tv.Value.ExactString())
+			}
+		}
+	}
+	switch x := n.(type) {
+	case *ast.Ident:
+		if o := info.Defs[x]; o != nil {
+			w.key("def")
+			w.int(t.objectID(o))
+		}
+		if o := info.Uses[x]; o != nil {
+			w.key("use")
+			w.int(t.objectID(o))
+		}
+		if inst, ok := info.Instances[x]; ok {
+			w.key("instance")
+			w.beginObject()
+			w.key("type")
+			w.int(t.typeID(inst.Type))
+			w.key("typeArgs")
+			t.typeList(w, inst.TypeArgs)
+			w.endObject()
+		}
+	case *ast.SelectorExpr:
+		if sel := info.Selections[x]; sel != nil {
+			w.key("selection")
+			w.beginObject()
+			w.key("kind")
+			w.string([]string{"field", "method", "methodExpr"}[sel.Kind()])
+			w.key("recv")
+			w.int(t.typeID(sel.Recv()))
+			w.key("obj")
+			w.int(t.objectID(sel.Obj()))
+			w.key("type")
+			w.int(t.typeID(sel.Type()))
+			w.key("index")
+			w.value(sel.Index())
+			w.key("indirect")
+			w.bool(sel.Indirect())
+			w.endObject()
+		}
+	}
+	if o := info.Implicits[n]; o != nil {
+		w.key("implicit")
+		w.int(t.objectID(o))
+	}
+}
+
+// Flags of how an expression is used, after types.TypeAndValue.
+const (
+	modeVoid = 1 << iota
+	modeType
+	modeBuiltin
+	modeValue
+	modeNil
+	modeAddressable
+	modeAssignable
+	modeHasOk
+	modeConstant
+)
+
+func modeFlags(tv types.TypeAndValue) int {
+	m := 0
+	for _, c := range []struct {
+		on   bool
+		flag int
+	}{{tv.IsVoid(), modeVoid}, {tv.IsType(), modeType}, {tv.IsBuiltin(), modeBuiltin},
+		{tv.IsValue(), modeValue}, {tv.IsNil(), modeNil}, {tv.Addressable(), modeAddressable},
+		{tv.Assignable(), modeAssignable}, {tv.HasOk(), modeHasOk}, {tv.Value != nil, modeConstant}} {
+		if c.on {
+			m |= c.flag
+		}
+	}
+	return m
+}

@@ -1,0 +1,5 @@
+package missing
+
+import "nosuch/pkg"
+
+func F() int { return pkg.Value }
