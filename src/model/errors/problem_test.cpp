@@ -1,0 +1,216 @@
+#include "model/errors/problem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/panic.h"
+
+namespace kelvatrix {
+namespace {
+
+using model::ast::location::FileLocation;
+using model::ast::location::FileRange;
+
+template <class F>
+std::string CrashText(F&& f) {
+  try {
+    f();
+  } catch (const Panic& p) {
+    return p.what();
+  }
+  return "";
+}
+
+std::shared_ptr<Problem> P(ProblemSeverity s, std::string file, FileRange loc, std::string msg) {
+  auto p = std::make_shared<Problem>();
+  p->Severity = s;
+  p->File = std::move(file);
+  p->Location = std::move(loc);
+  p->Message = std::move(msg);
+  return p;
+}
+
+FileRange At(std::string file, int64_t line, int64_t column) {
+  return {{file, line, column}, {file, line, column + 1}};
+}
+
+TEST(ProblemSeverityTest, TextsAndFatality) {
+  EXPECT_EQ(String(ProblemSeverityCritical), "critical");
+  EXPECT_EQ(StringGo(ProblemSeverityUnsupported), "ProblemSeverityUnsupported");
+  EXPECT_TRUE(Fatal(ProblemSeverityUnknown));
+  EXPECT_TRUE(Fatal(ProblemSeverityError));
+  EXPECT_FALSE(Fatal(ProblemSeverityCritical));
+  for (Int bad : {0LL, 8LL, -1LL}) {
+    auto s = static_cast<ProblemSeverity>(bad);
+    EXPECT_EQ(CrashText([&] { String(s); }), "Unknown problem severity");
+    EXPECT_EQ(CrashText([&] { StringGo(s); }), "Unknown problem severity");
+  }
+}
+
+TEST(ProblemCategoryTest, TextsAndUnknownCategories) {
+  EXPECT_EQ(ProblemCategorySourceCode.String(), "source code");
+  EXPECT_EQ(ProblemCategoryNone.String(), "");
+  EXPECT_EQ(ProblemCategoryNone.StringGo(), "ProblemCategoryNone");
+  EXPECT_EQ(ProblemCategoryAnalysisResultDynamic.StringGo(), "ProblemCategoryAnalysisResultDynamic");
+  EXPECT_EQ(ProblemCategoryUser.StringGo(), "ProblemCategoryUser");
+  ProblemCategory bad{"sauce code"};
+  EXPECT_EQ(CrashText([&] { bad.String(); }), "unknown problem category");
+  EXPECT_EQ(CrashText([&] { bad.StringGo(); }), "unknown problem category");
+}
+
+TEST(ProblemTest, Text) {
+  auto p = P(ProblemSeverityWarning, "", {}, "x");
+  EXPECT_EQ(p->Text(), "(warning) x");
+  p->Location = At("a.go", 3, 7);
+  EXPECT_EQ(p->Text(), "(warning) x at a.go:3:7");
+  p->Err = NewError("from err");
+  EXPECT_EQ(p->Text(), "(warning) from err at a.go:3:7");
+  // Invalid severities must not crash the text.
+  p->Severity = ProblemSeverityUnknown;
+  EXPECT_EQ(p->Text(), "(0) from err at a.go:3:7");
+  p->Severity = static_cast<ProblemSeverity>(42);
+  EXPECT_EQ(p->Text(), "(42) from err at a.go:3:7");
+
+  auto user = NewUserProblemWithErrorSeverity(ErrExactlyOneArgumentAllowed);
+  EXPECT_EQ(user->Category, ProblemCategoryUser);
+  auto* internal = dynamic_cast<const InternalError*>(user->Err.get());
+  ASSERT_NE(internal, nullptr);
+  EXPECT_NE(internal->StackTrace(), "");
+  EXPECT_EQ(user->Text(), "(error) " + internal->Text());
+  EXPECT_EQ(NewSourceCodeProblemWithErrorSeverity(ErrUnsupportedType)->Category, ProblemCategorySourceCode);
+  EXPECT_EQ(NewProblemWithErrorSeverity(ErrUnsupportedType)->Category, ProblemCategoryNone);
+}
+
+TEST(ProblemTest, ContainsLooksThroughErrAndMessage) {
+  auto p = P(ProblemSeverityError, "", {}, "divide by zero");
+  EXPECT_TRUE(ContainsError(p, NewError("divide by zero")));
+  EXPECT_FALSE(ContainsError(p, ErrUnexpectedNil));
+  p->Err = NewInternalError(NewCompoundError(NewError("outer"), {}, ErrUnexpectedNil));
+  EXPECT_TRUE(ContainsError(p, ErrUnexpectedNil));
+  EXPECT_TRUE(ContainsError(NewCompoundError(NewError("a"), {}, p), ErrUnexpectedNil));
+}
+
+TEST(ProblemTest, CompareIsATotalPreorder) {
+  auto a = P(ProblemSeverityInternal, "b.go", {}, "z");
+  auto b = P(ProblemSeverityError, "a.go", {}, "a");
+  auto c = P(ProblemSeverityError, "a.go", At("a.go", 1, 1), "a");
+  auto d = P(ProblemSeverityError, "a.go", At("a.go", 1, 1), "b");
+  auto d2 = P(ProblemSeverityError, "a.go", At("a.go", 1, 1), "b");
+  d2->Category = ProblemCategoryProject;
+  d2->Err = NewError("other");
+  auto e = P(ProblemSeverityUnsupported, "", {}, "");
+
+  EXPECT_EQ(CompareProblems(nullptr, a.get()), -1);
+  EXPECT_EQ(CompareProblems(a.get(), nullptr), 1);
+  EXPECT_EQ(CompareProblems(nullptr, nullptr), 0);
+  EXPECT_EQ(d->Compare(d2.get()), 0);
+
+  std::vector<Problem*> ordered{a.get(), b.get(), c.get(), d.get(), e.get()};
+  for (std::size_t i = 0; i < ordered.size(); ++i) {
+    for (std::size_t j = 0; j < ordered.size(); ++j) {
+      int want = i < j ? -1 : (i > j ? 1 : 0);
+      EXPECT_EQ(CompareProblems(ordered[i], ordered[j]), want) << i << " " << j;
+    }
+  }
+
+  // Sorting by the order reads the problems only.
+  auto trace = NewProblemWithErrorSeverity(NewError("t"));
+  std::string before = trace->Text();
+  std::vector<const Problem*> shuffled{e.get(), trace.get(), d.get(), a.get(), c.get(), b.get(), d2.get()};
+  std::sort(shuffled.begin(), shuffled.end(),
+            [](const Problem* x, const Problem* y) { return CompareProblems(x, y) < 0; });
+  EXPECT_EQ(shuffled.front(), a.get());
+  EXPECT_EQ(shuffled.back(), e.get());
+  EXPECT_EQ(trace->Text(), before);
+}
+
+TEST(ProblemTest, FingerprintIgnoresStackTraces) {
+  auto p = NewProblemWithErrorSeverity(NewError("boom"), std::string("data"));
+  p->File = "a.go";
+  p->Location = At("a.go", 2, 3);
+  std::string before = p->Fingerprint();
+  EXPECT_EQ(before, "a.go:2:3-a.go:2:4a.goboomdata");
+  p->EraseStackTrace();
+  EXPECT_EQ(p->Fingerprint(), before);
+
+  auto plain = P(ProblemSeverityError, "f", {}, "msg");
+  EXPECT_EQ(plain->Fingerprint(), "-fmsg");
+  plain->Err = NewError("e");
+  EXPECT_EQ(plain->Fingerprint(), "-fe");
+}
+
+TEST(ProblemTest, StringGo) {
+  auto p = P(ProblemSeverityUnknown, "", {}, "divide by zero");
+  EXPECT_EQ(p->StringGo(false), "modelerrors.Problem{\n\tMessage: modelerrors.RuntimeExceptionDivideByZero,\n}");
+  p->Message = "overflow of cast";
+  EXPECT_EQ(p->StringGo(true), "&modelerrors.Problem{\n\tMessage: modelerrors.RuntimeExceptionOverflowCast,\n}");
+  p->Message = "overflow of casT\n";
+  p->Severity = ProblemSeverityWarning;
+  p->Category = ProblemCategoryUnitTestGeneration;
+  p->File = "dir/a \"b\".go";
+  EXPECT_EQ(p->StringGo(false),
+            "modelerrors.Problem{\n"
+            "\tMessage: \"overflow of casT\\n\",\n"
+            "\tSeverity: modelerrors.ProblemSeverityWarning,\n"
+            "\tCategory: modelerrors.ProblemCategoryUnitTestGeneration,\n"
+            "\tFile: \"dir/a \\\"b\\\".go\",\n"
+            "}");
+  p->Severity = static_cast<ProblemSeverity>(9);
+  EXPECT_EQ(CrashText([&] { p->StringGo(false); }), "Unknown problem severity");
+  p->Severity = ProblemSeverityInfo;
+  p->Category = ProblemCategory{"nope"};
+  EXPECT_EQ(CrashText([&] { p->StringGo(false); }), "unknown problem category");
+}
+
+TEST(ProblemTest, EmptyProblem) {
+  EXPECT_TRUE(EmptyProblem.IsEmpty());
+  Problem p;
+  EXPECT_TRUE(p.IsEmpty());
+  p.Location.End.Line = 1;
+  EXPECT_FALSE(p.IsEmpty());
+  EXPECT_FALSE(p.HasLocation());
+}
+
+TEST(ProblemTest, Predicates) {
+  auto nilDeref = P(ProblemSeverityCritical, "", {}, "nil dereference");
+  auto overflow = P(ProblemSeverityCritical, "", {}, "overflow of addition");
+  EXPECT_TRUE(IsCriticalProblem(NewError("plain")));
+  EXPECT_FALSE(IsCriticalProblem(overflow));
+  EXPECT_TRUE(IsCriticalProblem(nilDeref));
+  EXPECT_FALSE(IsCriticalProblem(nullptr));
+  EXPECT_TRUE(IsCriticalRuntimeException(nilDeref));
+  EXPECT_FALSE(IsCriticalRuntimeException(NewError("nil dereference")));
+  EXPECT_FALSE(HasCriticalProblem({}));
+  EXPECT_FALSE(HasCriticalProblem({overflow}));
+  EXPECT_TRUE(HasCriticalProblem({overflow, nilDeref}));
+
+  EXPECT_TRUE(IsFatalProblem(P(ProblemSeverityError, "", {}, "")));
+  EXPECT_FALSE(IsFatalProblem(overflow));
+  EXPECT_FALSE(IsFatalProblem(NewError("plain")));
+
+  EXPECT_EQ(ProblemSeverityForError(ErrUnsupportedType), ProblemSeverityUnsupported);
+  EXPECT_EQ(ProblemSeverityForError(ErrUnknownType), ProblemSeverityInternal);
+  EXPECT_EQ(ProblemSeverityForError(NewCompoundError(ErrUnsupportedNode, {}, ErrScopeLeak)), ProblemSeverityInternal);
+  EXPECT_EQ(ProblemSeverityForError(NewError("Unsupported")), ProblemSeverityInternal);
+}
+
+TEST(ProblemTest, Descriptor) {
+  auto* t = reflect::TypeOf<Problem>();
+  EXPECT_EQ(t->FullName(), "model/errors.Problem");
+  ASSERT_EQ(t->Fields().size(), 6u);
+  for (const auto& f : t->Fields()) EXPECT_EQ(f.tags.omitEmpty, f.name != "Message") << f.name;
+  EXPECT_EQ(reflect::TypeOf<ProblemSeverity>()->kind, reflect::Kind::Int);
+  auto* c = reflect::TypeOf<ProblemCategory>();
+  EXPECT_EQ(c->kind, reflect::Kind::String);
+  EXPECT_EQ(c->GetString(&ProblemCategoryProject), "project");
+  Problem p;
+  p.Message = "m";
+  EXPECT_EQ(t->hooks.stringGo(&p, true), "&modelerrors.Problem{\n\tMessage: \"m\",\n}");
+}
+
+}  // namespace
+}  // namespace kelvatrix
