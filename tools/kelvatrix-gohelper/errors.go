@@ -35,12 +35,7 @@ func writeErrorRecord(w *jsonWriter, kind, text, msg string, pos token.Position,
 	w.string(msg)
 	if pos.IsValid() {
 		w.key("pos")
-		w.beginArray()
-		w.string(pos.Filename)
-		w.int(pos.Line)
-		w.int(pos.Column)
-		w.int(pos.Offset)
-		w.endArray()
+		writePosition(w, pos)
 	}
 	if soft {
 		w.key("soft")
@@ -55,4 +50,17 @@ func writeErrors(w *jsonWriter, fset *token.FileSet, errs []error) {
 		writeError(w, fset, err)
 	}
 	w.endArray()
+}
+
+func writePosition(w *jsonWriter, pos token.Position) {
+	w.beginObject()
+	w.key("filename")
+	w.string(pos.Filename)
+	w.key("offset")
+	w.int(pos.Offset)
+	w.key("line")
+	w.int(pos.Line)
+	w.key("column")
+	w.int(pos.Column)
+	w.endObject()
 }

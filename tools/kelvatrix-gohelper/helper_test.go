@@ -118,8 +118,8 @@ func TestParseReportsSyntaxErrorsWithPositions(t *testing.T) {
 		t.Fatal("no syntax error")
 	}
 	e := errs[0].(map[string]interface{})
-	pos := e["pos"].([]interface{})
-	if e["kind"] != "syntax" || pos[0] != "/x/bad.go" || pos[1].(float64) != 2 {
+	pos := e["pos"].(map[string]interface{})
+	if e["kind"] != "syntax" || pos["filename"] != "/x/bad.go" || pos["line"].(float64) != 2 {
 		t.Errorf("error = %v", e)
 	}
 	if _, ok := f["root"]; !ok {
@@ -140,7 +140,7 @@ func TestLineDirectivesAreSent(t *testing.T) {
 	a := ask(t, map[string]interface{}{"op": "parse", "files": []string{g + "/src/corner/corner.go"}})
 	f := a["files"].([]interface{})[0].(map[string]interface{})
 	infos, _ := json.Marshal(f["lineInfos"])
-	want := fmt.Sprintf(`[[149,"%s/src/corner/renamed.go",100,5],[170,"",7,0]]`, g)
+	want := fmt.Sprintf(`[{"column":5,"filename":"%s/src/corner/renamed.go","line":100,"offset":149},{"column":0,"filename":"","line":7,"offset":170}]`, g)
 	if string(infos) != want {
 		t.Errorf("lineInfos = %s, want %s", infos, want)
 	}
@@ -162,7 +162,10 @@ func TestMalformedAndUnknownRequests(t *testing.T) {
 }
 
 // goroot returns GOROOT/src of the Go that runs the tests.
-func gorootSrc() string { return filepath.Join(runtime.GOROOT(), "src") }
+func gorootSrc() string {
+	src, _ := filepath.EvalSymlinks(filepath.Join(runtime.GOROOT(), "src"))
+	return src
+}
 
 // corpus returns up to n Go files of GOROOT/src, spread over the tree.
 func corpus(t *testing.T, n int) []string {
@@ -240,6 +243,7 @@ func TestWholeTrees(t *testing.T) {
 		t.Skip("set KELVATRIX_GO_CORPUS=1 to parse and load whole trees")
 	}
 	for _, root := range []string{gorootSrc(), "/usr/share/gocode/src"} {
+		root, _ = filepath.EvalSymlinks(root)
 		dirs := map[string][]string{}
 		filepath.Walk(root, func(p string, info os.FileInfo, err error) error {
 			if err == nil && !info.IsDir() && strings.HasSuffix(p, ".go") {

@@ -1,9 +1,13 @@
 package main
 
 import (
+	"fmt"
 	"go/build"
 	"go/token"
+	"os/exec"
+	"runtime"
 	"sort"
+	"strings"
 	"sync"
 
 	"golang.org/x/tools/go/loader"
@@ -16,6 +20,10 @@ import (
 func handleLoad(w *jsonWriter, req *request) {
 	ctxt := build.Default
 	ctxt.GOPATH = req.GOPATH
+	ctxt.GOROOT = goroot(req.GOROOT)
+	// Imported packages are read without their cgo files (the loader would run the
+	// cgo tool and the C compiler on them); the requested files fake "C" instead.
+	ctxt.CgoEnabled = false
 	var mu sync.Mutex
 	var reported []error
 	conf := loader.Config{
@@ -30,8 +38,23 @@ func handleLoad(w *jsonWriter, req *request) {
 		reported = append(reported, err)
 		mu.Unlock()
 	}
+	var refused []error
 	for _, p := range req.Packages {
+		if p.Path == "unsafe" {
+			// The loader cannot create it from files (it panics); it is built in.
+			refused = append(refused, fmt.Errorf("cannot create package %q from files", p.Path))
+			continue
+		}
 		conf.CreateFromFilenames(p.Path, p.Files...)
+	}
+	if len(refused) > 0 {
+		w.key("refused")
+		writeErrors(w, conf.Fset, refused)
+	}
+	if len(conf.CreatePkgs) == 0 {
+		w.key("loadError")
+		writeError(w, conf.Fset, fmt.Errorf("no package to load"))
+		return
 	}
 	prog, err := conf.Load()
 	if err != nil {
@@ -86,4 +109,20 @@ func handleLoad(w *jsonWriter, req *request) {
 	}
 	w.endArray()
 	tables.write(w)
+}
+
+// goroot is the Go installation whose standard library the loader reads: the
+// caller's choice, else the one this program was built with, else the answer of
+// the go command on PATH (a helper built with -trimpath knows none of its own).
+func goroot(requested string) string {
+	if requested != "" {
+		return requested
+	}
+	if r := runtime.GOROOT(); r != "" {
+		return r
+	}
+	if out, err := exec.Command("go", "env", "GOROOT").Output(); err == nil {
+		return strings.TrimSpace(string(out))
+	}
+	return ""
 }

@@ -38,6 +38,7 @@ type request struct {
 	Sources []sourceSpec `json:"sources"`
 	// load
 	GOPATH      string        `json:"gopath"`
+	GOROOT      string        `json:"goroot"` // empty: found by the helper
 	Packages    []packageSpec `json:"packages"`
 	AllPackages bool          `json:"allPackages"` // trees of imported packages too
 	NoSyntax    bool          `json:"noSyntax"`    // packages and errors only

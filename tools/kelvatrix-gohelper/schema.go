@@ -28,9 +28,10 @@ type schemaField struct {
 }
 
 type schemaNode struct {
-	Name   string        `json:"name"`
-	Fields []schemaField `json:"fields"`
-	typ    reflect.Type
+	Name     string        `json:"name"`
+	Category string        `json:"category"` // expr, stmt, decl, spec or empty
+	Fields   []schemaField `json:"fields"`
+	typ      reflect.Type
 }
 
 // allNodes lists every node kind that go/parser produces, in the fixed order of
@@ -75,7 +76,7 @@ var (
 func init() {
 	for _, n := range allNodes {
 		t := reflect.TypeOf(n).Elem()
-		sn := &schemaNode{Name: t.Name(), typ: t}
+		sn := &schemaNode{Name: t.Name(), Category: category(n), typ: t}
 		for i := 0; i < t.NumField(); i++ {
 			f := t.Field(i)
 			qualified := t.Name() + "." + f.Name
@@ -126,4 +127,18 @@ func writeSchema(w *jsonWriter) {
 		w.value(n)
 	}
 	w.endArray()
+}
+
+func category(n ast.Node) string {
+	switch n.(type) {
+	case ast.Expr:
+		return "expr"
+	case ast.Stmt:
+		return "stmt"
+	case ast.Decl:
+		return "decl"
+	case ast.Spec:
+		return "spec"
+	}
+	return ""
 }

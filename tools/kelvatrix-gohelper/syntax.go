@@ -72,12 +72,16 @@ func writeLineInfos(w *jsonWriter, tf *token.File) {
 	w.beginArray()
 	for i := 0; i < infos.Len(); i++ {
 		info := infos.Index(i)
-		w.beginArray()
+		w.beginObject()
+		w.key("offset")
 		w.int(int(info.FieldByName("Offset").Int()))
+		w.key("filename")
 		w.string(info.FieldByName("Filename").String())
+		w.key("line")
 		w.int(int(info.FieldByName("Line").Int()))
+		w.key("column")
 		w.int(int(info.FieldByName("Column").Int()))
-		w.endArray()
+		w.endObject()
 	}
 	w.endArray()
 }
@@ -207,11 +211,10 @@ func (e *fileEncoder) scopeObject(o *ast.Object) {
 	if d, ok := o.Decl.(ast.Node); ok && d != nil && !reflect.ValueOf(d).IsNil() {
 		if sn := schemaByType[reflect.TypeOf(d).Elem()]; sn != nil {
 			if off, ok := e.offset(d.Pos()); ok {
-				w.key("decl")
-				w.beginArray()
+				w.key("declKind")
 				w.string(sn.Name)
+				w.key("declOffset")
 				w.int(off)
-				w.endArray()
 			}
 		}
 	}

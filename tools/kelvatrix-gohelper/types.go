@@ -9,11 +9,11 @@ import (
 // records are written once and identity survives the trip (equal ids, equal
 // type or object).
 type typeTables struct {
-	fset     *token.FileSet
-	typeIDs  map[types.Type]int
-	types    []types.Type
-	objIDs   map[types.Object]int
-	objList  []types.Object
+	fset    *token.FileSet
+	typeIDs map[types.Type]int
+	types   []types.Type
+	objIDs  map[types.Object]int
+	objList []types.Object
 }
 
 func newTypeTables(fset *token.FileSet) *typeTables {
@@ -238,10 +238,12 @@ func (t *typeTables) writeType(w *jsonWriter, ty types.Type) {
 		w.key("terms")
 		w.beginArray()
 		for i := 0; i < x.Len(); i++ {
-			w.beginArray()
+			w.beginObject()
+			w.key("tilde")
 			w.bool(x.Term(i).Tilde())
+			w.key("type")
 			w.int(t.typeID(x.Term(i).Type()))
-			w.endArray()
+			w.endObject()
 		}
 		w.endArray()
 	default:
@@ -307,11 +309,10 @@ func (t *typeTables) writeObject(w *jsonWriter, o types.Object) {
 	switch x := o.(type) {
 	case *types.PkgName:
 		p, n := pkgPathName(x.Imported())
-		w.key("imported")
-		w.beginArray()
+		w.key("importedPath")
 		w.string(p)
+		w.key("importedName")
 		w.string(n)
-		w.endArray()
 	case *types.Var:
 		if x.IsField() {
 			w.key("field")
@@ -328,14 +329,8 @@ func (t *typeTables) writeObject(w *jsonWriter, o types.Object) {
 		}
 	}
 	if o.Pos().IsValid() {
-		p := t.fset.Position(o.Pos())
 		w.key("pos")
-		w.beginArray()
-		w.string(p.Filename)
-		w.int(p.Line)
-		w.int(p.Column)
-		w.int(p.Offset)
-		w.endArray()
+		writePosition(w, t.fset.Position(o.Pos()))
 	}
 	w.endObject()
 }
