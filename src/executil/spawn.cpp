@@ -1,0 +1,131 @@
+#include "executil/spawn.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+#ifndef CLOSE_RANGE_CLOEXEC
+#define CLOSE_RANGE_CLOEXEC (1U << 2)
+#endif
+
+namespace kelvatrix::executil {
+
+namespace {
+
+// Everything the child needs, prepared by the parent: between clone and exec the
+// child shares the parent's memory and may only make system calls.
+struct ChildArgs {
+  const char* path;
+  char* const* argv;
+  char* const* envp;
+  const char* dir;
+  int stdio[3];
+  pid_t parent;
+  // Written by the child when it fails before exec; read once the parent resumes.
+  int failedErrno;
+  int failedStage;  // 1 chdir, 2 exec, 3 set-up
+};
+
+[[noreturn]] void Fail(ChildArgs* a, int stage) {
+  a->failedErrno = errno;
+  a->failedStage = stage;
+  _exit(127);
+}
+
+int ChildMain(void* arg) {
+  auto* a = static_cast<ChildArgs*>(arg);
+  // All signals are blocked here (the parent blocked them before clone).
+  if (setpgid(0, 0) != 0) Fail(a, 3);
+  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) Fail(a, 3);
+  if (getppid() != a->parent) _exit(127);  // the parent died before prctl took hold
+  // Move the three descriptors out of the way first, so that one already at 0-2 is
+  // not overwritten before it is copied; dup2 clears close-on-exec on the targets.
+  int moved[3];
+  for (int i = 0; i < 3; ++i) {
+    moved[i] = fcntl(a->stdio[i], F_DUPFD_CLOEXEC, 3);
+    if (moved[i] < 0) Fail(a, 3);
+  }
+  for (int i = 0; i < 3; ++i) {
+    if (dup2(moved[i], i) < 0) Fail(a, 3);
+  }
+  // Nothing else crosses exec, whatever a library opened without O_CLOEXEC.
+  syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
+  if (a->dir != nullptr && chdir(a->dir) != 0) Fail(a, 1);
+  // Handlers of this program mean nothing in the child; SIGPIPE, which the program
+  // ignores, gets its default back.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) {
+    struct sigaction old {};
+    if (sigaction(sig, nullptr, &old) != 0) continue;  // the C library's own signals
+    if (sig == SIGPIPE || (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN)) {
+      sigaction(sig, &dfl, nullptr);
+    }
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve(a->path, a->argv, a->envp);
+  Fail(a, 2);
+}
+
+std::string ErrnoText(int e) {
+  std::string s = std::strerror(e);
+  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
+  return s;
+}
+
+std::vector<char*> Pointers(const std::vector<std::string>& v) {
+  std::vector<char*> p;
+  p.reserve(v.size() + 1);
+  for (const auto& s : v) p.push_back(const_cast<char*>(s.c_str()));
+  p.push_back(nullptr);
+  return p;
+}
+
+}  // namespace
+
+SpawnResult Spawn(const SpawnRequest& req) {
+  std::vector<char*> argv = Pointers(req.Argv);
+  std::vector<char*> envp = Pointers(req.Envp);
+  ChildArgs args{};
+  args.path = req.Path.c_str();
+  args.argv = argv.data();
+  args.envp = envp.data();
+  args.dir = req.Directory.empty() ? nullptr : req.Directory.c_str();
+  for (int i = 0; i < 3; ++i) args.stdio[i] = req.Stdio[i];
+  args.parent = getpid();
+
+  constexpr std::size_t kStack = 256 * 1024;
+  void* stack = mmap(nullptr, kStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
+  if (stack == MAP_FAILED) return {-1, NewError("fork/exec " + req.Path + ": " + ErrnoText(errno))};
+
+  sigset_t all, old;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &old);
+  pid_t pid = clone(ChildMain, static_cast<char*>(stack) + kStack, CLONE_VM | CLONE_VFORK | SIGCHLD, &args);
+  int cloneErrno = errno;
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  munmap(stack, kStack);
+
+  if (pid < 0) return {-1, NewError("fork/exec " + req.Path + ": " + ErrnoText(cloneErrno))};
+  if (args.failedStage != 0) {
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (args.failedStage == 1) return {-1, NewError("chdir " + req.Directory + ": " + ErrnoText(args.failedErrno))};
+    return {-1, NewError("fork/exec " + req.Path + ": " + ErrnoText(args.failedErrno))};
+  }
+  return {pid, nullptr};
+}
+
+}  // namespace kelvatrix::executil
