@@ -8,6 +8,16 @@
 namespace kelvatrix {
 namespace {
 
+template <class F>
+std::string CrashTextOf(F&& f) {
+  try {
+    f();
+  } catch (const Panic& p) {
+    return p.what();
+  }
+  return "";
+}
+
 TEST(InternalErrorTest, TextForms) {
   auto e = NewInternalError(NewError("boom"));
   EXPECT_NE(e->StackTrace(), "");
@@ -48,6 +58,60 @@ TEST(ContainsErrorTest, LooksThroughAllWrappers) {
   EXPECT_FALSE(ContainsError(target, nullptr));
   EXPECT_EQ(ConvertErrorsToError({})->Text(), "");
   EXPECT_EQ(ConvertErrorsToError({NewError("a"), NewError("b")})->Text(), "a\nb");
+}
+
+TEST(InternalErrorTest, RecoverPanicOfText) {
+  auto e = NewRecoverPanic(std::string("x"));
+  auto* internal = dynamic_cast<const InternalError*>(e.get());
+  ASSERT_NE(internal, nullptr);
+  EXPECT_EQ(internal->Err, ErrRecoverPanic);
+  std::string trace = internal->StackTrace();
+  EXPECT_NE(trace, "");
+  EXPECT_EQ(e->Text(), "Internal error: recovered panic:\n\"x\"\nStacktrace: " + trace);
+}
+
+TEST(CompoundErrorTest, TextFormsWithData) {
+  auto a = NewError("a");
+  auto b = NewError("b");
+  EXPECT_EQ(NewCompoundError(a, std::string("d"), b)->Text(), "Compound error: a with \"d\"\n\tb");
+  EXPECT_EQ(NewCompoundError(a, std::string("d"), nullptr)->Text(), "Compound error: a with \"d\"");
+  auto both = NewCompoundErrorIfNecessary(a, b);
+  EXPECT_EQ(both->Text(), "Compound error: a with nil\n\tb");
+  EXPECT_EQ(CrashTextOf([] { NewCompoundErrorIfNecessary(nullptr, nullptr); }), "All errors are nil");
+  EXPECT_EQ(CrashTextOf([] { NewCompoundError(nullptr, {}, NewError("b")); }),
+            "Compound error should always have a current error");
+}
+
+TEST(ContainsErrorTest, ErasingTracesMakesTextsEqual) {
+  auto first = NewCompoundError(NewInternalError(NewError("e")), {}, NewInternalError(NewError("f")));
+  auto second = NewCompoundError(NewInternalError(NewError("e")), {}, NewInternalError(NewError("f")));
+  first->EraseStackTrace();
+  second->EraseStackTrace();
+  EXPECT_EQ(first->Text(), "Compound error: Internal error: e with nil\n\tInternal error: f");
+  EXPECT_EQ(first->Text(), second->Text());
+}
+
+class FakeExit final : public ExitError {
+ public:
+  FakeExit(bool exited, int code) : exited_(exited), code_(code) {}
+  bool Exited() const override { return exited_; }
+  int ExitCode() const override { return code_; }
+  std::string Text() const override { return exited_ ? "exit status " + std::to_string(code_) : "signal: killed"; }
+  const reflect::Type* DynamicType() const override { return ErrorPointerType(PlainError::ReflectType()); }
+
+ private:
+  bool exited_;
+  int code_;
+};
+
+TEST(ExitCodeErrorTest, LooksThroughCompoundAndInternal) {
+  Error status1 = std::make_shared<FakeExit>(true, 1);
+  EXPECT_TRUE(IsExitCodeError(status1));
+  EXPECT_TRUE(IsExitCodeError(NewCompoundError(NewError("run"), {}, NewInternalError(status1))));
+  EXPECT_FALSE(IsExitCodeError(std::make_shared<FakeExit>(false, -1)));
+  EXPECT_FALSE(IsExitCodeError(std::make_shared<FakeExit>(true, 0)));
+  EXPECT_FALSE(IsExitCodeError(nullptr));
+  EXPECT_FALSE(IsExitCodeError(NewError("exit status 1")));
 }
 
 }  // namespace
