@@ -93,6 +93,21 @@ struct Field {
   std::string_view JsonKey() const { return tags.json.empty() ? std::string_view(name) : tags.json; }
 };
 
+/// One formatting directive as a type's `format` hook receives it (Go's fmt.State
+/// and verb): the flags, width and precision the directive carries.
+struct FormatDirective {
+  bool plus = false;
+  bool minus = false;
+  bool sharp = false;
+  bool space = false;
+  bool zero = false;
+  bool widthPresent = false;
+  bool precisionPresent = false;
+  int width = 0;
+  int precision = 0;
+  char32_t verb = 'v';
+};
+
 /// Optional behaviour a type supplies instead of the generic one.
 struct Hooks {
   /// Go-source text of the value (the printer writes it unchanged); the flag says
@@ -100,6 +115,9 @@ struct Hooks {
   std::function<std::string(const void* value, bool viaPointer)> stringGo;
   /// Default text of the value (Go's String method), e.g. for sorting map keys.
   std::function<std::string(const void* value)> string;
+  /// Formats the value for any directive of Go-style Sprintf (Go's Formatter); the
+  /// hook handles width and precision itself.
+  std::function<std::string(const void* value, const FormatDirective& directive)> format;
   /// Custom JSON form: write the value's JSON text / read it back from JSON text.
   std::function<std::string(const void* value)> marshalJSON;
   std::function<bool(void* value, std::string_view json, std::string* error)> unmarshalJSON;
