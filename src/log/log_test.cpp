@@ -92,6 +92,18 @@ TEST_F(LogTest, PlainTextAndDirectWrites) {
   EXPECT_EQ(out->out, "x\nraw\nas error\nd\n");
 }
 
+TEST_F(LogTest, FormattedOperations) {
+  SetFormatter(std::make_shared<PlainTextFormatter>());
+  LevelError();
+  Infof("%d dropped", 1);
+  Errorf("%s=%d", "x", 2);
+  Printf("%q", "raw");
+  EXPECT_EQ(out->out, "x=2\n\"raw\"");
+  LevelDebug();
+  Debugf("%v", 3);
+  EXPECT_EQ(out->out, "x=2\n\"raw\"3\n");
+}
+
 TEST(JSONStringTest, EscapesLikeGo) {
   struct Case {
     std::string in;
