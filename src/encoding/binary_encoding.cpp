@@ -1,5 +1,7 @@
-// The binary record encoding.
+// The binary record encoding: the default encoding of the system.
 
+#include "encoding/binary_reader.h"
+#include "encoding/binary_writer.h"
 #include "encoding/encoding.h"
 
 namespace kelvatrix::encoding {
@@ -7,9 +9,13 @@ namespace kelvatrix::encoding {
 namespace {
 class BinaryEncodingImpl final : public Encoding {
  public:
-  std::string ContentType() const override { return "application/vnd.kelvatrix.binary"; }
-  std::unique_ptr<Decoder> NewDecoder(std::istream& r) const override { return nullptr; }
-  std::unique_ptr<Encoder> NewEncoder(std::ostream& w) const override { return nullptr; }
+  std::string ContentType() const override { return "application/vnd.kelvatrix.records"; }
+  std::unique_ptr<Decoder> NewDecoder(std::istream& r) const override {
+    return std::make_unique<binarydetail::StreamReader>(r);
+  }
+  std::unique_ptr<Encoder> NewEncoder(std::ostream& w) const override {
+    return std::make_unique<binarydetail::StreamWriter>(w);
+  }
   encoding::Type Type() const override { return TypeBinary; }
 };
 }  // namespace

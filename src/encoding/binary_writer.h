@@ -1,0 +1,32 @@
+#pragma once
+// The stream writer of the binary record encoding (internal).
+
+#include <iosfwd>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "encoding/encoding.h"
+
+namespace kelvatrix::encoding::binarydetail {
+
+/// Writes values to one stream; each type is defined once per stream.
+class StreamWriter final : public Encoder {
+ public:
+  explicit StreamWriter(std::ostream& w) : w_(w) {}
+  Error Encode(const reflect::Type* t, const void* value) override;
+
+ private:
+  uint64_t TypeId(const reflect::Type* t);
+  void Value(std::string& out, const reflect::Type* t, const void* v, int depth);
+
+  std::ostream& w_;
+  bool started_ = false;
+  std::unordered_map<const reflect::Type*, uint64_t> ids_;
+  uint64_t nextId_ = 64;
+  std::vector<std::pair<uint64_t, std::string>> pending_;
+  Error err_;
+};
+
+}  // namespace kelvatrix::encoding::binarydetail
