@@ -204,7 +204,7 @@ func (t *typeTables) writeType(w *jsonWriter, ty types.Type) {
 	case *types.Interface:
 		w.key("kind")
 		w.string("interface")
-		w.key("methods")
+		w.key("interfaceMethods")
 		w.beginArray()
 		for i := 0; i < x.NumExplicitMethods(); i++ {
 			w.int(t.objectID(x.ExplicitMethod(i)))

@@ -1,0 +1,408 @@
+#include "language/golang/ast/answer_reader.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "encoding/json.h"
+#include "language/golang/ast/errors.h"
+#include "model/errors/internal_error.h"
+#include "reflect/record.h"
+
+namespace kelvatrix::language::golang::ast {
+namespace {
+
+constexpr std::string_view kPkg = "kelvatrix/language/golang/ast";
+
+struct FileAnswer {
+  std::string Name;
+  Int Size = 0;
+  std::vector<std::int64_t> Lines;
+  std::vector<LineInfo> LineInfos;
+  reflect::Any Root;
+  std::vector<ScopeObject> ScopeObjects;
+  std::vector<SourceError> Errors;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<FileAnswer>(kPkg, "FileAnswer")
+                                        .Field<&FileAnswer::Name>("Name", {.json = "name"})
+                                        .Field<&FileAnswer::Size>("Size", {.json = "size"})
+                                        .Field<&FileAnswer::Lines>("Lines", {.json = "lines"})
+                                        .Field<&FileAnswer::LineInfos>("LineInfos", {.json = "lineInfos"})
+                                        .Field<&FileAnswer::Root>("Root", {.json = "root"})
+                                        .Field<&FileAnswer::ScopeObjects>("ScopeObjects", {.json = "scopeObjects"})
+                                        .Field<&FileAnswer::Errors>("Errors", {.json = "errors"})
+                                        .Build();
+    return t;
+  }
+};
+
+struct ParseAnswer {
+  Int ID = 0;
+  std::string Failure;
+  std::vector<FileAnswer> Files;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<ParseAnswer>(kPkg, "ParseAnswer")
+                                        .Field<&ParseAnswer::ID>("ID", {.json = "id"})
+                                        .Field<&ParseAnswer::Failure>("Failure", {.json = "error"})
+                                        .Field<&ParseAnswer::Files>("Files", {.json = "files"})
+                                        .Build();
+    return t;
+  }
+};
+
+struct PackageAnswer {
+  std::string Path, Name;
+  bool Initial = false, Complete = false;
+  std::vector<SourceError> Errors;
+  std::vector<FileAnswer> Files;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<PackageAnswer>(kPkg, "PackageAnswer")
+                                        .Field<&PackageAnswer::Path>("Path", {.json = "path"})
+                                        .Field<&PackageAnswer::Name>("Name", {.json = "name"})
+                                        .Field<&PackageAnswer::Initial>("Initial", {.json = "initial"})
+                                        .Field<&PackageAnswer::Complete>("Complete", {.json = "complete"})
+                                        .Field<&PackageAnswer::Errors>("Errors", {.json = "errors"})
+                                        .Field<&PackageAnswer::Files>("Files", {.json = "files"})
+                                        .Build();
+    return t;
+  }
+};
+
+struct LoadAnswer {
+  Int ID = 0;
+  std::string Failure;
+  std::optional<SourceError> LoadError;
+  std::vector<SourceError> Reported, Refused;
+  std::vector<PackageAnswer> Packages;
+  std::vector<TypeRecord> Types;
+  std::vector<ObjectRecord> Objects;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<LoadAnswer>(kPkg, "LoadAnswer")
+                                        .Field<&LoadAnswer::ID>("ID", {.json = "id"})
+                                        .Field<&LoadAnswer::Failure>("Failure", {.json = "error"})
+                                        .Field<&LoadAnswer::LoadError>("LoadError", {.json = "loadError"})
+                                        .Field<&LoadAnswer::Reported>("Reported", {.json = "reported"})
+                                        .Field<&LoadAnswer::Refused>("Refused", {.json = "refused"})
+                                        .Field<&LoadAnswer::Packages>("Packages", {.json = "packages"})
+                                        .Field<&LoadAnswer::Types>("Types", {.json = "types"})
+                                        .Field<&LoadAnswer::Objects>("Objects", {.json = "objects"})
+                                        .Build();
+    return t;
+  }
+};
+
+struct FormatAnswer {
+  Int ID = 0;
+  std::string Failure, FormatError;
+  std::vector<std::uint8_t> Output;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<FormatAnswer>(kPkg, "FormatAnswer")
+                                        .Field<&FormatAnswer::ID>("ID", {.json = "id"})
+                                        .Field<&FormatAnswer::Failure>("Failure", {.json = "error"})
+                                        .Field<&FormatAnswer::FormatError>("FormatError", {.json = "formatError"})
+                                        .Field<&FormatAnswer::Output>("Output", {.json = "output"})
+                                        .Build();
+    return t;
+  }
+};
+
+struct CheckAnswer {
+  Int ID = 0;
+  std::string Failure;
+  bool Ok = false;
+  Int Line = 0;
+  std::string Want, Got;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<CheckAnswer>(kPkg, "CheckAnswer")
+                                        .Field<&CheckAnswer::ID>("ID", {.json = "id"})
+                                        .Field<&CheckAnswer::Failure>("Failure", {.json = "error"})
+                                        .Field<&CheckAnswer::Ok>("Ok", {.json = "ok"})
+                                        .Field<&CheckAnswer::Line>("Line", {.json = "line"})
+                                        .Field<&CheckAnswer::Want>("Want", {.json = "want"})
+                                        .Field<&CheckAnswer::Got>("Got", {.json = "got"})
+                                        .Build();
+    return t;
+  }
+};
+
+Error Malformed(std::string what) { return NewInternalError(ErrGoHelperMalformedAnswer, std::move(what)); }
+
+// Refused requests come back as {"error": text}.
+Error Refusal(const std::string& text) { return text.empty() ? nullptr : NewInternalError(ErrGoHelperFailed, text); }
+
+template <class T>
+Error Decode(std::string_view line, T* out) {
+  if (Error err = encoding::JSONUnmarshal(line, out)) {
+    std::string head(line.substr(0, 200));
+    return NewInternalError(ErrGoHelperMalformedAnswer, err->Text() + ": " + head);
+  }
+  return nullptr;
+}
+
+using JSONObject = encoding::JSONObject;
+using JSONArray = encoding::JSONArray;
+
+const reflect::Any* Member(const std::map<std::string, reflect::Any>& m, std::string_view key) {
+  auto it = m.find(std::string(key));
+  return it == m.end() ? nullptr : &it->second;
+}
+
+template <class I>
+bool AsInt(const reflect::Any* v, I* out) {
+  const double* d = v ? v->As<double>() : nullptr;
+  if (d == nullptr || std::trunc(*d) != *d) return false;
+  *out = static_cast<I>(*d);
+  return true;
+}
+
+std::vector<std::int64_t> IntList(const reflect::Any* v) {
+  std::vector<std::int64_t> out;
+  const JSONArray* a = v ? v->As<JSONArray>() : nullptr;
+  if (a == nullptr || !a->has_value()) return out;
+  for (const auto& e : **a) {
+    std::int64_t i = 0;
+    if (AsInt(&e, &i)) out.push_back(i);
+  }
+  return out;
+}
+
+// Builds nodes from the generic JSON of a syntax tree, field by field after the
+// kinds' definitions.
+class TreeBuilder {
+ public:
+  explicit TreeBuilder(File& file) : file_(file) {}
+
+  const Node* Build(const reflect::Any& v, Error* err) {
+    const JSONObject* obj = v.As<JSONObject>();
+    if (obj == nullptr || !obj->has_value()) {
+      *err = Malformed("syntax node is not an object");
+      return nullptr;
+    }
+    const auto& m = **obj;
+    const reflect::Any* t = Member(m, "t");
+    const std::string* name = t ? t->As<std::string>() : nullptr;
+    std::optional<NodeKind> kind = name ? NodeKindNamed(*name) : std::nullopt;
+    if (!kind) {
+      *err = Malformed("unknown syntax node kind " + (name ? *name : std::string("(none)")));
+      return nullptr;
+    }
+    Node* n = file_.NewNode(*kind);
+    std::vector<std::int64_t> p = IntList(Member(m, "p"));
+    if (p.size() != 2) {
+      *err = Malformed("syntax node " + *name + " without its range");
+      return nullptr;
+    }
+    n->Pos = p[0];
+    n->End = p[1];
+    for (const auto& def : n->Definition().fields) {
+      const reflect::Any* f = Member(m, def.name);
+      if (f == nullptr || f->IsNil()) continue;
+      if (!SetField(*n, def, *f, err)) return nullptr;
+    }
+    ReadFacts(*n, m);
+    return n;
+  }
+
+ private:
+  bool SetField(Node& n, const FieldDefinition& def, const reflect::Any& f, Error* err) {
+    auto bad = [&] {
+      *err = Malformed("field " + std::string(n.TypeName()) + "." + std::string(def.name) + " of the wrong type");
+      return false;
+    };
+    switch (def.kind) {
+      case FieldKind::Node: {
+        const Node* c = Build(f, err);
+        if (c == nullptr) return false;
+        n.Fields[def.index] = c;
+        return true;
+      }
+      case FieldKind::List: {
+        const JSONArray* a = f.As<JSONArray>();
+        if (a == nullptr) return bad();
+        NodeList list;
+        if (a->has_value()) {
+          for (const auto& e : **a) {
+            const Node* c = Build(e, err);
+            if (c == nullptr) return false;
+            list.push_back(c);
+          }
+        }
+        n.Fields[def.index] = std::move(list);
+        return true;
+      }
+      case FieldKind::Pos:
+      case FieldKind::Int:
+      case FieldKind::Comments:
+      case FieldKind::Object: {
+        std::int64_t i = 0;
+        if (!AsInt(&f, &i)) return bad();
+        n.Fields[def.index] = i;
+        return true;
+      }
+      case FieldKind::Bool: {
+        const bool* b = f.As<bool>();
+        if (b == nullptr) return bad();
+        n.Fields[def.index] = std::int64_t{*b ? 1 : 0};
+        return true;
+      }
+      case FieldKind::Token:
+      case FieldKind::String: {
+        const std::string* s = f.As<std::string>();
+        if (s == nullptr) return bad();
+        n.Fields[def.index] = *s;
+        return true;
+      }
+      case FieldKind::Source: return true;  // read from the file
+    }
+    return true;
+  }
+
+  void ReadFacts(Node& n, const std::map<std::string, reflect::Any>& m) {
+    TypeFacts facts;
+    bool any = false;
+    auto num = [&](std::string_view key, auto* out) {
+      std::int64_t i = 0;
+      if (AsInt(Member(m, key), &i)) {
+        *out = static_cast<std::remove_pointer_t<decltype(out)>>(i);
+        any = true;
+      }
+    };
+    num("type", &facts.Type);
+    num("mode", &facts.Mode);
+    num("def", &facts.Def);
+    num("use", &facts.Use);
+    num("implicit", &facts.Implicit);
+    if (const reflect::Any* v = Member(m, "value"); v && v->As<std::string>()) {
+      facts.Value = *v->As<std::string>();
+      any = true;
+    }
+    if (const reflect::Any* v = Member(m, "selection"); v && v->As<JSONObject>() && v->As<JSONObject>()->has_value()) {
+      const auto& s = **v->As<JSONObject>();
+      Selection sel;
+      if (auto* k = Member(s, "kind"); k && k->As<std::string>()) sel.Kind = *k->As<std::string>();
+      AsInt(Member(s, "recv"), &sel.Recv);
+      AsInt(Member(s, "obj"), &sel.Obj);
+      AsInt(Member(s, "type"), &sel.Type);
+      for (std::int64_t i : IntList(Member(s, "index"))) sel.Index.push_back(i);
+      if (auto* b = Member(s, "indirect"); b && b->As<bool>()) sel.Indirect = *b->As<bool>();
+      facts.Selection = std::move(sel);
+      any = true;
+    }
+    if (const reflect::Any* v = Member(m, "instance"); v && v->As<JSONObject>() && v->As<JSONObject>()->has_value()) {
+      const auto& s = **v->As<JSONObject>();
+      Instance inst;
+      AsInt(Member(s, "type"), &inst.Type);
+      for (std::int64_t i : IntList(Member(s, "typeArgs"))) inst.TypeArgs.push_back(i);
+      facts.Instance = std::move(inst);
+      any = true;
+    }
+    if (any) n.Facts = std::make_unique<TypeFacts>(std::move(facts));
+  }
+
+  File& file_;
+};
+
+Error ReadSource(const std::string& name, const GivenSources& given, std::string* out) {
+  if (auto it = given.find(name); it != given.end()) {
+    *out = it->second;
+    return nullptr;
+  }
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return NewInternalError(ErrGoSourceChanged, name);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  *out = ss.str();
+  return nullptr;
+}
+
+std::pair<std::shared_ptr<File>, Error> MakeFile(FileAnswer& a, const GivenSources& given) {
+  auto f = std::make_shared<File>();
+  f->MutableErrors() = std::move(a.Errors);
+  f->MutableScopeObjects() = std::move(a.ScopeObjects);
+  if (a.Root.IsNil()) {  // not parsed at all: its errors say why
+    f->SetLines(LineTable(a.Name, 0, {}, {}));
+    return {f, nullptr};
+  }
+  std::string source;
+  if (Error err = ReadSource(a.Name, given, &source)) return {nullptr, err};
+  if (static_cast<Int>(source.size()) != a.Size) return {nullptr, NewInternalError(ErrGoSourceChanged, a.Name)};
+  f->SetSource(std::move(source));
+  f->SetLines(LineTable(a.Name, a.Size, std::move(a.Lines), std::move(a.LineInfos)));
+  Error err;
+  const Node* root = TreeBuilder(*f).Build(a.Root, &err);
+  if (err) return {nullptr, err};
+  if (!root->Is(NodeKind::File)) return {nullptr, Malformed("the root of " + a.Name + " is no File")};
+  f->SetRoot(root);
+  return {f, nullptr};
+}
+
+}  // namespace
+
+ParseResult ReadParseAnswer(std::string_view line, const GivenSources& given) {
+  ParseResult r;
+  ParseAnswer a;
+  if ((r.Err = Decode(line, &a))) return r;
+  if ((r.Err = Refusal(a.Failure))) return r;
+  for (auto& fa : a.Files) {
+    auto [f, err] = MakeFile(fa, given);
+    if (err) {
+      r.Err = err;
+      r.Files.clear();
+      return r;
+    }
+    r.Files.push_back(std::move(f));
+  }
+  return r;
+}
+
+LoadResult ReadLoadAnswer(std::string_view line) {
+  LoadResult r;
+  LoadAnswer a;
+  if ((r.Err = Decode(line, &a))) return r;
+  if ((r.Err = Refusal(a.Failure))) return r;
+  r.Reported = std::move(a.Reported);
+  r.Refused = std::move(a.Refused);
+  r.LoadError = std::move(a.LoadError);
+  auto tables = std::make_shared<TypeTables>();
+  tables->Types = std::move(a.Types);
+  tables->Objects = std::move(a.Objects);
+  r.Types = tables;
+  for (auto& pa : a.Packages) {
+    LoadedPackage p{pa.Path, pa.Name, pa.Initial, pa.Complete, std::move(pa.Errors), {}};
+    for (auto& fa : pa.Files) {
+      auto [f, err] = MakeFile(fa, {});
+      if (err) {
+        r = LoadResult{};
+        r.Err = err;
+        return r;
+      }
+      p.Files.push_back(std::move(f));
+    }
+    r.Packages.push_back(std::move(p));
+  }
+  return r;
+}
+
+FormatResult ReadFormatAnswer(std::string_view line) {
+  FormatResult r;
+  FormatAnswer a;
+  if ((r.Err = Decode(line, &a))) return r;
+  if ((r.Err = Refusal(a.Failure))) return r;
+  r.Output.assign(a.Output.begin(), a.Output.end());
+  r.FormatError = std::move(a.FormatError);
+  return r;
+}
+
+CheckResult ReadCheckAnswer(std::string_view line) {
+  CheckResult r;
+  CheckAnswer a;
+  if ((r.Err = Decode(line, &a))) return r;
+  if ((r.Err = Refusal(a.Failure))) return r;
+  r.Ok = a.Ok;
+  r.Line = a.Line;
+  r.Want = std::move(a.Want);
+  r.Got = std::move(a.Got);
+  return r;
+}
+
+}  // namespace kelvatrix::language::golang::ast

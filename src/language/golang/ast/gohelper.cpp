@@ -1,0 +1,214 @@
+#include "language/golang/ast/gohelper.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+
+#include "encoding/json.h"
+#include "executil/look_path.h"
+#include "executil/run.h"
+#include "language/golang/ast/answer_reader.h"
+#include "language/golang/ast/errors.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+#include "reflect/record.h"
+
+namespace kelvatrix::language::golang::ast {
+namespace {
+
+constexpr std::string_view kPkg = "kelvatrix/language/golang/ast";
+constexpr std::string_view kHelperName = "kelvatrix-gohelper";
+
+struct Request {
+  Int ID = 0;
+  std::string Op;
+  std::vector<std::string> Files;
+  std::vector<SourceSpec> Sources;
+  std::string GOPATH, GOROOT;
+  std::vector<PackageSpec> Packages;
+  bool AllPackages = false, NoSyntax = false;
+  std::vector<std::uint8_t> Source;
+  std::string Listing;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<Request>(kPkg, "Request")
+                                        .Field<&Request::ID>("ID", {.json = "id"})
+                                        .Field<&Request::Op>("Op", {.json = "op"})
+                                        .Field<&Request::Files>("Files", {.json = "files", .omitEmpty = true})
+                                        .Field<&Request::Sources>("Sources", {.json = "sources", .omitEmpty = true})
+                                        .Field<&Request::GOPATH>("GOPATH", {.json = "gopath", .omitEmpty = true})
+                                        .Field<&Request::GOROOT>("GOROOT", {.json = "goroot", .omitEmpty = true})
+                                        .Field<&Request::Packages>("Packages", {.json = "packages", .omitEmpty = true})
+                                        .Field<&Request::AllPackages>("AllPackages", {.json = "allPackages", .omitEmpty = true})
+                                        .Field<&Request::NoSyntax>("NoSyntax", {.json = "noSyntax", .omitEmpty = true})
+                                        .Field<&Request::Source>("Source", {.json = "source", .omitEmpty = true})
+                                        .Field<&Request::Listing>("Listing", {.json = "listing", .omitEmpty = true})
+                                        .Build();
+    return t;
+  }
+};
+
+/// What an internal error of a failed helper run carries.
+struct HelperFailure {
+  std::string Helper;
+  std::string Op;
+  int ExitStatus = 0;
+  std::string Stderr;
+  std::string Detail;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<HelperFailure>(kPkg, "HelperFailure")
+                                        .Field<&HelperFailure::Helper>("Helper")
+                                        .Field<&HelperFailure::Op>("Op")
+                                        .Field<&HelperFailure::ExitStatus>("ExitStatus")
+                                        .Field<&HelperFailure::Stderr>("Stderr")
+                                        .Field<&HelperFailure::Detail>("Detail")
+                                        .Build();
+    return t;
+  }
+};
+
+std::atomic<Int> nextID{1};
+
+std::pair<std::string, Error> Encode(Request& req) {
+  req.ID = nextID++;
+  auto enc = encoding::JSONMarshal(req);
+  return {std::move(enc.bytes), enc.err};
+}
+
+bool IsExecutableFile(const std::string& p) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(p, ec) && ::access(p.c_str(), X_OK) == 0;
+}
+
+std::string OwnDirectory() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : exe.parent_path().string();
+}
+
+}  // namespace
+
+const reflect::Type* PackageSpec::ReflectType() {
+  static const reflect::Type* t = reflect::RecordBuilder<PackageSpec>(kPkg, "PackageSpec")
+                                      .Field<&PackageSpec::Path>("Path", {.json = "path"})
+                                      .Field<&PackageSpec::Files>("Files", {.json = "files"})
+                                      .Build();
+  return t;
+}
+
+const reflect::Type* SourceSpec::ReflectType() {
+  static const reflect::Type* t = reflect::RecordBuilder<SourceSpec>(kPkg, "SourceSpec")
+                                      .Field<&SourceSpec::Name>("Name", {.json = "name"})
+                                      .Field<&SourceSpec::Data>("Data", {.json = "data"})
+                                      .Build();
+  return t;
+}
+
+GoHelper::GoHelper(std::string path, std::chrono::nanoseconds timeout) : path_(std::move(path)), timeout_(timeout) {}
+
+std::pair<std::shared_ptr<GoHelper>, Error> GoHelper::Find(const std::string& given) {
+  if (!given.empty()) {
+    if (!IsExecutableFile(given)) return {nullptr, NewInternalError(ErrGoHelperNotFound, given)};
+    return {std::make_shared<GoHelper>(given), nullptr};
+  }
+  if (std::string dir = OwnDirectory(); !dir.empty()) {
+    std::string p = dir + "/" + std::string(kHelperName);
+    if (IsExecutableFile(p)) return {std::make_shared<GoHelper>(p), nullptr};
+  }
+  const char* path = std::getenv("PATH");
+  auto found = executil::LookPath(kHelperName, path ? path : "", false);
+  if (found.Err) return {nullptr, NewInternalError(ErrGoHelperNotFound, found.Err->Text())};
+  return {std::make_shared<GoHelper>(found.Path), nullptr};
+}
+
+GoHelper::Exchanged GoHelper::Exchange(const std::string& requestLine, std::string_view op) const {
+  executil::Command cmd;
+  cmd.Cmd = {path_};
+  cmd.Input = executil::NewStringReader(requestLine + "\n");
+  cmd.Capture = true;
+  cmd.Timeout = timeout_;
+  cmd.Env = env_;
+  auto run = executil::Run(cmd);
+  HelperFailure failure{path_, std::string(op), 0, {}, {}};
+  if (run.Result) {
+    failure.ExitStatus = run.Result->ExitStatus;
+    failure.Stderr = run.Result->StdErr;
+  }
+  if (run.Err) {
+    failure.Detail = run.Err->Text();
+    return {{}, failure.Stderr, NewInternalError(ErrGoHelperFailed, failure)};
+  }
+  std::string out = std::move(run.Result->StdOut);
+  // One request, one answer line.
+  if (out.empty() || out.back() != '\n' || out.find('\n') != out.size() - 1) {
+    failure.Detail = "answer is not one line: " + out.substr(0, 200);
+    return {{}, failure.Stderr, NewInternalError(ErrGoHelperMalformedAnswer, failure)};
+  }
+  out.pop_back();
+  return {std::move(out), std::move(failure.Stderr), nullptr};
+}
+
+namespace {
+
+// Adds the helper's standard error to reading errors by running through `Exchange`
+// first; a malformed answer keeps the first bytes of the answer as its data.
+template <class Result, class ReadFn>
+Result Ask(const GoHelper& h, Request& req, ReadFn read) {
+  Result r;
+  auto [line, err] = Encode(req);
+  if (err) {
+    r.Err = NewInternalError(err);
+    return r;
+  }
+  auto ex = h.Exchange(line, req.Op);
+  if (ex.Err) {
+    r.Err = ex.Err;
+    return r;
+  }
+  r = read(ex.Answer);
+  if (r.Err && ContainsError(r.Err, ErrGoHelperMalformedAnswer)) {
+    r.Err = NewInternalError(ErrGoHelperMalformedAnswer, HelperFailure{h.Path(), req.Op, 0, ex.Stderr, r.Err->Text()});
+  }
+  return r;
+}
+
+}  // namespace
+
+ParseResult GoHelper::Parse(const std::vector<std::string>& files, const std::vector<SourceSpec>& sources) const {
+  Request req;
+  req.Op = "parse";
+  req.Files = files;
+  req.Sources = sources;
+  GivenSources given;
+  for (const auto& s : sources) given.emplace(s.Name, std::string(s.Data.begin(), s.Data.end()));
+  return Ask<ParseResult>(*this, req, [&](std::string_view a) { return ReadParseAnswer(a, given); });
+}
+
+LoadResult GoHelper::Load(const LoadRequest& request) const {
+  Request req;
+  req.Op = "load";
+  req.GOPATH = request.GOPATH;
+  req.GOROOT = request.GOROOT;
+  req.Packages = request.Packages;
+  req.AllPackages = request.AllPackages;
+  req.NoSyntax = request.NoSyntax;
+  return Ask<LoadResult>(*this, req, [](std::string_view a) { return ReadLoadAnswer(a); });
+}
+
+FormatResult GoHelper::Format(std::string_view source) const {
+  Request req;
+  req.Op = "format";
+  req.Source.assign(source.begin(), source.end());
+  return Ask<FormatResult>(*this, req, [](std::string_view a) { return ReadFormatAnswer(a); });
+}
+
+CheckResult GoHelper::Check(const std::vector<std::string>& files, const std::string& listing) const {
+  Request req;
+  req.Op = "check";
+  req.Files = files;
+  req.Listing = listing;
+  return Ask<CheckResult>(*this, req, [](std::string_view a) { return ReadCheckAnswer(a); });
+}
+
+}  // namespace kelvatrix::language::golang::ast

@@ -1,0 +1,129 @@
+#pragma once
+// `GoHelper`: the client of the Go helper program, which parses, loads and
+// type-checks, and formats Go code with Go's own libraries. Every request is one
+// run of the helper under a deadline; a crash, a hang or a malformed answer is an
+// internal error carrying the helper's standard error.
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "language/golang/ast/source_file.h"
+#include "language/golang/ast/type_records.h"
+#include "model/errors/error.h"
+
+namespace kelvatrix::language::golang::ast {
+
+/// A package to create from a list of files under an import path.
+struct PackageSpec {
+  std::string Path;
+  std::vector<std::string> Files;
+  static const reflect::Type* ReflectType();
+};
+
+/// A file handed over with its bytes instead of a path.
+struct SourceSpec {
+  std::string Name;
+  std::vector<std::uint8_t> Data;
+  static const reflect::Type* ReflectType();
+};
+
+/// Files parsed alone (with comments, without types).
+struct ParseResult {
+  std::vector<std::shared_ptr<File>> Files;
+  Error Err;
+};
+
+/// What loading says of one package.
+struct LoadedPackage {
+  std::string Path;  // the type checker's import path
+  std::string Name;
+  bool Initial = false;  // created from a requested file list
+  bool Complete = false;
+  /// The errors the loader kept for the package (syntax and type errors).
+  std::vector<SourceError> Errors;
+  /// The parsed files with their type facts (absent with `NoSyntax`).
+  std::vector<std::shared_ptr<File>> Files;
+};
+
+/// A load's request: packages from file lists, GOPATH for every other import.
+struct LoadRequest {
+  std::string GOPATH;
+  std::string GOROOT;  // empty: the helper asks the go command
+  std::vector<PackageSpec> Packages;
+  bool AllPackages = false;  // imported packages too, with their files
+  bool NoSyntax = false;     // packages and errors only
+};
+
+/// One run of the package loader.
+struct LoadResult {
+  std::vector<LoadedPackage> Packages;  // the created ones first
+  /// Every error the type checker reported, in the order reported.
+  std::vector<SourceError> Reported;
+  /// Requested packages the loader cannot create, and a failure of the loader.
+  std::vector<SourceError> Refused;
+  std::optional<SourceError> LoadError;
+  /// The types and objects the packages' files refer to.
+  std::shared_ptr<const TypeTables> Types;
+  Error Err;
+};
+
+/// gofmt's output for a source, or the formatter's complaint.
+struct FormatResult {
+  std::string Output;
+  std::string FormatError;  // non-empty when the source does not format
+  Error Err;
+};
+
+/// The outcome of comparing a position listing with the helper's own.
+struct CheckResult {
+  bool Ok = false;
+  std::int64_t Line = 0;  // first differing line (from 1)
+  std::string Want, Got;
+  Error Err;
+};
+
+class GoHelper {
+ public:
+  /// The default deadline of one request.
+  static constexpr std::chrono::seconds kDefaultTimeout{300};
+
+  explicit GoHelper(std::string path, std::chrono::nanoseconds timeout = kDefaultTimeout);
+
+  /// Finds the helper: at `given` when not empty, else next to this program's
+  /// executable, else as "kelvatrix-gohelper" on PATH.
+  static std::pair<std::shared_ptr<GoHelper>, Error> Find(const std::string& given);
+
+  const std::string& Path() const { return path_; }
+  void SetTimeout(std::chrono::nanoseconds timeout) { timeout_ = timeout; }
+  /// Extra environment of the helper's runs.
+  void SetEnv(std::map<std::string, std::string> env) { env_ = std::move(env); }
+
+  /// Parses files (paths, and sources given with their bytes).
+  ParseResult Parse(const std::vector<std::string>& files, const std::vector<SourceSpec>& sources = {}) const;
+  /// Runs the package loader once over the request.
+  LoadResult Load(const LoadRequest& request) const;
+  /// Formats a source like gofmt.
+  FormatResult Format(std::string_view source) const;
+  /// Compares `listing` (see position_listing.h) with the helper's listing of `files`.
+  CheckResult Check(const std::vector<std::string>& files, const std::string& listing) const;
+  /// One run of the helper with one request line: the answer line and the
+  /// helper's standard error, or the failure as an internal error.
+  struct Exchanged {
+    std::string Answer;
+    std::string Stderr;
+    Error Err;
+  };
+  Exchanged Exchange(const std::string& requestLine, std::string_view op) const;
+
+ private:
+  std::string path_;
+  std::chrono::nanoseconds timeout_;
+  std::map<std::string, std::string> env_;
+};
+
+}  // namespace kelvatrix::language::golang::ast
