@@ -45,7 +45,7 @@ class JSONDecoder final : public Decoder {
         return JSONUnmarshal(value, t, target);
       }
       if (r.status == jsondetail::ScanStatus::Error) {
-        if (eof_ && r.message == "unexpected end of JSON input") return err_ = ErrUnexpectedEndOfInput;
+        if (r.atEnd) return err_ = ErrUnexpectedEndOfInput;
         return err_ = NewError(r.message);
       }
       Fill();

@@ -34,6 +34,7 @@ struct ScanResult {
   ScanStatus status = ScanStatus::Ok;
   std::size_t end = 0;  // offset just past the value (Ok) or of the fault (Error)
   std::string message;  // Go's syntax error text (Error)
+  bool atEnd = false;   // the input ended inside the value
 };
 
 /// Checks the JSON value that starts at `pos` (leading white space allowed). With

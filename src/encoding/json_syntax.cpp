@@ -36,11 +36,15 @@ class Scanner {
   ScanResult result;
 
  private:
-  bool End(std::size_t pos) {
+  // The input ends at pos. Go then feeds one blank to the scanner, so a state in
+  // which a blank is wrong (`spaceContext`) reports it instead of the end.
+  bool End(std::size_t pos, std::string_view spaceContext = {}) {
     result.end = pos;
+    result.atEnd = true;
     if (final_) {
       result.status = ScanStatus::Error;
-      result.message = "unexpected end of JSON input";
+      result.message = spaceContext.empty() ? std::string("unexpected end of JSON input")
+                                            : "invalid character ' ' " + std::string(spaceContext);
     } else {
       result.status = ScanStatus::NeedMore;
     }
@@ -125,12 +129,12 @@ class Scanner {
       if (c < 0x20) return Fail(pos, "in string literal");
       if (c == '\\') {
         ++pos;
-        if (pos >= s_.size()) return End(pos);
+        if (pos >= s_.size()) return End(pos, "in string escape code");
         c = s_[pos];
         if (c == 'u') {
           for (int k = 0; k < 4; ++k) {
             ++pos;
-            if (pos >= s_.size()) return End(pos);
+            if (pos >= s_.size()) return End(pos, "in \\u hexadecimal character escape");
             if (!IsHex(s_[pos])) return Fail(pos, "in \\u hexadecimal character escape");
           }
         } else if (std::string_view("\"\\/bfnrt").find(static_cast<char>(c)) == std::string_view::npos) {
@@ -152,7 +156,7 @@ class Scanner {
   bool Number(std::size_t& pos) {
     if (s_[pos] == '-') {
       ++pos;
-      if (pos >= s_.size()) return End(pos);
+      if (pos >= s_.size()) return End(pos, "in numeric literal");
       if (!Digit(pos)) return Fail(pos, "in numeric literal");
     }
     if (s_[pos] == '0') {
@@ -162,14 +166,14 @@ class Scanner {
     }
     if (pos < s_.size() && s_[pos] == '.') {
       ++pos;
-      if (pos >= s_.size()) return End(pos);
+      if (pos >= s_.size()) return End(pos, "after decimal point in numeric literal");
       if (!Digit(pos)) return Fail(pos, "after decimal point in numeric literal");
       while (Digit(pos)) ++pos;
     }
     if (pos < s_.size() && (s_[pos] == 'e' || s_[pos] == 'E')) {
       ++pos;
       if (pos < s_.size() && (s_[pos] == '+' || s_[pos] == '-')) ++pos;
-      if (pos >= s_.size()) return End(pos);
+      if (pos >= s_.size()) return End(pos, "in exponent of numeric literal");
       if (!Digit(pos)) return Fail(pos, "in exponent of numeric literal");
       while (Digit(pos)) ++pos;
     }
@@ -179,10 +183,9 @@ class Scanner {
   bool Literal(std::size_t& pos, std::string_view word) {
     ++pos;
     for (std::size_t k = 1; k < word.size(); ++k, ++pos) {
-      if (pos >= s_.size()) return End(pos);
-      if (s_[pos] != word[k]) {
-        return Fail(pos, "in literal " + std::string(word) + " (expecting " + QuoteChar(word[k]) + ")");
-      }
+      std::string context = "in literal " + std::string(word) + " (expecting " + QuoteChar(word[k]) + ")";
+      if (pos >= s_.size()) return End(pos, context);
+      if (s_[pos] != word[k]) return Fail(pos, context);
     }
     return true;
   }

@@ -123,7 +123,7 @@ TEST(JSONUnmarshalTest, Errors) {
       {"-x", "invalid character 'x' in numeric literal"},
       {"1.x", "invalid character 'x' after decimal point in numeric literal"},
       {"1ex", "invalid character 'x' in exponent of numeric literal"},
-      {"tru", "unexpected end of JSON input"},
+      {"tru", "invalid character ' ' in literal true (expecting 'e')"},
       {"nul1", "invalid character '1' in literal null (expecting 'l')"},
       {R"({"name":1})", "json: cannot unmarshal number into Go struct field Outer.name of type string"},
       {R"({"Small":300})", "json: cannot unmarshal number 300 into Go struct field Outer.Small of type int8"},

@@ -148,7 +148,7 @@ Decimal Shortest(double f, int bits) {
   int exp = 0;
   if (p < r.ptr) std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exp);
   d.dp = exp + 1;
-  if (d.nd == 1 && d.d[0] == '0') d.dp = 0;
+  if (d.nd == 1 && d.d[0] == '0') d.nd = d.dp = 0;  // Go's zero has no digits
   return d;
 }
 }  // namespace
@@ -163,7 +163,7 @@ void AppendFloat(std::string& out, double f, int bits) {
   Decimal d = Shortest(f, bits);
   if (d.neg) out.push_back('-');
   if (exp) {
-    out.push_back(d.d[0]);
+    out.push_back(d.nd > 0 ? d.d[0] : '0');
     if (d.nd > 1) {
       out.push_back('.');
       out.append(d.d + 1, d.nd - 1);
