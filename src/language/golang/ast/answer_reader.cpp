@@ -323,16 +323,16 @@ std::pair<std::shared_ptr<File>, Error> MakeFile(FileAnswer& a, const GivenSourc
     f->SetLines(LineTable(a.Name, 0, {}, {}));
     return {f, nullptr};
   }
-  std::string source;
-  if (Error err = ReadSource(a.Name, given, &source)) return {nullptr, err};
-  if (static_cast<Int>(source.size()) != a.Size) return {nullptr, NewInternalError(ErrGoSourceChanged, a.Name)};
-  f->SetSource(std::move(source));
-  f->SetLines(LineTable(a.Name, a.Size, std::move(a.Lines), std::move(a.LineInfos)));
   Error err;
   const Node* root = TreeBuilder(*f).Build(a.Root, &err);
   if (err) return {nullptr, err};
   if (!root->Is(NodeKind::File)) return {nullptr, Malformed("the root of " + a.Name + " is no File")};
   f->SetRoot(root);
+  std::string source;
+  if ((err = ReadSource(a.Name, given, &source))) return {nullptr, err};
+  if (static_cast<Int>(source.size()) != a.Size) return {nullptr, NewInternalError(ErrGoSourceChanged, a.Name)};
+  f->SetSource(std::move(source));
+  f->SetLines(LineTable(a.Name, a.Size, std::move(a.Lines), std::move(a.LineInfos)));
   return {f, nullptr};
 }
 

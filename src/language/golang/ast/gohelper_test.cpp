@@ -132,8 +132,9 @@ TEST(GoHelperParse, PositionsApplyLineDirectives) {
   const Node* x = IdentNamed(f, "X");
   const Node* y = IdentNamed(f, "Y");
   ASSERT_TRUE(x && y);
-  EXPECT_EQ(f.Start(*x).String(), kGopath + "/src/corner/renamed.go:100:5");
-  EXPECT_EQ(f.Start(*x, false).String(), kGopath + "/src/corner/corner.go:11:5");
+    // The directive's column counts on its own line only: X lies 4 bytes behind it.
+  EXPECT_EQ(f.Start(*x).String(), kGopath + "/src/corner/renamed.go:100:9");
+  EXPECT_EQ(f.Start(*x, false).String(), kGopath + "/src/corner/corner.go:12:5");
   EXPECT_EQ(f.Start(*y).String(), "7");  // "//line :7" names no file and no column
   // Resolution inside the file: Y's value uses the constant Bytes.
   const Node* use = Find(f, [](const Node& n) {
@@ -370,18 +371,18 @@ TEST(ReadableAST, ShowsFieldsAndLeavesOutAbsentOnes) {
   const File& f = *r.Files[0];
   const Node* x = IdentNamed(f, "x");
   ASSERT_NE(x, nullptr);
-  EXPECT_EQ(ReadableAST(*x), "     0  *ast.Ident {\n     1  .  NamePos: 20\n     2  .  Name: \"x\"\n     3  }\n");
+  EXPECT_EQ(ReadableAST(*x), "     0  *ast.Ident {\n     1  .  NamePos: 18\n     2  .  Name: \"x\"\n     3  }\n");
   const Node* bin = Find(f, [](const Node& n) { return n.Is(NodeKind::BinaryExpr); });
   EXPECT_EQ(ReadableAST(*bin, &f),
             "     0  *ast.BinaryExpr {\n"
             "     1  .  X: *ast.Ident {\n"
-            "     2  .  .  NamePos: 20\n"
+            "     2  .  .  NamePos: 18\n"
             "     3  .  .  Name: \"x\"\n"
             "     4  .  }\n"
-            "     5  .  OpPos: 22\n"
+            "     5  .  OpPos: 20\n"
             "     6  .  Op: +\n"
             "     7  .  Y: *ast.BasicLit {\n"
-            "     8  .  .  ValuePos: 24\n"
+            "     8  .  .  ValuePos: 22\n"
             "     9  .  .  Kind: STRING\n"
             "    10  .  .  Value: \"\\\"s\\\"\"\n"
             "    11  .  }\n"
