@@ -1,0 +1,446 @@
+#!/usr/bin/env python3
+"""Derives the mechanical code of the syntax-tree nodes from nodes.def.
+
+Writes into the output directory:
+  node_kind_gen.h   node kinds, node order constants
+  nodes_gen.h       the node classes with their fields
+  nodes_gen.cpp     kind tables, constructors, default comparison and text form,
+                    type descriptors
+  walk_gen.cpp      Walk of every node
+  swap_gen.cpp      Swap (child replacement) of every node
+  sample_gen.cpp    fully populated samples of every node type (tests only)
+"""
+
+import os
+import re
+import shlex
+import sys
+
+FAMILIES = ["Expression", "Statement", "Type", "TypeNamed", "TypeWithMethods",
+            "Declaration", "DeclarationComposed", "Annotation", "Evaluable"]
+
+# Scalar field kinds: C++ type, comparison/text category.
+SCALARS = {
+    "string": ("std::string", "text"),
+    "TypePrimitiveKind": ("ast::TypePrimitiveKind", "text"),
+    "ExpressionUnaryOperatorKind": ("ast::ExpressionUnaryOperatorKind", "text"),
+    "ExpressionBinaryOperatorKind": ("ast::ExpressionBinaryOperatorKind", "text"),
+    "StatementBranchKind": ("ast::StatementBranchKind", "text"),
+    "ImportPath": ("ast::ImportPath", "text"),
+    "bool": ("bool", "bool"),
+    "uint8": ("uint8_t", "num"),
+    "uint64": ("uint64_t", "num"),
+    "Modifier": ("ast::Modifier", "modifier"),
+    "strings": ("ast::List<std::string>", "texts"),
+    "int64s": ("ast::List<int64_t>", "nums"),
+    "ranges": ("ast::List<location::CompactFileRange>", "other"),
+    "RequestMethods": ("ast::List<ast::RequestMethod>", "nums"),
+    "MediaTypes": ("ast::List<ast::MediaType>", "texts"),
+    "Dependencies": ("ast::Dependencies", "deps"),
+    "FileSet": ("location::FileSet", "other"),
+}
+TAGS = {"optional", "nilable", "scoped", "scopeVisit", "scopeExit", "nocompare"}
+
+
+class Field:
+    def __init__(self, name, shape, kind, tags):
+        self.name, self.shape, self.kind, self.tags = name, shape, kind, tags
+
+    @property
+    def is_child(self):
+        return self.shape in ("child", "list", "map")
+
+    def cpp_type(self):
+        if self.shape == "scalar":
+            return SCALARS[self.kind][0]
+        ref = "ast::Ref<ast::%s>" % self.kind
+        if self.shape == "child":
+            return ref
+        if self.shape == "list":
+            return "ast::List<%s>" % ref
+        return "ast::Map<%s>" % ref
+
+    def category(self):
+        if self.shape == "scalar":
+            return SCALARS[self.kind][1]
+        return {"child": "child", "list": "children", "map": "childmap"}[self.shape]
+
+
+class NodeDef:
+    def __init__(self, name, order, families):
+        self.name, self.order, self.families = name, order, families
+        self.fields, self.text, self.custom = [], None, set()
+        self.hooks, self.nodehooks, self.methods = set(), set(), []
+        self.constant = "NodeOrder" + name
+
+
+def parse(path):
+    nodes = []
+    cur = None
+    for lineno, raw in enumerate(open(path, encoding="utf-8"), 1):
+        line = raw.rstrip("\n")
+        if not line.strip() or line.lstrip().startswith("#"):
+            continue
+        words = line.split()
+        where = "%s:%d" % (path, lineno)
+        if words[0] == "node":
+            cur = NodeDef(words[1], None if words[2] == "-" else int(words[2]), words[3:])
+            for f in cur.families:
+                if f not in FAMILIES:
+                    sys.exit("%s: unknown family %s" % (where, f))
+            nodes.append(cur)
+        elif words[0] == "field":
+            name = words[1]
+            if words[2] in ("list", "map"):
+                shape, kind, tags = words[2], words[3], words[4:]
+            elif words[2] in SCALARS:
+                shape, kind, tags = "scalar", words[2], words[3:]
+            else:
+                shape, kind, tags = "child", words[2], words[3:]
+            for t in tags:
+                if t not in TAGS:
+                    sys.exit("%s: unknown tag %s" % (where, t))
+            cur.fields.append(Field(name, shape, kind, set(tags)))
+        elif words[0] == "text":
+            parts = shlex.split(line.strip())
+            cur.text = (parts[1], parts[2:])
+        elif words[0] == "custom":
+            cur.custom |= set(words[1:])
+        elif words[0] == "hooks":
+            cur.hooks |= set(words[1:])
+        elif words[0] == "nodehooks":
+            cur.nodehooks |= set(words[1:])
+        elif words[0] == "constant":
+            cur.constant = words[1]
+        elif words[0] == "method":
+            cur.methods.append(line.strip()[len("method "):])
+        else:
+            sys.exit("%s: unknown line" % where)
+    names = {n.name for n in nodes}
+    for n in nodes:
+        for f in n.fields:
+            if f.shape != "scalar" and f.kind not in names and f.kind not in FAMILIES:
+                sys.exit("%s: field %s has unknown kind %s" % (n.name, f.name, f.kind))
+            if f.category() == "other" and "nocompare" not in f.tags and "Compare" not in n.custom:
+                sys.exit("%s: field %s cannot be compared" % (n.name, f.name))
+        if n.text is None and "String" not in n.custom:
+            sys.exit("%s: no text form" % n.name)
+        if n.text:
+            fmt, args = n.text
+            if fmt.count("%s") != len(args):
+                sys.exit("%s: text format and fields differ" % n.name)
+    return nodes
+
+
+def families_expr(n):
+    if not n.families:
+        return "ast::FamilySet{0}"
+    return " | ".join("ast::Bit(ast::Family::%s)" % f for f in n.families)
+
+
+HEADER = "// Generated by src/model/ast/gen/gen_nodes.py from src/model/ast/nodes.def. Do not edit.\n"
+
+
+def gen_kind_header(nodes):
+    out = [HEADER, "#pragma once\n", "#include <cstdint>\n",
+           "namespace kelvatrix::model::ast {\n",
+           "/// The node types of the syntax tree, in the order of their definitions.",
+           "enum class NodeKind : uint8_t {"]
+    for n in nodes:
+        out.append("  %s," % n.name)
+    out.append("};\n")
+    out.append("inline constexpr int kNodeKindCount = %d;\n" % len(nodes))
+    out.append("// The fixed node orders (the variadic parameter takes that of its array type).")
+    for n in nodes:
+        if n.order is not None:
+            out.append("inline constexpr int64_t %s = %d;" % (n.constant, n.order))
+    out.append("\n}  // namespace kelvatrix::model::ast")
+    return "\n".join(out) + "\n"
+
+
+def ctor_params(n):
+    return ", ".join("%s %s_" % (f.cpp_type(), f.name) for f in n.fields)
+
+
+def gen_nodes_header(nodes):
+    out = [HEADER, "#pragma once\n", '#include "model/ast/node.h"\n',
+           "namespace kelvatrix::model::ast {\n"]
+    for n in nodes:
+        out.append("class %s;" % n.name)
+    out.append("")
+    for n in nodes:
+        out.append("/// The %s node." % n.name)
+        out.append("class %s final : public Node {" % n.name)
+        out.append(" public:")
+        out.append("  static constexpr ast::NodeKind kKind = ast::NodeKind::%s;" % n.name)
+        out.append("  static constexpr ast::FamilySet kFamilies = %s;" % families_expr(n))
+        out.append("  %s() : Node(kKind, kFamilies) {}" % n.name)
+        if n.fields:
+            explicit = "explicit " if len(n.fields) == 1 else ""
+            out.append("  %s%s(%s);" % (explicit, n.name, ctor_params(n)))
+        out.append("")
+        for f in n.fields:
+            out.append("  %s %s%s;" % (f.cpp_type(), f.name, " = 0" if f.category() == "num" and f.shape == "scalar" else (" = false" if f.kind == "bool" else "")))
+        out.append("")
+        out.append("  std::string String() const override;")
+        out.append("  Error Walk(Scope* scope, bool postOrder, const WalkVisitor& f) override;")
+        out.append("  Error Swap(Scope* scope, bool postOrder, const SwapCallback& f) override;")
+        out.append("  const reflect::Type* DynamicType() const override;")
+        out.append("  static const reflect::Type* ReflectType();")
+        if "NodeOrder" in n.custom:
+            out.append("  int64_t NodeOrder() const override;")
+        if "visit" in n.hooks:
+            out.append("  Error ScopeVisit(Scope& scope) override;")
+        if "exit" in n.hooks:
+            out.append("  void ScopeExit(Scope& scope) override;")
+        for m in n.methods:
+            out.append("  " + m)
+        out.append("")
+        out.append(" protected:")
+        out.append("  int CompareFields(const Node& other) const override;")
+        out.append("};\n")
+    out.append("}  // namespace kelvatrix::model::ast")
+    return "\n".join(out) + "\n"
+
+
+def compare_expr(f, a, b):
+    c = f.category()
+    if c == "text":
+        return "CompareText(%s, %s)" % (a, b)
+    if c in ("num", "bool"):
+        return "CompareValues(%s, %s)" % (a, b)
+    if c == "modifier":
+        return "CompareValues(%s.value, %s.value)" % (a, b)
+    if c == "child":
+        return "CompareNodes(%s.raw(), %s.raw())" % (a, b)
+    if c == "children":
+        return "CompareSlicesNode(%s, %s)" % (a, b)
+    if c == "childmap":
+        return "CompareNodeMaps(%s, %s)" % (a, b)
+    if c == "texts":
+        return "CompareTextLists(%s, %s)" % (a, b)
+    if c == "nums":
+        return "CompareValueLists(%s, %s)" % (a, b)
+    if c == "deps":
+        return "CompareDependencies(%s, %s)" % (a, b)
+    raise ValueError(c)
+
+
+def text_expr(f):
+    c = f.category()
+    v = f.name
+    if c == "text":
+        return v
+    if c == "bool":
+        return '(%s ? "true" : "false")' % v
+    if c == "num":
+        return "std::to_string(static_cast<uint64_t>(%s))" % v
+    if c == "modifier":
+        return "%s.String()" % v
+    if c == "child":
+        return "NodeText(%s.raw())" % v
+    if c == "children":
+        return "JoinNodes(%s)" % v
+    if c == "childmap":
+        return "JoinNodeMap(%s)" % v
+    if c == "texts":
+        return "JoinTexts(%s)" % v
+    if c == "nums":
+        return "JoinValues(%s)" % v
+    raise ValueError("%s cannot be printed" % f.name)
+
+
+def gen_nodes_cpp(nodes):
+    out = [HEADER, '#include "model/ast/nodes.h"\n', '#include "model/ast/node_support.h"',
+           '#include "reflect/record.h"\n', "namespace kelvatrix::model::ast {\n"]
+    # Kind tables.
+    out.append("namespace {")
+    out.append("constexpr const char* kKindNames[] = {")
+    for n in nodes:
+        out.append('    "%s",' % n.name)
+    out.append("};")
+    out.append("constexpr FamilySet kKindFamilies[] = {")
+    for n in nodes:
+        out.append("    %s::kFamilies," % n.name)
+    out.append("};")
+    out.append("constexpr int64_t kKindOrders[] = {")
+    for n in nodes:
+        out.append("    %s," % (n.constant if n.order is not None else "-1"))
+    out.append("};")
+    out.append("}  // namespace\n")
+    out.append("std::string_view NodeKindName(NodeKind k) { return kKindNames[static_cast<int>(k)]; }")
+    out.append("FamilySet NodeKindFamilies(NodeKind k) { return kKindFamilies[static_cast<int>(k)]; }")
+    out.append("int64_t NodeKindOrder(NodeKind k) { return kKindOrders[static_cast<int>(k)]; }\n")
+    for n in nodes:
+        N = n.name
+        if n.fields:
+            inits = ", ".join("%s(std::move(%s_))" % (f.name, f.name) for f in n.fields)
+            out.append("%s::%s(%s) : Node(kKind, kFamilies), %s {}" % (N, N, ctor_params(n), inits))
+        if "Compare" not in n.custom:
+            out.append("int %s::CompareFields(const Node& other) const {" % N)
+            fs = [f for f in n.fields if "nocompare" not in f.tags]
+            if fs:
+                out.append("  const auto& o = static_cast<const %s&>(other);" % N)
+                for f in fs:
+                    out.append("  if (int c = %s) return c;" % compare_expr(f, f.name, "o." + f.name))
+            out.append("  return 0;")
+            out.append("}")
+        if "String" not in n.custom:
+            fmt, args = n.text
+            pieces = fmt.split("%s")
+            fields = {f.name: f for f in n.fields}
+            expr = []
+            for i, p in enumerate(pieces):
+                if p:
+                    expr.append('std::string_view("%s")' % p.replace('"', '\\"'))
+                if i < len(args):
+                    expr.append(text_expr(fields[args[i]]))
+            out.append("std::string %s::String() const {" % N)
+            out.append("  std::string s;")
+            for e in expr:
+                out.append("  s += %s;" % e)
+            out.append("  return s;")
+            out.append("}")
+        out.append("const reflect::Type* %s::DynamicType() const {" % N)
+        out.append("  static const reflect::Type* t = NodePointerType(ReflectType());")
+        out.append("  return t;")
+        out.append("}")
+        out.append("const reflect::Type* %s::ReflectType() {" % N)
+        out.append('  static const reflect::Type* t = reflect::RecordBuilder<%s>("model/ast", "%s")' % (N, N))
+        out.append('      .Field<&%s::CompactFileRange>("CompactFileRange", RangeFieldTags())' % N)
+        for f in n.fields:
+            out.append('      .Field<&%s::%s>("%s")' % (N, f.name, f.name))
+        out.append("      .Build();")
+        out.append("  return t;")
+        out.append("}\n")
+    out.append("}  // namespace kelvatrix::model::ast")
+    return "\n".join(out) + "\n"
+
+
+def field_walk(f, helper):
+    if f.shape == "child":
+        return "%sChild(%s, scope, postOrder, f)" % (helper, f.name)
+    if f.shape == "list":
+        return "%sList(%s, scope, postOrder, f)" % (helper, f.name)
+    return "%sMap(%s, scope, postOrder, f)" % (helper, f.name)
+
+
+def traversal_body(n, helper, visit_node):
+    """The body shared by Walk and Swap; visit_node tells whether the node itself is
+    handed to the callback (Walk)."""
+    out = []
+    if "visit" in n.nodehooks:
+        out.append("    if (scope) {")
+        out.append("      if (Error e = HookVisit(*scope, *this)) return e;")
+        out.append("    }")
+    if visit_node:
+        out.append("    if (!postOrder) {")
+        out.append("      WalkAnswer a = f(scope, *this);")
+        out.append("      if (a.err) return a.err;")
+        if "exit" in n.nodehooks and "visit" in n.nodehooks:
+            out.append("      if (!a.forward) {")
+            out.append("        if (scope) HookExit(*scope, *this);")
+            out.append("        return nullptr;")
+            out.append("      }")
+        else:
+            out.append("      if (!a.forward) return nullptr;")
+        out.append("    }")
+    for f in n.fields:
+        if not f.is_child:
+            continue
+        call = field_walk(f, helper)
+        if "scoped" in f.tags:
+            out.append("    if (%s) {" % f.name)
+            out.append("      if (scope) {")
+            out.append("        if (Error e = HookVisit(*scope, *this)) return e;")
+            out.append("      }")
+            out.append("      if (Error e = %s) return e;" % call)
+            out.append("      if (scope) HookExit(*scope, *this);")
+            out.append("    }")
+            continue
+        if "scopeVisit" in f.tags:
+            out.append("    if (scope) {")
+            out.append("      if (Error e = HookVisit(*scope, *this)) return e;")
+            out.append("    }")
+        out.append("    if (Error e = %s) return e;" % call)
+        if "scopeExit" in f.tags:
+            out.append("    if (scope) HookExit(*scope, *this);")
+    if visit_node:
+        out.append("    if (postOrder) {")
+        out.append("      if (Error e = f(scope, *this).err) return e;")
+        out.append("    }")
+    if "exit" in n.nodehooks:
+        out.append("    if (scope) HookExit(*scope, *this);")
+    out.append("    return nullptr;")
+    return out
+
+
+def gen_traversal(nodes, method, cb_type, helper, visit_node):
+    out = [HEADER, '#include "model/ast/nodes.h"', '#include "model/ast/traverse.h"\n',
+           "namespace kelvatrix::model::ast {\n"]
+    for n in nodes:
+        out.append("Error %s::%s(Scope* scope, bool postOrder, const %s& f) {" % (n.name, method, cb_type))
+        if not visit_node and not any(f.is_child for f in n.fields):
+            out.append("  return nullptr;")
+            out.append("}\n")
+            continue
+        out.append("  return Traverse(scope, *this, [&]() -> Error {")
+        out.extend(traversal_body(n, helper, visit_node))
+        out.append("  });")
+        out.append("}\n")
+    out.append("}  // namespace kelvatrix::model::ast")
+    return "\n".join(out) + "\n"
+
+
+def gen_sample(nodes):
+    out = [HEADER, '#include "model/ast/node_sample.h"\n', "namespace kelvatrix::model::ast {\n",
+           "Ref<Node> NewSample(NodeKind kind, const SampleLeaf& leaf) {",
+           "  switch (kind) {"]
+    for n in nodes:
+        out.append("    case NodeKind::%s: {" % n.name)
+        out.append("      auto n = MakeNode<%s>();" % n.name)
+        for f in n.fields:
+            if not f.is_child:
+                continue
+            get = 'SampleChild<ast::%s>(leaf, "%s", "%s' % (f.kind, f.kind, f.name)
+            if f.shape == "child":
+                out.append('      n->%s = %s");' % (f.name, get))
+            elif f.shape == "list":
+                out.append('      n->%s = std::vector<Ref<ast::%s>>{%s0"), %s1")};' % (f.name, f.kind, get, get))
+            else:
+                out.append('      n->%s = std::map<std::string, Ref<ast::%s>>{{"k", %s0")}};' % (f.name, f.kind, get))
+        out.append("      return n;")
+        out.append("    }")
+    out.append("  }")
+    out.append("  return nullptr;")
+    out.append("}\n")
+    out.append("}  // namespace kelvatrix::model::ast")
+    return "\n".join(out) + "\n"
+
+
+def write(path, text):
+    # Rewrite only on change so that dependants do not rebuild needlessly.
+    if os.path.exists(path) and open(path, encoding="utf-8").read() == text:
+        return
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(text)
+
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: gen_nodes.py nodes.def OUTDIR")
+    nodes = parse(sys.argv[1])
+    outdir = sys.argv[2]
+    os.makedirs(outdir, exist_ok=True)
+    write(os.path.join(outdir, "node_kind_gen.h"), gen_kind_header(nodes))
+    write(os.path.join(outdir, "nodes_gen.h"), gen_nodes_header(nodes))
+    write(os.path.join(outdir, "nodes_gen.cpp"), gen_nodes_cpp(nodes))
+    write(os.path.join(outdir, "walk_gen.cpp"),
+          gen_traversal(nodes, "Walk", "WalkVisitor", "Walk", True))
+    write(os.path.join(outdir, "swap_gen.cpp"),
+          gen_traversal(nodes, "Swap", "SwapCallback", "Swap", False))
+    write(os.path.join(outdir, "sample_gen.cpp"), gen_sample(nodes))
+
+
+if __name__ == "__main__":
+    main()

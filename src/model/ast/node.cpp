@@ -1,0 +1,161 @@
+#include "model/ast/node.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "model/ast/node_support.h"
+#include "model/ast/traverse.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/panic.h"
+
+namespace kelvatrix::model::ast {
+
+namespace detail {
+// Freeing a node frees its children; a queue instead of recursion keeps freeing a
+// deeply nested tree within the stack.
+void ReleaseSlow(Node* n) noexcept {
+  static thread_local std::vector<Node*> queue;
+  static thread_local bool draining = false;
+  queue.push_back(n);
+  if (draining) return;
+  draining = true;
+  while (!queue.empty()) {
+    Node* m = queue.back();
+    queue.pop_back();
+    delete m;
+  }
+  draining = false;
+}
+
+Error TraversalTooDeep() {
+  static const Error err = NewError("syntax tree is nested too deeply");
+  return NewInternalError(err, static_cast<Int>(kMaxTraversalDepth));
+}
+
+void RestoreScopeLevel(Scope& scope, int64_t level, Node& node, bool reportViolation) {
+  EnsureScopeLevel(scope, level, reportViolation ? reflect::Any(Ref<Node>::FromNode(&node)) : reflect::Any(),
+                   reportViolation);
+}
+
+Error UnsupportedReplacement(const Ref<Node>& node) {
+  return NewInternalError(ErrUnsupportedASTNode, node);
+}
+}  // namespace detail
+
+void MakePermanent(Node* n) { RefAcquire(n); }
+
+int Node::Compare(const Node* other) const {
+  if (other == nullptr) return 1;
+  if (other == this) return 0;
+  if (other->kind_ != kind_) {
+    int64_t a = NodeOrder(), b = other->NodeOrder();
+    if (a != b) return a < b ? -1 : 1;
+    // Node types sharing an order (the variadic parameter and arrays) order by kind,
+    // so that the order stays total.
+    return kind_ < other->kind_ ? -1 : 1;
+  }
+  return CompareFields(*other);
+}
+
+int CompareNodes(const Node* a, const Node* b) {
+  if (a == nullptr) return b == nullptr ? 0 : -1;
+  return a->Compare(b);
+}
+
+std::string NodeText(const Node* n) { return n ? n->String() : "<nil>"; }
+
+std::string Node::TypeName() const {
+  PanicWithError(NewInternalError(ErrNotATypeNamed, Ref<Node>::FromNode(const_cast<Node*>(this))));
+}
+
+std::string Node::DeclarationName() const {
+  PanicWithError(NewInternalError(ErrNotADeclaration, Ref<Node>::FromNode(const_cast<Node*>(this))));
+}
+
+int CompareTextLists(const List<std::string>& a, const List<std::string>& b) {
+  std::size_t na = a ? a->size() : 0, nb = b ? b->size() : 0;
+  if (na != nb) return na < nb ? -1 : 1;
+  for (std::size_t i = 0; i < na; ++i) {
+    if (int c = CompareText((*a)[i], (*b)[i])) return c;
+  }
+  return 0;
+}
+
+int CompareDependencies(const Dependencies& a, const Dependencies& b) {
+  std::size_t na = a ? a->size() : 0, nb = b ? b->size() : 0;
+  if (na != nb) return na < nb ? -1 : 1;
+  if (na == 0) return 0;
+  for (auto ia = a->begin(), ib = b->begin(); ia != a->end(); ++ia, ++ib) {
+    if (int c = CompareText(ia->first, ib->first)) return c;
+    const auto &la = ia->second, &lb = ib->second;
+    if (la.size() != lb.size()) return la.size() < lb.size() ? -1 : 1;
+    for (std::size_t i = 0; i < la.size(); ++i) {
+      if (int c = CompareText(la[i], lb[i])) return c;
+    }
+  }
+  return 0;
+}
+
+std::string JoinTexts(const List<std::string>& l) {
+  std::string s;
+  if (!l) return s;
+  for (std::size_t i = 0; i < l->size(); ++i) {
+    if (i > 0) s += ", ";
+    s += (*l)[i];
+  }
+  return s;
+}
+
+namespace {
+// A reference whose target is the value address itself: a node reached through an
+// interface is already the record.
+class SelfPointerType final : public reflect::Type {
+ public:
+  explicit SelfPointerType(const reflect::Type* record) : record_(record) {
+    kind = reflect::Kind::Pointer;
+    size = sizeof(void*);
+  }
+  std::shared_ptr<void> New() const override { return nullptr; }
+  void Copy(void*, const void*) const override {}
+  const void* Deref(const void* p) const override { return p; }
+  const reflect::Type* Elem() const override { return record_; }
+  bool IsNil(const void* p) const override { return p == nullptr; }
+
+ private:
+  const reflect::Type* record_;
+};
+}  // namespace
+
+const reflect::Type* NodePointerType(const reflect::Type* record) {
+  static std::mutex mu;
+  static auto* types = new std::unordered_map<const reflect::Type*, const reflect::Type*>();
+  std::lock_guard lock(mu);
+  auto& t = (*types)[record];
+  if (t == nullptr) t = new SelfPointerType(record);
+  return t;
+}
+
+const reflect::Type* NodeInterfaceType(std::string_view name) {
+  static std::mutex mu;
+  static auto* types = new std::unordered_map<std::string, const reflect::Type*>();
+  std::lock_guard lock(mu);
+  auto& t = (*types)[std::string(name)];
+  if (t == nullptr) {
+    // Every Ref<T> holds one node pointer, so one reader serves all families.
+    auto* it = reflect::NewInterface<Ref<Node>>(
+        "model/ast", name, [](const Ref<Node>& r, const void** v) -> const reflect::Type* {
+          if (!r) {
+            *v = nullptr;
+            return nullptr;
+          }
+          *v = r.get();
+          return r->DynamicType();
+        });
+    it->hooks.string = [](const void* v) { return NodeText(static_cast<const Ref<Node>*>(v)->raw()); };
+    t = it;
+  }
+  return t;
+}
+
+}  // namespace kelvatrix::model::ast

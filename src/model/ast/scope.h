@@ -1,0 +1,157 @@
+#pragma once
+// `Scope`: the symbol environment of the syntax tree. A stack of levels, each a map
+// from a name to a node, looked up from the innermost level outward, with a marked
+// global level and a marked dependency level, the call stack of functions and the rule
+// violations recorded while walking.
+//
+// Clones are cheap: a clone shares every level with its source until one side writes
+// into a level, which then gets a private copy (copy-on-write). The engine clones the
+// scope with every path it forks.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "model/ast/location/file_location.h"
+#include "model/ast/node.h"
+#include "reflect/any.h"
+
+namespace kelvatrix::model::ast {
+
+class Function;
+class PackageLoader;
+
+/// The maps of one level; shared between clones until one of them writes.
+struct ScopeLevelData {
+  /// The names declared at this level.
+  std::unordered_map<std::string, Ref<Node>> Entries;
+  /// Functions by their name without overload suffix, in the order entered; present
+  /// only when the scope stores overloaded functions.
+  std::optional<std::unordered_map<std::string, std::vector<Ref<Function>>>> OverloadedFunctions;
+  /// How far each lazily loaded package has been explored; dependency level only.
+  std::optional<std::unordered_map<std::string, int64_t>> exploredDeclarationsIndices;
+};
+
+/// One level of a scope. Its maps may be held by clones of the scope as well; then
+/// `IsShared` is set and nothing writes into them in place.
+struct ScopeLevel {
+  std::shared_ptr<ScopeLevelData> data;
+  bool IsShared = false;
+
+  const ScopeLevelData& Read() const { return *data; }
+  /// A private deep copy of the level.
+  ScopeLevel Clone() const;
+};
+
+/// A level with empty maps; with an overload table when asked.
+ScopeLevel NewScopeLevel(bool storeOverloadedFunctions);
+
+/// One entry of the call stack: the called function and where it was called.
+struct StackEntry {
+  Ref<ast::Function> Function;
+  location::FileRange CallLocation;
+};
+
+/// Where a walk calls a node's scope hooks (for tracing).
+enum class ScopeHook { Visit, Exit };
+
+class Scope {
+ public:
+  /// A scope with one level, which is the global level.
+  static Scope NewScope();
+  /// The same, with tables of overloaded functions in every level.
+  static Scope NewScopeWithOverloadedFunctions();
+
+  Scope(Scope&&) noexcept = default;
+  Scope& operator=(Scope&&) noexcept = default;
+
+  /// Appends a new, empty innermost level.
+  void Push();
+  /// Removes the innermost level; removing the last, the global or the dependency
+  /// level is a programming error.
+  void Pop();
+  /// The number of levels.
+  int64_t CurrentScopeLevel() const { return static_cast<int64_t>(Scopes.size()); }
+  /// Removes innermost levels until `level` remain, with the crashes of `Pop`.
+  void PopToScopeLevel(int64_t level);
+  void MarkGlobal();
+  void UnmarkGlobal();
+  /// Makes the innermost level the dependency level; another level already marked is
+  /// a programming error.
+  void MarkDependency();
+  bool HasDependencyLevel() const { return dependencyIndex >= 0; }
+  int64_t GlobalIndex() const { return globalIndex; }
+  int64_t DependencyIndex() const { return dependencyIndex; }
+  /// Runs `fn` inside a level of its own, which is removed also when `fn` crashes.
+  Error Scoped(const std::function<Error()>& fn);
+
+  /// Enters `node` under `name` in the innermost level; a name the level holds is a
+  /// programming error.
+  void Add(const std::string& name, const Ref<Node>& node);
+  /// As `Add`, but an existing entry stays.
+  void AddIfNotExists(const std::string& name, const Ref<Node>& node);
+  /// Enters into the global level.
+  void AddGlobal(const std::string& name, const Ref<Node>& node);
+  void AddGlobalIfNotExists(const std::string& name, const Ref<Node>& node);
+
+  /// The innermost entry of `name`; null when no level holds it.
+  Ref<Node> Get(std::string_view name) const;
+  /// As `Get`, with the index of the level; -1 when absent.
+  std::pair<Ref<Node>, int64_t> GetWithScope(std::string_view name) const;
+  /// The entry of `name` in the innermost level only.
+  Ref<Node> GetLocal(std::string_view name) const;
+  /// The entry of `name` in one level.
+  Ref<Node> GetFromLevel(std::string_view name, int64_t levelIndex) const;
+  /// The type under `name`: another node is `ErrNotAType`, nothing found is an error
+  /// of `ErrUnknownType` with the name.
+  std::pair<Ref<Type>, Error> GetType(std::string_view name) const;
+
+  /// Replaces the entry of `name` in the innermost level that holds it.
+  void Set(const std::string& name, const Ref<Node>& node);
+  /// Deletes `name` from the innermost level, which must hold it.
+  void UnsafeRemoveLocal(const std::string& name);
+  /// Deletes `name` from the global level when it is there.
+  void UnsafeRemoveGlobalIfExists(const std::string& name);
+
+  /// A scope sharing every level with this one until either writes into it.
+  Scope Clone() const;
+
+  /// Whether the levels keep tables of overloaded functions.
+  bool StoresOverloadedFunctions() const { return Scopes.front().Read().OverloadedFunctions.has_value(); }
+
+  /// The stack, outermost level first.
+  std::vector<ScopeLevel> Scopes;
+  /// The call stack, outermost call first.
+  std::vector<StackEntry> Stack;
+  /// Finds and loads the packages of library dependencies; shared by clones.
+  std::shared_ptr<PackageLoader> DependencyLoader;
+  /// Rule violations recorded while walking (scope leaks).
+  std::vector<Error> Violations;
+  /// Called at every scope hook that a walk or a replacement runs (tracing, tests).
+  std::function<void(ScopeHook hook, Node& node)> OnHook;
+
+ private:
+  Scope() = default;
+  Scope(const Scope&) = default;
+
+  void addToLevel(int64_t levelIndex, const std::string& name, const Ref<Node>& node,
+                  bool doNotPanicIfExists);
+  void removeFromLevel(int64_t levelIndex, const std::string& name, bool panicIfNotExists);
+  /// The level's data, copied first when it is shared.
+  ScopeLevelData& writable(int64_t levelIndex);
+
+  int64_t globalIndex = -1;
+  int64_t dependencyIndex = -1;
+};
+
+/// Brings the scope back to `scopeLevelAtEntry` levels; when the count differed and
+/// `reportViolation` is set, records an `ErrScopeLeak` violation naming `handledNode`.
+void EnsureScopeLevel(Scope& scope, int64_t scopeLevelAtEntry, const reflect::Any& handledNode,
+                      bool reportViolation);
+
+}  // namespace kelvatrix::model::ast
