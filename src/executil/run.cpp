@@ -17,6 +17,7 @@
 
 #include "executil/exit_error.h"
 #include "executil/look_path.h"
+#include "executil/os_error.h"
 #include "executil/sigpipe.h"
 #include "executil/spawn.h"
 #include "model/errors/compound_error.h"
@@ -64,16 +65,10 @@ struct Pipe {
   Fd read, write;
 };
 
-Error ErrnoError(const std::string& op, int e) {
-  std::string s = std::strerror(e);
-  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-  return NewError(op + ": " + s);
-}
-
 bool MakePipe(Pipe& p, Error& err) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) {
-    err = ErrnoError("pipe", errno);
+    err = NewOsError("pipe", "", errno);
     return false;
   }
   p.read = Fd(fds[0]);
@@ -183,7 +178,7 @@ class Watch {
       }
       int n = ::poll(pfds.data(), pfds.size(), timeout);
       if (n < 0 && errno != EINTR) {
-        copyErr_ = copyErr_ ? copyErr_ : ErrnoError("poll", errno);
+        copyErr_ = copyErr_ ? copyErr_ : NewOsError("poll", "", errno);
         KillGroup();  // cannot watch the child any more
       }
       auto ready = [&](std::size_t i) { return i != SIZE_MAX && n > 0 && pfds[i].revents != 0; };
@@ -221,7 +216,7 @@ class Watch {
     report_ = ErrExecTimeout;
     if (::killpg(pid_, SIGKILL) != 0) {
       report_ = NewCompoundError(ErrExecTimeout, nullptr,
-                                 NewCompoundError(ErrFailedToSIGKILL, nullptr, ErrnoError("kill", errno)));
+                                 NewCompoundError(ErrFailedToSIGKILL, nullptr, NewOsError("kill", "", errno)));
     }
   }
 
@@ -248,7 +243,7 @@ class Watch {
         if (errno == EINTR) continue;
         if (errno == EAGAIN) return;
         // EPIPE: the child stopped reading, which is its right.
-        if (errno != EPIPE && !copyErr_) copyErr_ = ErrnoError("write", errno);
+        if (errno != EPIPE && !copyErr_) copyErr_ = NewOsError("write", "", errno);
         input.Reset();
         return;
       }
@@ -262,7 +257,7 @@ class Watch {
     ssize_t k = ::read(s.fd.Get(), buf, sizeof buf);
     if (k < 0) {
       if (errno == EINTR || errno == EAGAIN) return;
-      if (!copyErr_) copyErr_ = ErrnoError("read", errno);
+      if (!copyErr_) copyErr_ = NewOsError("read", "", errno);
       s.fd.Reset();
       return;
     }
@@ -272,7 +267,7 @@ class Watch {
     }
     if (s.capture) s.capture->append(buf, static_cast<std::size_t>(k));
     if (s.forward >= 0 && !WriteAll(s.forward, buf, static_cast<std::size_t>(k))) {
-      if (!copyErr_) copyErr_ = ErrnoError("write", errno);
+      if (!copyErr_) copyErr_ = NewOsError("write", "", errno);
       s.forward = -1;
     }
   }
@@ -339,7 +334,7 @@ RunResult Run(Command& cmd) {
   // Standard streams.
   Error err;
   Fd devnull(::open("/dev/null", O_RDWR | O_CLOEXEC));
-  if (devnull.Get() < 0) return {nullptr, ErrnoError("open /dev/null", errno)};
+  if (devnull.Get() < 0) return {nullptr, NewOsError("open /dev/null", "", errno)};
   auto result = std::make_shared<ExecutionResult>();
   Pipe in, out, errPipe;
   std::shared_ptr<Reader> reader = cmd.Input;

@@ -1,5 +1,7 @@
 #include "executil/spawn.h"
 
+#include "executil/os_error.h"
+
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
@@ -9,7 +11,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -78,12 +79,6 @@ int ChildMain(void* arg) {
   Fail(a, 2);
 }
 
-std::string ErrnoText(int e) {
-  std::string s = std::strerror(e);
-  if (!s.empty()) s[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(s[0])));
-  return s;
-}
-
 std::vector<char*> Pointers(const std::vector<std::string>& v) {
   std::vector<char*> p;
   p.reserve(v.size() + 1);
@@ -107,7 +102,7 @@ SpawnResult Spawn(const SpawnRequest& req) {
 
   constexpr std::size_t kStack = 256 * 1024;
   void* stack = mmap(nullptr, kStack, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_STACK, -1, 0);
-  if (stack == MAP_FAILED) return {-1, NewError("fork/exec " + req.Path + ": " + ErrnoText(errno))};
+  if (stack == MAP_FAILED) return {-1, NewOsError("fork/exec", req.Path, errno)};
 
   sigset_t all, old;
   sigfillset(&all);
@@ -117,13 +112,13 @@ SpawnResult Spawn(const SpawnRequest& req) {
   pthread_sigmask(SIG_SETMASK, &old, nullptr);
   munmap(stack, kStack);
 
-  if (pid < 0) return {-1, NewError("fork/exec " + req.Path + ": " + ErrnoText(cloneErrno))};
+  if (pid < 0) return {-1, NewOsError("fork/exec", req.Path, cloneErrno)};
   if (args.failedStage != 0) {
     int status;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
-    if (args.failedStage == 1) return {-1, NewError("chdir " + req.Directory + ": " + ErrnoText(args.failedErrno))};
-    return {-1, NewError("fork/exec " + req.Path + ": " + ErrnoText(args.failedErrno))};
+    if (args.failedStage == 1) return {-1, NewOsError("chdir", req.Directory, args.failedErrno)};
+    return {-1, NewOsError("fork/exec", req.Path, args.failedErrno)};
   }
   return {pid, nullptr};
 }
