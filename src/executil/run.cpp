@@ -188,7 +188,7 @@ class Watch {
       for (auto& [i, s] : sinkIdx) {
         if (ready(i)) Drain(*s);
       }
-      if (!exited_ && (pidIdx == SIZE_MAX || ready(pidIdx))) CheckExited();
+      if (!exited_ && (pidIdx == SIZE_MAX || ready(pidIdx) || n < 0)) CheckExited();
     }
   }
 
