@@ -14,8 +14,7 @@ import (
 // node and of each position field, and the bytes of literal values in hex. The
 // C++ model writes the same listing from what it read; "check" compares them.
 
-func writeListing(b *strings.Builder, fset *token.FileSet, f *ast.File) {
-	tf := fset.File(f.Package)
+func writeListing(b *strings.Builder, tf *token.File, f *ast.File) {
 	fmt.Fprintf(b, "file %s\n", tf.Name())
 	listNode(b, tf, reflect.ValueOf(f))
 }
@@ -73,8 +72,8 @@ func handleCheck(w *jsonWriter, req *request) {
 	fset := token.NewFileSet()
 	var b strings.Builder
 	for _, p := range parseRequestFiles(fset, req) {
-		if p.file != nil {
-			writeListing(&b, fset, p.file)
+		if p.file != nil && p.tf != nil {
+			writeListing(&b, p.tf, p.file)
 		}
 	}
 	want := strings.Split(b.String(), "\n")

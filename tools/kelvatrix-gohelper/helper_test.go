@@ -225,7 +225,7 @@ func TestCheckAcceptsOwnListing(t *testing.T) {
 	var b strings.Builder
 	fset := token.NewFileSet()
 	for _, f := range parseRequestFiles(fset, &request{Files: files}) {
-		writeListing(&b, fset, f.file)
+		writeListing(&b, f.tf, f.file)
 	}
 	second := ask(t, map[string]interface{}{"op": "check", "files": files, "listing": b.String()})
 	if second["ok"] != true {

@@ -101,7 +101,7 @@ func handleLoad(w *jsonWriter, req *request) {
 			w.key("files")
 			w.beginArray()
 			for _, f := range info.Files {
-				encodeFile(w, conf.Fset, f, &info.Info, tables, nil)
+				encodeFile(w, conf.Fset, nil, f, &info.Info, tables, nil)
 			}
 			w.endArray()
 		}

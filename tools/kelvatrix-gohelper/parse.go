@@ -11,18 +11,28 @@ const parseMode = parser.ParseComments
 type parsedFile struct {
 	name string
 	file *ast.File
+	tf   *token.File
 	err  error
 }
 
 func parseRequestFiles(fset *token.FileSet, req *request) []parsedFile {
 	var out []parsedFile
+	// The parser adds each file at the file set's base, so the file there after
+	// parsing is the new one, also when the tree holds no valid position.
+	parse := func(name string, src interface{}) {
+		base := fset.Base()
+		f, err := parser.ParseFile(fset, name, src, parseMode)
+		var tf *token.File
+		if f != nil {
+			tf = fset.File(token.Pos(base))
+		}
+		out = append(out, parsedFile{name, f, tf, err})
+	}
 	for _, name := range req.Files {
-		f, err := parser.ParseFile(fset, name, nil, parseMode)
-		out = append(out, parsedFile{name, f, err})
+		parse(name, nil)
 	}
 	for _, s := range req.Sources {
-		f, err := parser.ParseFile(fset, s.Name, s.Data, parseMode)
-		out = append(out, parsedFile{s.Name, f, err})
+		parse(s.Name, s.Data)
 	}
 	return out
 }
@@ -42,7 +52,7 @@ func handleParse(w *jsonWriter, req *request) {
 			continue
 		}
 		err := p.err
-		encodeFile(w, fset, p.file, nil, nil, func() {
+		encodeFile(w, fset, p.tf, p.file, nil, nil, func() {
 			w.key("errors")
 			var errs []error
 			if err != nil {

@@ -21,12 +21,13 @@ type fileEncoder struct {
 }
 
 // encodeFile writes the file's record; extra, when given, adds members to it.
-func encodeFile(w *jsonWriter, fset *token.FileSet, f *ast.File, info *types.Info, tables *typeTables, extra func()) {
+// tf is the file's token.File when the caller knows it, else it is found from
+// the positions of the tree.
+func encodeFile(w *jsonWriter, fset *token.FileSet, tf *token.File, f *ast.File, info *types.Info, tables *typeTables, extra func()) {
 	e := &fileEncoder{w: w, comments: map[*ast.CommentGroup]int{}, objects: map[*ast.Object]int{},
-		info: info, tables: tables}
-	e.tf = fset.File(f.Package)
+		info: info, tables: tables, tf: tf}
 	if e.tf == nil {
-		e.tf = fset.File(f.Pos())
+		e.tf = tokenFileOf(fset, f)
 	}
 	for i, g := range f.Comments {
 		e.comments[g] = i
@@ -308,4 +309,27 @@ func modeFlags(tv types.TypeAndValue) int {
 		}
 	}
 	return m
+}
+
+// tokenFileOf finds the token.File of a tree from the first valid position in it
+// (a file without package clause has none at its start).
+func tokenFileOf(fset *token.FileSet, f *ast.File) *token.File {
+	var tf *token.File
+	ast.Inspect(f, func(n ast.Node) bool {
+		if tf != nil || n == nil {
+			return false
+		}
+		if n.Pos().IsValid() {
+			tf = fset.File(n.Pos())
+		}
+		return tf == nil
+	})
+	if tf == nil {
+		for _, g := range f.Comments {
+			if g.Pos().IsValid() {
+				return fset.File(g.Pos())
+			}
+		}
+	}
+	return tf
 }

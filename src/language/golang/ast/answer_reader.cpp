@@ -329,6 +329,9 @@ std::pair<std::shared_ptr<File>, Error> MakeFile(FileAnswer& a, const GivenSourc
   if (!root->Is(NodeKind::File)) return {nullptr, Malformed("the root of " + a.Name + " is no File")};
   f->SetRoot(root);
   std::string source;
+  // A tree without any position has no known file (a loaded file without package
+  // clause); it has no bytes either.
+  if (a.Name.empty() && a.Size == 0) return {f, nullptr};
   if ((err = ReadSource(a.Name, given, &source))) return {nullptr, err};
   if (static_cast<Int>(source.size()) != a.Size) return {nullptr, NewInternalError(ErrGoSourceChanged, a.Name)};
   f->SetSource(std::move(source));

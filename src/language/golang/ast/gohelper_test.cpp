@@ -149,9 +149,15 @@ TEST(GoHelperParse, PositionsApplyLineDirectives) {
 
 TEST(GoHelperParse, SyntaxErrorsAndUnreadableFiles) {
   std::string src = "package p\nfunc {\n";
-  auto r = Helper().Parse({"/nonexistent/x.go"}, {SourceSpec{"/mem/bad.go", {src.begin(), src.end()}}});
+  auto r = Helper().Parse({"/nonexistent/x.go"}, {SourceSpec{"/mem/bad.go", {src.begin(), src.end()}},
+                                                  SourceSpec{"/mem/empty.go", {}}});
   ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
-  ASSERT_EQ(r.Files.size(), 2u);
+  ASSERT_EQ(r.Files.size(), 3u);
+  // An empty file: a tree without positions, still named, with its error.
+  EXPECT_EQ(r.Files[2]->Name(), "/mem/empty.go");
+  ASSERT_NE(r.Files[2]->Root(), nullptr);
+  EXPECT_EQ(r.Files[2]->Root()->Pos, -1);
+  EXPECT_FALSE(r.Files[2]->Errors().empty());
   EXPECT_EQ(r.Files[0]->Root(), nullptr);
   ASSERT_EQ(r.Files[0]->Errors().size(), 1u);
   EXPECT_NE(r.Files[0]->Errors()[0].Text.find("no such file"), std::string::npos);
