@@ -193,18 +193,15 @@ std::optional<std::string> Unquote(std::string_view s) {
   if (quote != '"' && quote != '\'') return std::nullopt;
   if (s.find('\n') != std::string_view::npos) return std::nullopt;
   std::string out;
-  std::size_t chars = 0;
   while (!s.empty()) {
     auto c = UnquoteChar(s, quote);
     if (!c) return std::nullopt;
     s = c->tail;
     if (c->value < 0x80 || !c->multibyte) out += static_cast<char>(c->value);
     else AppendRune(out, c->value);
-    ++chars;
-    // A rune literal holds exactly one character.
+    // A rune literal holds one character (Go accepts the empty one, '').
     if (quote == '\'' && !s.empty()) return std::nullopt;
   }
-  if (quote == '\'' && chars != 1) return std::nullopt;
   return out;
 }
 
