@@ -239,7 +239,9 @@ TEST(NodeTest, ComparisonIsAStrictTotalOrder) {
   ASSERT_EQ(a.Len(), b.Len());
   for (std::size_t i = 0; i < a.Len(); ++i) {
     EXPECT_EQ(a[i]->Compare(b[i].raw()), 0);
-    if (i > 0) EXPECT_FALSE(a.Less(i, i - 1));
+    if (i > 0) {
+      EXPECT_FALSE(a.Less(i, i - 1));
+    }
   }
 }
 

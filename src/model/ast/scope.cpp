@@ -148,18 +148,16 @@ void Scope::AddGlobalIfNotExists(const std::string& name, const Ref<Node>& node)
 
 Ref<Node> Scope::GetFromLevel(std::string_view name, int64_t levelIndex) const {
   const auto& entries = Scopes.at(static_cast<std::size_t>(levelIndex)).Read().Entries;
-  // Heterogeneous lookup would avoid this copy; names are short.
-  auto it = entries.find(std::string(name));
+  auto it = entries.find(name);
   if (it != entries.end()) return it->second;
   // A miss on the dependency level is where library packages load on demand.
   return nullptr;
 }
 
 std::pair<Ref<Node>, int64_t> Scope::GetWithScope(std::string_view name) const {
-  std::string key(name);
   for (auto i = CurrentScopeLevel() - 1; i >= 0; --i) {
     const auto& entries = Scopes[static_cast<std::size_t>(i)].Read().Entries;
-    auto it = entries.find(key);
+    auto it = entries.find(name);
     if (it != entries.end()) return {it->second, i};
   }
   return {nullptr, -1};

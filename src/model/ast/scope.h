@@ -26,15 +26,24 @@ namespace kelvatrix::model::ast {
 class Function;
 class PackageLoader;
 
+/// Hashes names so that levels can be searched with a `std::string_view`.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+/// A map from names, searchable without copying the name.
+template <class T>
+using NameMap = std::unordered_map<std::string, T, NameHash, std::equal_to<>>;
+
 /// The maps of one level; shared between clones until one of them writes.
 struct ScopeLevelData {
   /// The names declared at this level.
-  std::unordered_map<std::string, Ref<Node>> Entries;
+  NameMap<Ref<Node>> Entries;
   /// Functions by their name without overload suffix, in the order entered; present
   /// only when the scope stores overloaded functions.
-  std::optional<std::unordered_map<std::string, std::vector<Ref<Function>>>> OverloadedFunctions;
+  std::optional<NameMap<std::vector<Ref<Function>>>> OverloadedFunctions;
   /// How far each lazily loaded package has been explored; dependency level only.
-  std::optional<std::unordered_map<std::string, int64_t>> exploredDeclarationsIndices;
+  std::optional<NameMap<int64_t>> exploredDeclarationsIndices;
 };
 
 /// One level of a scope. Its maps may be held by clones of the scope as well; then

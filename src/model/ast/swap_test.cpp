@@ -94,11 +94,11 @@ TEST(SwapTest, CallbackOrderAndFamilies) {
   auto p = MakeNode<TypeGenericParameter>();
   p->Name = "T";
   fn->TypeParameters = std::vector<Ref<TypeGenericParameter>>{p};
-  Error err = fn->Swap(nullptr, false, [](Scope*, Node&) { return SwapAnswer{MakeNode<TypeReference>("T")}; });
+  Error err = fn->Swap(nullptr, false, [](Scope*, Node&) { return SwapAnswer{MakeNode<TypeReference>("T"), nullptr}; });
   EXPECT_TRUE(ContainsError(err, ErrUnsupportedASTNode));
   // Every expression is a statement.
   auto block = MakeNode<StatementBlock>(std::vector<Ref<Statement>>{MakeNode<StatementBranch>("break")});
-  ASSERT_EQ(block->Swap(nullptr, false, [](Scope*, Node&) { return SwapAnswer{MakeNode<Identifier>("x")}; }),
+  ASSERT_EQ(block->Swap(nullptr, false, [](Scope*, Node&) { return SwapAnswer{MakeNode<Identifier>("x"), nullptr}; }),
             nullptr);
   EXPECT_EQ(block->String(), "block([x])");
 }
@@ -111,7 +111,7 @@ TEST(SwapTest, PreOrderDescendsIntoTheReplacedListElement) {
   ASSERT_EQ(call->Swap(nullptr, false,
                        [&](Scope*, Node& n) {
                          seen.push_back(n.String());
-                         if (&n == old.get()) return SwapAnswer{MakeNode<ExpressionUnary>("!", MakeNode<Identifier>("y"))};
+                         if (&n == old.get()) return SwapAnswer{MakeNode<ExpressionUnary>("!", MakeNode<Identifier>("y")), nullptr};
                          return SwapAnswer{};
                        }),
             nullptr);
