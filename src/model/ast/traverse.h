@@ -12,7 +12,7 @@ namespace kelvatrix::model::ast {
 
 /// How deeply walks and replacements may nest before they give up with an error
 /// instead of overflowing the stack.
-inline constexpr int kMaxTraversalDepth = 10000;
+inline constexpr int kMaxTraversalDepth = 5000;
 
 namespace detail {
 inline thread_local int tTraversalDepth = 0;
