@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
 
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
+#include "pretty/pretty.h"
 
 namespace kelvatrix {
 namespace {
@@ -164,6 +167,55 @@ TEST(ProblemTest, StringGo) {
   p->Severity = ProblemSeverityInfo;
   p->Category = ProblemCategory{"nope"};
   EXPECT_EQ(CrashText([&] { p->StringGo(false); }), "unknown problem category");
+}
+
+// gofmt's verdict on the text as the value of a Go variable.
+bool GofmtAccepts(const std::string& text, std::string* output) {
+  std::string path = testing::TempDir() + "problem_go_text.go";
+  std::ofstream(path) << "package p\n\nvar _ = " << text << "\n";
+  FILE* p = popen(("gofmt -e " + path + " 2>&1").c_str(), "r");
+  if (p == nullptr) return false;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) output->append(buf, n);
+  return pclose(p) == 0;
+}
+
+TEST(ProblemTest, GoTextOfAFullProblem) {
+  auto p = std::make_shared<Problem>();
+  p->Err = NewError("boom");
+  p->Message = "m";
+  p->Severity = ProblemSeverityWarning;
+  p->Category = ProblemCategorySourceCode;
+  p->File = "a.go";
+  p->Location = {{"a.go", 1, 2}, {"a.go", 3, 4}};
+  Error asError = p;
+  std::string text = pretty::GoSource(reflect::TypeOf<Error>(), &asError, true, true);
+  // The printer feeds the hook's text through its column aligner, which turns each
+  // leading tab into four blanks, as Go's printer does.
+  EXPECT_EQ(text,
+            "&modelerrors.Problem{\n"
+            "    Err: &errors.errorString{s:\"boom\"},\n"
+            "    Message: \"m\",\n"
+            "    Severity: modelerrors.ProblemSeverityWarning,\n"
+            "    Category: modelerrors.ProblemCategorySourceCode,\n"
+            "    File: \"a.go\",\n"
+            "    Location: location.FileRange{\n"
+            "    Start: location.FileLocation{File:\"a.go\", Line:1, Column:2},\n"
+            "    End:   location.FileLocation{File:\"a.go\", Line:3, Column:4},\n"
+            "},\n"
+            "}");
+  EXPECT_EQ(p->StringGo(true).substr(0, 59), "&modelerrors.Problem{\n\tErr: &errors.errorString{s:\"boom\"},\n");
+  std::string gofmt;
+  EXPECT_TRUE(GofmtAccepts(text, &gofmt)) << gofmt;
+
+  // With an internal error, a runtime exception message and a packed range inside.
+  p->Err = NewInternalError(ErrUnexpectedNil, std::string("d"));
+  p->Message = "index out of range";
+  text = p->StringGo(true);
+  EXPECT_NE(text.find("\tMessage: modelerrors.RuntimeExceptionIndexOutOfRange,\n"), std::string::npos) << text;
+  gofmt.clear();
+  EXPECT_TRUE(GofmtAccepts(text, &gofmt)) << text << gofmt;
 }
 
 TEST(ProblemTest, EmptyProblem) {
