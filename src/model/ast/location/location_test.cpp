@@ -6,6 +6,7 @@
 #include "model/ast/location/text_range.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/panic.h"
+#include "pretty/pretty.h"
 
 namespace kelvatrix::model::ast::location {
 namespace {
@@ -171,6 +172,15 @@ TEST(CompactFileRangeTest, Unpacks) {
   EXPECT_EQ(CrashText([&] { r.FileRange(fs); }), "file index 0 is invalid by definition");
   r.SetCompactFileRange(NoCompactFileRange);
   EXPECT_EQ(*r.EmbeddedCompactFileRange(), NoCompactFileRange);
+}
+
+TEST(CompactFileRangeTest, GoSourceRebuildsTheValues) {
+  FileSet fs;
+  CompactFileRange r{NewCompactFileLocation(fs, "a.go", 3, 1), {}};
+  EXPECT_EQ(pretty::GoSource(reflect::TypeOf<CompactFileRange>(), &r, true, false),
+            "location.CompactFileRange{Start:location.NewCompactFileLocationRaw(1, 3, 1), "
+            "End:location.NewCompactFileLocationRaw(0, 0, -1)}");
+  EXPECT_EQ(NewCompactFileLocationRaw(1, 3, 1), r.Start);
 }
 
 TEST(LocationTest, Descriptors) {
