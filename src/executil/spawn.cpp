@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #ifndef CLOSE_RANGE_CLOEXEC
@@ -36,46 +37,60 @@ struct ChildArgs {
   int failedStage;  // 1 chdir, 2 exec, 3 set-up
 };
 
+// The kernel's own sigaction record (the C library's differs in layout).
+struct KernelSigaction {
+  void (*handler)(int);
+  unsigned long flags;
+  void (*restorer)();
+  std::uint64_t mask;
+};
+
+// The child makes raw system calls only: it runs on the parent's memory and thread
+// state, where C library wrappers (and sanitizer interceptors) must not run.
+long Sys(long nr, long a = 0, long b = 0, long c = 0, long d = 0) { return syscall(nr, a, b, c, d); }
+
 [[noreturn]] void Fail(ChildArgs* a, int stage) {
   a->failedErrno = errno;
   a->failedStage = stage;
-  _exit(127);
+  for (;;) Sys(SYS_exit_group, 127);
 }
 
 int ChildMain(void* arg) {
   auto* a = static_cast<ChildArgs*>(arg);
   // All signals are blocked here (the parent blocked them before clone).
-  if (setpgid(0, 0) != 0) Fail(a, 3);
-  if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) Fail(a, 3);
-  if (getppid() != a->parent) _exit(127);  // the parent died before prctl took hold
+  if (Sys(SYS_setpgid, 0, 0) != 0) Fail(a, 3);
+  if (Sys(SYS_prctl, PR_SET_PDEATHSIG, SIGTERM) != 0) Fail(a, 3);
+  if (Sys(SYS_getppid) != a->parent) {
+    for (;;) Sys(SYS_exit_group, 127);  // the parent died before prctl took hold
+  }
   // Move the three descriptors out of the way first, so that one already at 0-2 is
-  // not overwritten before it is copied; dup2 clears close-on-exec on the targets.
-  int moved[3];
+  // not overwritten before it is copied; dup3 leaves the targets inheritable.
+  long moved[3];
   for (int i = 0; i < 3; ++i) {
-    moved[i] = fcntl(a->stdio[i], F_DUPFD_CLOEXEC, 3);
+    moved[i] = Sys(SYS_fcntl, a->stdio[i], F_DUPFD_CLOEXEC, 3);
     if (moved[i] < 0) Fail(a, 3);
   }
   for (int i = 0; i < 3; ++i) {
-    if (dup2(moved[i], i) < 0) Fail(a, 3);
+    if (Sys(SYS_dup3, moved[i], i, 0) < 0) Fail(a, 3);
   }
   // Nothing else crosses exec, whatever a library opened without O_CLOEXEC.
-  syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC);
-  if (a->dir != nullptr && chdir(a->dir) != 0) Fail(a, 1);
+  Sys(SYS_close_range, 3, ~0U, CLOSE_RANGE_CLOEXEC);
+  if (a->dir != nullptr && Sys(SYS_chdir, reinterpret_cast<long>(a->dir)) != 0) Fail(a, 1);
   // Handlers of this program mean nothing in the child; SIGPIPE, which the program
   // ignores, gets its default back.
-  struct sigaction dfl {};
-  dfl.sa_handler = SIG_DFL;
-  for (int sig = 1; sig < NSIG; ++sig) {
-    struct sigaction old {};
-    if (sigaction(sig, nullptr, &old) != 0) continue;  // the C library's own signals
-    if (sig == SIGPIPE || (old.sa_handler != SIG_DFL && old.sa_handler != SIG_IGN)) {
-      sigaction(sig, &dfl, nullptr);
+  for (int sig = 1; sig <= 64; ++sig) {
+    if (sig == SIGKILL || sig == SIGSTOP) continue;
+    KernelSigaction old{};
+    if (Sys(SYS_rt_sigaction, sig, 0, reinterpret_cast<long>(&old), 8) != 0) continue;
+    if (sig == SIGPIPE || (old.handler != SIG_DFL && old.handler != SIG_IGN)) {
+      KernelSigaction dfl{};
+      dfl.handler = SIG_DFL;
+      Sys(SYS_rt_sigaction, sig, reinterpret_cast<long>(&dfl), 0, 8);
     }
   }
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  execve(a->path, a->argv, a->envp);
+  std::uint64_t none = 0;
+  Sys(SYS_rt_sigprocmask, SIG_SETMASK, reinterpret_cast<long>(&none), 0, 8);
+  Sys(SYS_execve, reinterpret_cast<long>(a->path), reinterpret_cast<long>(a->argv), reinterpret_cast<long>(a->envp));
   Fail(a, 2);
 }
 
