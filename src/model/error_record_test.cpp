@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "encoding/json.h"
+#include "encoding/roundtrip_test.h"
+#include "model/language/language.h"
 
 namespace kelvatrix::model {
 namespace {
@@ -33,6 +35,18 @@ TEST(ErrorRecordTest, ReadsKindsFromText) {
   Error e;
   ASSERT_EQ(encoding::JSONUnmarshal(R"({"error":"invalid","message":"m"})", &e), nullptr);
   EXPECT_EQ(e.Text(), "invalid - m");
+}
+
+TEST(ErrorRecordTest, RoundTrips) {
+  reflect::Register(Error::ReflectType());
+  encoding::testing::ExpectRegisteredRecordsRoundTrip();
+  Error e{ErrorType::ErrorTypeNotFound, "m"};
+  Error back;
+  ASSERT_EQ(encoding::Binary().DecodeBytes(encoding::Binary().EncodeBytes(e).bytes, &back), nullptr);
+  EXPECT_EQ(back.Text(), e.Text());
+  language::Language l = language::LanguageJava, lb;
+  ASSERT_EQ(encoding::Binary().DecodeBytes(encoding::Binary().EncodeBytes(l).bytes, &lb), nullptr);
+  EXPECT_EQ(lb, l);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "reflect/type.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_map>
 
@@ -170,6 +171,16 @@ void Register(const Type* t) {
   auto& r = TheRegistry();
   std::lock_guard lock(r.mu);
   r.byName[t->FullName()] = t;
+}
+
+std::vector<const Type*> Registered() {
+  auto& r = TheRegistry();
+  std::lock_guard lock(r.mu);
+  std::vector<std::pair<std::string, const Type*>> named(r.byName.begin(), r.byName.end());
+  std::sort(named.begin(), named.end());
+  std::vector<const Type*> out;
+  for (const auto& [n, t] : named) out.push_back(t);
+  return out;
 }
 
 const Type* Lookup(std::string_view fullName) {

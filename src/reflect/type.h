@@ -223,6 +223,8 @@ const Type* TypeOf();
 /// by type name. Registration is explicit; lookups of unknown names give null.
 void Register(const Type* t);
 const Type* Lookup(std::string_view fullName);
+/// Every registered type, by full name (for tests that cover all of them).
+std::vector<const Type*> Registered();
 
 }  // namespace reflect
 }  // namespace kelvatrix
