@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <map>
 
 #include "encoding/json.h"
 #include "executil/run.h"
@@ -271,6 +273,38 @@ TEST(GoHelperLoad, MissingImportGivesCouldNotImport) {
   EXPECT_EQ(e.Pos->Line, 3);
   ASSERT_EQ(r.Reported.size(), 1u);
   EXPECT_EQ(r.Reported[0].Text, e.Text);
+}
+
+// Loads every directory of GOROOT/src and /usr/share/gocode/src through the reader,
+// in batches. Minutes long: runs only with KELVATRIX_GO_CORPUS set.
+TEST(GoHelperLoad, WholeTreesThroughTheReader) {
+  if (!std::getenv("KELVATRIX_GO_CORPUS")) GTEST_SKIP() << "set KELVATRIX_GO_CORPUS=1";
+  GoHelper h = Helper();
+  h.SetTimeout(std::chrono::minutes(10));
+  for (const std::string root : {"/usr/lib/go-1.19/src", "/usr/share/gocode/src"}) {
+    fs::path src = fs::canonical(root);
+    std::map<std::string, std::vector<std::string>> dirs;
+    for (const auto& e : fs::recursive_directory_iterator(src)) {
+      if (e.is_regular_file() && e.path().extension() == ".go") dirs[e.path().parent_path().string()].push_back(e.path().string());
+    }
+    LoadRequest req{src.parent_path().string(), "", {}};
+    std::size_t loaded = 0, files = 0;
+    auto flush = [&] {
+      auto r = h.Load(req);
+      ASSERT_EQ(r.Err, nullptr) << req.Packages[0].Path << ": " << r.Err->Text();
+      for (const auto& p : r.Packages) files += p.Files.size();
+      loaded += req.Packages.size();
+      req.Packages.clear();
+    };
+    for (auto& [dir, list] : dirs) {
+      if (dir == (src / "unsafe").string()) continue;  // built into the type checker
+      std::sort(list.begin(), list.end());
+      req.Packages.push_back({fs::relative(dir, src).string(), list});
+      if (req.Packages.size() == 40) flush();
+    }
+    if (!req.Packages.empty()) flush();
+    std::cout << root << ": " << loaded << " directories, " << files << " files read\n";
+  }
 }
 
 TEST(GoHelperFormat, OutputEqualsGofmt) {
