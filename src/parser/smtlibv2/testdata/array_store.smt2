@@ -1,0 +1,8 @@
+(set-option :produce-models true)
+(declare-const a (Array (_ BitVec 64) (_ BitVec 8)))
+(assert (= (select a #x0000000000000001) #x05))
+(assert (= (select a #x0000000000000003) #x07))
+(assert (= (select a #x0000000000000000) #x00))
+(check-sat)
+(get-value (a))
+(get-model)

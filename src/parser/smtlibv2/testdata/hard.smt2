@@ -1,0 +1,10 @@
+; Factoring a 128-bit semiprime: far beyond a few seconds for the solver.
+(declare-const a (_ BitVec 128))
+(declare-const b (_ BitVec 128))
+(assert (bvult a #x00000000000000010000000000000000))
+(assert (bvult b #x00000000000000010000000000000000))
+(assert (bvugt a #x00000000000000000000000000000001))
+(assert (bvugt b #x00000000000000000000000000000001))
+(assert (= (bvmul a b) #xffffffffffffff720000000000001321))
+(check-sat)
+(get-value (a b))

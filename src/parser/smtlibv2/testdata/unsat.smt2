@@ -1,0 +1,7 @@
+(set-option :produce-models true)
+(declare-const x (_ BitVec 32))
+(assert (= x #x00000001))
+(assert (= x #x00000002))
+(check-sat)
+(get-value (x))
+(get-model)
