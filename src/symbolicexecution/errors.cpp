@@ -1,0 +1,20 @@
+#include "symbolicexecution/errors.h"
+
+namespace kelvatrix::symbolicexecution {
+
+const Error ErrCannotDetermineType = NewError("type cannot be determined");
+const Error ErrInternalASTNode = NewError("node should never exit the symbolic execution");
+const Error ErrNoProblemForPathResult = NewError("no problem for path result");
+const Error ErrPathIsEmpty = NewError("path is empty");
+const Error ErrPathIsUNSAT = NewError("path is UNSAT");
+const Error ErrPathParameterAlreadyDefined = NewError("path parameter already defined");
+const Error ErrUnexpectedAdditionalConstraint = NewError("unexpected additional constraint");
+const Error ErrUnexpectedFlow = NewError("unexpected flow");
+const Error ErrUnknownFlow = NewError("unknown flow");
+const Error ErrUnknownOptimization = NewError("unknown optimization");
+const Error ErrUnknownPathResult = NewError("unknown path result");
+const Error ErrUnknownPhase = NewError("unknown phase");
+const Error ErrUnknownScopeLevel = NewError("unknown scope level");
+const Error ErrUnknownVariable = NewError("unknown variable");
+
+}  // namespace kelvatrix::symbolicexecution

@@ -1,0 +1,23 @@
+#pragma once
+// Named errors of the symbolic execution engine.
+
+#include "model/errors/error.h"
+
+namespace kelvatrix::symbolicexecution {
+
+extern const Error ErrCannotDetermineType;
+extern const Error ErrInternalASTNode;
+extern const Error ErrNoProblemForPathResult;
+extern const Error ErrPathIsEmpty;
+extern const Error ErrPathIsUNSAT;
+extern const Error ErrPathParameterAlreadyDefined;
+extern const Error ErrUnexpectedAdditionalConstraint;
+extern const Error ErrUnexpectedFlow;
+extern const Error ErrUnknownFlow;
+extern const Error ErrUnknownOptimization;
+extern const Error ErrUnknownPathResult;
+extern const Error ErrUnknownPhase;
+extern const Error ErrUnknownScopeLevel;
+extern const Error ErrUnknownVariable;
+
+}  // namespace kelvatrix::symbolicexecution
