@@ -109,6 +109,12 @@ class Node {
   /// The declared name (family Declaration); a programming error elsewhere.
   virtual std::string DeclarationName() const;
 
+  /// Adds a member declaration (family DeclarationComposed: packages, classes and
+  /// aliases); a programming error elsewhere.
+  virtual Error AddDeclaration(const Ref<Declaration>& declaration);
+  /// Calls `f` with each member declaration in order (family DeclarationComposed).
+  virtual void IterateDeclarations(const std::function<void(const Ref<Declaration>&)>& f) const;
+
   /// The descriptor of the node as a reference to its concrete record.
   virtual const reflect::Type* DynamicType() const = 0;
 

@@ -1,6 +1,8 @@
 // Small queries of single node types.
 
 #include "model/ast/nodes.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 
 namespace kelvatrix::model::ast {
@@ -17,6 +19,68 @@ std::string TypePointer::TypeName() const {
 
 std::string StatementDeclaration::DeclarationName() const {
   PanicWith("a statement declaration can hold multiple names");
+}
+
+}  // namespace kelvatrix::model::ast
+
+namespace kelvatrix::model::ast {
+
+namespace {
+// Declarations named like `d`. A group of fields has no single name and never clashes.
+bool Declares(const List<Ref<ast::Declaration>>& list, const std::string& name) {
+  if (!list) return false;
+  for (const auto& d : *list) {
+    if (d && !IsA<StatementDeclaration>(*d) && d->DeclarationName() == name) return true;
+  }
+  return false;
+}
+
+Error AppendDeclaration(List<Ref<ast::Declaration>>& list, const Ref<ast::Declaration>& d) {
+  if (Declares(list, d->DeclarationName())) return NewInternalError(ErrNameAlreadyDefined, d);
+  if (!list) list.emplace();
+  list->push_back(d);
+  return nullptr;
+}
+
+void Iterate(const List<Ref<ast::Declaration>>& list, const std::function<void(const Ref<ast::Declaration>&)>& f) {
+  if (!list) return;
+  for (const auto& d : *list) f(d);
+}
+}  // namespace
+
+Error Node::AddDeclaration(const Ref<ast::Declaration>&) {
+  PanicWithError(NewInternalError(ErrNotADeclaration, Ref<Node>::FromNode(this)));
+}
+void Node::IterateDeclarations(const std::function<void(const Ref<ast::Declaration>&)>&) const {
+  PanicWithError(NewInternalError(ErrNotADeclaration, Ref<Node>::FromNode(const_cast<Node*>(this))));
+}
+
+Error Package::AddDeclaration(const Ref<ast::Declaration>& d) { return AppendDeclaration(Declarations, d); }
+void Package::IterateDeclarations(const std::function<void(const Ref<ast::Declaration>&)>& f) const {
+  Iterate(Declarations, f);
+}
+
+Error TypeStruct::AddDeclaration(const Ref<ast::Declaration>& d) { return AppendDeclaration(Declarations, d); }
+void TypeStruct::IterateDeclarations(const std::function<void(const Ref<ast::Declaration>&)>& f) const {
+  Iterate(Declarations, f);
+}
+
+Error TypeAlias::AddDeclaration(const Ref<ast::Declaration>& d) {
+  std::string name = IsA<StatementDeclaration>(*d) ? "" : d->DeclarationName();
+  if (Functions) {
+    for (const auto& fn : *Functions) {
+      if (fn && fn->Name == name) return NewInternalError(ErrNameAlreadyDefined, d);
+    }
+  }
+  auto fn = As<ast::Function>(d);
+  if (!fn) return NewInternalError(ErrUnsupportedType, d);
+  if (!Functions) Functions.emplace();
+  Functions->push_back(fn);
+  return nullptr;
+}
+void TypeAlias::IterateDeclarations(const std::function<void(const Ref<ast::Declaration>&)>& f) const {
+  if (!Functions) return;
+  for (const auto& fn : *Functions) f(fn);
 }
 
 }  // namespace kelvatrix::model::ast

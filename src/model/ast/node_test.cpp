@@ -271,6 +271,29 @@ TEST(NodeTest, FamiliesAndConversions) {
   EXPECT_EQ(MakeNode<AnnotationExpression>()->NodeOrder(), NodeOrderAnnotationMarker);
 }
 
+TEST(NodeTest, ComposedDeclarations) {
+  auto pkg = MakeNode<Package>();
+  pkg->Path = "p";
+  auto f = [](const std::string& name) {
+    auto fn = MakeNode<Function>();
+    fn->Name = name;
+    return fn;
+  };
+  EXPECT_EQ(pkg->AddDeclaration(f("p/f")), nullptr);
+  EXPECT_TRUE(ContainsError(pkg->AddDeclaration(f("p/f")), ErrNameAlreadyDefined));
+  EXPECT_EQ(pkg->Declarations->size(), 1u);
+  auto cls = MakeNode<TypeStruct>();
+  cls->Declarations = ListOf<Declaration>({MakeNode<StatementDeclaration>()});
+  EXPECT_EQ(cls->AddDeclaration(Var("x", TypeInteger32)), nullptr);
+  EXPECT_TRUE(ContainsError(cls->AddDeclaration(Var("x", TypeInteger64)), ErrNameAlreadyDefined));
+  auto alias = MakeNode<TypeAlias>("p/T", TypeInteger32, std::nullopt);
+  EXPECT_TRUE(ContainsError(alias->AddDeclaration(Var("x", nullptr)), ErrUnsupportedType));
+  EXPECT_EQ(alias->AddDeclaration(f("p/T//m")), nullptr);
+  std::vector<std::string> names;
+  alias->IterateDeclarations([&](const Ref<Declaration>& d) { names.push_back(d->DeclarationName()); });
+  EXPECT_EQ(names, std::vector<std::string>{"p/T//m"});
+}
+
 TEST(NodeTest, OperatorKinds) {
   EXPECT_EQ(AllExpressionBinaryOperatorKinds().size(), 34u);
   EXPECT_EQ(AllExpressionUnaryOperatorKinds().size(), 17u);
