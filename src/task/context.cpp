@@ -3,6 +3,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -22,7 +23,11 @@ struct ContextState {
 
   explicit ContextState(bool cancellable) : cancellable(cancellable) {}
   ~ContextState() {
-    JoinTimer();
+    if (std::this_thread::get_id() == timerId.load() && timer.joinable()) {
+      timer.detach();  // the last handle went away in a callback of the deadline
+    } else {
+      JoinTimer();
+    }
     if (fd >= 0) ::close(fd);
   }
 
@@ -40,28 +45,28 @@ struct ContextState {
     for (auto& [id, fn] : run) fn();
   }
 
-  // Stops and joins the deadline timer; a no-op on the timer's own thread.
+  // Stops and joins the deadline timer; a no-op on the timer's own thread (a
+  // callback of the deadline may cancel its own context).
   void JoinTimer() {
+    if (std::this_thread::get_id() == timerId.load()) return;
     std::lock_guard lock(timerMu);
-    if (timer.joinable() && timer.get_id() != std::this_thread::get_id()) {
-      timer.request_stop();
-      {
-        std::lock_guard l(mu);  // the timer waits under `mu`; wake it
-        cv.notify_all();
-      }
-      timer.join();
-    } else if (timer.joinable()) {
-      timer.detach();
+    if (!timer.joinable()) return;
+    timer.request_stop();
+    {
+      std::lock_guard l(mu);  // the timer waits under `mu`; wake it
+      cv.notify_all();
     }
+    timer.join();
   }
 
   void StartTimer(Clock::time_point at) {
     timer = std::jthread([this, at](std::stop_token stop) {
+      timerId = std::this_thread::get_id();
       std::unique_lock lock(mu);
       cv.wait_until(lock, stop, at, [&] { return err != nullptr; });
       if (err || stop.stop_requested()) return;
       lock.unlock();
-      Cancel(ErrDeadlineExceeded);
+      Cancel(ErrDeadlineExceeded);  // touches nothing of `this` once the callbacks run
     });
   }
 
@@ -81,6 +86,7 @@ struct ContextState {
   std::shared_ptr<ContextState> parent;  // keeps the chain alive
   Registration onParent;
   std::mutex timerMu;
+  std::atomic<std::thread::id> timerId{};
   std::jthread timer;  // last: joined before the members above go away
 };
 

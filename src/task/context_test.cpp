@@ -90,6 +90,19 @@ TEST(ContextTest, EarlierParentDeadlineWins) {
   cancelParent();
 }
 
+TEST(ContextTest, DeadlineCallbackMayCancelItsOwnContext) {
+  auto [ctx, cancel] = WithTimeout(Background(), 20ms);
+  std::atomic<bool> ran{false};
+  Registration reg = ctx.AfterDone([&ran, cancel = cancel] {
+    cancel();  // runs on the timer's thread: must neither deadlock nor join itself
+    ran = true;
+  });
+  EXPECT_TRUE(ctx.Wait(5s));
+  for (int i = 0; i < 500 && !ran; ++i) std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(ran);
+  cancel();
+}
+
 TEST(ContextTest, ConcurrentCancelsAndWaits) {
   for (int round = 0; round < 50; ++round) {
     auto [ctx, cancel] = WithTimeout(Background(), 1ms);
