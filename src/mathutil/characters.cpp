@@ -30,6 +30,13 @@ int LimitIndex(int width) {
 
 bool IsCodePoint(uint64_t v) { return v <= 0x10FFFF && !(v >= 0xD800 && v <= 0xDFFF); }
 
+// Whether a value of the width stands for a printable character. An 8-bit value above
+// 0x7F is a lone byte, which is no character in UTF-8 text, so it stays a number.
+bool IsPrintableCharacter(uint64_t v, int width) {
+  if (width == 8 && v >= 0x80) return false;
+  return IsCodePoint(v) && strconv::IsPrint(static_cast<char32_t>(v));
+}
+
 bool IsQuoted(std::string_view s) { return s.size() >= 2 && s[0] == '\''; }
 
 // The characters of a quoted literal, or ErrSyntax as Go's Unquote reports it.
@@ -57,7 +64,7 @@ Parsed<std::string> HexToQuotedCharacter(std::string_view hex, int width, bool i
   if (hex.empty()) return {"0", nullptr};
   auto [v, err] = ParseGoUint(hex, 16, width);
   if (err) return {"", err};
-  if (IsCodePoint(v) && strconv::IsPrint(static_cast<char32_t>(v))) {
+  if (IsPrintableCharacter(v, width)) {
     return {strconv::QuoteRune(static_cast<char32_t>(v)), nullptr};
   }
   if (isSigned && (v >> (width - 1)) != 0) {
@@ -96,7 +103,7 @@ Parsed<std::string> BigIntToQuotedCharacter(const BigInt& v, int width, bool isS
   if (Error err = VerifyBigInt(v, width, isSigned)) return {"", err};
   if (v.Sign() < 0 || !v.IsUint64() || !IsCodePoint(v.Uint64())) return {"", ErrDecode};
   char32_t r = static_cast<char32_t>(v.Uint64());
-  if (strconv::IsPrint(r)) return {strconv::QuoteRune(r), nullptr};
+  if (IsPrintableCharacter(r, width)) return {strconv::QuoteRune(r), nullptr};
   return {v.Text(10), nullptr};
 }
 

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <bitset>
+#include <cmath>
 #include <cstdint>
 
 #include "mathutil/big_float.h"
@@ -43,6 +44,24 @@ int IEEEFloatMantissaBits(int width) {
     default:
       return 0;
   }
+}
+
+Parsed<uint64_t> FloatToUnsigned(double f, int width) {
+  if (width < 1 || width > 64) return {0, ErrInvalidBitSize};
+  // 2^width is exact as a double; every double below it truncates into the width.
+  const double limit = std::ldexp(1.0, width);
+  if (!(f > -1.0 && f < limit)) return {0, ErrOverflow};
+  return {static_cast<uint64_t>(f), nullptr};
+}
+
+Parsed<int64_t> FloatToSigned(double f, int width) {
+  if (width < 1 || width > 64) return {0, ErrInvalidBitSize};
+  const double limit = std::ldexp(1.0, width - 1);
+  if (!(f > -limit - 1.0 && f < limit)) {
+    // -2^(w-1) - 1 is not representable for wide widths; -2^(w-1) itself fits.
+    if (f != -limit) return {0, ErrOverflow};
+  }
+  return {static_cast<int64_t>(f), nullptr};
 }
 
 Parsed<std::string> ParseFloat(std::string_view text) {

@@ -30,6 +30,13 @@ IEEEBits FormatFloatAsIEEEBinary(std::string_view text, int width);
 Parsed<std::string> ParseIEEEBinaryToFloat(std::string_view sign, std::string_view exponent,
                                            std::string_view mantissa);
 
+/// A float truncated toward zero into an unsigned integer of the width (1 to 64);
+/// NaN, the infinities and values outside the width's range give `ErrOverflow`
+/// instead of the undefined result of a plain conversion.
+Parsed<uint64_t> FloatToUnsigned(double f, int width);
+/// Likewise into a signed integer of the width (1 to 64).
+Parsed<int64_t> FloatToSigned(double f, int width);
+
 /// The widths of the exponent and the mantissa of the IEEE 754 layouts 32, 64 and 128;
 /// 0 for other widths.
 int IEEEFloatExponentBits(int width);

@@ -63,7 +63,8 @@ SignedMagnitude decimalToBigInt(std::string_view dec, int width, bool isSigned) 
     if (!m || m->Sign() < 0) return {BigInt(), false, ErrParsing};
     if (*m > BigInt::Pow2(width - 1)) return {BigInt(), false, ErrOverflow};
     // Minus zero is zero, not a negative value whose two's complement leaves the width.
-    return {std::move(*m), m->Sign() != 0, nullptr};
+    const bool negative = m->Sign() != 0;
+    return {std::move(*m), negative, nullptr};
   }
   auto v = BigInt::Parse(dec, 10);
   if (!v) return {BigInt(), false, ErrParsing};
