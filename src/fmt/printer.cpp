@@ -130,7 +130,7 @@ void Printer::FmtString(std::string_view s, char32_t verb) {
   }
 }
 
-void Printer::FmtBytes(const Type* t, const void* v, char32_t verb, int depth) {
+void Printer::FmtBytes(const Type* t, const void* v, char32_t verb) {
   std::string bytes;
   std::size_t n = t->Len(v);
   bytes.reserve(n);
@@ -141,7 +141,6 @@ void Printer::FmtBytes(const Type* t, const void* v, char32_t verb, int depth) {
     case 'X': f_.Hex(bytes, true); break;
     default: f_.Quoted(bytes); break;
   }
-  (void)depth;
 }
 
 void Printer::FmtPointer(const Type* t, const void* v, char32_t verb) {
@@ -375,7 +374,7 @@ void Printer::PrintValue(const Type* t, const void* v, char32_t verb, int depth)
     case Kind::Array:
     case Kind::Slice: {
       if ((verb == 's' || verb == 'q' || verb == 'x' || verb == 'X') && IsByte(t->Elem())) {
-        FmtBytes(t, v, verb, depth);
+        FmtBytes(t, v, verb);
         return;
       }
       if (f_.sharpV) {

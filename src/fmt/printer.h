@@ -32,7 +32,7 @@ class Printer {
   void FmtInteger(uint64_t v, bool isSigned, char32_t verb);
   void FmtFloat(double v, int bitSize, char32_t verb);
   void FmtString(std::string_view s, char32_t verb);
-  void FmtBytes(const reflect::Type* t, const void* v, char32_t verb, int depth);
+  void FmtBytes(const reflect::Type* t, const void* v, char32_t verb);
   void FmtPointer(const reflect::Type* t, const void* v, char32_t verb);
 
   FieldWriter f_{out};

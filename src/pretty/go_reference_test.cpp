@@ -247,5 +247,18 @@ TEST(GoReferenceTest, OutputsEqualGosByteForByte) {
   for (const auto& [name, _] : ours) EXPECT_TRUE(ref.count(name)) << "case not in reference: " << name;
 }
 
+// The printer feeds the aligner in small pieces: byte-wise writes must align alike.
+TEST(GoReferenceTest, AlignerOutputDoesNotDependOnWriteSizes) {
+  auto ref = Reference();
+  for (std::size_t i = 0; i < kTabInputs.size(); ++i) {
+    std::string s;
+    StringWriter sink(s);
+    TabWriter tw(&sink, 4, 4, 1, ' ');
+    for (char c : kTabInputs[i]) tw.Write(std::string_view(&c, 1));
+    tw.Flush();
+    EXPECT_EQ(s, ref["tabwriter." + std::to_string(i)]) << i;
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::pretty
