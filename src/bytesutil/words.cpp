@@ -1,0 +1,23 @@
+#include "bytesutil/words.h"
+
+#include <algorithm>
+
+namespace kelvatrix::bytesutil {
+
+std::string_view WordAfterFirstMatch(std::string_view text, std::string_view search) {
+  std::string needle(search);
+  needle.push_back(' ');
+  std::size_t i = text.find(needle);
+  if (i == std::string_view::npos) return {};
+  std::string_view rest = text.substr(i + needle.size());
+  return rest.substr(0, rest.find(' '));
+}
+
+bool IsWhitespace(std::string_view text) {
+  // The regular expression "^[\s\t\n]*$": \s is ASCII white space.
+  return std::all_of(text.begin(), text.end(), [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+  });
+}
+
+}  // namespace kelvatrix::bytesutil
