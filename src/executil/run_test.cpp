@@ -218,7 +218,8 @@ std::pair<std::string, std::string> WithOwnStreamsCaptured(Command& cmd, RunResu
   std::fflush(stdout);
   std::fflush(stderr);
   std::string dir = testing::TempDir();
-  std::string outPath = dir + "/kvx-own-out", errPath = dir + "/kvx-own-err";
+  std::string stem = dir + "/kvx-own-" + std::to_string(getpid());
+  std::string outPath = stem + "-out", errPath = stem + "-err";
   int outFd = open(outPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
   int errFd = open(errPath.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
   int saved1 = dup(1), saved2 = dup(2);
@@ -232,7 +233,10 @@ std::pair<std::string, std::string> WithOwnStreamsCaptured(Command& cmd, RunResu
     std::ifstream f(p);
     return std::string(std::istreambuf_iterator<char>(f), {});
   };
-  return {slurp(outPath), slurp(errPath)};
+  std::pair<std::string, std::string> got{slurp(outPath), slurp(errPath)};
+  std::remove(outPath.c_str());
+  std::remove(errPath.c_str());
+  return got;
 }
 
 TEST_F(RunTest, OutputForwardedToOwnStreams) {
@@ -349,7 +353,7 @@ TEST_F(RunTest, ChildStartsClean) {
   pthread_sigmask(SIG_BLOCK, &block, &old);
   Command cmd;
   cmd.Cmd = {"sh", "-c",
-             "ls /proc/$$/fd | tr '\\n' ' '; echo; grep -E '^Sig(Blk|Ign)' /proc/$$/status; "
+             "ls -m /proc/$$/fd; grep -E '^Sig(Blk|Ign)' /proc/$$/status; "
              "cut -d' ' -f1,5 /proc/$$/stat"};
   cmd.Capture = true;
   RunResult r = executil::Run(cmd);
@@ -362,7 +366,7 @@ TEST_F(RunTest, ChildStartsClean) {
   std::getline(lines, blk);
   std::getline(lines, ign);
   std::getline(lines, stat);
-  EXPECT_EQ(fds, "0 1 2 ");
+  EXPECT_EQ(fds, "0, 1, 2");
   EXPECT_EQ(blk, "SigBlk:\t0000000000000000");
   EXPECT_EQ(std::stoull(ign.substr(ign.find('\t') + 1), nullptr, 16) & (1ULL << (SIGPIPE - 1)), 0u) << ign;
   auto space = stat.find(' ');

@@ -1,6 +1,8 @@
 #include "task/recurring.h"
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -38,19 +40,43 @@ TEST(RecurringTest, RunsAtEveryTickUntilTheContextEnds) {
 }
 
 TEST(RecurringTest, TicksMissedDuringASlowJobCollapse) {
+  using Clock = std::chrono::steady_clock;
   WaitGroup wg;
-  std::atomic<int> runs{0};
+  std::mutex mu;
+  std::vector<Clock::time_point> starts;
+  Clock::time_point slowEnd;
   auto [ctx, cancel] = WithCancel(Background());
   BackgroundRecurring(ctx, wg, 10ms, [&] {
-    if (++runs == 1) std::this_thread::sleep_for(100ms);  // misses about ten ticks
+    auto now = Clock::now();
+    std::size_t n;
+    {
+      std::lock_guard lock(mu);
+      starts.push_back(now);
+      n = starts.size();
+    }
+    if (n == 1) {
+      std::this_thread::sleep_for(100ms);  // misses about ten ticks
+      std::lock_guard lock(mu);
+      slowEnd = Clock::now();
+    }
   });
-  std::this_thread::sleep_for(125ms);
+  for (int i = 0; i < 2000; ++i) {
+    {
+      std::lock_guard lock(mu);
+      if (starts.size() >= 5) break;
+    }
+    std::this_thread::sleep_for(1ms);
+  }
   cancel();
   wg.Wait();
-  // The slow run, one for the collapsed ticks, then one or two more: far fewer
-  // than the twelve ticks that passed.
-  EXPECT_GE(runs, 2);
-  EXPECT_LE(runs, 6);
+  std::lock_guard lock(mu);
+  ASSERT_GE(starts.size(), 2u);
+  // One run for all the missed ticks, then the ticker's own pace: a queue of missed
+  // ticks would run ten times at once.
+  int soonAfter = 0;
+  for (auto t : starts) soonAfter += t >= slowEnd && t < slowEnd + 10ms;
+  EXPECT_GE(soonAfter, 1);
+  EXPECT_LE(soonAfter, 3);
 }
 
 }  // namespace
