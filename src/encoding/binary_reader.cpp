@@ -7,6 +7,7 @@
 
 #include "encoding/binary_format.h"
 #include "encoding/json_internal.h"
+#include "encoding/stack_guard.h"
 
 namespace kelvatrix::encoding::binarydetail {
 
@@ -148,7 +149,7 @@ Error StreamReader::ReadTypes(std::string_view payload) {
         d.name = std::string(name);
         for (uint64_t k = 0; ok && k < n; ++k) {
           std::string_view fname;
-          uint64_t fid;
+          uint64_t fid = 0;
           ok = c.String(&fname) && c.Varint(&fid);
           d.fields.emplace_back(std::string(fname), fid);
         }
@@ -282,7 +283,7 @@ bool StreamReader::ReadInterface(Cursor& c, const reflect::Type* t, void* v, int
 }
 
 bool StreamReader::Read(Cursor& c, uint64_t id, const reflect::Type* t, void* v, int depth) {
-  if (depth > kMaxDepth) {
+  if (depth > kMaxDepth || detail::StackNearlyFull()) {
     if (!err_) err_ = NewError("binary: input nested too deeply");
     return false;
   }

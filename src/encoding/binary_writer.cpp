@@ -9,10 +9,12 @@
 #include "encoding/binary_format.h"
 #include "encoding/binary_writer.h"
 #include "encoding/json_internal.h"
+#include "encoding/stack_guard.h"
 
 namespace kelvatrix::encoding::binarydetail {
 
 namespace {
+bool StackNearlyFullHere() { return detail::StackNearlyFull(); }
 void PutString(std::string& out, std::string_view s) {
   PutVarint(out, s.size());
   out.append(s);
@@ -63,7 +65,7 @@ uint64_t StreamWriter::TypeId(const reflect::Type* t) {
 
 void StreamWriter::Value(std::string& out, const reflect::Type* t, const void* v, int depth) {
   if (err_) return;
-  if (depth > kMaxDepth) {
+  if (depth > kMaxDepth || StackNearlyFullHere()) {
     err_ = NewError("binary: value nested too deeply (a reference cycle?) at " + jsondetail::GoTypeString(t));
     return;
   }

@@ -7,6 +7,7 @@
 
 #include "encoding/json.h"
 #include "encoding/json_internal.h"
+#include "encoding/stack_guard.h"
 
 namespace kelvatrix::encoding {
 
@@ -73,6 +74,7 @@ class Reader {
   // Reads the value at the current position into v. Returns false on an error that
   // ends decoding (a custom reader's failure); type errors are saved instead.
   bool Value(const reflect::Type* t, void* v) {
+    if (detail::StackNearlyFull()) return TooDeep();
     SkipSpace();
     char c = s_[pos_];
     if (t->hooks.unmarshalJSON) {
@@ -459,8 +461,14 @@ class Reader {
     }
   }
 
+  bool TooDeep() {
+    fatal = NewError("json: input nested too deeply");
+    return false;
+  }
+
   // A value of no declared type: Go's interface{} forms.
   bool Generic(reflect::Any* out) {
+    if (detail::StackNearlyFull()) return TooDeep();
     SkipSpace();
     char c = s_[pos_];
     switch (c) {

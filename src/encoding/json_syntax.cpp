@@ -2,6 +2,7 @@
 
 #include "encoding/json.h"
 #include "encoding/json_internal.h"
+#include "encoding/stack_guard.h"
 
 namespace kelvatrix::encoding::jsondetail {
 
@@ -57,7 +58,7 @@ class Scanner {
     return false;
   }
   bool Deep(std::size_t pos, int depth) {
-    if (depth <= kJSONMaxDepth) return true;
+    if (depth <= kJSONMaxDepth && !detail::StackNearlyFull()) return true;
     return Fail(pos, "exceeded max depth");
   }
 

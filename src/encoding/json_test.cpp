@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "encoding/raw_message.h"
@@ -154,13 +157,35 @@ TEST(JSONUnmarshalTest, RawMembers) {
   EXPECT_EQ(JSONMarshal(m).bytes, R"({"a":{"b":[1,2]},"c":null})");
 }
 
+// Runs f on a thread with a stack of the given size, as analysis threads have.
+void OnLargeStack(std::size_t size, const std::function<void()>& f) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, size);
+  pthread_t th;
+  auto run = [](void* p) -> void* {
+    (*static_cast<const std::function<void()>*>(p))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&th, &attr, run, const_cast<std::function<void()>*>(&f)), 0);
+  pthread_join(th, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
 TEST(JSONUnmarshalTest, DepthLimit) {
   std::string deep(kJSONMaxDepth, '['), close(kJSONMaxDepth, ']');
-  reflect::Any a;
-  EXPECT_EQ(JSONUnmarshal(deep + close, &a), nullptr);
-  Error err = JSONUnmarshal("[" + deep + close + "]", &a);
-  ASSERT_NE(err, nullptr);
-  EXPECT_EQ(err->Text(), "invalid character '[' exceeded max depth");
+  OnLargeStack(512 << 20, [&] {
+    reflect::Any a;
+    EXPECT_EQ(JSONUnmarshal(deep + close, &a), nullptr);
+    Error err = JSONUnmarshal("[" + deep + close + "]", &a);
+    ASSERT_NE(err, nullptr);
+    EXPECT_EQ(err->Text(), "invalid character '[' exceeded max depth");
+  });
+  // A small stack ends the reading with an error before it overflows.
+  OnLargeStack(1 << 20, [&] {
+    reflect::Any a;
+    EXPECT_NE(JSONUnmarshal(deep + close, &a), nullptr);
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "encoding/json.h"
 #include "encoding/json_internal.h"
+#include "encoding/stack_guard.h"
 
 namespace kelvatrix::encoding {
 
@@ -22,7 +23,7 @@ class Writer {
 
   void Value(const reflect::Type* t, const void* v, int depth) {
     if (err) return;
-    if (depth > kMaxWriteDepth) {
+    if (depth > kMaxWriteDepth || detail::StackNearlyFull()) {
       Fail("json: unsupported value: encountered a cycle via " + GoTypeString(t));
       return;
     }

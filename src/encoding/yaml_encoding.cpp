@@ -12,6 +12,7 @@
 
 #include "encoding/encoding.h"
 #include "encoding/json_internal.h"
+#include "encoding/stack_guard.h"
 
 namespace kelvatrix::encoding {
 
@@ -71,7 +72,7 @@ class YAMLWriter {
 
   void Value(const reflect::Type* t, const void* v, int depth) {
     if (err) return;
-    if (depth > kJSONMaxDepth) {
+    if (depth > kJSONMaxDepth || detail::StackNearlyFull()) {
       err = NewError("yaml: value nested too deeply at " + GoTypeString(t));
       return;
     }
@@ -196,7 +197,7 @@ class YAMLReader {
 
   void Value(const YAML::Node& n, const reflect::Type* t, void* v, int depth) {
     if (err) return;
-    if (depth > kJSONMaxDepth) {
+    if (depth > kJSONMaxDepth || detail::StackNearlyFull()) {
       err = NewError("yaml: input nested too deeply");
       return;
     }
@@ -302,7 +303,7 @@ class YAMLReader {
   }
 
   reflect::Any Generic(const YAML::Node& n, int depth) {
-    if (depth > kJSONMaxDepth) {
+    if (depth > kJSONMaxDepth || detail::StackNearlyFull()) {
       if (!err) err = NewError("yaml: input nested too deeply");
       return {};
     }
