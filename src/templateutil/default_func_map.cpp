@@ -39,8 +39,10 @@ std::string LowerFirst(std::string_view text) {
   return out;
 }
 
-std::string Pretty(const reflect::Any& value) { return pretty::Sprintf("%# v", value); }
-std::string PrettyLazy(const reflect::Any& value) { return pretty::LazySprintf("%# v", value); }
+// The held value itself is the top level, so a text prints unquoted as Go's pretty
+// printer does; the interface around it is only the transport into the function.
+std::string Pretty(const reflect::Any& value) { return pretty::GoSource(value, false, false); }
+std::string PrettyLazy(const reflect::Any& value) { return pretty::GoSource(value, false, true); }
 std::string Quote(const reflect::Any& value) { return pretty::Sprintf("%q", value); }
 
 namespace {
