@@ -7,6 +7,7 @@
 #include "mathutil/errors.h"
 #include "mathutil/floats.h"
 #include "mathutil/integers.h"
+#include "mathutil/unicode_class.h"
 
 namespace kelvatrix::mathutil {
 namespace {
@@ -278,6 +279,25 @@ TEST(Floats, ConversionsToIntegersCheckTheRange) {
     EXPECT_EQ(u.err ? E(u.err) : std::to_string(u.value), c.unsignedWant) << c.f << " " << c.width;
     EXPECT_EQ(s.err ? E(s.err) : std::to_string(s.value), c.signedWant) << c.f << " " << c.width;
   }
+}
+
+TEST(UnicodeClass, SpaceUpperAndToUpper) {
+  EXPECT_TRUE(IsSpace(U' '));
+  EXPECT_TRUE(IsSpace(U'\v'));
+  EXPECT_TRUE(IsSpace(0x85));
+  EXPECT_TRUE(IsSpace(0x3000));
+  EXPECT_FALSE(IsSpace(0x200B));
+  EXPECT_TRUE(IsUpper(U'A'));
+  EXPECT_TRUE(IsUpper(U'É'));
+  EXPECT_FALSE(IsUpper(U'a'));
+  EXPECT_FALSE(IsUpper(U'1'));
+  EXPECT_EQ(ToUpper(U'a'), U'A');
+  EXPECT_EQ(ToUpper(U'é'), U'É');
+  EXPECT_EQ(ToUpper(U'ā'), U'Ā');
+  EXPECT_EQ(ToUpper(U'Ā'), U'Ā');
+  EXPECT_EQ(ToUpper(U'ß'), U'ß');
+  EXPECT_EQ(ToUpper(U'ÿ'), U'Ÿ');
+  EXPECT_EQ(ToUpper(0x10FFFF), char32_t{0x10FFFF});
 }
 
 }  // namespace
