@@ -113,7 +113,7 @@ void Scope::addToLevel(int64_t levelIndex, const std::string& name, const Ref<No
   }
   auto& data = writable(levelIndex);
   if (data.OverloadedFunctions) {
-    if (auto fn = As<Function>(node)) (*data.OverloadedFunctions)[SplitMangledName(name).first].push_back(fn);
+    if (auto fn = As<ast::Function>(node)) (*data.OverloadedFunctions)[SplitMangledName(name).first].push_back(fn);
   }
   data.Entries[name] = node;
 }

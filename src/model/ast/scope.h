@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +25,13 @@
 namespace kelvatrix::model::ast {
 
 class Function;
+class Package;
 class PackageLoader;
+class TypeGenericInstance;
+class Variable;
+
+/// Packages by import path.
+using SymbolTable = std::map<std::string, Ref<Package>>;
 
 /// Hashes names so that levels can be searched with a `std::string_view`.
 struct NameHash {
@@ -64,6 +71,13 @@ ScopeLevel NewScopeLevel(bool storeOverloadedFunctions);
 struct StackEntry {
   Ref<ast::Function> Function;
   location::FileRange CallLocation;
+};
+
+/// A function found by name, with the generic instance of its receiver's class.
+struct FunctionLookup {
+  Ref<Function> function;
+  Ref<TypeGenericInstance> effectiveReceiverType;
+  Error err;
 };
 
 /// Where a walk calls a node's scope hooks (for tracing).
@@ -129,6 +143,56 @@ class Scope {
 
   /// A scope sharing every level with this one until either writes into it.
   Scope Clone() const;
+
+  // Declarations and packages (scope_declarations.cpp).
+
+  /// Enters every package of the table into the innermost level.
+  void AddDeclarations(const SymbolTable& ds);
+  /// Enters a declaration and its members into the innermost level.
+  void AddDeclaration(const Ref<Declaration>& d);
+  /// Whether `name` is bound to an unsupported type or node.
+  bool IsUnsupported(std::string_view name) const;
+  void addDeclarationsToLevel(int64_t levelIndex, const SymbolTable& ds);
+  /// Enters a package: a lazily loadable one under its path, and its declarations
+  /// unless the level is the dependency level, where they come on demand.
+  void addPackageDeclarationsToLevel(int64_t levelIndex, const Ref<ast::Package>& pkg);
+  /// Enters a declaration (not an instance field) and its members, recursively.
+  void addDeclarationToLevel(int64_t levelIndex, const Ref<Declaration>& d);
+  /// Declares a variable with `v`'s name and its type resolved (a function's
+  /// receiver, parameters and named results).
+  Error addVariableWithResolveType(const Ref<Variable>& v);
+
+  // The call stack and function lookups (scope_functions.cpp).
+
+  /// Enters a function: a stack entry and a level.
+  void Call(const Ref<ast::Function>& function, const location::FileRange& callLocation);
+  /// Leaves the innermost function: its level, then its stack entry.
+  void Return();
+  /// The functions of the stack innermost first, each with the place where it stands.
+  std::vector<StackEntry> StackTrace(const location::FileRange* problemLocation) const;
+  /// The innermost function; `ErrEmptyStack` without one.
+  std::pair<Ref<ast::Function>, Error> Function() const;
+  /// The package of the innermost function.
+  std::pair<Ref<ast::Package>, Error> Package() const;
+  /// The package a function is declared in; null when the scope has none.
+  std::pair<Ref<ast::Package>, Error> PackageOfFunction(const Ref<ast::Function>& function) const;
+  std::pair<location::FileRange, Error> FileRangeInCurrentPackage(
+      const location::CompactFileRange& compactFileRange) const;
+  /// A packed range unpacked with the file set of the function's package.
+  std::pair<location::FileRange, Error> FileRangeInPackageOfFunction(
+      const Ref<ast::Function>& function, const location::CompactFileRange& compactFileRange) const;
+
+  /// The functions filed under an unmangled name in the innermost level that has any;
+  /// a scope without overload tables is a programming error.
+  std::vector<Ref<ast::Function>> GetFunctionsWithoutMangling(const std::string& name);
+
+  /// The function that `name` denotes, searched through `receiver`'s class, then its
+  /// parents depth-first, then its interfaces; null without error when none.
+  FunctionLookup GetFunctionByName(const Ref<Type>& receiver, const std::string& name);
+  /// Every overload of a plain name, the receiver's class before its parents (so an
+  /// overriding method hides the one it overrides) and then its interfaces.
+  std::pair<std::vector<Ref<ast::Function>>, Error> GetFunctionsByNameWithoutMangling(const Ref<Type>& receiver,
+                                                                                     const std::string& name);
 
   /// Whether the levels keep tables of overloaded functions.
   bool StoresOverloadedFunctions() const { return Scopes.front().Read().OverloadedFunctions.has_value(); }
