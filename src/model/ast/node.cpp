@@ -1,6 +1,7 @@
 #include "model/ast/node.h"
 
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
 #include "model/ast/node_support.h"
@@ -136,6 +137,23 @@ const reflect::Type* NodePointerType(const reflect::Type* record) {
   return t;
 }
 
+namespace {
+// The family of an interface name; none for "Node".
+std::optional<Family> FamilyByName(std::string_view name) {
+  static constexpr std::pair<std::string_view, Family> kNames[] = {
+      {"Expression", Family::Expression},   {"Statement", Family::Statement},
+      {"Type", Family::Type},               {"TypeNamed", Family::TypeNamed},
+      {"TypeWithMethods", Family::TypeWithMethods}, {"Declaration", Family::Declaration},
+      {"DeclarationComposed", Family::DeclarationComposed}, {"Annotation", Family::Annotation},
+      {"Evaluable", Family::Evaluable},
+  };
+  for (const auto& [n, f] : kNames) {
+    if (n == name) return f;
+  }
+  return std::nullopt;
+}
+}  // namespace
+
 const reflect::Type* NodeInterfaceType(std::string_view name) {
   static std::mutex mu;
   static auto* types = new std::unordered_map<std::string, const reflect::Type*>();
@@ -151,6 +169,18 @@ const reflect::Type* NodeInterfaceType(std::string_view name) {
           }
           *v = r.get();
           return r->DynamicType();
+        },
+        // Stores a decoded `Ref<T>` of a node record (the binary reader's values
+        // behind interfaces), refusing nodes outside the family.
+        [family = FamilyByName(name)](Ref<Node>& r, const reflect::Type* t, const void* value) {
+          if (t == nullptr || t->kind != reflect::Kind::Pointer || t->Elem() == nullptr ||
+              t->Elem()->pkgPath != "model/ast") {
+            return false;
+          }
+          Node* n = static_cast<const Ref<Node>*>(value)->raw();
+          if (n == nullptr || (family && !n->IsFamily(*family))) return false;
+          r = Ref<Node>::FromNode(n);
+          return true;
         });
     it->hooks.string = [](const void* v) { return NodeText(static_cast<const Ref<Node>*>(v)->raw()); };
     t = it;

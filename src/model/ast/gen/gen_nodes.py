@@ -8,6 +8,8 @@ Writes into the output directory:
                     type descriptors
   walk_gen.cpp      Walk of every node
   swap_gen.cpp      Swap (child replacement) of every node
+  json_gen.cpp      the JSON form of every node: writers, readers, decoders
+  serialize_gen.cpp registration of every node type for the binary encoding
   sample_gen.cpp    fully populated samples of every node type (tests only)
 """
 
@@ -163,7 +165,7 @@ def ctor_params(n):
 
 
 def gen_nodes_header(nodes):
-    out = [HEADER, "#pragma once\n", '#include "model/ast/node.h"\n',
+    out = [HEADER, "#pragma once\n", '#include "encoding/json.h"', '#include "model/ast/node.h"\n',
            "namespace kelvatrix::model::ast {\n"]
     for n in nodes:
         out.append("class %s;" % n.name)
@@ -187,6 +189,10 @@ def gen_nodes_header(nodes):
         out.append("  Error Swap(Scope* scope, bool postOrder, const SwapCallback& f) override;")
         out.append("  const reflect::Type* DynamicType() const override;")
         out.append("  static const reflect::Type* ReflectType();")
+        out.append("  /// The node's JSON object.")
+        out.append("  encoding::EncodeResult MarshalJSON() const;")
+        out.append("  /// Fills the node from JSON of exactly this node type; unchanged on failure.")
+        out.append("  Error UnmarshalJSON(std::string_view data);")
         if "NodeOrder" in n.custom:
             out.append("  int64_t NodeOrder() const override;")
         if "visit" in n.hooks:
@@ -251,7 +257,7 @@ def text_expr(f):
 
 
 def gen_nodes_cpp(nodes):
-    out = [HEADER, '#include "model/ast/nodes.h"\n', '#include "model/ast/node_support.h"',
+    out = [HEADER, '#include "model/ast/nodes.h"\n', '#include "model/ast/json_support.h"', '#include "model/ast/node_support.h"',
            '#include "reflect/record.h"\n', "namespace kelvatrix::model::ast {\n"]
     # Kind tables.
     out.append("namespace {")
@@ -306,11 +312,11 @@ def gen_nodes_cpp(nodes):
         out.append("  return t;")
         out.append("}")
         out.append("const reflect::Type* %s::ReflectType() {" % N)
-        out.append('  static const reflect::Type* t = reflect::RecordBuilder<%s>("model/ast", "%s")' % (N, N))
+        out.append('  static const reflect::Type* t = jsondetail::WithNodeJSON<%s>(reflect::RecordBuilder<%s>("model/ast", "%s")' % (N, N, N))
         out.append('      .Field<&%s::CompactFileRange>("CompactFileRange", RangeFieldTags())' % N)
         for f in n.fields:
             out.append('      .Field<&%s::%s>("%s")' % (N, f.name, f.name))
-        out.append("      .Build();")
+        out.append("      .Build());")
         out.append("  return t;")
         out.append("}\n")
     out.append("}  // namespace kelvatrix::model::ast")
@@ -414,8 +420,279 @@ def gen_sample(nodes):
     out.append("  }")
     out.append("  return nullptr;")
     out.append("}\n")
+    out.extend(gen_sample_values(nodes))
     out.append("}  // namespace kelvatrix::model::ast")
     return "\n".join(out) + "\n"
+
+
+FAMILY_WORDS = ["Clause", "Expression", "Statement", "Type"]
+
+# Node decoders: stem, accepted type, error when the node is not one.
+NODE_DECODERS = [
+    ("Annotation", "ErrNotAnAnnotation"), ("Catch", "ErrNotACatch"),
+    ("ClauseCase", "ErrNotAClauseCase"), ("Declaration", "ErrNotADeclaration"),
+    ("Expression", "ErrNotAnExpression"), ("Function", "ErrNotAFunction"),
+    ("MockEntry", "ErrNotAMockEntry"), ("Statement", "ErrNotAStatement"),
+    ("StatementBlock", "ErrNotAStatementBlock"), ("Type", "ErrNotAType"),
+    ("TypeGenericParameter", "ErrNotATypeGenericParameter"), ("TypeNamed", "ErrNotATypeNamed"),
+    ("TypePrimitive", "ErrNotATypePrimitive"), ("TypeReference", "ErrNotATypeReference"),
+    ("Variable", "ErrNotAVariable"),
+]
+LIST_DECODERS = ["Annotation", "Catch", "ClauseCase", "Declaration", "Expression", "Function",
+                 "MockEntry", "Statement", "Type", "TypeGenericParameter", "TypeNamed", "Variable"]
+# Scalar kinds read by a decoder of their own (the rest go through the JSON reader).
+SCALAR_DECODERS = {
+    "TypePrimitiveKind": "UnmarshalJSONTypePrimitiveKind",
+    "ExpressionUnaryOperatorKind": "UnmarshalJSONExpressionUnaryOperatorKind",
+    "ExpressionBinaryOperatorKind": "UnmarshalJSONExpressionBinaryOperatorKind",
+    "StatementBranchKind": "UnmarshalJSONStatementBranchKind",
+    "ImportPath": "UnmarshalJSONImportPath",
+    "MediaTypes": "UnmarshalJSONMediaTypeSlice",
+    "RequestMethods": "UnmarshalJSONRequestMethodSlice",
+    "Modifier": "UnmarshalJSONModifier",
+    "FileSet": "UnmarshalJSONFileSet",
+}
+
+
+def json_names(n):
+    """("nodeType", "nodeKind" or None) of a node type."""
+    for w in FAMILY_WORDS:
+        if n.name.startswith(w) and len(n.name) > len(w):
+            return w, n.name[len(w):]
+    return n.name, None
+
+
+def json_write_value(f):
+    v = "n." + f.name
+    if f.shape == "child":
+        return "AppendNodeJSON(out, %s.raw())" % v
+    if f.shape == "list":
+        return "AppendNodeList(out, %s)" % v
+    if f.shape == "map":
+        return "AppendNodeMap(out, %s)" % v
+    if SCALARS[f.kind][1] == "text":
+        return None
+    return "AppendValue(out, %s)" % v
+
+
+def json_read_field(f):
+    raw = 'Member(m, "%s")' % f.name
+    if f.shape == "child":
+        dec = "UnmarshalJSON%s" % f.kind
+    elif f.shape == "list":
+        dec = "UnmarshalJSON%sSlice" % f.kind
+    elif f.shape == "map":
+        dec = "UnmarshalJSONStringTo%sMap" % f.kind
+    elif f.kind in SCALAR_DECODERS:
+        dec = SCALAR_DECODERS[f.kind]
+    else:
+        return ["if (Error e = ReadPlain(%s, &n->%s)) return {nullptr, e};" % (raw, f.name)]
+    return ["auto d = %s(%s);" % (dec, raw),
+            "if (d.err) return {nullptr, d.err};",
+            "n->%s = std::move(d.value);" % f.name]
+
+
+def gen_json(nodes):
+    out = [HEADER, '#include "model/ast/json_support.h"\n',
+           "namespace kelvatrix::model::ast {\n", "namespace jsondetail {\n", "namespace {\n"]
+    # Writers.
+    for n in nodes:
+        N = n.name
+        typ, kind = json_names(n)
+        keys = sorted([(f.name, f) for f in n.fields], key=lambda kv: ('"%s"' % kv[0]).encode())
+        out.append("Error Append%s(std::string& out, const %s& n) {" % (N, N))
+        sep = "{"
+        for name, f in keys:
+            out.append('  out += "%s\\"%s\\":";' % (sep, name))
+            sep = ","
+            w = json_write_value(f)
+            if w is None:
+                out.append("  AppendString(out, n.%s);" % f.name)
+            else:
+                out.append("  if (Error e = %s) return e;" % w)
+        tail = ""
+        if kind is not None:
+            tail += '\\"nodeKind\\":\\"%s\\",' % kind
+        tail += '\\"nodeType\\":\\"%s\\",\\"range\\":' % typ
+        out.append('  out += "%s%s";' % (sep, tail))
+        out.append("  if (Error e = AppendValue(out, n.CompactFileRange)) return e;")
+        out.append("  out.push_back('}');")
+        out.append("  return nullptr;")
+        out.append("}\n")
+    out.append("}  // namespace\n")
+    out.append("Error AppendNodeJSON(std::string& out, const Node* n) {")
+    out.append('  if (n == nullptr) {')
+    out.append('    out += "null";')
+    out.append("    return nullptr;")
+    out.append("  }")
+    out.append("  DepthGuard guard;")
+    out.append("  if (guard.TooDeep()) return NestedTooDeeply();")
+    out.append("  switch (n->KindOf()) {")
+    for n in nodes:
+        out.append("    case NodeKind::%s: return Append%s(out, static_cast<const %s&>(*n));" % (n.name, n.name, n.name))
+    out.append("  }")
+    out.append("  return NewInternalError(ErrUnknownTypeKind, std::string(NodeKindName(n->KindOf())));")
+    out.append("}\n")
+    # Names.
+    out.append("bool IsFamilyWord(std::string_view name) {")
+    out.append("  return %s;" % " || ".join('name == "%s"' % w for w in FAMILY_WORDS))
+    out.append("}\n")
+    out.append("bool NodeKindByName(std::string_view name, NodeKind* kind) {")
+    for n in nodes:
+        typ, k = json_names(n)
+        if k is None:
+            out.append('  if (name == "%s") return *kind = NodeKind::%s, true;' % (typ, n.name))
+    out.append("  return false;")
+    out.append("}\n")
+    out.append("bool NodeKindByFamilyKind(std::string_view family, std::string_view kind, NodeKind* out) {")
+    for n in nodes:
+        typ, k = json_names(n)
+        if k is not None:
+            out.append('  if (family == "%s" && kind == "%s") return *out = NodeKind::%s, true;' % (typ, k, n.name))
+    out.append("  return false;")
+    out.append("}\n")
+    # Readers by kind.
+    out.append("Decoded<Ref<Node>> ReadNodeOfKind(NodeKind kind, const Members& m) {")
+    out.append("  switch (kind) {")
+    for n in nodes:
+        out.append("    case NodeKind::%s: {" % n.name)
+        if n.name in ("Nil", "Literal"):
+            out.append("      return UnmarshalJSONCustom%s(m);" % n.name)
+            out.append("    }")
+            continue
+        out.append("      auto n = MakeNode<%s>();" % n.name)
+        out.append('      if (Has(m, "range")) {')
+        out.append('        if (Error e = ReadPlain(Member(m, "range"), &n->CompactFileRange)) return {nullptr, e};')
+        out.append("      }")
+        for f in n.fields:
+            ind = "      "
+            if "optional" in f.tags:
+                out.append('      if (Has(m, "%s")) {' % f.name)
+                ind = "        "
+            else:
+                out.append("      {")
+            for line in json_read_field(f):
+                out.append(ind + "  " + line if ind == "      " else ind + line)
+            out.append("      }")
+        out.append("      return {n, nullptr};")
+        out.append("    }")
+    out.append("  }")
+    out.append("  return {nullptr, NewInternalError(ErrUnknownTypeKind, std::string(NodeKindName(kind)))};")
+    out.append("}\n")
+    out.append("}  // namespace jsondetail\n")
+    out.append("using namespace jsondetail;\n")
+    # Generic entry.
+    out.append("""Decoded<Ref<Node>> UnmarshalJSON(std::string_view data) {
+  DepthGuard guard;
+  if (guard.TooDeep()) return {nullptr, NestedTooDeeply()};
+  std::optional<Members> m;
+  if (Error e = encoding::JSONUnmarshal(data, &m)) return {nullptr, Wrap(e, data)};
+  if (!m) return {};
+  std::string_view rawType = Member(*m, "nodeType");
+  std::string name;
+  if (Error e = encoding::JSONUnmarshal(rawType, &name)) return {nullptr, Wrap(e, rawType)};
+  NodeKind kind{};
+  if (IsFamilyWord(name)) {
+    std::string_view rawKind = Member(*m, "nodeKind");
+    std::string k;
+    if (Error e = encoding::JSONUnmarshal(rawKind, &k)) return {nullptr, Wrap(e, rawKind)};
+    if (!NodeKindByFamilyKind(name, k, &kind)) return {nullptr, NewInternalError(ErrUnknownKind, k)};
+  } else if (!NodeKindByName(name, &kind)) {
+    return {nullptr, NewInternalError(ErrUnknownTypeKind, name)};
+  }
+  return ReadNodeOfKind(kind, *m);
+}
+
+encoding::EncodeResult MarshalNodeJSON(const Node* n) {
+  encoding::EncodeResult r;
+  if (Error e = AppendNodeJSON(r.bytes, n)) return {std::string(), e};
+  return r;
+}
+""")
+    for stem, err in NODE_DECODERS:
+        out.append("Decoded<Ref<%s>> UnmarshalJSON%s(std::string_view raw) { return ReadNodeAs<%s>(raw, %s); }" % (stem, stem, stem, err))
+    out.append("")
+    for stem in LIST_DECODERS:
+        out.append("Decoded<List<Ref<%s>>> UnmarshalJSON%sSlice(std::string_view raw) {" % (stem, stem))
+        out.append("  return ReadList<%s>(raw, UnmarshalJSON%s);" % (stem, stem))
+        out.append("}")
+    out.append("")
+    # Per-type methods.
+    for n in nodes:
+        N = n.name
+        out.append("encoding::EncodeResult %s::MarshalJSON() const { return MarshalNodeJSON(this); }" % N)
+        out.append("Error %s::UnmarshalJSON(std::string_view data) {" % N)
+        out.append("  auto d = ast::UnmarshalJSON(data);")
+        out.append("  if (d.err) return NewInternalError(d.err, std::string(data));")
+        out.append("  auto r = As<%s>(d.value);" % N)
+        out.append("  if (!r) return NewInternalError(ErrFormatTypeCastOfUnexpectedType, Ref<%s>());" % N)
+        out.append("  CompactFileRange = r->CompactFileRange;")
+        for f in n.fields:
+            out.append("  %s = r->%s;" % (f.name, f.name))
+        out.append("  return nullptr;")
+        out.append("}\n")
+    out.append("}  // namespace kelvatrix::model::ast")
+    return "\n".join(out) + "\n"
+
+
+def gen_serialize(nodes):
+    out = [HEADER, "#include <mutex>\n", '#include "encoding/binary.h"', '#include "model/ast/json.h"\n',
+           "namespace kelvatrix::model::ast {\n",
+           "void RegisterNodeTypes() {",
+           "  static std::once_flag once;",
+           "  std::call_once(once, [] {"]
+    for n in sorted(nodes, key=lambda n: n.name):
+        out.append("    encoding::RegisterInterfaceType(reflect::TypeOf<Ref<%s>>());" % n.name)
+    out.append("  });")
+    out.append("}\n")
+    out.append("}  // namespace kelvatrix::model::ast")
+    return "\n".join(out) + "\n"
+
+
+SAMPLE_VALUES = {
+    "string": '"%s value <&>\\u2028"',
+    "TypePrimitiveKind": '"int"',
+    "ExpressionUnaryOperatorKind": '"-"',
+    "ExpressionBinaryOperatorKind": '"mod"',
+    "StatementBranchKind": '"continue"',
+    "ImportPath": '"example.com/p"',
+    "bool": "true",
+    "uint8": "7",
+    "uint64": "9",
+    "Modifier": "ast::Modifier(3)",
+    "strings": 'std::vector<std::string>{"a", "b"}',
+    "int64s": "std::vector<int64_t>{1, -2}",
+    "ranges": "std::vector<location::CompactFileRange>{location::CompactFileRange{location::CompactFileLocation(5), location::CompactFileLocation(6)}}",
+    "RequestMethods": "std::vector<ast::RequestMethod>{ast::RequestMethod::RequestMethodPost, static_cast<ast::RequestMethod>(99)}",
+    "MediaTypes": 'std::vector<ast::MediaType>{"application/json", "FOO"}',
+    "Dependencies": 'std::map<std::string, std::vector<std::string>>{{"go", {"x", "y"}}}',
+}
+
+
+def gen_sample_values(nodes):
+    out = ["/// Sets every field that holds no child to a value other than its zero value",
+           "/// and gives the node a range.",
+           "void FillSampleValues(Node& node) {",
+           "  node.CompactFileRange = location::CompactFileRange{location::CompactFileLocation(281474993487874), location::CompactFileLocation(281474993487880)};",
+           "  switch (node.KindOf()) {"]
+    for n in nodes:
+        out.append("    case NodeKind::%s: {" % n.name)
+        scalars = [f for f in n.fields if f.shape == "scalar"]
+        if scalars:
+            out.append("      auto& n = static_cast<%s&>(node);" % n.name)
+        for f in scalars:
+            if f.kind == "FileSet":
+                out.append('      n.%s.Add("a.go");' % f.name)
+                continue
+            v = SAMPLE_VALUES[f.kind]
+            if f.kind == "string":
+                v = v % f.name
+            out.append("      n.%s = %s;" % (f.name, v))
+        out.append("      return;")
+        out.append("    }")
+    out.append("  }")
+    out.append("}\n")
+    return out
 
 
 def write(path, text):
@@ -439,6 +716,8 @@ def main():
           gen_traversal(nodes, "Walk", "WalkVisitor", "Walk", True))
     write(os.path.join(outdir, "swap_gen.cpp"),
           gen_traversal(nodes, "Swap", "SwapCallback", "Swap", False))
+    write(os.path.join(outdir, "json_gen.cpp"), gen_json(nodes))
+    write(os.path.join(outdir, "serialize_gen.cpp"), gen_serialize(nodes))
     write(os.path.join(outdir, "sample_gen.cpp"), gen_sample(nodes))
 
 
