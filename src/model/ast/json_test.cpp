@@ -160,6 +160,30 @@ TEST(NodeJSON, EveryNodeTypeRoundTripsThroughTheBinaryEncoding) {
   }
 }
 
+TEST(NodeJSON, BinaryKeepsConcreteTypesInLists) {
+  List<Ref<Expression>> list = std::vector<Ref<Expression>>{MakeNode<Nil>(), MakeNode<ExpressionPartialPath>(),
+                                                            MakeNode<Unsupported>()};
+  encoding::EncodeResult bytes = encoding::Binary().EncodeBytes(list);
+  ASSERT_EQ(bytes.err, nullptr) << bytes.err->Text();
+  List<Ref<Expression>> back;
+  ASSERT_EQ(encoding::Binary().DecodeBytes(bytes.bytes, &back), nullptr);
+  ASSERT_TRUE(back.has_value());
+  ASSERT_EQ(back->size(), 3u);
+  EXPECT_EQ((*back)[0]->KindOf(), NodeKind::Nil);
+  EXPECT_EQ((*back)[1]->KindOf(), NodeKind::ExpressionPartialPath);
+  EXPECT_EQ((*back)[2]->KindOf(), NodeKind::Unsupported);
+}
+
+// A stored statement cannot come back in a place that holds only expressions.
+TEST(NodeJSON, BinaryRefusesNodesOutsideTheFamily) {
+  Ref<Node> n = MakeNode<StatementBranch>("break");
+  encoding::EncodeResult bytes = encoding::Binary().EncodeBytes(n);
+  ASSERT_EQ(bytes.err, nullptr);
+  Ref<Expression> e;
+  EXPECT_NE(encoding::Binary().DecodeBytes(bytes.bytes, &e), nullptr);
+  EXPECT_FALSE(e);
+}
+
 TEST(NodeJSON, SharedNodesWithoutPosition) {
   EXPECT_EQ(UnmarshalJSON(R"({"nodeType":"Nil"})").value.raw(), DefaultNil().raw());
   EXPECT_EQ(UnmarshalJSON(R"({"nodeType":"Nil","range":{"Start":0,"End":5}})").value.raw(), DefaultNil().raw());

@@ -4,6 +4,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "model/ast/json.h"
 #include "model/ast/node_support.h"
 #include "model/ast/traverse.h"
 #include "model/errors/catalogue.h"
@@ -157,7 +158,7 @@ std::optional<Family> FamilyByName(std::string_view name) {
 const reflect::Type* NodeInterfaceType(std::string_view name) {
   static std::mutex mu;
   static auto* types = new std::unordered_map<std::string, const reflect::Type*>();
-  std::lock_guard lock(mu);
+  std::unique_lock lock(mu);
   auto& t = (*types)[std::string(name)];
   if (t == nullptr) {
     // Every Ref<T> holds one node pointer, so one reader serves all families.
@@ -185,7 +186,12 @@ const reflect::Type* NodeInterfaceType(std::string_view name) {
     it->hooks.string = [](const void* v) { return NodeText(static_cast<const Ref<Node>*>(v)->raw()); };
     t = it;
   }
-  return t;
+  const reflect::Type* result = t;
+  lock.unlock();
+  // Whoever writes or reads a node behind an interface has asked for its descriptor
+  // first, so the node types are known to the binary encoding before any tree is.
+  RegisterNodeTypes();
+  return result;
 }
 
 }  // namespace kelvatrix::model::ast
