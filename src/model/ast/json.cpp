@@ -74,6 +74,29 @@ Decoded<Map<Ref<Expression>>> UnmarshalJSONStringToExpressionMap(std::string_vie
   return {std::move(out), nullptr};
 }
 
+Decoded<Ref<Node>> UnmarshalJSONOfFamily(std::string_view family, std::string_view raw) {
+  auto widen = [](auto d) { return Decoded<Ref<Node>>{Ref<Node>(d.value), d.err}; };
+  if (family == "Annotation") return widen(UnmarshalJSONAnnotation(raw));
+  if (family == "Declaration") return widen(UnmarshalJSONDeclaration(raw));
+  if (family == "Expression") return widen(UnmarshalJSONExpression(raw));
+  if (family == "Statement") return widen(UnmarshalJSONStatement(raw));
+  if (family == "Type") return widen(UnmarshalJSONType(raw));
+  if (family == "TypeNamed") return widen(UnmarshalJSONTypeNamed(raw));
+  auto d = UnmarshalJSON(raw);
+  if (d.err || !d.value || family == "Node") return d;
+  static constexpr std::pair<std::string_view, Family> kOthers[] = {
+      {"TypeWithMethods", Family::TypeWithMethods},
+      {"DeclarationComposed", Family::DeclarationComposed},
+      {"Evaluable", Family::Evaluable},
+  };
+  for (const auto& [name, f] : kOthers) {
+    if (name == family && !d.value->IsFamily(f)) {
+      return {nullptr, NewInternalError(ErrUnsupportedASTNode, d.value)};
+    }
+  }
+  return d;
+}
+
 namespace {
 // A text value: the empty text when absent, null leaving it empty.
 Decoded<std::string> ReadText(std::string_view raw) {

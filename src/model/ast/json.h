@@ -80,6 +80,10 @@ Decoded<List<RequestMethod>> UnmarshalJSONRequestMethodSlice(std::string_view ra
 Decoded<Modifier> UnmarshalJSONModifier(std::string_view raw);
 Decoded<location::FileSet> UnmarshalJSONFileSet(std::string_view raw);
 
+/// Reads a node for a place of a family or of `Node` ("Expression", "TypeNamed", ...):
+/// the reading of records that hold nodes behind interfaces.
+Decoded<Ref<Node>> UnmarshalJSONOfFamily(std::string_view family, std::string_view raw);
+
 /// Registers every node type with the binary record encoding, so that nodes in
 /// interface-typed places can be written and read. Idempotent; the program's entry
 /// calls it before any tree is stored or loaded.

@@ -311,6 +311,18 @@ TEST(NodeJSON, RecordsHoldingNodesUseTheNodeForm) {
   encoding::EncodeResult r = encoding::JSONMarshal(e);
   ASSERT_EQ(r.err, nullptr);
   EXPECT_EQ(r.bytes, R"({"Name":"x","nodeType":"Identifier","range":{"Start":0,"End":0}})");
+
+  std::vector<Ref<Expression>> read;
+  ASSERT_EQ(encoding::JSONUnmarshal("[" + r.bytes + R"(,null,{"nodeType":"Nil"}])", &read), nullptr);
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_EQ(read[0]->Compare(e.get()), 0);
+  EXPECT_FALSE(read[1]);
+  EXPECT_EQ(read[2].raw(), DefaultNil().raw());
+  Ref<Expression> wrong;
+  EXPECT_NE(encoding::JSONUnmarshal(R"({"nodeType":"Statement","nodeKind":"Branch","Kind":"break"})", &wrong), nullptr);
+  Ref<Variable> v;
+  ASSERT_EQ(encoding::JSONUnmarshal(R"({"nodeType":"Variable","Name":"v","Type":null})", &v), nullptr);
+  EXPECT_EQ(v->Name, "v");
 }
 
 }  // namespace

@@ -184,6 +184,16 @@ const reflect::Type* NodeInterfaceType(std::string_view name) {
           return true;
         });
     it->hooks.string = [](const void* v) { return NodeText(static_cast<const Ref<Node>*>(v)->raw()); };
+    // Records that hold nodes read them in the nodes' own JSON form.
+    it->hooks.unmarshalJSON = [family = std::string(name)](void* v, std::string_view json, std::string* error) {
+      auto d = UnmarshalJSONOfFamily(family, json);
+      if (d.err) {
+        *error = d.err->Text();
+        return false;
+      }
+      *static_cast<Ref<Node>*>(v) = std::move(d.value);
+      return true;
+    };
     t = it;
   }
   const reflect::Type* result = t;
