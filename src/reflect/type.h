@@ -80,6 +80,7 @@ struct FieldTags {
   std::string defaultValue; // option default, as text
   std::string description;  // option help text
   std::string choices;      // option choices, separated by "|"
+  bool required = false;    // the option must end up with a value
 };
 
 struct Field {

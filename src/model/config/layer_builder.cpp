@@ -1,0 +1,66 @@
+#include "model/config/layer_builder.h"
+
+#include <cerrno>
+#include <fstream>
+#include <sstream>
+
+#include "encoding/json.h"
+#include "model/config/errors.h"
+#include "model/errors/internal_error.h"
+
+namespace kelvatrix::model::config {
+
+namespace {
+
+Error AddEntry(const AllowedSettings& allowed, MapStore& layer, const std::string& key, const Value& value) {
+  auto it = allowed.find(key);
+  if (it == allowed.end()) return NewInternalError(ErrKeyDoesNotExist, key);
+  ParseResult r = it->second->Parse(value);
+  if (r.err) return r.err;
+  layer.Set(key, std::move(r.value));
+  return nullptr;
+}
+
+Error AddObject(const AllowedSettings& allowed, MapStore& layer, const std::string& prefix,
+                const std::map<std::string, Value>& object) {
+  for (const auto& [name, value] : object) {
+    std::string key = JoinKey(prefix, name);
+    if (const auto* nested = value.As<encoding::JSONObject>(); nested && *nested) {
+      if (Error err = AddObject(allowed, layer, key, **nested)) return err;
+      continue;
+    }
+    if (Error err = AddEntry(allowed, layer, key, value)) return err;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+LayerResult FromFile(const AllowedSettings& allowed, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {nullptr, NewInternalError(NewFileError("open", path, errno), path)};
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  if (in.bad()) return {nullptr, NewInternalError(NewFileError("read", path, EIO), path)};
+  return FromJSON(allowed, bytes.str());
+}
+
+LayerResult FromJSON(const AllowedSettings& allowed, std::string_view bytes) {
+  encoding::JSONObject object;
+  if (Error err = encoding::JSONUnmarshal(bytes, &object)) return {nullptr, err};
+  auto layer = NewMapStore();
+  if (object) {
+    if (Error err = AddObject(allowed, *layer, "", *object)) return {nullptr, err};
+  }
+  return {layer, nullptr};
+}
+
+LayerResult FromMap(const AllowedSettings& allowed, const std::map<std::string, Value>& table) {
+  auto layer = NewMapStore();
+  for (const auto& [key, value] : table) {
+    if (Error err = AddEntry(allowed, *layer, key, value)) return {nullptr, err};
+  }
+  return {layer, nullptr};
+}
+
+}  // namespace kelvatrix::model::config
