@@ -10,7 +10,7 @@
 #include "model/errors/problem.h"
 #include "model/filter.h"
 #include "model/project.h"
-#include "model/project_test.h"
+#include "model/test_record.h"
 #include "model/symbol.h"
 
 namespace kelvatrix::model {

@@ -1,5 +1,5 @@
 #pragma once
-// Generated tests and their expected or observed outcomes.
+// Generated tests and their expected or observed outcomes (ProjectTest, ProjectTestResult).
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "model/project_test.h"
+#include "model/test_record.h"
 
 #include "model/analysis.h"
 #include "model/symbol.h"
