@@ -1,0 +1,52 @@
+#pragma once
+// Reader of JUnit XML test reports (one file per test class).
+
+#include <string>
+#include <vector>
+
+#include "model/errors/error.h"
+#include "parser/java_test_result.h"
+
+namespace kelvatrix::parser {
+
+/// The "failure" or "error" element of a test case.
+struct XUnitTestCaseFailure {
+  std::string Message;
+  std::string Type;
+  std::string Output;
+};
+using XUnitTestCaseError = XUnitTestCaseFailure;
+
+struct XUnitTestCase {
+  std::string Name;
+  std::string ClassName;
+  double ExecutionTimeSeconds = 0;
+  XUnitTestCaseFailure Failure;
+  XUnitTestCaseError Error;
+  std::string StdOut;
+  std::string StdErr;
+};
+
+struct XUnitTestSuite {
+  std::string Name;
+  double ExecutionTimeSeconds = 0;
+  long long Failures = 0;
+  long long Errors = 0;
+  long long Skipped = 0;
+  std::vector<XUnitTestCase> TestCases;
+  std::string Stdout;
+  std::string Stderr;
+};
+
+struct XUnitResult {
+  std::vector<XUnitTestSuite> TestSuites;
+  ::kelvatrix::Error Err;
+};
+/// One report: a "testsuites" document or a single suite. External entities are
+/// never resolved.
+XUnitResult ParseXUnitXML(const std::string& data);
+/// Every ".xml" file below the directory, in lexical walk order; a missing directory
+/// gives nothing, a broken report does not hide the others.
+XUnitResult ParseXUnitXMLDirectory(const std::string& testResultPath);
+
+}  // namespace kelvatrix::parser
