@@ -1,8 +1,8 @@
 #include "model/config/layer_builder.h"
 
 #include <cerrno>
-#include <fstream>
-#include <sstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "encoding/json.h"
 #include "model/config/errors.h"
@@ -37,12 +37,23 @@ Error AddObject(const AllowedSettings& allowed, MapStore& layer, const std::stri
 }  // namespace
 
 LayerResult FromFile(const AllowedSettings& allowed, const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return {nullptr, NewInternalError(NewFileError("open", path, errno), path)};
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  if (in.bad()) return {nullptr, NewInternalError(NewFileError("read", path, EIO), path)};
-  return FromJSON(allowed, bytes.str());
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return {nullptr, NewInternalError(NewFileError("open", path, errno), path)};
+  std::string bytes;
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      int e = errno;
+      ::close(fd);
+      return {nullptr, NewInternalError(NewFileError("read", path, e), path)};
+    }
+    if (n == 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return FromJSON(allowed, bytes);
 }
 
 LayerResult FromJSON(const AllowedSettings& allowed, std::string_view bytes) {
