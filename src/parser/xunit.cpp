@@ -1,13 +1,18 @@
 #include "parser/xunit.h"
 
 #include <pugixml.hpp>
+#include <re2/re2.h>
+
+#include <charconv>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "parser/lines.h"
 
 namespace kelvatrix::parser {
 
@@ -92,6 +97,61 @@ XUnitResult ParseXUnitXMLDirectory(const std::string& testResultPath) {
   }
   if (!errors.empty()) result.Err = NewError(errors);
   return result;
+}
+
+JavaTestResult ConvertXUnitTestSuitesToJavaTestCaseResult(
+    const std::vector<XUnitTestSuite>& testSuites, const std::optional<std::vector<std::string>>& ignore) {
+  static const RE2 frameRe(R"(\b(.+?)\((.+?\.java)(?::(\d+))?\))");
+  if (testSuites.size() != 1 || testSuites[0].Errors + testSuites[0].Failures + testSuites[0].Skipped > 1 ||
+      testSuites[0].TestCases.size() != 1)
+    return {{}, NewInternalError(ErrMultipleTestCaseRuns, std::to_string(testSuites.size()) + " suites")};
+  const XUnitTestSuite& s = testSuites[0];
+  const XUnitTestCase& c = s.TestCases[0];
+  JavaTestCaseResult r;
+  std::string name = c.Name;
+  if (name.size() >= 2 && name.compare(name.size() - 2, 2, "()") == 0) name.resize(name.size() - 2);
+  r.Name = c.ClassName + "::" + name;
+  const XUnitTestCaseFailure* f = nullptr;
+  if (s.Failures > 0 || !c.Failure.Message.empty()) {
+    r.Status = "failed";
+    f = &c.Failure;
+  } else if (s.Errors > 0 || !c.Error.Message.empty()) {
+    r.Status = "errored";
+    f = &c.Error;
+  } else {
+    r.Status = "passed";
+    return {r, nullptr};
+  }
+  JavaTestException e;
+  e.Message = ReplaceJavaObjectHashes(f->Message);
+  if (const char* keep = std::getenv("KELVATRIX_KEEP_STACKTRACES")) {
+    std::string v(keep);
+    for (auto& ch : v) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (v == "1" || v == "true" || v == "on" || v == "yes") e.Message = f->Output;
+  }
+  e.Package = s.Name;
+  std::string text = f->Output, method, file, number;
+  bool found = false;
+  if (ignore) {
+    for (const auto& line : SplitLines(f->Output)) {
+      if (!RE2::PartialMatch(line, frameRe)) continue;
+      if (std::any_of(ignore->begin(), ignore->end(),
+                      [&](const std::string& i) { return line.find(i) != std::string::npos; }))
+        continue;
+      found = RE2::PartialMatch(line, frameRe, &method, &file, &number);
+      break;
+    }
+  }
+  if (!found && !RE2::PartialMatch(text, frameRe, &method, &file, &number))
+    return {{}, NewInternalError(ErrMalformedData, text)};
+  int64_t n = 0;
+  auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
+  if (ec != std::errc() || p != number.data() + number.size())
+    return {{}, NewInternalError(NewError("strconv.Atoi: parsing \"" + number + "\": invalid syntax"), text)};
+  e.FileName = file;
+  e.Location = model::ast::location::Location{n, 0};
+  r.Exception = e;
+  return {r, nullptr};
 }
 
 }  // namespace kelvatrix::parser

@@ -1,6 +1,7 @@
 #pragma once
 // Reader of JUnit XML test reports (one file per test class).
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,5 +49,10 @@ XUnitResult ParseXUnitXML(const std::string& data);
 /// Every ".xml" file below the directory, in lexical walk order; a missing directory
 /// gives nothing, a broken report does not hide the others.
 XUnitResult ParseXUnitXMLDirectory(const std::string& testResultPath);
+
+/// The result of a run of exactly one test, as the console reader gives it; frames
+/// containing any of `ignorePackageLocations` are passed over when another qualifies.
+JavaTestResult ConvertXUnitTestSuitesToJavaTestCaseResult(
+    const std::vector<XUnitTestSuite>& testSuites, const std::optional<std::vector<std::string>>& ignorePackageLocations);
 
 }  // namespace kelvatrix::parser

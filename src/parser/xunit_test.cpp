@@ -34,6 +34,25 @@ TEST(ParserXUnit, CapturedReport) {
   EXPECT_NE(s.TestCases[0].Failure.Output.find("FooTest.java:9"), std::string::npos);
 }
 
+TEST(ParserXUnit, OneTestResult) {
+  auto suites = ParseXUnitXML(Read(kFixtures + "testBar.xml")).TestSuites;
+  auto r = ConvertXUnitTestSuitesToJavaTestCaseResult(suites, std::vector<std::string>{"org.junit."});
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_EQ(r.Result.Name, "com.example.FooTest::testBar");
+  EXPECT_EQ(r.Result.Status, "failed");
+  EXPECT_EQ(r.Result.Exception->FileName, "FooTest.java");
+  EXPECT_EQ(r.Result.Exception->Location->Line, 9);
+  EXPECT_EQ(r.Result.Exception->Package, "JUnit Jupiter");
+  EXPECT_EQ(r.Result.Exception->Message, "expected: <1> but was: <2>");
+  auto ok = ConvertXUnitTestSuitesToJavaTestCaseResult(ParseXUnitXML(Read(kFixtures + "testOk.xml")).TestSuites, {});
+  ASSERT_EQ(ok.Err, nullptr);
+  EXPECT_EQ(ok.Result.Status, "passed");
+  auto two = ParseXUnitXML(R"(<testsuite failures="1" errors="1"><testcase name="a"/></testsuite>)").TestSuites;
+  EXPECT_NE(ConvertXUnitTestSuitesToJavaTestCaseResult(two, {}).Err, nullptr);
+  auto err = ParseXUnitXML(R"x(<testsuite errors="1"><testcase name="a()" classname="C"><error message="m">no frame</error></testcase></testsuite>)x").TestSuites;
+  EXPECT_NE(ConvertXUnitTestSuitesToJavaTestCaseResult(err, {}).Err, nullptr);
+}
+
 TEST(ParserXUnit, SuitesAndErrors) {
   auto r = ParseXUnitXML(R"(<testsuites><testsuite name="a" errors="1"><testcase name="t"><error message="m">x</error></testcase></testsuite><testsuite name="b"/></testsuites>)");
   ASSERT_EQ(r.Err, nullptr);
