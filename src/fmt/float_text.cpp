@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "mathutil/go_float.h"
+
 namespace kelvatrix::fmt {
 
 namespace {
@@ -74,14 +76,6 @@ std::string Special(double v) {
   return v > 0 ? "+Inf" : "-Inf";
 }
 
-std::string Printf(double v, char format, int precision) {
-  char spec[8] = {'%', '.', '*', format, 0};
-  int n = std::snprintf(nullptr, 0, spec, precision, v);
-  std::string out(static_cast<std::size_t>(n), '\0');
-  std::snprintf(out.data(), out.size() + 1, spec, precision, v);
-  return out;
-}
-
 }  // namespace
 
 std::string FormatFloatShortest(double v, int bitSize, int exponentLimit) {
@@ -93,25 +87,7 @@ std::string FormatFloatShortest(double v, int bitSize, int exponentLimit) {
 }
 
 std::string FormatFloat(double v, char format, int precision, int bitSize) {
-  if (std::isnan(v) || std::isinf(v)) return Special(v);
-  if (bitSize == 32) v = static_cast<float>(v);
-  bool upper = format == 'E' || format == 'G';
-  char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(format)));
-  std::string body;
-  if (precision < 0) {
-    Digits g = ShortestDigits(v, bitSize);
-    if (lower == 'e') body = ExponentForm(g, 'e');
-    else if (lower == 'f') body = FixedForm(g);
-    else body = FormatFloatShortest(std::fabs(v), bitSize, 6);
-    if (std::signbit(v)) body = "-" + body;
-  } else {
-    if (lower == 'g' && precision == 0) precision = 1;
-    body = Printf(v, lower, precision);
-  }
-  if (upper) {
-    for (char& c : body) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  }
-  return body;
+  return mathutil::FormatGoFloat(v, format, precision, bitSize);
 }
 
 }  // namespace kelvatrix::fmt

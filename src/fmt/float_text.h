@@ -1,7 +1,7 @@
 #pragma once
-// Go's decimal forms of floating-point numbers (strconv.FormatFloat for the 'e',
-// 'E', 'f', 'g' and 'G' formats), from the shortest round-trip digits of
-// std::to_chars or, with a precision, from correctly rounded printf output.
+// Go's decimal forms of floating-point numbers for the formatter: strconv.FormatFloat
+// (forwarded to mathutil, which holds the one implementation) and the shortest form
+// with a chosen exponent limit, from the round-trip digits of std::to_chars.
 
 #include <string>
 
