@@ -1,63 +1,11 @@
 #include "parser/smtlibv2/string_literal.h"
 
 #include "parser/smtlibv2/errors.h"
+#include "strconv/utf8.h"
 
 namespace kelvatrix::parser {
 
 namespace {
-
-constexpr char32_t runeError = 0xFFFD;
-
-// Go's UTF-8 decoding: an invalid or truncated sequence is one byte of U+FFFD.
-char32_t decodeRune(std::string_view s, std::size_t& i) {
-  unsigned char c = static_cast<unsigned char>(s[i]);
-  if (c < 0x80) {
-    ++i;
-    return c;
-  }
-  int n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
-  if (c >= 0xF5) n = 0;
-  if (n == 0 || i + n > s.size()) {
-    ++i;
-    return runeError;
-  }
-  char32_t r = c & (0x7F >> n);
-  for (int k = 1; k < n; ++k) {
-    unsigned char d = static_cast<unsigned char>(s[i + k]);
-    if ((d & 0xC0) != 0x80) {
-      ++i;
-      return runeError;
-    }
-    r = (r << 6) | (d & 0x3F);
-  }
-  bool overlong = (n == 3 && r < 0x800) || (n == 4 && r < 0x10000);
-  bool surrogate = r >= 0xD800 && r <= 0xDFFF;
-  if (overlong || surrogate || r > 0x10FFFF) {
-    ++i;
-    return runeError;
-  }
-  i += n;
-  return r;
-}
-
-void appendRune(std::string& out, char32_t r) {
-  if (r > 0x10FFFF || (r >= 0xD800 && r <= 0xDFFF)) r = runeError;
-  if (r < 0x80) {
-    out += static_cast<char>(r);
-  } else if (r < 0x800) {
-    out += static_cast<char>(0xC0 | (r >> 6));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else if (r < 0x10000) {
-    out += static_cast<char>(0xE0 | (r >> 12));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (r >> 18));
-    out += static_cast<char>(0x80 | ((r >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((r >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (r & 0x3F));
-  }
-}
 
 int hexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -97,7 +45,9 @@ StringResult SMTLibv2StringFromGo(std::string_view in) {
   std::size_t i = 0;
   static const char digits[] = "0123456789abcdef";
   while (i < in.size()) {
-    char32_t c = decodeRune(in, i);
+    auto decoded = strconv::DecodeRune(in.substr(i));
+    char32_t c = decoded.rune;
+    i += decoded.width;
     if (c > 255) return {"", ErrUnsupportedUnicode};
     if (c == '"') {
       out += "\"\"";
@@ -131,7 +81,7 @@ StringResult SMTLibv2StringToGo(std::string_view in) {
       std::size_t end = 0;
       long code = readEscape(body, i, end);
       if (code >= 0) {
-        appendRune(out, static_cast<char32_t>(code));
+        strconv::AppendRune(out, static_cast<char32_t>(code));
         i = end;
         continue;
       }
