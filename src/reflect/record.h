@@ -117,6 +117,11 @@ Type* NewInterface(std::string_view pkgPath, std::string_view name,
   return t;
 }
 
+/// The descriptor of "a reference to `record`" whose value address is the record
+/// itself: what an interface-like handle (an error, a node) shows as its dynamic value.
+/// One descriptor per record, made on first use.
+const Type* SelfPointerTo(const Type* record);
+
 /// Attaches Go-source and default-text hooks to a scalar-backed named type.
 template <class E>
 Type* WithStringGo(Type* t, std::function<std::string(E, bool)> fn) {

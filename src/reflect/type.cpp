@@ -157,6 +157,33 @@ void SplitPackagePath(Type* t, std::string_view pkgPath) {
 }
 
 namespace {
+class SelfPointerType final : public Type {
+ public:
+  explicit SelfPointerType(const Type* record) : record_(record) {
+    kind = Kind::Pointer;
+    size = sizeof(void*);
+  }
+  std::shared_ptr<void> New() const override { return nullptr; }
+  void Copy(void*, const void*) const override {}
+  const void* Deref(const void* p) const override { return p; }
+  const Type* Elem() const override { return record_; }
+  bool IsNil(const void* p) const override { return p == nullptr; }
+
+ private:
+  const Type* record_;
+};
+}  // namespace
+
+const Type* SelfPointerTo(const Type* record) {
+  static std::mutex mu;
+  static auto* types = new std::unordered_map<const Type*, const Type*>();
+  std::lock_guard lock(mu);
+  auto& t = (*types)[record];
+  if (t == nullptr) t = new SelfPointerType(record);
+  return t;
+}
+
+namespace {
 struct Registry {
   std::mutex mu;
   std::unordered_map<std::string, const Type*> byName;

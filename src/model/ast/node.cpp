@@ -109,34 +109,7 @@ std::string JoinTexts(const List<std::string>& l) {
   return s;
 }
 
-namespace {
-// A reference whose target is the value address itself: a node reached through an
-// interface is already the record.
-class SelfPointerType final : public reflect::Type {
- public:
-  explicit SelfPointerType(const reflect::Type* record) : record_(record) {
-    kind = reflect::Kind::Pointer;
-    size = sizeof(void*);
-  }
-  std::shared_ptr<void> New() const override { return nullptr; }
-  void Copy(void*, const void*) const override {}
-  const void* Deref(const void* p) const override { return p; }
-  const reflect::Type* Elem() const override { return record_; }
-  bool IsNil(const void* p) const override { return p == nullptr; }
-
- private:
-  const reflect::Type* record_;
-};
-}  // namespace
-
-const reflect::Type* NodePointerType(const reflect::Type* record) {
-  static std::mutex mu;
-  static auto* types = new std::unordered_map<const reflect::Type*, const reflect::Type*>();
-  std::lock_guard lock(mu);
-  auto& t = (*types)[record];
-  if (t == nullptr) t = new SelfPointerType(record);
-  return t;
-}
+const reflect::Type* NodePointerType(const reflect::Type* record) { return reflect::SelfPointerTo(record); }
 
 namespace {
 // The family of an interface name; none for "Node".

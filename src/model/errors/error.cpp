@@ -7,31 +7,7 @@
 
 namespace kelvatrix {
 
-namespace {
-// A reference whose target is the value address itself.
-class SelfPointerType final : public reflect::Type {
- public:
-  explicit SelfPointerType(const reflect::Type* record) : record_(record) {
-    kind = reflect::Kind::Pointer;
-    size = sizeof(void*);
-  }
-  std::shared_ptr<void> New() const override { return nullptr; }
-  void Copy(void*, const void*) const override {}
-  const void* Deref(const void* p) const override { return p; }
-  const reflect::Type* Elem() const override { return record_; }
-  bool IsNil(const void* p) const override { return p == nullptr; }
-  const reflect::Type* record_;
-};
-}  // namespace
-
-const reflect::Type* ErrorPointerType(const reflect::Type* record) {
-  static std::mutex mu;
-  static auto* types = new std::unordered_map<const reflect::Type*, reflect::Type*>();
-  std::lock_guard lock(mu);
-  auto& t = (*types)[record];
-  if (t == nullptr) t = new SelfPointerType(record);
-  return t;
-}
+const reflect::Type* ErrorPointerType(const reflect::Type* record) { return reflect::SelfPointerTo(record); }
 
 const reflect::Type* PlainError::ReflectType() {
   static const reflect::Type* t = reflect::RecordBuilder<PlainError>("errors", "errorString")
