@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "model/coverage/coverage.h"
 #include "model/errors/internal_error.h"
 
 namespace kelvatrix::parser {
@@ -30,19 +31,6 @@ Error OpenError(const std::string& path) {
 
 }  // namespace
 
-std::vector<Range> MergeRanges(std::vector<Range> ranges) {
-  std::sort(ranges.begin(), ranges.end(), [](const Range& a, const Range& b) { return a.Compare(b) < 0; });
-  std::vector<Range> out;
-  for (const Range& r : ranges) {
-    if (!out.empty() && out.back().Overlap(r)) {
-      out.back().Merge(r);
-    } else {
-      out.push_back(r);
-    }
-  }
-  return out;
-}
-
 GoCoverageTable ParseGoCoverage(std::istream& data) {
   GoCoverageTable table;
   std::string line;
@@ -57,7 +45,7 @@ GoCoverageTable ParseGoCoverage(std::istream& data) {
       continue;
     if (hits.find_first_not_of('0') != std::string::npos) list.push_back(r);
   }
-  for (auto& [file, list] : table) list = MergeRanges(std::move(list));
+  for (auto& [file, list] : table) model::coverage::MergeRanges(list);
   return table;
 }
 

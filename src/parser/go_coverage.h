@@ -18,9 +18,6 @@ using model::ast::location::Range;
 /// File path as written in the profile to its covered ranges, sorted and merged.
 using GoCoverageTable = std::map<std::string, std::vector<Range>>;
 
-/// Sorts ranges by position and merges overlapping ones.
-std::vector<Range> MergeRanges(std::vector<Range> ranges);
-
 /// Reads a profile; every named file is present, also when none of its blocks ran.
 /// Lines of any length are read.
 GoCoverageTable ParseGoCoverage(std::istream& data);
