@@ -14,22 +14,6 @@ namespace kelvatrix::encoding::binarydetail {
 namespace {
 int64_t UnZigZag(uint64_t v) { return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1); }
 
-bool FitsSigned(reflect::Kind k, int64_t v) {
-  switch (k) {
-    case reflect::Kind::Int8: return v >= INT8_MIN && v <= INT8_MAX;
-    case reflect::Kind::Int16: return v >= INT16_MIN && v <= INT16_MAX;
-    case reflect::Kind::Int32: return v >= INT32_MIN && v <= INT32_MAX;
-    default: return true;
-  }
-}
-bool FitsUnsigned(reflect::Kind k, uint64_t v) {
-  switch (k) {
-    case reflect::Kind::Uint8: return v <= UINT8_MAX;
-    case reflect::Kind::Uint16: return v <= UINT16_MAX;
-    case reflect::Kind::Uint32: return v <= UINT32_MAX;
-    default: return true;
-  }
-}
 bool IsInteger(reflect::Kind k) { return reflect::IsSignedInteger(k) || reflect::IsUnsignedInteger(k); }
 }  // namespace
 
@@ -234,13 +218,13 @@ bool StreamReader::ReadScalar(Cursor& c, reflect::Kind kind, const reflect::Type
       }
       if (reflect::IsSignedInteger(t->kind)) {
         int64_t s = static_cast<int64_t>(mag);
-        if ((!negative && mag > uint64_t(INT64_MAX)) || !FitsSigned(t->kind, s)) {
+        if ((!negative && mag > uint64_t(INT64_MAX)) || !reflect::FitsSigned(t->kind, s)) {
           if (!err_) err_ = NewError("binary: integer out of range of " + jsondetail::GoTypeString(t));
           return false;
         }
         t->SetInt(v, s);
       } else {
-        if (negative || !FitsUnsigned(t->kind, mag)) {
+        if (negative || !reflect::FitsUnsigned(t->kind, mag)) {
           if (!err_) err_ = NewError("binary: integer out of range of " + jsondetail::GoTypeString(t));
           return false;
         }

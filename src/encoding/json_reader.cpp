@@ -28,23 +28,6 @@ bool EqualFoldASCII(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The integer range of a kind, for Go's overflow test.
-bool FitsSigned(reflect::Kind k, int64_t v) {
-  switch (k) {
-    case reflect::Kind::Int8: return v >= INT8_MIN && v <= INT8_MAX;
-    case reflect::Kind::Int16: return v >= INT16_MIN && v <= INT16_MAX;
-    case reflect::Kind::Int32: return v >= INT32_MIN && v <= INT32_MAX;
-    default: return true;
-  }
-}
-bool FitsUnsigned(reflect::Kind k, uint64_t v) {
-  switch (k) {
-    case reflect::Kind::Uint8: return v <= UINT8_MAX;
-    case reflect::Kind::Uint16: return v <= UINT16_MAX;
-    case reflect::Kind::Uint32: return v <= UINT32_MAX;
-    default: return true;
-  }
-}
 
 template <class N>
 bool ParseExact(std::string_view s, N* out) {
@@ -352,14 +335,14 @@ class Reader {
         kt->SetString(k.get(), key);
       } else if (reflect::IsSignedInteger(kt->kind)) {
         int64_t n;
-        if (!ParseExact(key, &n) || !FitsSigned(kt->kind, n)) {
+        if (!ParseExact(key, &n) || !reflect::FitsSigned(kt->kind, n)) {
           SaveTypeError("number " + key, kt);
           continue;
         }
         kt->SetInt(k.get(), n);
       } else {
         uint64_t n;
-        if (!ParseExact(key, &n) || !FitsUnsigned(kt->kind, n)) {
+        if (!ParseExact(key, &n) || !reflect::FitsUnsigned(kt->kind, n)) {
           SaveTypeError("number " + key, kt);
           continue;
         }
@@ -444,11 +427,11 @@ class Reader {
     std::string text(num);
     if (reflect::IsSignedInteger(t->kind)) {
       int64_t n;
-      if (!ParseExact(num, &n) || !FitsSigned(t->kind, n)) return SaveTypeError("number " + text, t);
+      if (!ParseExact(num, &n) || !reflect::FitsSigned(t->kind, n)) return SaveTypeError("number " + text, t);
       t->SetInt(v, n);
     } else if (reflect::IsUnsignedInteger(t->kind)) {
       uint64_t n;
-      if (!ParseExact(num, &n) || !FitsUnsigned(t->kind, n)) return SaveTypeError("number " + text, t);
+      if (!ParseExact(num, &n) || !reflect::FitsUnsigned(t->kind, n)) return SaveTypeError("number " + text, t);
       t->SetUint(v, n);
     } else if (reflect::IsFloat(t->kind)) {
       double f;

@@ -42,4 +42,8 @@ Parsed<uint64_t> ParseGoUint(std::string_view s, int base, int bitSize);
 /// Go's `strconv.ParseInt(s, base, bitSize)`: an optional sign, then as `ParseGoUint`.
 Parsed<int64_t> ParseGoInt(std::string_view s, int base, int bitSize);
 
+/// Whether the underscores of a literal stand only between digits, or between a base
+/// prefix and a digit (Go's rule for readers that allow underscores).
+bool UnderscoreOK(std::string_view s);
+
 }  // namespace kelvatrix::mathutil

@@ -44,6 +44,24 @@ bool IsSignedInteger(Kind k) { return k >= Kind::Int && k <= Kind::Int64; }
 bool IsUnsignedInteger(Kind k) { return k >= Kind::Uint && k <= Kind::Uintptr; }
 bool IsFloat(Kind k) { return k == Kind::Float32 || k == Kind::Float64; }
 
+bool FitsSigned(Kind k, int64_t v) {
+  switch (k) {
+    case Kind::Int8: return v >= INT8_MIN && v <= INT8_MAX;
+    case Kind::Int16: return v >= INT16_MIN && v <= INT16_MAX;
+    case Kind::Int32: return v >= INT32_MIN && v <= INT32_MAX;
+    default: return true;
+  }
+}
+
+bool FitsUnsigned(Kind k, uint64_t v) {
+  switch (k) {
+    case Kind::Uint8: return v <= UINT8_MAX;
+    case Kind::Uint16: return v <= UINT16_MAX;
+    case Kind::Uint32: return v <= UINT32_MAX;
+    default: return true;
+  }
+}
+
 std::string Type::FullName() const {
   if (name.empty()) return "";
   if (pkgPath.empty()) return name;

@@ -63,6 +63,9 @@ std::string_view KindName(Kind k);
 bool IsSignedInteger(Kind k);
 bool IsUnsignedInteger(Kind k);
 bool IsFloat(Kind k);
+/// Whether v lies in the range of the integer kind (kinds of 64 bits always fit).
+bool FitsSigned(Kind k, int64_t v);
+bool FitsUnsigned(Kind k, uint64_t v);
 
 class Type;
 using TypeFn = const Type* (*)();
