@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <utility>
 
 #include "model/ast/location/compact_file_location.h"
 #include "model/ast/modifier.h"
@@ -50,6 +52,17 @@ struct InferredType {
 };
 using InferZeroSizeTypeFn =
     std::function<InferredType(Scope& scope, Node& node, const Ref<Type>& x, const Ref<Type>& y)>;
+
+/// The answer of folding one node (family Evaluable): the folded replacement (null:
+/// not folded), the findings such as overflow warnings, and an error.
+struct Evaluation {
+  Ref<Expression> result;
+  std::vector<Error> problems;
+  Error err;
+};
+
+/// A type or an error; the answer of type queries (also declared by type_resolve.h).
+using TypeResult = std::pair<Ref<Type>, Error>;
 
 /// The name of a node kind ("ExpressionBinary").
 std::string_view NodeKindName(NodeKind k);
@@ -103,6 +116,21 @@ class Node {
   virtual Error InferType(Scope& scope, const InferZeroSizeTypeFn& inferZeroSizeType) {
     return nullptr;
   }
+  /// Folds this one node when its operands are constant (family Evaluable; the
+  /// folding pass reaches the children). The scope is null when the pass has none.
+  virtual Evaluation Evaluate(Scope* scope) { return {}; }
+
+  /// The type of this node used as an expression in `scope` (an absent type without
+  /// error for nodes without one, such as nil). Node types that have a type override
+  /// it; the default reports the node with `ErrUnknownNodeType` (expression_type.cpp).
+  virtual TypeResult ExpressionType(Scope& scope);
+  /// Puts back the type information that context type `t` implies and that test data
+  /// leaves out; the default reports the node with `ErrUnsupportedNode`
+  /// (redundant_type.cpp).
+  virtual Error AddRedundantType(Scope& scope, const Ref<Type>& t);
+  /// Takes out the type information that context type `t` implies; the default
+  /// reports the node with `ErrUnsupportedNode` (redundant_type.cpp).
+  virtual Error RemoveRedundantType(Scope& scope, const Ref<Type>& t);
 
   /// The name of a named type (family TypeNamed); a programming error elsewhere.
   virtual std::string TypeName() const;
