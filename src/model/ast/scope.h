@@ -24,6 +24,7 @@
 
 namespace kelvatrix::model::ast {
 
+class Dependency;
 class Function;
 class Package;
 class PackageLoader;
@@ -75,6 +76,15 @@ struct StackEntry {
 
 /// A function found by name, with the generic instance of its receiver's class.
 struct FunctionLookup {
+  Ref<Function> function;
+  Ref<TypeGenericInstance> effectiveReceiverType;
+  Error err;
+};
+
+/// The callee of a call's function part: the receiver expression of a method call
+/// (null otherwise), the function and the generic instance of the receiver's class.
+struct CalleeLookup {
+  Ref<Expression> receiver;
   Ref<Function> function;
   Ref<TypeGenericInstance> effectiveReceiverType;
   Error err;
@@ -162,6 +172,18 @@ class Scope {
   /// receiver, parameters and named results).
   Error addVariableWithResolveType(const Ref<Variable>& v);
 
+  // The dependency level (scope_dependencies.cpp).
+
+  /// Registers library dependencies with the scope's package loader and enters their
+  /// packages that are not lazily loadable; the others load on lookups.
+  Error AddDependencies(const std::vector<std::shared_ptr<Dependency>>& dependencies);
+  /// The loader's package of that path, entered under it on the dependency level;
+  /// null when no dependency provides it or it cannot be read.
+  Ref<ast::Package> loadPackage(const std::string& packagePath);
+  /// Looks `name` up on one level for the side effect only: a lazily loadable
+  /// declaration of that name is entered before the level's maps are inspected.
+  void cacheDeclaration(std::string_view name, int64_t levelIndex);
+
   // The call stack and function lookups (scope_functions.cpp).
 
   /// Enters a function: a stack entry and a level.
@@ -189,6 +211,11 @@ class Scope {
   /// The function that `name` denotes, searched through `receiver`'s class, then its
   /// parents depth-first, then its interfaces; null without error when none.
   FunctionLookup GetFunctionByName(const Ref<Type>& receiver, const std::string& name);
+  /// The callee of `e` (an identifier, a method selection or a function value); a
+  /// selected method that is not found is `ErrUnknownFunction` (scope_callee.cpp).
+  CalleeLookup GetFunctionWithEffectiveReceiver(const Ref<Expression>& e);
+  /// As `GetFunctionWithEffectiveReceiver`, without the generic instance.
+  CalleeLookup GetFunction(const Ref<Expression>& e);
   /// Every overload of a plain name, the receiver's class before its parents (so an
   /// overriding method hides the one it overrides) and then its interfaces.
   std::pair<std::vector<Ref<ast::Function>>, Error> GetFunctionsByNameWithoutMangling(const Ref<Type>& receiver,
@@ -217,6 +244,12 @@ class Scope {
   void removeFromLevel(int64_t levelIndex, const std::string& name, bool panicIfNotExists);
   /// The level's data, copied first when it is shared.
   ScopeLevelData& writable(int64_t levelIndex);
+  /// A miss on the dependency level: loads the package the name lies in and enters
+  /// its declarations as far as the name's root declaration.
+  Ref<Node> getFromDependencyLevel(std::string_view name);
+  /// Enters a declaration and its members on the dependency level; entries already
+  /// there stay (a type and a package of the same path keep the first).
+  void enterOnDependencyLevel(const Ref<Declaration>& d, bool withMembers);
 
   int64_t globalIndex = -1;
   int64_t dependencyIndex = -1;

@@ -3,6 +3,8 @@
 #include <mutex>
 #include <string>
 
+#include "model/ast/expression_type.h"
+
 namespace kelvatrix::model::ast {
 
 namespace {
@@ -33,6 +35,13 @@ Temporary temporaryVariable(Scope& scope, const Ref<Type>& typ, bool withType, c
 }
 
 }  // namespace
+
+Temporary TemporaryVariable(Scope& scope, const Ref<Expression>& value) {
+  // The type is asked for before any name is chosen, so a failure declares nothing.
+  auto [typ, err] = ExpressionTypeOf(scope, value);
+  if (err) return {nullptr, nullptr, err};
+  return temporaryVariable(scope, typ, true, &value);
+}
 
 Temporary TemporaryVariableForType(Scope& scope, const Ref<Type>& typ) {
   return temporaryVariable(scope, typ, true, nullptr);

@@ -16,6 +16,9 @@ struct Temporary {
   Error err;
 };
 
+/// A temporary holding `value`, of the value's type; an error of that type's query
+/// declares nothing.
+Temporary TemporaryVariable(Scope& scope, const Ref<Expression>& value);
 /// A temporary of type `typ` without a value.
 Temporary TemporaryVariableForType(Scope& scope, const Ref<Type>& typ);
 /// A temporary of type `typ` holding `value`; the value's own type is not compared.
