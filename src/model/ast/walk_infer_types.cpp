@@ -1,0 +1,20 @@
+#include "model/ast/walk_infer_types.h"
+
+#include "model/ast/walk_pass.h"
+#include "model/errors/panic.h"
+
+namespace kelvatrix::model::ast {
+
+Error WalkInferTypes(Scope* scope, const Ref<Node>& n, const InferZeroSizeTypeFn& inferZeroSizeType) {
+  if (!n) return nullptr;
+  detail::HandledNodes done;
+  detail::OperationScope operationScope;
+  return RecoverPanics([&]() -> Error {
+    return n->Walk(scope, true, [&](Scope* s, Node& node) -> WalkAnswer {
+      if (!done.Add(node)) return {true, nullptr};
+      return {true, node.InferType(operationScope.For(s), inferZeroSizeType)};
+    });
+  });
+}
+
+}  // namespace kelvatrix::model::ast

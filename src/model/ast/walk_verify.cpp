@@ -1,0 +1,31 @@
+#include "model/ast/walk_verify.h"
+
+#include "model/ast/scope.h"
+#include "model/ast/walk_pass.h"
+#include "model/errors/panic.h"
+
+namespace kelvatrix::model::ast {
+
+Error WalkVerify(Scope* scope, const Ref<Node>& n) {
+  if (!n) return nullptr;
+  int64_t level = scope != nullptr ? scope->CurrentScopeLevel() : 0;
+  detail::HandledNodes done;
+  detail::OperationScope operationScope;
+  // The crash becomes the result first; the level check below runs on every way out.
+  Error err = RecoverPanics([&]() -> Error {
+    return n->Walk(scope, false, [&](Scope* s, Node& node) -> WalkAnswer {
+      if (!done.Add(node)) return {false, nullptr};
+      return {true, node.Verify(operationScope.For(s))};
+    });
+  });
+  if (scope != nullptr) {
+    Error leakErr = RecoverPanics([&]() -> Error {
+      EnsureScopeLevel(*scope, level, n, true);
+      return nullptr;
+    });
+    if (!err) err = leakErr;
+  }
+  return err;
+}
+
+}  // namespace kelvatrix::model::ast
