@@ -4,6 +4,8 @@
 
 #include "model/ast/expression_folding.h"
 
+#include "model/ast/expression_support.h"
+
 #include "mathutil/big_int_gmp.h"
 #include "mathutil/characters.h"
 #include "mathutil/integers.h"
@@ -19,19 +21,6 @@ using mathutil::BigInt;
 namespace {
 
 bool KindIs(const Ref<TypePrimitive>& t, std::string_view kind) { return t && t->Kind == kind; }
-
-// The type of a string's length by the encoding bits of its size.
-std::pair<Ref<TypePrimitive>, Error> StringLengthType(const Ref<TypePrimitive>& t) {
-  if (!KindIs(t, "string")) return {nullptr, NewInternalError(ErrNotAStringType, t)};
-  switch (t->Size & 0x0F) {
-    case 5:
-      return {TypeInteger32, nullptr};
-    case 6:
-      return {TypeInteger64, nullptr};
-    default:
-      return {nullptr, NewInternalError(ErrUnsupportedTypeSize, t)};
-  }
-}
 
 // Two's-complement bitwise operations of unlimited width.
 BigInt BitAnd(const BigInt& a, const BigInt& b) {
@@ -265,7 +254,7 @@ Evaluation ExpressionUnary::Evaluate(Scope*) {
   }
   if (op == "len") {
     if (!KindIs(x->Type, "string")) return {};
-    auto [size, err] = StringLengthType(x->Type);
+    auto [size, err] = detail::StringLengthType(x->Type);
     if (err) return {nullptr, {}, err};
     auto l = MakeNode<Literal>(size, std::to_string(x->Value.size()));
     l->CompactFileRange = loc;
