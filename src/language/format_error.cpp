@@ -1,0 +1,163 @@
+#include "language/format_error.h"
+
+#include "bytesutil/lines.h"
+#include "fmt/sprintf.h"
+#include "model/analysis.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/panic.h"
+#include "pretty/pretty.h"
+
+namespace kelvatrix::language {
+
+using model::ast::location::FileRange;
+using model::ast::location::Location;
+using model::ast::location::NoFileLocation;
+
+namespace {
+
+std::string Indent(std::string_view text) { return bytesutil::PrefixContinuationLinesWith(text, "\t"); }
+
+std::string DefaultText(const reflect::Any& value) { return fmt::Sprintf("%v", value); }
+
+std::string TrimSpace(std::string_view s) {
+  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
+  while (!s.empty() && space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  return std::string(s);
+}
+
+std::string ReplaceAll(std::string s, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(s.size());
+  std::size_t i = 0;
+  while (true) {
+    std::size_t j = s.find(from, i);
+    if (j == std::string::npos) break;
+    out.append(s, i, j - i);
+    out.append(to);
+    i = j + from.size();
+  }
+  out.append(s, i, std::string::npos);
+  return out;
+}
+
+formatErrorRecursiveResult FormatProblem(Adapter* adapter, const Problem& problem, bool hide) {
+  formatErrorParameters p;
+  p.FilePath = problem.File;
+  p.Location = problem.Location;
+  p.Severity = problem.Severity;
+  if (problem.Message.empty() && problem.Err) {
+    auto inner = formatErrorRecursive(adapter, problem.Err, hide);
+    if (inner.Err) return {{}, inner.Err};
+    if (!inner.Parameters.FilePath.empty()) p.FilePath = inner.Parameters.FilePath;
+    if (!(inner.Parameters.Location.Start == NoFileLocation)) p.Location = inner.Parameters.Location;
+    p.Message = inner.Parameters.Message;
+    if (p.Severity == ProblemSeverityUnknown) p.Severity = inner.Parameters.Severity;
+    return {p, nullptr};
+  }
+  if (adapter != nullptr) {
+    auto m = adapter->ReadableProblemMessage(problem);
+    if (m.Err) return {{}, m.Err};
+    p.Message = m.Message;
+  } else {
+    p.Message = problem.Message;
+  }
+  return {p, nullptr};
+}
+
+}  // namespace
+
+std::string FormatSeverity(ProblemSeverity severity) {
+  switch (severity) {
+    case ProblemSeverityUnknown: return "";
+    case ProblemSeverityInternal: return "internal error";
+    case ProblemSeverityError: return "error";
+    case ProblemSeverityCritical: return "critical";
+    case ProblemSeverityWarning: return "warning";
+    case ProblemSeverityNotice: return "notice";
+    case ProblemSeverityInfo: return "info";
+    case ProblemSeverityUnsupported: return "unsupported";
+  }
+  PanicWith("Unknown problem severity");
+}
+
+formatErrorRecursiveResult formatErrorRecursive(Adapter* adapter, const Error& err, bool hide) {
+  if (const auto* ap = dynamic_cast<const model::AnalyzeProblem*>(err.get())) {
+    auto r = FormatProblem(adapter, *ap, hide);
+    if (r.Err) return r;
+    r.Parameters.FilePath = ap->File;
+    if (r.Parameters.FilePath.empty() && ap->Origin.File) r.Parameters.FilePath = ap->Origin.File->Path;
+    if (ap->Origin.Symbol && ap->Origin.Symbol->Function) {
+      r.Parameters.SymbolName = ap->Origin.Symbol->Function->Name;
+    }
+    return r;
+  }
+  if (const auto* ce = dynamic_cast<const CompoundError*>(err.get())) {
+    formatErrorParameters p;
+    if (hide) {
+      std::string m;
+      if (ce->Current) m += "error: " + Indent(ce->Current->Text());
+      if (!ce->Data.IsNil()) m += "\ndata: " + Indent(DefaultText(ce->Data));
+      if (ce->Child) m += "\nchild error: " + Indent(ce->Child->Text());
+      p.Message = m;
+    } else {
+      p.Message = formatAsGoCode(reflect::Any(err));
+    }
+    return {p, nullptr};
+  }
+  if (const auto* ie = dynamic_cast<const InternalError*>(err.get())) {
+    formatErrorParameters p;
+    p.Severity = ProblemSeverityInternal;
+    if (hide) {
+      std::string m = ie->Err ? Indent(ie->Err->Text()) : std::string();
+      if (!ie->Data.IsNil()) m += "\ndata: " + Indent(DefaultText(ie->Data));
+      p.Message = m;
+    } else {
+      p.Message = formatAsGoCode(reflect::Any(err));
+    }
+    return {p, nullptr};
+  }
+  if (const auto* problem = dynamic_cast<const Problem*>(err.get())) return FormatProblem(adapter, *problem, hide);
+  formatErrorParameters p;
+  p.Message = err ? err->Text() : std::string();
+  return {p, nullptr};
+}
+
+FormatErrorResult FormatError(Adapter* adapter, const Error& err, bool hideInternalDebugInformation) {
+  auto r = formatErrorRecursive(adapter, err, hideInternalDebugInformation);
+  if (r.Err) return {{}, r.Err};
+  const auto& p = r.Parameters;
+  Location start{p.Location.Start.Line, p.Location.Start.Column};
+  return {FormatErrorFromParameters(adapter, p.FilePath, start, p.Severity, p.SymbolName, p.Message), nullptr};
+}
+
+std::string FormatErrorFromParameters(Adapter* adapter, const std::string& filePath, const Location& start,
+                                      ProblemSeverity severity, const std::string& symbolName,
+                                      const std::string& message) {
+  std::string out;
+  if (!filePath.empty()) {
+    out += filePath;
+    if (start.Line != 0 || start.Column != 0) out += fmt::Sprintf(":%d:%d", start.Line, start.Column);
+    out += ": ";
+  }
+  if (severity != ProblemSeverityUnknown) out += FormatSeverity(severity) + ": ";
+  if (!symbolName.empty()) out += (adapter != nullptr ? adapter->ReadableSymbolName(symbolName) : symbolName) + ": ";
+  out += TrimSpace(message);
+  return Indent(out);
+}
+
+std::string formatAsGoCode(const reflect::Any& value) {
+  std::string s = pretty::LazySprintf("%# v", value);
+  s = ReplaceAll(std::move(s), "\\n", "\n");
+  s = ReplaceAll(std::move(s), "\\t", "\t");
+  while (true) {
+    std::size_t before = s.size();
+    s = ReplaceAll(std::move(s), "\n    ", "\n\t");
+    s = ReplaceAll(std::move(s), "\t    ", "\t\t");
+    if (s.size() == before) break;
+  }
+  return s;
+}
+
+}  // namespace kelvatrix::language
