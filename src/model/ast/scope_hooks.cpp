@@ -3,6 +3,8 @@
 
 #include "model/ast/nodes.h"
 #include "model/ast/scope.h"
+#include "model/ast/type_resolve.h"
+#include "model/errors/panic.h"
 
 namespace kelvatrix::model::ast {
 
@@ -25,6 +27,12 @@ Error Package::ScopeVisit(Scope& scope) {
 void Package::ScopeExit(Scope& scope) { scope.Pop(); }
 
 namespace {
+// Variadic parameters followed; classes, enumerations and named aliases as references.
+constexpr uint32_t kNestedAsReferences = resolveOptionUnwrapTypeVariadicParameter |
+                                         resolveOptionTypeReferenceForTypeStruct |
+                                         resolveOptionTypeReferenceForTypeEnum |
+                                         resolveOptionTypeReferenceForTypeAlias;
+
 bool HasTypeParameters(const TypeStruct& s) { return s.TypeParameters && !s.TypeParameters->empty(); }
 
 // A class defined in place (an anonymous class) is declared around its literal.
@@ -62,16 +70,19 @@ void LiteralComposite::ScopeExit(Scope& scope) {
 }
 
 Error Catch::ScopeVisit(Scope& scope) {
-  scope.Push();
-  if (Exception) {
-    // Entered with its type as declared; resolving it in depth belongs to type
-    // resolution.
-    auto v = MakeNode<Variable>();
-    v->Name = Exception->Name;
-    v->Type = Exception->Type;
-    v->CompactFileRange = Exception->CompactFileRange;
-    scope.Add(v->Name, v);
+  if (!Exception) {
+    scope.Push();
+    return nullptr;
   }
+  // Resolved before the level opens, so a failure leaves the scope as it was.
+  auto [typ, err] = resolveNested(scope, Exception->Type, kNestedAsReferences);
+  if (err) return err;
+  scope.Push();
+  auto v = MakeNode<Variable>();
+  v->Name = Exception->Name;
+  v->Type = typ;
+  v->CompactFileRange = Exception->CompactFileRange;
+  scope.Add(v->Name, v);
   return nullptr;
 }
 void Catch::ScopeExit(Scope& scope) { scope.Pop(); }
@@ -82,7 +93,12 @@ void StatementDeclaration::ScopeExit(Scope& scope) {
     auto v = MakeNode<Variable>();
     v->Name = (*Name)[i];
     // A shorter type list (which verification refuses) leaves the rest untyped.
-    if (Type && i < Type->size()) v->Type = (*Type)[i];
+    if (Type && i < Type->size()) {
+      auto [typ, err] = resolveNested(scope, (*Type)[i], kNestedAsReferences);
+      // Verification has resolved these types already; failing now is a fault.
+      if (err) PanicWithError(err);
+      v->Type = typ;
+    }
     scope.Add(v->Name, v);
   }
 }
