@@ -1,0 +1,51 @@
+#pragma once
+// File-system operations with Go's error texts: reading and writing whole files
+// (writes replace the file atomically), creating and removing directory trees and
+// walking a tree in lexical order.
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "model/errors/error.h"
+
+namespace kelvatrix::osutils {
+
+struct ReadFileResult {
+  std::string Bytes;
+  Error Err;
+};
+
+/// The whole content of a file.
+ReadFileResult ReadFile(const std::string& path);
+
+/// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a
+/// concurrent reader sees the old or the new content, never a part. A new file gets
+/// `mode` less the file-creation mask; an existing file keeps its mode.
+Error WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode);
+
+/// Creates `dir` and its missing ancestors with `mode` less the file-creation mask.
+Error MakeDirectories(const std::string& dir, mode_t mode);
+
+/// Removes `path` and everything below it; a missing path is no error.
+Error RemoveAll(const std::string& path);
+
+/// No error when `path` is a directory; otherwise the error of the check ("stat x:
+/// no such file or directory", or "not a directory").
+Error CheckDirectory(const std::string& path);
+
+/// Called for every entry of a walk: the path (the root joined with the relative
+/// path), whether it is a directory, and the error met reading it. A returned
+/// error ends the walk and is returned by `Walk`.
+using WalkFunc = std::function<Error(const std::string& path, bool isDirectory, const Error& err)>;
+
+/// Visits `root` and everything below it, depth first, the entries of each
+/// directory in byte order of their names; symbolic links are not followed.
+Error Walk(const std::string& root, const WalkFunc& fn);
+
+/// `a` and `b` joined with "/" and cleaned lexically.
+std::string JoinPath(std::string_view a, std::string_view b);
+
+}  // namespace kelvatrix::osutils

@@ -1,0 +1,95 @@
+#include "osutils/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "osutils/temporary_directory_test.h"
+
+namespace kelvatrix::osutils {
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+mode_t CurrentUmask() {
+  mode_t m = ::umask(0);
+  ::umask(m);
+  return m;
+}
+
+TEST(Files, AtomicWriteKeepsTheModeOfAnExistingFile) {
+  testing::TemporaryDirectory dir;
+  std::string path = dir / "f";
+  ASSERT_EQ(WriteFileAtomically(path, "one", 0644), nullptr);
+  EXPECT_EQ(ModeOf(path), 0644 & ~CurrentUmask());
+  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+  ASSERT_EQ(WriteFileAtomically(path, "two", 0644), nullptr);
+  EXPECT_EQ(ModeOf(path), 0600u);
+  EXPECT_EQ(ReadFile(path).Bytes, "two");
+
+  // Nothing but the file itself is left behind.
+  std::vector<std::string> seen;
+  ASSERT_EQ(Walk(dir.Path(), [&](const std::string& p, bool, const Error&) -> Error {
+              seen.push_back(p);
+              return nullptr;
+            }),
+            nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{dir.Path(), path}));
+}
+
+TEST(Files, ErrorsCarryGoTexts) {
+  testing::TemporaryDirectory dir;
+  EXPECT_EQ(ReadFile(dir / "missing").Err->Text(), "open " + (dir / "missing") + ": no such file or directory");
+  EXPECT_NE(WriteFileAtomically(dir / "missing/f", "x", 0644), nullptr);
+  ASSERT_EQ(WriteFileAtomically(dir / "f", "x", 0644), nullptr);
+  EXPECT_EQ(CheckDirectory(dir / "f")->Text(), "stat " + (dir / "f") + ": not a directory");
+  EXPECT_EQ(CheckDirectory(dir / "none")->Text(), "stat " + (dir / "none") + ": no such file or directory");
+  EXPECT_NE(MakeDirectories(dir / "f/g", 0750), nullptr);
+}
+
+TEST(Files, MakeDirectoriesAndRemoveAll) {
+  testing::TemporaryDirectory dir;
+  ASSERT_EQ(MakeDirectories(dir / "a/b/c", 0750), nullptr);
+  EXPECT_EQ(ModeOf(dir / "a"), 0750 & ~CurrentUmask());
+  EXPECT_EQ(ModeOf(dir / "a/b/c"), 0750 & ~CurrentUmask());
+  EXPECT_EQ(MakeDirectories(dir / "a/b/c", 0750), nullptr);
+  ASSERT_EQ(WriteFileAtomically(dir / "a/b/f", "x", 0644), nullptr);
+  EXPECT_EQ(RemoveAll(dir / "a"), nullptr);
+  EXPECT_NE(CheckDirectory(dir / "a"), nullptr);
+  EXPECT_EQ(RemoveAll(dir / "a"), nullptr);  // already gone
+}
+
+TEST(Files, WalkVisitsEntriesInByteOrder) {
+  testing::TemporaryDirectory dir;
+  for (const char* f : {"b", "a/z", "a/B", "a.x", "A"}) ASSERT_EQ(MakeDirectories(dir / f, 0750), nullptr);
+  ASSERT_EQ(WriteFileAtomically(dir / "a/file", "x", 0644), nullptr);
+  std::vector<std::string> seen;
+  ASSERT_EQ(Walk(dir.Path(), [&](const std::string& p, bool isDir, const Error& err) -> Error {
+              EXPECT_EQ(err, nullptr);
+              seen.push_back(p.substr(dir.Path().size()) + (isDir ? "/" : ""));
+              return nullptr;
+            }),
+            nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"/", "/A/", "/a/", "/a/B/", "/a/file", "/a/z/", "/a.x/", "/b/"}));
+
+  // An error of the callback ends the walk and is returned.
+  Error stop = NewError("stop");
+  int calls = 0;
+  EXPECT_EQ(Walk(dir.Path(), [&](const std::string&, bool, const Error&) { return ++calls == 2 ? stop : nullptr; }),
+            stop);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST(Files, JoinPathCleans) {
+  EXPECT_EQ(JoinPath("a/", "/b/../c"), "a/c");
+  EXPECT_EQ(JoinPath("", "x//y"), "x/y");
+  EXPECT_EQ(JoinPath("/r", ""), "/r");
+}
+
+}  // namespace
+}  // namespace kelvatrix::osutils
