@@ -84,7 +84,10 @@ BoolResult IsInterface(const Scope& scope, const Ref<Type>& typ) {
   if (!r || !r->IsFamily(Family::TypeNamed)) return {false, nullptr};
   auto found = ResolveGenericInstanceAndTypeNamed(scope, r);
   if (found.err) return {false, found.err};
-  return {IsInterfaceClass(found.named), nullptr};
+  // The pointee behind one pointer may still be a reference.
+  auto [named, nerr] = resolve(scope, found.named, resolveOptionNone);
+  if (nerr) return {false, nerr};
+  return {IsInterfaceClass(named), nullptr};
 }
 
 BoolResult IsArray(const Scope& scope, const Ref<Type>& typ) {
