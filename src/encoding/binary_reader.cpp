@@ -323,7 +323,9 @@ bool StreamReader::Read(Cursor& c, uint64_t id, const reflect::Type* t, void* v,
     case reflect::Kind::Slice:
     case reflect::Kind::Array: {
       uint64_t n;
-      if (!c.Count(&n)) return Corrupt("list length");
+      // Lists and maps count one more than their elements (0 is nil), so an empty
+      // one at the end of a message leaves nothing to read.
+      if (!c.Varint(&n) || (n > 0 && n - 1 > c.Remaining())) return Corrupt("list length");
       bool nil = false;
       if (d->kind == reflect::Kind::Slice) {
         if (n == 0) nil = true;
@@ -352,7 +354,7 @@ bool StreamReader::Read(Cursor& c, uint64_t id, const reflect::Type* t, void* v,
     }
     case reflect::Kind::Map: {
       uint64_t n;
-      if (!c.Count(&n)) return Corrupt("map length");
+      if (!c.Varint(&n) || (n > 0 && n - 1 > c.Remaining())) return Corrupt("map length");
       if (t && t->kind != reflect::Kind::Map) return Mismatch(id, t);
       if (t) t->SetNil(v);
       if (n == 0) return true;

@@ -150,12 +150,18 @@ Ref<Node> Scope::GetFromLevel(std::string_view name, int64_t levelIndex) const {
   const auto& entries = Scopes.at(static_cast<std::size_t>(levelIndex)).Read().Entries;
   auto it = entries.find(name);
   if (it != entries.end()) return it->second;
-  // A miss on the dependency level is where library packages load on demand.
+  // A miss on the dependency level is where library packages load on demand; what
+  // it enters is a cache of the libraries, so lookups stay const.
+  if (levelIndex == dependencyIndex) return const_cast<Scope*>(this)->getFromDependencyLevel(name);
   return nullptr;
 }
 
 std::pair<Ref<Node>, int64_t> Scope::GetWithScope(std::string_view name) const {
   for (auto i = CurrentScopeLevel() - 1; i >= 0; --i) {
+    if (i == dependencyIndex) {
+      if (Ref<Node> n = GetFromLevel(name, i)) return {n, i};
+      continue;
+    }
     const auto& entries = Scopes[static_cast<std::size_t>(i)].Read().Entries;
     auto it = entries.find(name);
     if (it != entries.end()) return {it->second, i};

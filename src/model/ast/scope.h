@@ -72,6 +72,11 @@ ScopeLevel NewScopeLevel(bool storeOverloadedFunctions);
 struct StackEntry {
   Ref<ast::Function> Function;
   location::FileRange CallLocation;
+  /// Set by a function's scope visit: the level count before its first level and
+  /// with its call level open, so that its exit closes exactly what it opened; -1 for
+  /// entries made otherwise.
+  int64_t ScopeLevelAtEntry = -1;
+  int64_t CallScopeLevel = -1;
 };
 
 /// A function found by name, with the generic instance of its receiver's class.

@@ -1,0 +1,216 @@
+// The on-disk dependency cache: one directory per language, dependency and version,
+// one binary-encoded file per package plus the metadata and the dependency list.
+
+#include <cstdlib>
+#include <mutex>
+
+#include "encoding/encoding.h"
+#include "log/log.h"
+#include "model/ast/dependency.h"
+#include "model/ast/dependency_registry.h"
+#include "model/ast/nodes.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+#include "osutils/files.h"
+
+namespace kelvatrix::model::ast {
+
+namespace {
+
+constexpr mode_t kDirectoryMode = 0750;
+constexpr mode_t kFileMode = 0644;
+constexpr const char* kAlternativePathVariable = "KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH";
+
+using MetadataMap = std::optional<std::map<std::string, std::string>>;
+using DependencyMapType = std::optional<std::map<std::string, std::vector<std::string>>>;
+
+std::string WithExtension(std::string_view base) { return std::string(base) + std::string(kDependencyCacheFileExtension); }
+
+std::string Parent(const std::string& p) {
+  auto slash = p.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return p.substr(0, slash);
+}
+
+std::string Base(const std::string& p) {
+  auto slash = p.find_last_of('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
+}
+
+// The directories first, then the file through a temporary name.
+Error WriteCacheFile(const std::string& path, const std::string& bytes) {
+  std::string dir = Parent(path);
+  if (Error err = osutils::MakeDirectories(dir, kDirectoryMode)) return NewInternalError(err, dir);
+  if (Error err = osutils::WriteFileAtomically(path, bytes, kFileMode)) return NewInternalError(err, path);
+  return nullptr;
+}
+
+Error deserializeProperty(const reflect::Type* t, void* destination, const std::string& path) {
+  osutils::ReadFileResult file = osutils::ReadFile(path);
+  if (file.Err) return NewInternalError(file.Err, path);
+  if (Error err = encoding::Binary().DecodeBytes(file.Bytes, t, destination)) return NewInternalError(err, path);
+  return nullptr;
+}
+
+}  // namespace
+
+std::string Dependency::filePathForPackage(const std::string& root, const std::string& importPath) const {
+  return osutils::JoinPath(osutils::JoinPath(root, dependencyPathRelative), WithExtension(importPath));
+}
+
+std::string Dependency::filePathInDependencyDirectory(const std::string& root, std::string_view baseName) const {
+  return osutils::JoinPath(osutils::JoinPath(root, dependencyPathRelative), baseName);
+}
+
+Error Dependency::savePackage(const std::string& root, const Ref<ast::Package>& pkg) const {
+  encoding::EncodeResult bytes = encoding::Binary().EncodeBytes(pkg);
+  if (bytes.err) return bytes.err;
+  if (Error err = CheckImportPathForCache(pkg->Path)) return err;
+  std::string path = filePathForPackage(root, pkg->Path.empty() ? "@nopackage" : pkg->Path);
+  log::Debugf("Save package %s", path);
+  return WriteCacheFile(path, bytes.bytes);
+}
+
+Error Dependency::serializeProperty(const std::string& root, const reflect::Type* t, const void* value,
+                                    std::string_view fileName) const {
+  encoding::EncodeResult bytes = encoding::Binary().EncodeBytes(t, value);
+  if (bytes.err) return bytes.err;
+  return WriteCacheFile(filePathInDependencyDirectory(root, fileName), bytes.bytes);
+}
+
+Error Dependency::loadPackage(const std::string& importPath) {
+  std::unique_lock lock(packagesLock);
+  if (Error err = CheckImportPathForCache(importPath)) return err;
+  std::string path = filePathForPackage(cachePath, importPath.empty() ? "@nopackage" : importPath);
+  osutils::ReadFileResult file = osutils::ReadFile(path);
+  if (file.Err) return NewInternalError(file.Err, path);
+  Ref<ast::Package> pkg;
+  if (Error err = encoding::Binary().DecodeBytes(file.Bytes, &pkg)) return NewInternalError(err, path);
+  if (!pkg) return NewInternalError(ErrMalformedData, path);
+  packages[pkg->Path] = pkg;
+  return nullptr;
+}
+
+Error Dependency::loadAllPackages() {
+  std::vector<std::string> unread;
+  {
+    std::shared_lock lock(packagesLock);
+    for (const auto& [path, pkg] : packages) {
+      if (!pkg) unread.push_back(path);
+    }
+  }
+  for (const auto& path : unread) {
+    if (isPackageLoaded(path)) continue;  // another task read it meanwhile
+    if (Error err = loadPackage(path)) return err;
+  }
+  return nullptr;
+}
+
+Error Dependency::save(const std::string& cacheRoot) {
+  // Unread packages come from the root they were found under, so they are read
+  // before the record moves to the new root.
+  if (Error err = loadAllPackages()) return err;
+  SymbolTable table;
+  {
+    std::unique_lock lock(packagesLock);
+    cachePath = cacheRoot;
+    table = packages;
+  }
+  for (const auto& [path, pkg] : table) {
+    if (!pkg) continue;
+    if (Error err = savePackage(cacheRoot, pkg)) return err;
+  }
+  if (Metadata) {
+    if (Error err = serializeProperty(cacheRoot, reflect::TypeOf<MetadataMap>(), &Metadata, WithExtension("@metadata"))) {
+      return err;
+    }
+  }
+  DependencyMapType saved = DependencyMap();
+  if (saved) {
+    if (Error err = serializeProperty(cacheRoot, reflect::TypeOf<DependencyMapType>(), &saved,
+                                      WithExtension("@dependencies"))) {
+      return err;
+    }
+  }
+  return nullptr;
+}
+
+Error Dependency::preload(const std::string& dependencyDirectory) {
+  packages = SymbolTable{};
+  const std::string extension(kDependencyCacheFileExtension);
+  const std::string metadataFile = WithExtension("@metadata");
+  const std::string dependenciesFile = WithExtension("@dependencies");
+  return osutils::Walk(dependencyDirectory, [&](const std::string& path, bool isDirectory, const Error& err) -> Error {
+    if (err) return err;
+    if (isDirectory) return nullptr;
+    std::string base = Base(path);
+    auto dot = base.rfind('.');
+    if (dot == std::string::npos || base.compare(dot, std::string::npos, extension) != 0) return nullptr;
+    if (base == metadataFile) return deserializeProperty(reflect::TypeOf<MetadataMap>(), &Metadata, path);
+    if (base == dependenciesFile) {
+      DependencyMapType decoded;
+      if (Error e = deserializeProperty(reflect::TypeOf<DependencyMapType>(), &decoded, path)) return e;
+      std::lock_guard lock(dependencyMapLock);
+      dependencyMap = std::move(decoded);
+      return nullptr;
+    }
+    if (path.size() <= dependencyDirectory.size() + 1 || path.compare(0, dependencyDirectory.size(), dependencyDirectory) != 0) {
+      return NewInternalError(ErrMalformedData, path);
+    }
+    std::string importPath = path.substr(dependencyDirectory.size() + 1);
+    importPath.resize(importPath.size() - extension.size());
+    if (importPath == "@nopackage") importPath.clear();
+    packages[importPath] = nullptr;
+    return nullptr;
+  });
+}
+
+DependencyResult LoadFromCache(const DependencyReference& reference, const std::string& cachePath) {
+  auto& registry = Registry();
+  std::unique_lock lock(registry.lock);
+  const std::string identifier = reference.Identifier();
+  if (auto byLanguage = registry.dependencies.find(reference.Language.String());
+      byLanguage != registry.dependencies.end()) {
+    if (auto it = byLanguage->second.find(identifier); it != byLanguage->second.end()) return {it->second, nullptr};
+  }
+  auto fail = [&](Error cause) {
+    return DependencyResult{nullptr, NewCompoundError(ErrCannotLoadDependency, reference.Name, std::move(cause))};
+  };
+  if (cachePath.empty()) return fail(NewInternalError(ErrCachePathIsEmpty));
+  if (Error err = CheckDependencyReferenceForCache(reference)) return fail(err);
+
+  log::Infof("Load dependency %s:%s", reference.Name, reference.Version);
+  const std::string relative = dependencyDirectoryPathRelative(reference.Language, reference.Name, reference.Version);
+  std::string directory = osutils::JoinPath(cachePath, relative);
+  log::Debugf("Loading dependency at %s", directory);
+  std::string root = cachePath;
+  if (Error err = osutils::CheckDirectory(directory)) {
+    if (const char* env = std::getenv(kAlternativePathVariable); env && *env) registry.alternativePath = env;
+    if (registry.alternativePath.empty()) return fail(NewInternalError(err, directory));
+    std::string alternative = osutils::JoinPath(registry.alternativePath, relative);
+    log::Debugf("Loading dependency from alternative path at %s", alternative);
+    if (Error altErr = osutils::CheckDirectory(alternative)) return fail(NewInternalError(altErr, alternative));
+    directory = alternative;
+    root = registry.alternativePath;
+  }
+
+  DependencyPtr d = NewDependency(reference.Name, reference.Version, reference.Language);
+  d->cachePath = root;
+  if (Error err = d->preload(directory)) return fail(err);
+  registry.dependencies[reference.Language.String()][identifier] = d;
+  log::Debugf("Loaded dependency %s", reference.Name);
+  return {d, nullptr};
+}
+
+Error Dependency::Save(const std::string& cachePathIn) {
+  if (cachePathIn.empty()) return NewInternalError(ErrCachePathIsEmpty);
+  if (Error err = CheckDependencyReferenceForCache(*this)) return err;
+  auto& registry = Registry();
+  std::unique_lock lock(registry.lock);
+  registry.dependencies[Language.String()][Identifier()] = shared_from_this();
+  return save(cachePathIn);
+}
+
+}  // namespace kelvatrix::model::ast
