@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/ast/naming.h"
+#include "model/errors/internal_error.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "reflect/record.h"
@@ -221,6 +222,142 @@ std::shared_ptr<AnalyzeProblem> AddFileOriginToError(const AnalyzeFile& file, co
     if (ContainsError(err, e)) return FromError(err, ProblemSeverityError, origin);
   }
   return FromError(err, ProblemSeverityForError(err), origin);
+}
+
+model::AnalyzeFetch Origin::AnalyzeFetch() const {
+  model::AnalyzeFetch f;
+  f.Project = Project;
+  f.Fetch = Fetch;
+  return f;
+}
+
+model::AnalyzeProject Origin::AnalyzeProject() const {
+  model::AnalyzeProject p;
+  static_cast<model::AnalyzeFetch&>(p) = AnalyzeFetch();
+  return p;
+}
+
+model::AnalyzeFile Origin::AnalyzeFile() const {
+  model::AnalyzeFile f;
+  static_cast<model::AnalyzeProject&>(f) = AnalyzeProject();
+  f.File = File;
+  return f;
+}
+
+model::AnalyzeSymbol Origin::AnalyzeSymbol() const {
+  model::AnalyzeSymbol s;
+  static_cast<model::AnalyzeFile&>(s) = AnalyzeFile();
+  s.Symbol = Symbol;
+  return s;
+}
+
+model::AnalyzeTest Origin::AnalyzeTest() const {
+  model::AnalyzeTest t;
+  static_cast<model::AnalyzeSymbol&>(t) = AnalyzeSymbol();
+  t.Test = Test;
+  return t;
+}
+
+model::AnalyzeTestResult Origin::AnalyzeTestResult() const {
+  model::AnalyzeTestResult r;
+  static_cast<model::AnalyzeTest&>(r) = AnalyzeTest();
+  r.TestResult = TestResult;
+  return r;
+}
+
+namespace {
+
+template <class T>
+int Absent(const T* a, const T* b) {
+  return (a != nullptr) - (b != nullptr);
+}
+
+int FetchFields(const AnalyzeFetch& a, const AnalyzeFetch& b) {
+  if (int c = CompareProject(a.Project.get(), b.Project.get())) return c;
+  return CompareProjectFetch(a.Fetch.get(), b.Fetch.get());
+}
+
+int FileFields(const AnalyzeFile& a, const AnalyzeFile& b) {
+  if (int c = FetchFields(a, b)) return c;
+  return CompareProjectFile(a.File.get(), b.File.get());
+}
+
+int SymbolFields(const AnalyzeSymbol& a, const AnalyzeSymbol& b) {
+  if (int c = FileFields(a, b)) return c;
+  return CompareSymbol(a.Symbol.get(), b.Symbol.get());
+}
+
+int TestFields(const AnalyzeTest& a, const AnalyzeTest& b) {
+  if (int c = SymbolFields(a, b)) return c;
+  return CompareProjectTest(a.Test.get(), b.Test.get());
+}
+
+template <class T, class F>
+void SortBy(std::vector<std::shared_ptr<T>>& v, F compare) {
+  std::stable_sort(v.begin(), v.end(), [&](const auto& a, const auto& b) { return compare(a.get(), b.get()) < 0; });
+}
+
+// Test data of a test and of its result, the first error returned.
+template <class F>
+Error ForEachData(ProjectTest& test, F f) {
+  if (Error err = f(test.Data)) return err;
+  if (test.Result) return f(test.Result->Data);
+  return nullptr;
+}
+
+}  // namespace
+
+int CompareAnalyzeFetch(const AnalyzeFetch* a, const AnalyzeFetch* b) {
+  if (!a || !b) return Absent(a, b);
+  return FetchFields(*a, *b);
+}
+
+int CompareAnalyzeFile(const AnalyzeFile* a, const AnalyzeFile* b) {
+  if (!a || !b) return Absent(a, b);
+  return FileFields(*a, *b);
+}
+
+int CompareAnalyzeSymbol(const AnalyzeSymbol* a, const AnalyzeSymbol* b) {
+  if (!a || !b) return Absent(a, b);
+  return SymbolFields(*a, *b);
+}
+
+int CompareAnalyzeTest(const AnalyzeTest* a, const AnalyzeTest* b) {
+  if (!a || !b) return Absent(a, b);
+  return TestFields(*a, *b);
+}
+
+int CompareAnalyzeTestResult(const AnalyzeTestResult* a, const AnalyzeTestResult* b) {
+  if (!a || !b) return Absent(a, b);
+  if (int c = TestFields(*a, *b)) return c;
+  return CompareProjectTestResult(a->TestResult.get(), b->TestResult.get());
+}
+
+void SortAnalyzeFileByOrder(std::vector<std::shared_ptr<AnalyzeFile>>& files) { SortBy(files, CompareAnalyzeFile); }
+void SortAnalyzeSymbolByOrder(std::vector<std::shared_ptr<AnalyzeSymbol>>& symbols) {
+  SortBy(symbols, CompareAnalyzeSymbol);
+}
+void SortAnalyzeTestByOrder(std::vector<std::shared_ptr<AnalyzeTest>>& tests) { SortBy(tests, CompareAnalyzeTest); }
+
+Error AnalyzeTest::Prepare(ast::Scope& scope) const {
+  if (!Symbol || !Symbol->Function || !Test) {
+    return NewInternalError(ErrMalformedData, Test ? reflect::Any(Test) : reflect::Any());
+  }
+  Symbol->FillScope(scope);
+  if (Test->Data.TypeArguments && !Test->Data.TypeArguments->empty()) {
+    // The level stays pushed also on failure; `PrepareExit` removes it.
+    scope.Push();
+    if (Error err = BindTypeArguments(scope, *Symbol->Function, Test->Data.TypeArguments)) return err;
+  }
+  return ForEachData(*Test, [&](ProjectTestData& d) { return d.AddRedundantTypes(scope, *Symbol); });
+}
+
+Error AnalyzeTest::PrepareExit(ast::Scope& scope) const {
+  if (!Symbol || !Symbol->Function || !Test) {
+    return NewInternalError(ErrMalformedData, Test ? reflect::Any(Test) : reflect::Any());
+  }
+  if (Test->Data.TypeArguments && !Test->Data.TypeArguments->empty()) scope.Pop();
+  return ForEachData(*Test, [&](ProjectTestData& d) { return d.RemoveRedundantTypes(scope, *Symbol->Function); });
 }
 
 }  // namespace kelvatrix::model

@@ -57,6 +57,11 @@ struct AnalyzeTest : AnalyzeSymbol {
   model::Origin Origin() const;
   /// No test, or a test of default values only.
   bool IsSkeleton() const;
+  /// Readies the scope for writing the test's code: the symbol's declarations,
+  /// its type arguments in a new level, and the redundant types of the test's values.
+  Error Prepare(ast::Scope& scope) const;
+  /// Undoes `Prepare`: pops the type-argument level and strips the redundant types.
+  Error PrepareExit(ast::Scope& scope) const;
 };
 
 /// A test result under analysis.
@@ -78,7 +83,28 @@ struct Origin {
   void MinimizeToIDs();
   /// -1, 0 or 1 by fetch URL, project name, file path and symbol.
   int Compare(const model::Origin& other) const;
+
+  /// Chain records filled from the references, with analysis and language ID 0.
+  model::AnalyzeFetch AnalyzeFetch() const;
+  model::AnalyzeProject AnalyzeProject() const;
+  model::AnalyzeFile AnalyzeFile() const;
+  model::AnalyzeSymbol AnalyzeSymbol() const;
+  model::AnalyzeTest AnalyzeTest() const;
+  model::AnalyzeTestResult AnalyzeTestResult() const;
 };
+
+/// -1, 0 or 1 with an absent record first: by project name and fetch URL, then the
+/// file's path, the symbol, the test and the test result, as far as the record goes.
+/// Identifiers do not count.
+int CompareAnalyzeFetch(const AnalyzeFetch* a, const AnalyzeFetch* b);
+int CompareAnalyzeFile(const AnalyzeFile* a, const AnalyzeFile* b);
+int CompareAnalyzeSymbol(const AnalyzeSymbol* a, const AnalyzeSymbol* b);
+int CompareAnalyzeTest(const AnalyzeTest* a, const AnalyzeTest* b);
+int CompareAnalyzeTestResult(const AnalyzeTestResult* a, const AnalyzeTestResult* b);
+
+void SortAnalyzeFileByOrder(std::vector<std::shared_ptr<AnalyzeFile>>& files);
+void SortAnalyzeSymbolByOrder(std::vector<std::shared_ptr<AnalyzeSymbol>>& symbols);
+void SortAnalyzeTestByOrder(std::vector<std::shared_ptr<AnalyzeTest>>& tests);
 
 /// The origin with all references absent.
 inline const Origin EmptyOrigin{};

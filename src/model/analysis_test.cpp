@@ -150,5 +150,42 @@ TEST(CredentialRedaction, SecretsNeverLeave) {
   EXPECT_EQ(project.Credential->Redacted()->Values->at("password"), "[REDACTED]");
 }
 
+TEST(AnalyzeChainOrder, IdentifiersDoNotCountAbsentFirst) {
+  auto project = [](std::string name) {
+    auto p = std::make_shared<Project>();
+    p->Name = std::move(name);
+    return p;
+  };
+  AnalyzeFetch a, b;
+  a.AnalyzeID = 1;
+  b.AnalyzeID = 2;
+  a.Project = project("p");
+  b.Project = project("p");
+  EXPECT_EQ(CompareAnalyzeFetch(&a, &b), 0);
+  b.Project = nullptr;
+  EXPECT_EQ(CompareAnalyzeFetch(&b, &a), -1);
+  EXPECT_EQ(CompareAnalyzeFetch(nullptr, &b), -1);
+
+  auto file = [&](std::string path) {
+    auto f = std::make_shared<AnalyzeFile>();
+    f->Project = project("p");
+    f->File = std::make_shared<ProjectFile>();
+    f->File->Path = std::move(path);
+    return f;
+  };
+  std::vector<std::shared_ptr<AnalyzeFile>> files{file("b"), file("a"), nullptr};
+  SortAnalyzeFileByOrder(files);
+  EXPECT_EQ(files[0], nullptr);
+  EXPECT_EQ(files[1]->File->Path, "a");
+
+  Origin o;
+  o.Project = project("q");
+  o.File = files[1]->File;
+  AnalyzeFile fromOrigin = o.AnalyzeFile();
+  EXPECT_EQ(fromOrigin.File, o.File);
+  EXPECT_EQ(fromOrigin.Project, o.Project);
+  EXPECT_EQ(fromOrigin.AnalyzeID, 0u);
+}
+
 }  // namespace
 }  // namespace kelvatrix::model

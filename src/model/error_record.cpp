@@ -53,4 +53,18 @@ const reflect::Type* Error::ReflectType() {
   return t;
 }
 
+const reflect::Type* RecordError::ReflectType() {
+  static const reflect::Type* t = reflect::RecordBuilder<RecordError>("kelvatrix", "Error")
+                                      .Field<&RecordError::Type>("Type", {.json = "error"})
+                                      .Field<&RecordError::Message>("Message", {.json = "message"})
+                                      .Build();
+  return t;
+}
+
+const reflect::Type* RecordError::DynamicType() const { return ErrorPointerType(ReflectType()); }
+
+kelvatrix::Error NewRecordError(ErrorType type, std::string message) {
+  return std::make_shared<const RecordError>(type, std::move(message));
+}
+
 }  // namespace kelvatrix::model

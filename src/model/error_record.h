@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "model/errors/error.h"
 #include "reflect/type.h"
 
 namespace kelvatrix::model {
@@ -34,5 +35,17 @@ struct Error {
 
   static const reflect::Type* ReflectType();
 };
+
+/// An error record as an error value, for validation findings.
+class RecordError final : public ErrorObject, public Error {
+ public:
+  RecordError(ErrorType type, std::string message) : Error{type, std::move(message)} {}
+  std::string Text() const override { return Error::Text(); }
+  const reflect::Type* DynamicType() const override;
+  static const reflect::Type* ReflectType();
+};
+
+/// A new error value of the given kind and message.
+kelvatrix::Error NewRecordError(ErrorType type, std::string message);
 
 }  // namespace kelvatrix::model

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "encoding/json.h"
+#include "model/analysis.h"
+#include "model/workspace.h"
 #include "reflect/record.h"
 #include "strconv/quote.h"
 
@@ -126,6 +128,42 @@ const reflect::Type* ProjectFile::ReflectType() {
                                       .Field<&ProjectFile::Coverage>("Coverage")
                                       .Build();
   return t;
+}
+
+namespace {
+std::string WithSlash(std::string path) {
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+}  // namespace
+
+AnalyzeFetch Project::CreateAnalyzeFetch() const {
+  AnalyzeFetch f;
+  f.Project = std::make_shared<model::Project>(*this);
+  f.Fetch = ProjectFetch();
+  return f;
+}
+
+std::shared_ptr<ProjectFetch> Project::ProjectFetch() const {
+  auto f = std::make_shared<model::ProjectFetch>();
+  f->URL = URL;
+  return f;
+}
+
+std::string Project::DataPath(const std::string& path) const { return WithSlash(path) + std::to_string(ID) + "/"; }
+
+std::string Project::RepositoryPath(const std::string& path) const { return DataPath(path) + "repo/"; }
+
+std::string Project::RepositoryPathForDataPath(const std::string& path) { return WithSlash(path) + "repo/"; }
+
+std::string Project::RepositoryOffsetPath(const Workspace& workspace, const std::string& path) const {
+  return workspace.OffsetPath(RepositoryPath(path));
+}
+
+std::shared_ptr<Project> Project::Redacted() const {
+  auto p = std::make_shared<Project>(*this);
+  if (p->Credential) p->Credential = p->Credential->Redacted();
+  return p;
 }
 
 int CompareProject(const Project* a, const Project* b) { return CompareBy(a, b, &Project::Name); }

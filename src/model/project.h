@@ -14,6 +14,14 @@
 
 namespace kelvatrix::model {
 
+struct AnalyzeFetch;
+struct Project;
+struct ProjectFetch;
+struct Workspace;
+
+/// Project names hold only ASCII letters, digits, "-", "_" and the space.
+extern const Error ErrProjectNameInvalidCharacters;
+
 /// How to access a project's repository. Secret values ("password", "sshkey")
 /// never leave the process: printed and JSON forms show them redacted.
 struct Credential {
@@ -23,6 +31,10 @@ struct Credential {
 
   /// A copy whose secret values are replaced by "[REDACTED]", for error data and logs.
   std::shared_ptr<Credential> Redacted() const;
+
+  /// At most one finding: whether the credential fits its kind and the project's
+  /// URL. An absent credential or project is a finding too.
+  static std::vector<Error> Validate(const Credential* credential, const model::Project* project);
 
   static const reflect::Type* ReflectType();
 };
@@ -36,6 +48,23 @@ struct Project {
   std::string Name;
   std::string URL;
   std::shared_ptr<model::Credential> Credential;
+
+  /// Every finding about name, URL and credential, in that order; empty when valid.
+  std::vector<Error> Validate() const;
+  /// A fetch record of the project's URL, in a chain record with analysis ID 0.
+  AnalyzeFetch CreateAnalyzeFetch() const;
+  /// A new fetch of the project's URL, other fields zero.
+  std::shared_ptr<model::ProjectFetch> ProjectFetch() const;
+  /// "<path>/<ID>/".
+  std::string DataPath(const std::string& path) const;
+  /// "<path>/<ID>/repo/".
+  std::string RepositoryPath(const std::string& path) const;
+  /// "<path>/repo/"; the project's fields are not used.
+  static std::string RepositoryPathForDataPath(const std::string& path);
+  /// The workspace's offset path of the repository path.
+  std::string RepositoryOffsetPath(const Workspace& workspace, const std::string& path) const;
+  /// A copy whose credential is redacted, for error data and logs.
+  std::shared_ptr<model::Project> Redacted() const;
 
   static const reflect::Type* ReflectType();
 };

@@ -4,6 +4,7 @@
 
 #include "model/coverage/coverage.h"
 #include "model/errors/internal_error.h"
+#include "reflect/record.h"
 
 namespace kelvatrix::model {
 
@@ -144,6 +145,56 @@ void Result::CalculateCoverageForFiles() {
     }
     f->Coverage->CoverableLines.clear();
   }
+}
+
+const reflect::Type* ProjectSummaryProblems::ReflectType() {
+  using P = ProjectSummaryProblems;
+  static const reflect::Type* t = reflect::RecordBuilder<P>("model", "ProjectSummaryProblems")
+                                      .Field<&P::Unknown>("Unknown")
+                                      .Field<&P::Internal>("Internal")
+                                      .Field<&P::Error>("Error")
+                                      .Field<&P::Critical>("Critical")
+                                      .Field<&P::Warning>("Warning")
+                                      .Field<&P::Notice>("Notice")
+                                      .Field<&P::Info>("Info")
+                                      .Field<&P::Unsupported>("Unsupported")
+                                      .Build();
+  return t;
+}
+
+const reflect::Type* ProjectSummaryTests::ReflectType() {
+  using T = ProjectSummaryTests;
+  static const reflect::Type* t = reflect::RecordBuilder<T>("model", "ProjectSummaryTests")
+                                      .Field<&T::Unknown>("Unknown")
+                                      .Field<&T::Passed>("Passed")
+                                      .Field<&T::Errored>("Errored")
+                                      .Field<&T::Failed>("Failed")
+                                      .Build();
+  return t;
+}
+
+const reflect::Type* ProjectSummary::ReflectType() {
+  static const reflect::Type* t = reflect::RecordBuilder<ProjectSummary>("model", "ProjectSummary")
+                                      .Field<&ProjectSummary::Files>("Files")
+                                      .Field<&ProjectSummary::Problems>("Problems")
+                                      .Field<&ProjectSummary::Tests>("Tests")
+                                      .Build();
+  return t;
+}
+
+const reflect::Type* Result::ReflectType() {
+  static const reflect::Type* t = reflect::RecordBuilder<Result>("model", "Result")
+                                      .Field<&Result::Project>("Project")
+                                      .Field<&Result::ProjectSummary>("ProjectSummary")
+                                      .Field<&Result::Files>("Files")
+                                      .Field<&Result::TestFiles>("TestFiles")
+                                      .Field<&Result::Symbols>("Symbols")
+                                      .Field<&Result::PartialTests>("PartialTests")
+                                      .Field<&Result::Tests>("Tests")
+                                      .Field<&Result::TestResults>("TestResults")
+                                      .Field<&Result::Problems>("Problems")
+                                      .Build();
+  return t;
 }
 
 }  // namespace kelvatrix::model

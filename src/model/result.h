@@ -8,17 +8,20 @@
 #include <vector>
 
 #include "model/analysis.h"
+#include "model/existing_test.h"
 
 namespace kelvatrix::model {
 
 /// Problem counts per severity.
 struct ProjectSummaryProblems {
   Int Unknown = 0, Internal = 0, Error = 0, Critical = 0, Warning = 0, Notice = 0, Info = 0, Unsupported = 0;
+  static const reflect::Type* ReflectType();
 };
 
 /// Test counts per outcome.
 struct ProjectSummaryTests {
   Int Unknown = 0, Passed = 0, Errored = 0, Failed = 0;
+  static const reflect::Type* ReflectType();
 };
 
 /// Counts over a run.
@@ -26,12 +29,15 @@ struct ProjectSummary {
   std::map<std::string, Int> Files;
   ProjectSummaryProblems Problems;
   ProjectSummaryTests Tests;
+  static const reflect::Type* ReflectType();
 };
 
 /// A language's translated file with its analysable functions.
 struct AnalyzeFileWithSymbols {
   std::shared_ptr<AnalyzeFile> File;
   std::vector<std::shared_ptr<AnalyzeSymbol>> Symbols;
+  /// The tests that already exist in the file.
+  std::vector<std::shared_ptr<ExistingTest>> Tests;
 };
 
 /// The result of one run; the adders append in place and never sort or deduplicate.
@@ -59,6 +65,9 @@ struct Result {
   /// Computes every file's covered lines and clears its coverable lines. Covered
   /// ranges beyond a file count as uncovered and become problems of the run.
   void CalculateCoverageForFiles();
+
+  /// JSON and printer forms field by field.
+  static const reflect::Type* ReflectType();
 };
 
 /// The covered ranges of the results, merged and expanded per tested function.

@@ -6,11 +6,15 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "model/ast/nodes.h"
 #include "model/errors/error.h"
+#include "reflect/type.h"
 
 namespace kelvatrix::model {
+
+struct Symbol;
 
 /// A SHA-256 digest.
 using Digest = std::array<uint8_t, 32>;
@@ -35,7 +39,28 @@ struct ProjectTestData {
 
   /// The multi-line text form, for logs and debugging.
   std::string String() const;
+
+  /// Fills the record from its JSON form; JSON null clears it, absent keys leave
+  /// their fields as they were.
+  Error UnmarshalJSON(std::string_view data);
+
+  /// Gives every value the type information its declared type implies (receiver,
+  /// used globals and parameters, results, globals by their scope binding). Type
+  /// arguments are bound in a level of their own, popped again on every way out.
+  Error AddRedundantTypes(ast::Scope& scope, const model::Symbol& symbol);
+  /// Strips that type information again, with the function's declared types.
+  Error RemoveRedundantTypes(ast::Scope& scope, const ast::Function& function);
+
+  /// JSON: one key per field, left out when absent or empty; nodes in their own form.
+  static const reflect::Type* ReflectType();
 };
+
+/// Binds the function's type parameters to the type arguments in the innermost
+/// level: each argument resolved (unknown names kept, classes, enumerations and
+/// aliases by reference); an argument that names its own parameter binds nothing.
+/// A count that differs from the parameters' is `ErrIncorrectAmountOfTypeParameters`.
+Error BindTypeArguments(ast::Scope& scope, const ast::Function& function,
+                        const ast::List<ast::Ref<ast::Type>>& typeArguments);
 
 /// Outcome of a digest.
 struct ChecksumResult {

@@ -1,0 +1,61 @@
+// What a symbol brings into a scope, and its verification.
+
+#include "model/errors/internal_error.h"
+#include "model/symbol.h"
+
+namespace kelvatrix::model {
+
+void Symbol::FillScope(ast::Scope& scope) const {
+  int64_t innermost = scope.CurrentScopeLevel() - 1;
+  for (const auto& [path, package] : Packages) {
+    if (package) scope.addPackageDeclarationsToLevel(innermost, package);
+  }
+  if (!GlobalUsages) return;
+  for (const auto& global : *GlobalUsages) {
+    // A name that the packages already bind keeps that binding: a second binding in
+    // one level would be a crash, and the tree is outside input.
+    if (global) scope.AddIfNotExists(global->Name, global->Type);
+  }
+}
+
+Error Symbol::Verify(ast::Scope* scope) const {
+  std::optional<ast::Scope> own;
+  if (scope == nullptr) {
+    own.emplace(ast::Scope::NewScope());
+    FillScope(*own);
+    scope = &*own;
+  }
+  if (Function) {
+    Error err = Function->Walk(scope, false, [](ast::Scope* s, ast::Node& n) -> ast::WalkAnswer {
+      return {true, n.Verify(*s)};
+    });
+    if (err) return err;
+  }
+  if (CoverageStructure) {
+    if (Error err = CoverageStructure->Verify()) {
+      return NewInternalError(err, reflect::Any(CoverageStructure));
+    }
+  }
+  for (const auto& [path, package] : Packages) {
+    if (!package) continue;
+    if (Error err = package->Verify(*scope)) return err;
+  }
+  if (GlobalUsages) {
+    for (const auto& global : *GlobalUsages) {
+      if (!global) continue;
+      if (Error err = global->Verify(*scope)) return err;
+    }
+  }
+  return nullptr;
+}
+
+std::map<std::string, std::set<std::string>> Symbol::Dependencies() const {
+  std::map<std::string, std::set<std::string>> out;
+  for (const auto& [path, package] : Packages) {
+    if (!package || !package->Dependencies) continue;
+    for (const auto& [language, names] : *package->Dependencies) out[language].insert(names.begin(), names.end());
+  }
+  return out;
+}
+
+}  // namespace kelvatrix::model
