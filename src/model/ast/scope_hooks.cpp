@@ -103,14 +103,4 @@ void StatementDeclaration::ScopeExit(Scope& scope) {
   }
 }
 
-// Functions, calls with type arguments and generic instances bind names to resolved
-// types and keep the call stack; their levels open with type resolution. The walks
-// already call them at their places.
-Error Function::ScopeVisit(Scope& scope) { return nullptr; }
-void Function::ScopeExit(Scope& scope) {}
-Error Call::ScopeVisit(Scope& scope) { return nullptr; }
-void Call::ScopeExit(Scope& scope) {}
-Error TypeGenericInstance::ScopeVisit(Scope& scope) { return nullptr; }
-void TypeGenericInstance::ScopeExit(Scope& scope) {}
-
 }  // namespace kelvatrix::model::ast

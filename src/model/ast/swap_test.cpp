@@ -2,6 +2,7 @@
 
 #include "model/ast/nodes.h"
 #include "model/ast/scope.h"
+#include "model/ast/sample_scope.h"
 #include "model/ast/test_leaves.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -28,7 +29,7 @@ TEST(SwapTest, ReplacesEveryChildOfEveryNodeType) {
       testing::Leaves leaves;
       Ref<Node> sample = NewSample(kind, leaves.Maker());
       auto before = ChildLabels(*sample, leaves);
-      Scope scope = Scope::NewScope();
+      Scope scope = testing::SampleScope();
       std::vector<std::string> handed;
       Error err = sample->Swap(&scope, post, [&](Scope*, Node& child) {
         handed.push_back(leaves.Label(child));
@@ -55,7 +56,7 @@ TEST(SwapTest, RefusesAReplacementOfAnotherFamily) {
     for (std::size_t target = 0; target < before.size(); ++target) {
       std::size_t calls = 0;
       Ref<Node> wrong;
-      Scope scope = Scope::NewScope();
+      Scope scope = testing::SampleScope();
       Error err = sample->Swap(&scope, true, [&](Scope*, Node& child) {
         if (calls++ != target) return SwapAnswer{};
         // A mock entry belongs to no family; for a mock entry's own slot a catch

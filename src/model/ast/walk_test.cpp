@@ -4,6 +4,7 @@
 
 #include "model/ast/nodes.h"
 #include "model/ast/scope.h"
+#include "model/ast/sample_scope.h"
 #include "model/ast/test_leaves.h"
 #include "model/ast/traverse.h"
 #include "model/errors/catalogue.h"
@@ -138,7 +139,7 @@ TEST(WalkTest, EveryNodeTypeWithScopeHooks) {
     testing::Leaves leaves;
     Ref<Node> sample = NewSample(kind, leaves.Maker());
     for (bool post : {false, true}) {
-      Scope scope = Scope::NewScope();
+      Scope scope = testing::SampleScope();
       Recorder rec{leaves, {}};
       rec.Attach(scope);
       ASSERT_EQ(sample->Walk(&scope, post, rec.Visitor()), nullptr) << name;
