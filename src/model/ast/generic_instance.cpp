@@ -5,6 +5,7 @@
 #include "model/ast/generic_instance.h"
 
 #include "model/ast/member_cache.h"
+#include "model/ast/type_relations.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -60,33 +61,6 @@ Ref<TypeStruct> ClassOrCrash(const Scope& scope, const TypeGenericInstance& g) {
 
 bool NamedAs(const Ref<Type>& t, std::string_view name) {
   return t && t->IsFamily(Family::TypeNamed) && t->TypeName() == name;
-}
-
-// Whether a wildcard argument admits the type `t2`: through its upper bound.
-std::pair<bool, Error> IsWildcardCompatible(const Scope& scope, const Ref<TypeWildcard>& w, const Ref<Type>& t2) {
-  if (w->Compare(t2.raw()) == 0 || CompareNodes(w->DescendantOf.raw(), t2.raw()) == 0) return {true, nullptr};
-  auto [bound, err] = ResolveReferencesAndPointers(scope, w->DescendantOf);
-  if (err) return {false, err};
-  if (auto g = As<TypeGenericInstance>(bound)) {
-    // Only an error of the instance's own check rejects the type.
-    auto [ok, gerr] = g->IsCompatibleType(scope, t2);
-    if (gerr) return {false, gerr};
-    return {true, nullptr};
-  }
-  auto c = As<TypeStruct>(bound);
-  if (!c) return {false, NewInternalError(ErrUnsupportedType, bound)};
-  auto [r, rerr] = ResolveWithPointers(scope, t2);
-  if (rerr) return {false, rerr};
-  if (auto p = As<TypeGenericParameter>(r)) {
-    if (!p->Extends) return {true, nullptr};
-    auto [pb, perr] = ResolveWithPointers(scope, p->Extends);
-    if (perr) return {false, perr};
-    r = pb;
-  }
-  auto d = As<TypeStruct>(r);
-  if (!d) return {false, nullptr};
-  if (c->Compare(d.raw()) == 0) return {true, nullptr};
-  return d->InheritsFrom(scope, c);
 }
 
 }  // namespace
@@ -277,7 +251,7 @@ std::pair<bool, Error> TypeGenericInstance::IsCompatibleType(const Scope& scope,
     if (auto ga = As<TypeGenericInstance>(ra)) {
       fits = ga->IsCompatibleType(scope, b);
     } else if (auto w = As<TypeWildcard>(ra)) {
-      fits = IsWildcardCompatible(scope, w, b);
+      fits = ast::IsCompatibleType(scope, w, b);  // the wildcard's own test
     }
     if (fits.second || !fits.first) return fits;
   }
