@@ -182,6 +182,7 @@ TEST(SymbolTypeDependencies, SortedTypeDeclarationsOfAFunction) {
 TEST(SymbolScope, FillScopeAndVerify) {
   Symbol s;
   s.Function = NewFunction("p/F");
+  s.Function->Body = ast::MakeNode<ast::StatementBlock>();
   s.GlobalUsages.emplace({NewVariable("g", ast::TypeInteger32)});
   auto p = ast::MakeNode<ast::Package>();
   p->Path = "p";
