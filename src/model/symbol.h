@@ -11,6 +11,7 @@
 
 #include "encoding/json.h"
 #include "model/ast/location/coverage.h"
+#include "model/ast/dependency.h"
 #include "model/ast/nodes.h"
 #include "model/ast/scope.h"
 #include "model/metrics/metrics.h"
@@ -48,6 +49,10 @@ struct Symbol {
 
   /// Per language, the dependency names of all the symbol's packages.
   std::map<std::string, std::set<std::string>> Dependencies() const;
+  /// Loads those dependencies from the cache into the scope's dependency level.
+  ast::DependenciesResult LoadDependencies(const std::string& cachePath, ast::Scope& scope) const;
+  /// Files a declaration under its symbol path in `Packages`.
+  void AddDeclaration(const std::string& fqn, const ast::Ref<ast::Declaration>& declaration);
 
   /// The types whose declarations the exploration of the symbol touches (through
   /// its initializers and its function), with the types they depend on, in byte

@@ -1,5 +1,7 @@
 // What a symbol brings into a scope, and its verification.
 
+#include "model/ast/scope_dependencies.h"
+#include "model/ast/symbol_table.h"
 #include "model/errors/internal_error.h"
 #include "model/symbol.h"
 
@@ -56,6 +58,16 @@ std::map<std::string, std::set<std::string>> Symbol::Dependencies() const {
     for (const auto& [language, names] : *package->Dependencies) out[language].insert(names.begin(), names.end());
   }
   return out;
+}
+
+ast::DependenciesResult Symbol::LoadDependencies(const std::string& cachePath, ast::Scope& scope) const {
+  std::map<language::Language, std::set<std::string>> byLanguage;
+  for (auto& [name, dependencies] : Dependencies()) byLanguage[language::Language(name)] = std::move(dependencies);
+  return ast::LoadDependencies(cachePath, scope, byLanguage);
+}
+
+void Symbol::AddDeclaration(const std::string& fqn, const ast::Ref<ast::Declaration>& declaration) {
+  ast::AddDeclaration(Packages, fqn, declaration);
 }
 
 }  // namespace kelvatrix::model

@@ -199,5 +199,20 @@ TEST(SymbolScope, FillScopeAndVerify) {
   EXPECT_NE(s.Verify(nullptr), nullptr);
 }
 
+TEST(SymbolPackages, AddDeclarationAndLoadNothing) {
+  Symbol s;
+  s.AddDeclaration("p/q/F", NewFunction("p/q/F"));
+  ASSERT_EQ(s.Packages.count("p/q"), 1u);
+  ASSERT_TRUE(s.Packages["p/q"]->Declarations);
+  EXPECT_EQ(s.Packages["p/q"]->Declarations->size(), 1u);
+
+  // Without dependencies the scope stays as it is.
+  auto scope = ast::Scope::NewScope();
+  auto r = s.LoadDependencies("/nonexistent-cache", scope);
+  EXPECT_EQ(r.Err, nullptr);
+  EXPECT_TRUE(r.Dependencies.empty());
+  EXPECT_FALSE(scope.HasDependencyLevel());
+}
+
 }  // namespace
 }  // namespace kelvatrix::model
