@@ -61,7 +61,8 @@ TEST(ScopeDeclarationsTest, PackagesAndClasses) {
   d.MarkGlobal();
   d.addPackageDeclarationsToLevel(0, pkg);
   EXPECT_EQ(d.Get("p"), pkg);
-  EXPECT_FALSE(d.Get("p/C"));
+  EXPECT_FALSE(d.Scopes[0].Read().Entries.contains("p/C"));
+  EXPECT_TRUE(d.Get("p/C"));  // entered once asked for
 }
 
 TEST(ScopeDeclarationsTest, InternalPackageEntersInFull) {
