@@ -6,6 +6,7 @@
 
 #include "model/ast/location/location.h"
 #include "model/errors/error.h"
+#include "reflect/type.h"
 
 namespace kelvatrix::parser {
 
@@ -23,6 +24,9 @@ struct GoTestCaseResult {
   std::string Panic;
   /// The first line of the test file named after the result line; line 0 when none.
   model::ast::location::Location Location;
+
+  /// Describes the record for printing and the encodings.
+  static const reflect::Type* ReflectType();
 };
 
 struct GoTestResult {

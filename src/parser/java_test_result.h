@@ -6,6 +6,7 @@
 
 #include "model/ast/location/location.h"
 #include "model/errors/error.h"
+#include "reflect/type.h"
 
 namespace kelvatrix::parser {
 
@@ -18,6 +19,9 @@ struct JavaTestException {
   std::string FileName;
   std::string Package;
   std::optional<model::ast::location::Location> Location;
+
+  /// Describes the record for printing and the encodings.
+  static const reflect::Type* ReflectType();
 };
 
 /// The outcome of one test.
@@ -25,6 +29,9 @@ struct JavaTestCaseResult {
   std::string Name;
   JavaTestCaseStatus Status;
   std::optional<JavaTestException> Exception;
+
+  /// Describes the record for printing and the encodings.
+  static const reflect::Type* ReflectType();
 };
 
 /// More than one test was counted in an output meant for one.

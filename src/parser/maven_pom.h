@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/errors/error.h"
+#include "reflect/type.h"
 
 namespace kelvatrix::parser {
 
@@ -14,6 +15,9 @@ struct MavenPOMDependency {
   std::string Group;
   std::string Artifact;
   std::string Version;
+
+  /// Describes the record for printing and the encodings.
+  static const reflect::Type* ReflectType();
 };
 
 /// Child element name to its direct text.
@@ -26,6 +30,9 @@ struct MavenPOMPlugin {
   std::string Version;
   /// Always made, also when empty.
   MavenPOMPluginConfiguration Configuration;
+
+  /// Describes the record for printing and the encodings.
+  static const reflect::Type* ReflectType();
 };
 
 struct MavenPOMProject {
@@ -35,6 +42,9 @@ struct MavenPOMProject {
   std::vector<MavenPOMPlugin> Plugins;
   /// Set only when it holds at least one entry.
   std::optional<MavenPOMProperties> Properties;
+
+  /// Describes the record for printing and the encodings.
+  static const reflect::Type* ReflectType();
 };
 
 struct MavenPOMResult {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/errors/error.h"
+#include "reflect/type.h"
 
 namespace kelvatrix::parser {
 
@@ -29,6 +30,9 @@ struct SemanticVersion {
   std::string MajorMinorPatchString() const;
   /// Whether the versions agree where both give a number ("11" matches "11.0.2").
   bool Matches(const SemanticVersion& other) const;
+
+  /// Describes the record for printing and the encodings.
+  static const reflect::Type* ReflectType();
 };
 
 /// Parses the whole text; anything but dotted digits is `ErrMalformedData`.

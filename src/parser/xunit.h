@@ -7,6 +7,7 @@
 
 #include "model/errors/error.h"
 #include "parser/java_test_result.h"
+#include "reflect/type.h"
 
 namespace kelvatrix::parser {
 
@@ -15,6 +16,9 @@ struct XUnitTestCaseFailure {
   std::string Message;
   std::string Type;
   std::string Output;
+
+  /// Describes the record for printing and the encodings.
+  static const reflect::Type* ReflectType();
 };
 using XUnitTestCaseError = XUnitTestCaseFailure;
 
@@ -26,6 +30,9 @@ struct XUnitTestCase {
   XUnitTestCaseError Error;
   std::string StdOut;
   std::string StdErr;
+
+  /// Describes the record for printing and the encodings.
+  static const reflect::Type* ReflectType();
 };
 
 struct XUnitTestSuite {
@@ -37,6 +44,9 @@ struct XUnitTestSuite {
   std::vector<XUnitTestCase> TestCases;
   std::string Stdout;
   std::string Stderr;
+
+  /// Describes the record for printing and the encodings.
+  static const reflect::Type* ReflectType();
 };
 
 struct XUnitResult {

@@ -1,0 +1,195 @@
+#include "language/transpiler_verify.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "model/analyze_context.h"
+#include "model/errors/catalogue.h"
+
+namespace kelvatrix::language {
+namespace {
+
+namespace fs = std::filesystem;
+using model::ast::MakeNode;
+using model::ast::Ref;
+using model::ast::location::Range;
+
+Range Lines(int64_t first, int64_t last) { return Range{{first, 1}, {last, 2}}; }
+
+TEST(CoverableLines, KeepsTheLinesOfFunctions) {
+  std::vector<Range> lines(15, Range{{1, 1}, {1, 5}});
+  auto symbolAt = [](int64_t first, int64_t last, bool implicit) {
+    auto s = std::make_shared<model::AnalyzeSymbol>();
+    s->Symbol = std::make_shared<model::Symbol>();
+    s->Symbol->Function = MakeNode<model::ast::Function>();
+    if (implicit) s->Symbol->Function->Modifier = model::ast::ModifierImplicit;
+    s->Symbol->CoverageStructure = std::make_shared<model::ast::location::Function>();
+    s->Symbol->CoverageStructure->Location = Lines(first, last);
+    return s;
+  };
+  auto result = CoverableLines(lines, {symbolAt(8, 12, false), symbolAt(3, 5, false), symbolAt(14, 15, true)});
+  std::vector<int> kept;
+  for (std::size_t i = 0; i < result.size(); ++i) {
+    if (result[i].Start.Line != 0) kept.push_back(static_cast<int>(i) + 1);
+  }
+  EXPECT_EQ(kept, (std::vector<int>{3, 4, 5, 8, 9, 10, 11, 12}));
+  EXPECT_EQ(CoverableLines(lines, {}), std::vector<Range>(15));
+}
+
+// A hand-made translation of two files of package "p".
+class HandMadeTranslation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/kvx-translation-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    std::string a, b;
+    for (int i = 1; i <= 12; ++i) a += "line " + std::to_string(i) + "\n";
+    for (int i = 1; i <= 8; ++i) b += "line " + std::to_string(i) + "\n";
+    std::ofstream(fs::path(root_) / "a.go") << a;
+    std::ofstream(fs::path(root_) / "b.go") << b;
+    context_ = std::make_shared<model::AnalyzeContext>();
+    context_->Workspace = std::make_shared<model::Workspace>(model::NewWorkspaceForDataPath(root_ + "/cache", root_));
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::shared_ptr<model::AnalyzeFile> File(const std::string& path) {
+    auto f = std::make_shared<model::AnalyzeFile>();
+    f->File = std::make_shared<model::ProjectFile>();
+    f->File->Path = path;
+    f->File->Package = "p";
+    f->File->Language = "golang";
+    return f;
+  }
+
+  Ref<model::ast::Function> Function(Transpiler& t, const std::shared_ptr<model::AnalyzeFile>& file,
+                                     const std::string& name, Range range, model::ast::Modifier modifier = {}) {
+    auto f = MakeNode<model::ast::Function>();
+    f->Name = name;
+    f->Modifier = modifier;
+    f->Body = MakeNode<model::ast::StatementBlock>();
+    f->Body->List = std::vector<Ref<model::ast::Statement>>{MakeNode<model::ast::StatementReturn>()};
+    t.AddDeclaration(f);
+    t.FileOfDeclaration[f] = file;
+    auto s = std::make_shared<model::AnalyzeSymbol>();
+    static_cast<model::AnalyzeFile&>(*s) = *file;
+    s->Symbol = std::make_shared<model::Symbol>();
+    s->Symbol->File = file->File;
+    s->Symbol->Function = f;
+    s->Symbol->CoverageStructure = std::make_shared<model::ast::location::Function>();
+    s->Symbol->CoverageStructure->Location = range;
+    t.Symbols.push_back({f, s});
+    return f;
+  }
+
+  std::string root_;
+  std::shared_ptr<model::AnalyzeContext> context_;
+};
+
+TEST_F(HandMadeTranslation, CollectsTheSymbolsAndCoverableLines) {
+  auto t = NewTranspiler(TranspilationContextForSymbols(context_), TranspilerModeDefault, false).Transpiler;
+  auto a = File("a.go");
+  auto b = File("b.go");
+  auto warning = std::make_shared<Problem>();
+  warning->Severity = ProblemSeverityWarning;
+  warning->Message = "cannot translate";
+
+  // a.go: a public function, a private one and a tainted method of an untainted class.
+  auto f = Function(*t, a, "p/F", Lines(2, 4));
+  auto g = Function(*t, a, "p/g", Lines(6, 7), model::ast::ModifierVisibilityPrivate);
+  auto m = Function(*t, a, "p/C//M", Lines(9, 10));
+  auto keep = Function(*t, a, "p/C//K", Lines(11, 12));
+  auto c = MakeNode<model::ast::TypeStruct>();
+  c->Name = "p/C";
+  c->Declarations = std::vector<Ref<model::ast::Declaration>>{m, keep};
+  t->FileOfDeclaration[c] = a;
+  t->Parents[m] = c;
+  t->Parents[keep] = c;
+  t->Taint(m, t->ContextOfFile(a)->AddProblem(warning));
+  // b.go: a tainted class with a method, an implicit constructor and a public function.
+  auto n = Function(*t, b, "p/D//N", Lines(1, 2));
+  auto d = MakeNode<model::ast::TypeStruct>();
+  d->Name = "p/D";
+  d->Declarations = std::vector<Ref<model::ast::Declaration>>{n};
+  t->FileOfDeclaration[d] = b;
+  t->Parents[n] = d;
+  t->Taint(d, t->ContextOfFile(b)->AddProblem(warning));
+  auto ctor = Function(*t, b, "p/E//E", Lines(3, 3), model::ast::ModifierImplicit | model::ast::ModifierConstructor);
+  auto h = Function(*t, b, "p/H", Lines(5, 7));
+  // Class K's parent C is not tainted, but lookups of "p/C" need it in the scope.
+  t->Scope.AddGlobal("p/C", c);
+
+  auto pkg = MakeNode<model::ast::Package>();
+  pkg->Path = "p";
+  pkg->Declarations = std::vector<Ref<model::ast::Declaration>>{f, g, c, d, ctor, h};
+  model::ast::SymbolTable packages{{"p", pkg}};
+  FileMap files;
+  files["a.go"] = std::make_shared<model::AnalyzeFileWithSymbols>(model::AnalyzeFileWithSymbols{a, {}, {}});
+  files["b.go"] = std::make_shared<model::AnalyzeFileWithSymbols>(model::AnalyzeFileWithSymbols{b, {}, {}});
+
+  auto r = VerifyAndCollectSymbols(*t, files, "example.com/p", model::language::LanguageGolang, packages, nullptr, true);
+  ASSERT_FALSE(r.Err) << r.Err->Text();
+
+  std::vector<std::string> names;
+  for (const auto& [path, file] : r.Files) {
+    for (const auto& s : file->Symbols) names.push_back(path + " " + s->Symbol->Function->Name);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"a.go p/F", "a.go p/C//K", "b.go p/H"}));
+  // The tainted class and method are gone from the packages.
+  EXPECT_EQ(pkg->Declarations->size(), 5u);
+  EXPECT_EQ(c->Declarations->size(), 1u);
+
+  auto coverage = r.Files["a.go"]->File->File->Coverage;
+  ASSERT_TRUE(coverage);
+  EXPECT_EQ(coverage->Coverable, 5);  // lines 2-4 and 11-12
+  EXPECT_EQ(r.Files["b.go"]->File->File->Coverage->Coverable, 3);  // lines 5-7
+  // One range per line of the text, the empty one after the final line break too.
+  ASSERT_EQ(coverage->CoverableLines.size(), 13u);
+  EXPECT_EQ(coverage->CoverableLines[0], Range{});
+  EXPECT_EQ(coverage->CoverableLines[1].Start.Line, 2);
+
+  const auto& symbol = *r.Files["a.go"]->Symbols.front()->Symbol;
+  ASSERT_EQ(symbol.Packages.count("p"), 1u);
+  const auto& dependencies = *symbol.Packages.at("p")->Dependencies;
+  EXPECT_EQ(dependencies.at("golang"), (std::vector<std::string>{"example.com/p@@dev"}));  // name, "@", version "@dev"
+  EXPECT_EQ(symbol.CoverageStructure->Lines.size(), 14u);  // 0, then 12 lines and the empty last one
+  EXPECT_TRUE(fs::exists(root_ + "/cache"));
+}
+
+TEST_F(HandMadeTranslation, ReportsUnreachableCode) {
+  auto scope = model::ast::Scope::NewScope();
+  auto f = MakeNode<model::ast::Function>();
+  f->Name = "p/F";
+  f->Body = MakeNode<model::ast::StatementBlock>();
+  f->Body->List = std::vector<Ref<model::ast::Statement>>{MakeNode<model::ast::StatementReturn>(),
+                                                          MakeNode<model::ast::StatementReturn>()};
+  auto r = OptimizeAndVerify(scope, f);
+  ASSERT_FALSE(r.Err) << r.Err->Text();
+  EXPECT_FALSE(r.Function);
+  ASSERT_EQ(r.Problems.size(), 1u);
+  const auto* p = dynamic_cast<const Problem*>(r.Problems[0].get());
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Message, "unreachable code");
+  EXPECT_EQ(p->Severity, ProblemSeverityCritical);
+  EXPECT_EQ(p->Category, ProblemCategoryAnalysisResultStatic);
+  EXPECT_EQ(scope.CurrentScopeLevel(), 1);
+
+  f->Body->List->pop_back();
+  EXPECT_TRUE(OptimizeAndVerify(scope, f).Problems.empty());
+}
+
+TEST(MarkDeclarationAsUnsupported, ReplacesExecutableParts) {
+  auto f = MakeNode<model::ast::Function>();
+  markDeclarationAsUnsupported(f);
+  ASSERT_TRUE(f->Body && f->Body->List && f->Body->List->size() == 1);
+  EXPECT_TRUE(model::ast::As<model::ast::Unsupported>((*f->Body->List)[0]));
+  auto v = MakeNode<model::ast::Variable>();
+  markDeclarationAsUnsupported(v);
+  EXPECT_TRUE(model::ast::As<model::ast::Unsupported>(v->DefaultValue));
+}
+
+}  // namespace
+}  // namespace kelvatrix::language
