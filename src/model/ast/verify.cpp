@@ -235,8 +235,7 @@ Error VerifyIdentifierName(std::string_view name) {
   if (last.starts_with("@") && !last.starts_with("@@")) return ErrInvalidVariableNameStartsWithAtCharacter;
   std::string_view rest = last;
   while (rest.starts_with('@')) rest.remove_prefix(1);
-  // A name ending in "/" has an empty last element; it is reported as leading "@"s
-  // with nothing after them would be, since nothing names the member.
+  // Nothing left names no member: "@@" alone, and also a name ending in "/".
   if (rest.empty()) return ErrInvalidMemberNameLeadingAt;
   if (rest.find('@') != std::string_view::npos) return ErrInvalidNameAtCharacterNotAtBeginning;
   return nullptr;
