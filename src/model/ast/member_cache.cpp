@@ -304,7 +304,8 @@ Error WalkMethods(const TypeStruct& s, Scope& scope,
 Error AppendFieldsWithInherited(const TypeStruct& s, const Scope& scope, std::vector<Ref<Variable>>& out,
                                 int depth) {
   if (depth > kMaxInheritanceDepth) return CyclicInheritance(s);
-  for (const auto& f : *s.Fields(scope)) {
+  FieldList fields = s.Fields(scope);  // held: another task may publish a new list
+  for (const auto& f : *fields) {
     out.push_back(f);
     if (!IsInheritedFieldName(f->Name)) continue;
     auto [c, err] = ResolveStruct(scope, f->Type);
@@ -320,7 +321,8 @@ std::pair<Ref<TypeStruct>, Error> DeclaringType(const TypeStruct& s, const Scope
   if (s.Field(scope, name) || s.StaticField(scope, name)) {
     return {Ref<TypeStruct>::FromNode(const_cast<TypeStruct*>(&s)), nullptr};
   }
-  for (const auto& f : *s.Fields(scope)) {
+  FieldList fields = s.Fields(scope);  // held: another task may publish a new list
+  for (const auto& f : *fields) {
     if (!IsInheritedFieldName(f->Name)) continue;
     auto [c, err] = ResolveStruct(scope, f->Type);
     if (err) return {nullptr, err};
@@ -466,7 +468,8 @@ FieldList TypeStruct::Fields(const Scope& scope) const { return EntryOf(*this, s
 FieldList TypeStruct::StaticFields(const Scope& scope) const { return EntryOf(*this, scope)->fieldsStatic; }
 
 Ref<ast::Variable> TypeStruct::Field(const Scope& scope, std::string_view name) const {
-  for (const auto& f : *Fields(scope)) {
+  FieldList fields = Fields(scope);  // held: another task may publish a new list
+  for (const auto& f : *fields) {
     if (f->Name == name) return f;
   }
   return nullptr;
@@ -474,7 +477,8 @@ Ref<ast::Variable> TypeStruct::Field(const Scope& scope, std::string_view name) 
 
 Ref<ast::Variable> TypeStruct::StaticField(const Scope& scope, std::string_view name) const {
   std::string qualified = JoinSymbolAndIdentifier(Name, name);
-  for (const auto& f : *StaticFields(scope)) {
+  FieldList fields = StaticFields(scope);
+  for (const auto& f : *fields) {
     if (f->Name == qualified) return f;
   }
   return nullptr;

@@ -328,11 +328,15 @@ TEST(MemberCacheTest, ConcurrentQueries) {
     scope.Add(name, c);
     classes.push_back(c);
   }
+  // Each task owns a scope; clones are made before the tasks start, since cloning
+  // marks the source's levels as shared.
+  std::vector<Scope> scopes;
+  for (int t = 0; t < 8; ++t) scopes.push_back(scope.Clone());
   std::vector<std::thread> threads;
   std::atomic<int> failures{0};
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
-      Scope s = scope.Clone();
+      Scope& s = scopes[static_cast<std::size_t>(t)];
       for (int round = 0; round < 200; ++round) {
         const auto& c = classes[(t + round) % classes.size()];
         FieldList fields = c->Fields(s);
