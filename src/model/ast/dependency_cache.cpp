@@ -82,6 +82,9 @@ Error Dependency::serializeProperty(const std::string& root, const reflect::Type
 
 Error Dependency::loadPackage(const std::string& importPath) {
   std::unique_lock lock(packagesLock);
+  // Read meanwhile by another task: reading again could meet a root that a save
+  // has just moved the record to and not yet filled.
+  if (auto it = packages.find(importPath); it != packages.end() && it->second) return nullptr;
   if (Error err = CheckImportPathForCache(importPath)) return err;
   std::string path = filePathForPackage(cachePath, importPath.empty() ? "@nopackage" : importPath);
   osutils::ReadFileResult file = osutils::ReadFile(path);

@@ -396,16 +396,28 @@ TEST_F(DependencyCache, ConcurrentPackageCalls) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; ++t) {
     threads.emplace_back([&, t] {
-      if (LoadFromCache(ref, cache).Dependency != back) ++wrong;
+      if (DependencyResult same = LoadFromCache(ref, cache); same.Dependency != back) {
+        ++wrong;
+        ADD_FAILURE() << (same.Err ? same.Err->Text() : "another record");
+      }
       for (int round = 0; round < 3; ++round) {
         for (int i = 0; i < 24; ++i) {
           std::string path = "p/" + std::to_string((i + t * 5) % 24);
           PackageResult r = back->Package(path);
-          if (r.Err || !r.Package || r.Package->Path != path) ++wrong;
+          if (r.Err || !r.Package || r.Package->Path != path) {
+            ++wrong;
+            ADD_FAILURE() << path << (r.Err ? r.Err->Text() : "");
+          }
           if (!back->hasPackage(path)) ++wrong;
         }
         if (t % 4 == 0 && back->Packages().Packages.size() != 24) ++wrong;
-        if (t == 1 && round == 1 && back->Save(dir / "copy") != nullptr) ++wrong;
+        if (t == 1 && round == 1) {
+          Error err = back->Save(dir / "copy");
+          if (err) {
+            ++wrong;
+            ADD_FAILURE() << err->Text();
+          }
+        }
       }
     });
   }
