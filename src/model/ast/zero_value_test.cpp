@@ -186,7 +186,7 @@ TEST_F(ZeroValueTest, IsZeroValue) {
       {nullptr, DefaultNil(), false, ErrUnknownTypeKind},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(NodeText(c.type.raw()) + " " + c.value->String());
+    SCOPED_TRACE(NodeText(c.type.raw()));
     auto [is, err] = IsZeroValue(scope, c.type, c.value);
     EXPECT_EQ(is, c.want);
     if (c.err) EXPECT_TRUE(ContainsError(err, c.err));
