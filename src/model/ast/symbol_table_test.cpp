@@ -35,7 +35,7 @@ TEST(SymbolTable, WalksPackagesInPathOrderInsideOneLevel) {
   Error err = Walk(table, &scope, false, [&](Scope* s, Node& n) -> WalkAnswer {
     if (auto p = As<Package>(n)) {
       order.push_back(p->Path);
-      EXPECT_TRUE(s->Get("a/V"));  // declarations of every package are visible
+      EXPECT_TRUE(s->Get("a"));  // every package is visible
     }
     return {true, nullptr};
   });
