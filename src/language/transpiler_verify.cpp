@@ -40,27 +40,6 @@ void MarkMembersUnsupported(Node& composed) {
   composed.IterateDeclarations([](const Ref<Declaration>& member) { markDeclarationAsUnsupported(member); });
 }
 
-// Whether tests are generated for the function: not private, annotation, implicit,
-// initializer or local, and not a member of a local class.
-std::pair<bool, Error> IsASymbol(model::ast::Scope& scope, const Function& f) {
-  using namespace model::ast;
-  for (Modifier m : {ModifierVisibilityPrivate, ModifierAnnotation, ModifierImplicit, ModifierInitializer,
-                     ModifierLocal}) {
-    if (f.Modifier.Has(m)) return {false, nullptr};
-  }
-  std::size_t sep = f.Name.rfind("//");
-  if (sep == std::string::npos) return {true, nullptr};
-  auto [type, err] = scope.GetType(f.Name.substr(0, sep));
-  if (err) return {false, err};
-  auto [structType, resolveErr] = ResolveStruct(scope, type);
-  if (resolveErr) {
-    if (ContainsError(resolveErr, ErrUnsupportedType)) return {true, nullptr};
-    return {false, resolveErr};
-  }
-  if (structType && structType->Modifier.Has(ModifierLocal)) return {false, nullptr};
-  return {true, nullptr};
-}
-
 bool IsProblem(const Error& err) { return dynamic_cast<const Problem*>(err.get()) != nullptr; }
 
 struct FileLines {
@@ -239,7 +218,7 @@ VerifyAndCollectSymbolsResult VerifyAndCollectSymbols(Transpiler& t, FileMap raw
 
     if (!signaturesOnly) {
       if (t.IsTaintedNode(function)) continue;
-      auto [isSymbol, err] = IsASymbol(t.Scope, *function);
+      auto [isSymbol, err] = function->IsASymbol(t.Scope);
       if (err) return {{}, err};
       if (!isSymbol) {
         log::Debugf("Symbol %s should not have been marked as a symbol", function->Name);

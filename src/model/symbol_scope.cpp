@@ -2,8 +2,11 @@
 
 #include "model/ast/scope_dependencies.h"
 #include "model/ast/symbol_table.h"
+#include "model/ast/walk_verify.h"
 #include "model/errors/internal_error.h"
 #include "model/symbol.h"
+
+#include "model/ast/walk_verify.h"
 
 namespace kelvatrix::model {
 
@@ -28,10 +31,7 @@ Error Symbol::Verify(ast::Scope* scope) const {
     scope = &*own;
   }
   if (Function) {
-    Error err = Function->Walk(scope, false, [](ast::Scope* s, ast::Node& n) -> ast::WalkAnswer {
-      return {true, n.Verify(*s)};
-    });
-    if (err) return err;
+    if (Error err = ast::WalkVerify(scope, Function)) return err;
   }
   if (CoverageStructure) {
     if (Error err = CoverageStructure->Verify()) {
