@@ -6,8 +6,6 @@
 #include "model/errors/internal_error.h"
 #include "model/symbol.h"
 
-#include "model/ast/walk_verify.h"
-
 namespace kelvatrix::model {
 
 void Symbol::FillScope(ast::Scope& scope) const {
