@@ -101,9 +101,9 @@ Error ExpressionBinary::Verify(Scope& scope) {
 
   Ref<Type> left, right;
   if (Operator == "exists-key") {
-    auto [rx, err1] = resolve(scope, tx, detail::kAliasesAndVariadic);
+    auto [rx, err1] = resolve(scope, tx, kAliasesAndVariadic);
     if (err1) return Fail(err1, *this);
-    auto [ry, err2] = resolve(scope, ty, detail::kAliasesAndVariadic);
+    auto [ry, err2] = resolve(scope, ty, kAliasesAndVariadic);
     if (err2) return Fail(err2, *this);
     left = rx;
     right = ry;

@@ -16,11 +16,6 @@ namespace kelvatrix::model::ast {
 
 namespace {
 
-constexpr uint32_t kNestedByReference = resolveOptionTypeReferenceForTypeStruct |
-                                        resolveOptionTypeReferenceForTypeEnum |
-                                        resolveOptionTypeReferenceForTypeAlias |
-                                        resolveOptionUnwrapTypeVariadicParameter;
-
 Ref<Node> Self(const Call& c) { return Ref<Node>::FromNode(const_cast<Call*>(&c)); }
 
 bool HasTypeArguments(const Call& c) { return c.TypeArguments && !c.TypeArguments->empty(); }
@@ -77,7 +72,7 @@ Error Call::ScopeVisit(Scope& scope) {
     }
     std::vector<Ref<ast::Type>> resolved;
     for (const auto& a : *TypeArguments) {
-      auto [t, err] = resolveNested(scope, a, kNestedByReference);
+      auto [t, err] = resolveNested(scope, a, kNestedAsReferences);
       if (err) return err;
       resolved.push_back(t);
     }
@@ -116,7 +111,7 @@ std::pair<Ref<ast::Type>, Error> Call::ExpressionType(Scope& scope) {
       result = first;
       return nullptr;
     }
-    auto [t, rerr] = resolveNested(scope, first, kNestedByReference);
+    auto [t, rerr] = resolveNested(scope, first, kNestedAsReferences);
     if (rerr) return rerr;
     auto [named, nerr] = NameTypeParameters(t);
     result = named;
@@ -144,7 +139,7 @@ Error Call::InferType(Scope& scope, const InferZeroSizeTypeFn& inferZeroSizeType
         if (nerr) return nerr;
         argType = named;
       }
-      auto [paramType, perr] = resolveNested(scope, DeclaredType((*params)[i]), kNestedByReference);
+      auto [paramType, perr] = resolveNested(scope, DeclaredType((*params)[i]), kNestedAsReferences);
       if (perr) return perr;
       auto [namedParam, nperr] = NameTypeParameters(paramType);
       if (nperr) return nperr;
@@ -179,7 +174,7 @@ Error Call::Verify(Scope& scope) {
     if (!callee->Receiver) return NewInternalError(ErrMissingReceiver, callee);
     auto [t, err] = ExpressionTypeOf(scope, found.receiver);
     if (err) return err;
-    auto [resolved, rerr] = resolveNested(scope, t, kNestedByReference);
+    auto [resolved, rerr] = resolveNested(scope, t, kNestedAsReferences);
     if (rerr) return rerr;
     actualReceiver = resolved;
     auto [fits, ferr] = InheritsOrImplements(scope, actualReceiver, callee->Receiver->Type);
@@ -209,7 +204,7 @@ Error Call::Verify(Scope& scope) {
 
   return InCallScope(scope, *this, [&]() -> Error {
     if (found.receiver && !receiverFits) {
-      auto [declared, err] = resolveNested(scope, callee->Receiver->Type, kNestedByReference);
+      auto [declared, err] = resolveNested(scope, callee->Receiver->Type, kNestedAsReferences);
       if (err) return err;
       if (CompareNodes(declared.raw(), actualReceiver.raw()) != 0) {
         return NewInternalError(ErrNotTheSameType, std::vector<reflect::Any>{actualReceiver, declared});

@@ -46,9 +46,9 @@ CastTypes verifyCastIntoPointer(Scope& scope, ExpressionCast& n, const Ref<Type>
   } else {
     return Refused(n);
   }
-  auto [from, err1] = resolve(scope, pointee, detail::kAliasesAndVariadic);
+  auto [from, err1] = resolve(scope, pointee, kAliasesAndVariadic);
   if (err1) return {nullptr, nullptr, err1};
-  auto [into, err2] = resolve(scope, target->Type, detail::kAliasesAndVariadic);
+  auto [into, err2] = resolve(scope, target->Type, kAliasesAndVariadic);
   if (err2) return {nullptr, nullptr, err2};
   auto [f, i, err] = verifyCast(scope, n, from, into);
   if (err) return {nullptr, nullptr, err};
@@ -89,7 +89,7 @@ CastTypes verifyCast(Scope& scope, ExpressionCast& n, const Ref<Type>& source, c
 }  // namespace
 
 std::tuple<Ref<ast::Type>, Ref<ast::Type>, Error> ExpressionCast::VerifyCast(Scope& scope) {
-  auto [target, errTarget] = resolve(scope, Type, detail::kAliasesAndVariadic);
+  auto [target, errTarget] = resolve(scope, Type, kAliasesAndVariadic);
   if (errTarget) return {nullptr, nullptr, Fail(errTarget, *this)};
   if (X && IsA<Nil>(*X)) {
     auto [nilable, err] = IsNilable(scope, target);
@@ -114,7 +114,7 @@ Error ExpressionCast::InferType(Scope& scope, const InferZeroSizeTypeFn& inferZe
   auto [operand, err] = ExpressionPrimitiveType(scope, X);
   if (err) return Fail(err, *this);
   if (!operand || !operand->IsIntegral() || operand->Size != 0) return nullptr;
-  auto [target, errTarget] = resolve(scope, Type, detail::kAliasesAndVariadic);
+  auto [target, errTarget] = resolve(scope, Type, kAliasesAndVariadic);
   if (errTarget) return Fail(errTarget, *this);
   auto p = As<TypePrimitive>(target);
   if (!p || p->Kind != operand->Kind) return nullptr;
@@ -166,7 +166,7 @@ Error ExpressionConvert::Verify(Scope& scope) {
   if (Error err = VerifyTypeIsConcrete(scope, Type)) return err;
   auto [source, errSource] = ResolveExpressionType(scope, X);
   if (errSource) return Fail(errSource, *this);
-  auto [target, errTarget] = resolve(scope, Type, detail::kAliasesAndVariadic);
+  auto [target, errTarget] = resolve(scope, Type, kAliasesAndVariadic);
   if (errTarget) return Fail(errTarget, *this);
   auto s = As<TypePrimitive>(source);
   if (!s || !(s->Kind == "int" || s->Kind == "bool" || s->Kind == "char")) {
@@ -184,7 +184,7 @@ Evaluation ExpressionConvert::Evaluate(Scope* scope) {
   // Without a scope only types written as primitives can be read.
   Ref<ast::Type> target = Type, source = x->Type;
   if (scope != nullptr) {
-    auto [t, err] = resolve(*scope, Type, detail::kAliasesAndVariadic);
+    auto [t, err] = resolve(*scope, Type, kAliasesAndVariadic);
     if (err) return {nullptr, {}, Fail(err, *this)};
     auto [s, errSource] = ResolveExpressionType(*scope, X);
     if (errSource) return {nullptr, {}, Fail(errSource, *this)};

@@ -29,16 +29,6 @@ Error Fail(const Error& err, T& node) {
 /// Two nodes as the data of one failure.
 inline std::vector<Ref<Node>> PairOf(const Ref<Node>& a, const Ref<Node>& b) { return {a, b}; }
 
-inline constexpr uint32_t kAliasesAndVariadic =
-    resolveOptionUnwrapTypeAlias | resolveOptionUnwrapTypeVariadicParameter;                              // 0xA0
-inline constexpr uint32_t kPointersAndVariadic =
-    resolveOptionUnwrapTypePointer | resolveOptionUnwrapTypeVariadicParameter;                           // 0xC0
-inline constexpr uint32_t kAliasesPointersAndVariadic = kAliasesAndVariadic | resolveOptionUnwrapTypePointer;  // 0xE0
-inline constexpr uint32_t kNestedAsReferences = resolveOptionUnwrapTypeVariadicParameter |
-                                                resolveOptionTypeReferenceForTypeStruct |
-                                                resolveOptionTypeReferenceForTypeEnum |
-                                                resolveOptionTypeReferenceForTypeAlias;  // 0x9C
-
 /// Whether two types compare equal; an absent type equals no other type.
 inline bool SameType(const Ref<Node>& a, const Ref<Node>& b) {
   return a && b && CompareNodes(a.raw(), b.raw()) == 0;

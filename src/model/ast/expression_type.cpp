@@ -37,15 +37,6 @@ std::pair<Ref<TypePrimitive>, Error> ExpressionPrimitiveType(Scope& scope, const
 
 namespace kelvatrix::model::ast {
 
-namespace {
-
-constexpr uint32_t kNestedByReference = resolveOptionTypeReferenceForTypeStruct |
-                                        resolveOptionTypeReferenceForTypeEnum |
-                                        resolveOptionTypeReferenceForTypeAlias |
-                                        resolveOptionUnwrapTypeVariadicParameter;
-
-}  // namespace
-
 TypeResult Identifier::ExpressionType(Scope& scope) {
   Ref<Node> found = scope.Get(Name);
   if (!found) return {nullptr, NewInternalError(ErrUnknownIdentifier, Name)};
@@ -53,8 +44,8 @@ TypeResult Identifier::ExpressionType(Scope& scope) {
   // (and change) the declaration.
   if (auto s = As<TypeStruct>(found)) return {MakeNode<TypeReference>(s->Name), nullptr};
   if (auto e = As<TypeEnum>(found)) return {MakeNode<TypeReference>(e->Name), nullptr};
-  if (auto t = As<ast::Type>(found)) return resolveNested(scope, t, kNestedByReference);
-  if (auto v = As<Variable>(found)) return resolveNested(scope, v->Type, kNestedByReference);
+  if (auto t = As<ast::Type>(found)) return resolveNested(scope, t, kNestedAsReferences);
+  if (auto v = As<Variable>(found)) return resolveNested(scope, v->Type, kNestedAsReferences);
   if (found->IsFamily(Family::Expression)) return found->ExpressionType(scope);
   return {nullptr, NewInternalError(ErrUnknownNodeType, found)};
 }

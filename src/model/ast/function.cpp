@@ -20,12 +20,6 @@ namespace kelvatrix::model::ast {
 
 namespace {
 
-constexpr uint32_t kPointersAndVariadic = resolveOptionUnwrapTypePointer | resolveOptionUnwrapTypeVariadicParameter;
-constexpr uint32_t kNestedByReference = resolveOptionTypeReferenceForTypeStruct |
-                                        resolveOptionTypeReferenceForTypeEnum |
-                                        resolveOptionTypeReferenceForTypeAlias |
-                                        resolveOptionUnwrapTypeVariadicParameter;
-
 Ref<Node> Self(const Function& f) { return Ref<Node>::FromNode(const_cast<Function*>(&f)); }
 
 bool HasNamedReceiver(const Function& f) { return f.Receiver && !f.Receiver->Name.empty(); }

@@ -12,8 +12,6 @@ namespace kelvatrix::model::ast {
 
 namespace {
 
-constexpr uint32_t kAliasesVariadic = resolveOptionUnwrapTypeAlias | resolveOptionUnwrapTypeVariadicParameter;
-
 // The callback's answer for an expected and a met type; no callback changes nothing.
 InferredType Reconcile(const InferZeroSizeTypeFn& fn, Scope& scope, Node& n, const Ref<Type>& expected,
                        const Ref<Type>& met) {
@@ -59,7 +57,7 @@ Error Variable::InferType(Scope& scope, const InferZeroSizeTypeFn& inferZeroSize
 }
 
 Error LiteralComposite::InferType(Scope& scope, const InferZeroSizeTypeFn& inferZeroSizeType) {
-  auto [r, err] = resolve(scope, Type, kAliasesVariadic);
+  auto [r, err] = resolve(scope, Type, kAliasesAndVariadic);
   if (err) return err;
   if (!Values) return nullptr;
   if (auto a = As<TypeArray>(r)) {

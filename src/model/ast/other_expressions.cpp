@@ -96,11 +96,11 @@ Evaluation ExpressionInstanceOf::Evaluate(Scope* scope) {
   if (scope == nullptr) return {};
   auto [source, err] = ResolveExpressionType(*scope, X);
   if (err) return {nullptr, {}, err};
-  auto [target, errTarget] = resolve(*scope, Type, detail::kAliasesAndVariadic);
+  auto [target, errTarget] = resolve(*scope, Type, kAliasesAndVariadic);
   if (errTarget) return {nullptr, {}, errTarget};
   if (detail::SameType(source, target)) return {NewConstantTrue(CompactFileRange), {}, nullptr};
   if (auto g = As<TypeGenericInstance>(source)) {
-    auto [base, errBase] = resolve(*scope, g->Type, detail::kAliasesPointersAndVariadic);
+    auto [base, errBase] = resolve(*scope, g->Type, kAliasesPointersAndVariadic);
     if (errBase) return {nullptr, {}, errBase};
     if (detail::SameType(base, target)) return {NewConstantTrue(CompactFileRange), {}, nullptr};
   }

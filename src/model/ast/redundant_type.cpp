@@ -14,8 +14,6 @@ namespace kelvatrix::model::ast {
 
 namespace {
 
-constexpr uint32_t kAliasesVariadic = resolveOptionUnwrapTypeAlias | resolveOptionUnwrapTypeVariadicParameter;
-
 bool Equal(const Ref<Type>& a, const Ref<Type>& b) { return CompareNodes(a.raw(), b.raw()) == 0; }
 
 // A variadic parameter as context stands for its element type.
@@ -38,7 +36,7 @@ Error RemoveFrom(Scope& scope, const Ref<Node>& value, const Ref<Type>& t) {
 // The literal's primitive behind a context type (a pointer or a union's element are
 // looked through once).
 Error LiteralContext(const Scope& scope, Literal& literal, const Ref<Type>& t) {
-  auto [r, err] = resolve(scope, t, kAliasesVariadic);
+  auto [r, err] = resolve(scope, t, kAliasesAndVariadic);
   if (err) return err;
   if (auto p = As<TypePrimitive>(r)) {
     literal.Type = p;
@@ -50,7 +48,7 @@ Error LiteralContext(const Scope& scope, Literal& literal, const Ref<Type>& t) {
     return nullptr;
   }
   if (auto ptr = As<TypePointer>(r)) {
-    auto [e, eerr] = resolve(scope, ptr->Type, kAliasesVariadic);
+    auto [e, eerr] = resolve(scope, ptr->Type, kAliasesAndVariadic);
     if (eerr) return NewProblemWithErrorSeverity(ErrUnknownType, ptr);
     auto p = As<TypePrimitive>(e);
     if (!p) return NewInternalError(ErrUnknownTypeKind, ptr);
@@ -61,7 +59,7 @@ Error LiteralContext(const Scope& scope, Literal& literal, const Ref<Type>& t) {
     if (u->Fields) {
       for (const auto& f : *u->Fields) {
         if (!f || f->Name != u->Element) continue;
-        auto [e, eerr] = resolve(scope, f->Type, kAliasesVariadic);
+        auto [e, eerr] = resolve(scope, f->Type, kAliasesAndVariadic);
         if (eerr) return eerr;
         auto p = As<TypePrimitive>(e);
         if (!p) return NewInternalError(ErrUnknownTypeKind, u);
@@ -144,7 +142,7 @@ constexpr int kMaxCompositeNesting = kMaxResolveChain;
 Error AddComposite(Scope& scope, LiteralComposite& c, const Ref<Type>& context, int depth) {
   if (depth > kMaxCompositeNesting) return NewInternalError(ErrUnsupportedCyclicTypeDependency, c.Type);
   if (!c.Type) c.Type = ElementOfVariadic(context);
-  auto [r, err] = resolve(scope, c.Type, kAliasesVariadic);
+  auto [r, err] = resolve(scope, c.Type, kAliasesAndVariadic);
   if (err) return err;
   if (auto s = As<TypeStruct>(r); s && s->Modifier.Has(ModifierInterface)) return nullptr;
   // An instance's and a pointer's values are typed through the base or pointed-to
@@ -192,7 +190,7 @@ Error RemoveComposite(Scope& scope, LiteralComposite& c, const Ref<Type>& contex
 
 // The mocked interface's methods by name, with those of the interfaces it extends.
 Error MockValues(Scope& scope, Mock& m, const ValueOp& op) {
-  auto [r, err] = resolve(scope, m.Type, kAliasesVariadic);
+  auto [r, err] = resolve(scope, m.Type, kAliasesAndVariadic);
   if (err) return err;
   auto s = As<TypeStruct>(r);
   if (!s || !s->Modifier.Has(ModifierInterface)) return NewInternalError(ErrNotAnInterface, r);
@@ -244,9 +242,9 @@ Error Literal::AddRedundantType(Scope& scope, const Ref<ast::Type>& t) {
 
 Error Literal::RemoveRedundantType(Scope& scope, const Ref<ast::Type>& t) {
   if (!Type) return nullptr;
-  auto [rt, err] = resolve(scope, t, kAliasesVariadic);
+  auto [rt, err] = resolve(scope, t, kAliasesAndVariadic);
   if (err) return err;
-  auto [rl, lerr] = resolve(scope, Type, kAliasesVariadic);
+  auto [rl, lerr] = resolve(scope, Type, kAliasesAndVariadic);
   if (lerr) return lerr;
   // Booleans keep their type: true and false are read back without a context.
   if (Equal(rt, rl) && Type->Kind != "bool") Type = nullptr;

@@ -11,17 +11,12 @@ namespace kelvatrix::model::ast {
 
 namespace {
 
-constexpr uint32_t kNestedByReference = resolveOptionTypeReferenceForTypeStruct |
-                                        resolveOptionTypeReferenceForTypeEnum |
-                                        resolveOptionTypeReferenceForTypeAlias |
-                                        resolveOptionUnwrapTypeVariadicParameter;
-
 // A method selection: the element's type, with the type parameters of a generic
 // instance bound while the method is looked up in it.
 CalleeLookup SelectedMethod(Scope& scope, const Ref<ExpressionSelect>& select) {
   auto [elementType, err] = ExpressionTypeOf(scope, select->Element);
   if (err) return {nullptr, nullptr, nullptr, err};
-  auto [resolved, rerr] = resolveNested(scope, elementType, kNestedByReference);
+  auto [resolved, rerr] = resolveNested(scope, elementType, kNestedAsReferences);
   if (rerr) return {nullptr, nullptr, nullptr, rerr};
 
   auto lookUp = [&]() -> CalleeLookup {

@@ -100,12 +100,6 @@ std::vector<Ref<ast::Function>> Scope::GetFunctionsWithoutMangling(const std::st
 
 namespace {
 
-constexpr uint32_t kNestedByReference = resolveOptionTypeReferenceForTypeStruct |
-                                        resolveOptionTypeReferenceForTypeEnum |
-                                        resolveOptionTypeReferenceForTypeAlias |
-                                        resolveOptionUnwrapTypeVariadicParameter;
-constexpr uint32_t kPointersAndVariadic = resolveOptionUnwrapTypePointer | resolveOptionUnwrapTypeVariadicParameter;
-
 // Runs `body` with the instance's type arguments bound in the scope. The instance's
 // levels close on every way out, and the level count is brought back to its value at
 // entry even when the instance's hooks leave it wrong.
@@ -148,7 +142,7 @@ FunctionLookup Scope::GetFunctionByName(const Ref<Type>& receiver, const std::st
     }
     if (!fn) return {nullptr, nullptr, NewInternalError(ErrNotAFunction, n)};
     if (!fn->Receiver) return {fn, nullptr, nullptr};
-    auto [t, err] = resolveNested(*this, fn->Receiver->Type, kNestedByReference);
+    auto [t, err] = resolveNested(*this, fn->Receiver->Type, kNestedAsReferences);
     if (err) return {nullptr, nullptr, err};
     if (t && !IsA<TypeGenericParameter>(*t)) {
       // Type parameters of the receiver's class are named, not bound, here.

@@ -28,10 +28,6 @@ void Package::ScopeExit(Scope& scope) { scope.Pop(); }
 
 namespace {
 // Variadic parameters followed; classes, enumerations and named aliases as references.
-constexpr uint32_t kNestedAsReferences = resolveOptionUnwrapTypeVariadicParameter |
-                                         resolveOptionTypeReferenceForTypeStruct |
-                                         resolveOptionTypeReferenceForTypeEnum |
-                                         resolveOptionTypeReferenceForTypeAlias;
 
 bool HasTypeParameters(const TypeStruct& s) { return s.TypeParameters && !s.TypeParameters->empty(); }
 

@@ -65,7 +65,7 @@ Error ExpressionSelect::Verify(Scope& scope) {
   if (Error err = VerifyExpressionIsNotVariable(Self(*this))) return err;
   auto [elementType, err] = ExpressionTypeOf(scope, Element);
   if (err) return err;
-  auto [resolved, errResolve] = resolve(scope, elementType, detail::kPointersAndVariadic);
+  auto [resolved, errResolve] = resolve(scope, elementType, kPointersAndVariadic);
   if (errResolve) return Fail(errResolve, *this);
   if (As<TypeAlias>(resolved)) {
     auto lookup = scope.GetFunctionWithEffectiveReceiver(Self(*this));
@@ -87,7 +87,7 @@ Error ExpressionSelect::Verify(Scope& scope) {
 TypeResult ExpressionSelect::ExpressionType(Scope& scope) {
   auto [elementType, err] = ExpressionTypeOf(scope, Element);
   if (err) return {nullptr, err};
-  auto [resolved, errResolve] = resolve(scope, elementType, detail::kPointersAndVariadic);
+  auto [resolved, errResolve] = resolve(scope, elementType, kPointersAndVariadic);
   if (errResolve) return {nullptr, errResolve};
   if (auto s = As<TypeStruct>(resolved)) {
     auto field = s->Field(scope, Selector);
@@ -96,13 +96,13 @@ TypeResult ExpressionSelect::ExpressionType(Scope& scope) {
   }
   if (auto g = As<TypeGenericInstance>(resolved)) {
     return WithInstanceBound(scope, *g, [&]() -> TypeResult {
-      auto [base, errBase] = resolve(scope, g->Type, detail::kPointersAndVariadic);
+      auto [base, errBase] = resolve(scope, g->Type, kPointersAndVariadic);
       if (errBase) return {nullptr, NewInternalError(errBase, g->Type)};
       auto s = As<TypeStruct>(base);
       if (!s) return {nullptr, NewInternalError(ErrNotATypeStruct, g)};
       auto field = s->Field(scope, Selector);
       if (!field) return {nullptr, Fail(ErrUnknownSelector, *this)};
-      auto [typ, errNested] = resolveNested(scope, field->Type, detail::kNestedAsReferences);
+      auto [typ, errNested] = resolveNested(scope, field->Type, kNestedAsReferences);
       if (errNested) return {nullptr, errNested};
       if (Error e = ReplaceGenericParameters(typ)) return {nullptr, e};
       return {typ, nullptr};

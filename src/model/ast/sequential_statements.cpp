@@ -160,12 +160,12 @@ Error VerifyGenericCallType(Scope& scope, StatementDeclaration& d, Call& call) {
   auto [callType, err] = call.ExpressionType(scope);
   if (err) return err;
   if (CompareNodes(declared.raw(), callType.raw()) == 0) return nullptr;
-  auto [rd, errD] = resolveNested(scope, declared, detail::kNestedAsReferences);
+  auto [rd, errD] = resolveNested(scope, declared, kNestedAsReferences);
   if (errD) return errD;
-  auto [rc, errC] = resolveNested(scope, callType, detail::kNestedAsReferences);
+  auto [rc, errC] = resolveNested(scope, callType, kNestedAsReferences);
   if (errC) return errC;
   if (CompareNodes(rd.raw(), rc.raw()) == 0) return nullptr;
-  auto [outer, errO] = resolve(scope, declared, detail::kPointersAndVariadic);
+  auto [outer, errO] = resolve(scope, declared, kPointersAndVariadic);
   if (errO) return errO;
   auto g = As<TypeGenericInstance>(outer);
   if (!g) return Fail(ErrNotTheSameType, d);

@@ -15,20 +15,15 @@ namespace kelvatrix::model::ast {
 
 namespace {
 
-constexpr uint32_t kAliasesPointersVariadic =
-    resolveOptionUnwrapTypeAlias | resolveOptionUnwrapTypePointer | resolveOptionUnwrapTypeVariadicParameter;
-constexpr uint32_t kAliasesVariadic = resolveOptionUnwrapTypeAlias | resolveOptionUnwrapTypeVariadicParameter;
-constexpr uint32_t kPointersVariadic = resolveOptionUnwrapTypePointer | resolveOptionUnwrapTypeVariadicParameter;
-
 bool Equal(const Ref<Type>& a, const Ref<Type>& b) { return CompareNodes(a.raw(), b.raw()) == 0; }
 
 // `t` through aliases, pointers and variadic parameters, a generic instance through
 // its base type resolved the same way.
 std::pair<Ref<TypeStruct>, Error> ClassBehind(const Scope& scope, const Ref<Type>& t) {
-  auto [r, err] = resolve(scope, t, kAliasesPointersVariadic);
+  auto [r, err] = resolve(scope, t, kAliasesPointersAndVariadic);
   if (err) return {nullptr, err};
   if (auto g = As<TypeGenericInstance>(r)) {
-    auto [b, berr] = resolve(scope, g->Type, kAliasesPointersVariadic);
+    auto [b, berr] = resolve(scope, g->Type, kAliasesPointersAndVariadic);
     if (berr) return {nullptr, berr};
     r = b;
   }
@@ -67,7 +62,7 @@ BoolResult Inherits(const Scope& scope, const Ref<Type>& t, const Ref<Type>& sup
 }
 
 BoolResult Implements(const Scope& scope, const Ref<Type>& t, const Ref<Type>& super) {
-  auto [s, err] = resolve(scope, super, kAliasesPointersVariadic);
+  auto [s, err] = resolve(scope, super, kAliasesPointersAndVariadic);
   if (err) return {false, err};
   if (!IsInterfaceClass(s)) return {false, nullptr};
   auto [cls, cerr] = ClassBehind(scope, t);
@@ -79,7 +74,7 @@ BoolResult Implements(const Scope& scope, const Ref<Type>& t, const Ref<Type>& s
 }
 
 BoolResult IsInterface(const Scope& scope, const Ref<Type>& typ) {
-  auto [r, err] = resolve(scope, typ, kAliasesVariadic);
+  auto [r, err] = resolve(scope, typ, kAliasesAndVariadic);
   if (err) return {false, err};
   if (!r || !r->IsFamily(Family::TypeNamed)) return {false, nullptr};
   auto found = ResolveGenericInstanceAndTypeNamed(scope, r);
@@ -91,7 +86,7 @@ BoolResult IsInterface(const Scope& scope, const Ref<Type>& typ) {
 }
 
 BoolResult IsArray(const Scope& scope, const Ref<Type>& typ) {
-  auto [r, err] = resolve(scope, typ, kAliasesVariadic);
+  auto [r, err] = resolve(scope, typ, kAliasesAndVariadic);
   if (err) return {false, err};
   return {r && IsA<TypeArray>(*r), nullptr};
 }
@@ -141,7 +136,7 @@ BoolResult IsCompatibleType(const Scope& scope, const Ref<Type>& target, const R
 
 BoolResult TypeWildcard::IsCompatibleType(const Scope& scope, const Ref<ast::Type>& t2) const {
   if (CompareNodes(this, t2.raw()) == 0 || CompareNodes(DescendantOf.raw(), t2.raw()) == 0) return {true, nullptr};
-  auto [bound, err] = resolve(scope, DescendantOf, kPointersVariadic);
+  auto [bound, err] = resolve(scope, DescendantOf, kPointersAndVariadic);
   if (err) return {false, err};
   if (auto g = As<TypeGenericInstance>(bound)) {
     // Only an error of the instance's check rejects the type; its answer is not used.
@@ -152,7 +147,7 @@ BoolResult TypeWildcard::IsCompatibleType(const Scope& scope, const Ref<ast::Typ
   }
   if (auto p = As<TypeGenericParameter>(bound)) return ast::IsCompatibleType(scope, p->Extends, t2);
   if (auto c = As<TypeStruct>(bound)) {
-    auto [r, rerr] = resolve(scope, t2, kAliasesPointersVariadic);
+    auto [r, rerr] = resolve(scope, t2, kAliasesPointersAndVariadic);
     if (rerr) return {false, rerr};
     if (!r || IsA<TypeWildcard>(*r)) return {false, nullptr};
     if (auto d = As<TypeStruct>(r)) {
@@ -161,7 +156,7 @@ BoolResult TypeWildcard::IsCompatibleType(const Scope& scope, const Ref<ast::Typ
     }
     if (auto p = As<TypeGenericParameter>(r)) {
       if (!p->Extends) return {true, nullptr};
-      auto [b, berr] = resolve(scope, p->Extends, kAliasesPointersVariadic);
+      auto [b, berr] = resolve(scope, p->Extends, kAliasesPointersAndVariadic);
       if (berr) return {false, berr};
       if (Equal(c, b)) return {true, nullptr};
       return Inherits(scope, b, c);
@@ -223,7 +218,7 @@ TypeResult TypeWithReplacedWildcardMatches(const Scope& scope, const Ref<Type>& 
   }
   auto g = As<TypeGenericInstance>(target);
   if (!g) return {target, nullptr};
-  auto [r, err] = resolve(scope, source, kAliasesPointersVariadic);
+  auto [r, err] = resolve(scope, source, kAliasesPointersAndVariadic);
   if (err) return {nullptr, err};
   auto s = As<TypeGenericInstance>(r);
   if (!s) return {target, nullptr};
@@ -305,9 +300,9 @@ BoolResult HasZeroPrimitive(Scope& scope, const Ref<Type>& t) {
 
 InferredType InferZeroSizeType(Scope& scope, Node& n, const Ref<Type>& x, const Ref<Type>& y) {
   (void)n;
-  auto [rx, xerr] = resolveNested(scope, x, kAliasesVariadic);
+  auto [rx, xerr] = resolveNested(scope, x, kAliasesAndVariadic);
   if (xerr) return {nullptr, xerr};
-  auto [ry, yerr] = resolveNested(scope, y, kAliasesVariadic);
+  auto [ry, yerr] = resolveNested(scope, y, kAliasesAndVariadic);
   if (yerr) return {nullptr, yerr};
   if (rx == ry || (rx && Equal(rx, ry))) return {};
   if ((rx && IsA<TypeUnsupported>(*rx)) || (ry && IsA<TypeUnsupported>(*ry))) return {};
@@ -332,7 +327,7 @@ InferredType InferZeroSizeType(Scope& scope, Node& n, const Ref<Type>& x, const 
 }
 
 Error SetLiteralTypes(const Scope& scope, const Ref<Node>& n, const Ref<Type>& t) {
-  auto [r, err] = resolve(scope, t, kAliasesVariadic);
+  auto [r, err] = resolve(scope, t, kAliasesAndVariadic);
   if (err) return err;
   auto p = As<TypePrimitive>(r);
   if (!p) return NewInternalError(ErrNotATypePrimitive, r);

@@ -254,8 +254,6 @@ TypeResult resolveNested(const Scope& scope, const Ref<Type>& typ, uint32_t opti
 namespace {
 constexpr uint32_t kByReference = resolveOptionTypeReferenceForTypeStruct | resolveOptionTypeReferenceForTypeEnum |
                                   resolveOptionTypeReferenceForTypeAlias;
-constexpr uint32_t kAliasesAndVariadic = resolveOptionUnwrapTypeAlias | resolveOptionUnwrapTypeVariadicParameter;
-constexpr uint32_t kPointersAndVariadic = resolveOptionUnwrapTypePointer | resolveOptionUnwrapTypeVariadicParameter;
 }  // namespace
 
 TypeResult Resolve(const Scope& scope, const Ref<Type>& typ) {

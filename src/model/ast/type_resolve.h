@@ -25,6 +25,17 @@ enum ResolveOption : uint32_t {
   resolveOptionUnwrapTypeVariadicParameter = 0x80,
 };
 
+/// Option sets that the node semantics ask for again and again.
+inline constexpr uint32_t kAliasesAndVariadic =
+    resolveOptionUnwrapTypeAlias | resolveOptionUnwrapTypeVariadicParameter;                              // 0xA0
+inline constexpr uint32_t kPointersAndVariadic =
+    resolveOptionUnwrapTypePointer | resolveOptionUnwrapTypeVariadicParameter;                           // 0xC0
+inline constexpr uint32_t kAliasesPointersAndVariadic = kAliasesAndVariadic | resolveOptionUnwrapTypePointer;  // 0xE0
+inline constexpr uint32_t kNestedAsReferences = resolveOptionUnwrapTypeVariadicParameter |
+                                                resolveOptionTypeReferenceForTypeStruct |
+                                                resolveOptionTypeReferenceForTypeEnum |
+                                                resolveOptionTypeReferenceForTypeAlias;  // 0x9C
+
 /// How many aliases, pointers and references outer resolution follows before it
 /// reports a cycle; the source languages reject such chains, so a tree that has one
 /// is broken and must not make resolution run without end.

@@ -86,7 +86,7 @@ TypeResult LengthType(Scope& scope, ExpressionUnary& n, Ref<Type> tx) {
   if (auto a = As<TypeArray>(tx)) return {a->IndexType, nullptr};
   if (tx && IsA<TypeMap>(*tx)) return {TypeInteger32, nullptr};
   if (auto p = As<TypePointer>(tx)) {
-    auto [target, err] = resolve(scope, p->Type, detail::kAliasesAndVariadic);
+    auto [target, err] = resolve(scope, p->Type, kAliasesAndVariadic);
     if (err) return {nullptr, err};
     auto a = As<TypeArray>(target);
     if (!a) return {nullptr, NewInternalError(ErrNotATypeArray, p)};
@@ -112,7 +112,7 @@ Error ExpressionUnary::Verify(Scope& scope) {
     if (Error err = VerifyEnsureNotNil(scope, *this, tx)) return err;
   }
   if (Error err = VerifyCallForExpression(scope, X)) return Fail(err, *this);
-  auto [resolved, err] = resolve(scope, tx, detail::kAliasesAndVariadic);
+  auto [resolved, err] = resolve(scope, tx, kAliasesAndVariadic);
   if (err) return err;
   return CheckOperatorForType(*this, resolved);
 }

@@ -22,12 +22,6 @@ Ref<T> Self(T& node) {
   return Ref<T>::FromNode(&node);
 }
 
-constexpr uint32_t kAliasesVariadic = resolveOptionUnwrapTypeAlias | resolveOptionUnwrapTypeVariadicParameter;
-constexpr uint32_t kNestedByReference = resolveOptionTypeReferenceForTypeStruct |
-                                        resolveOptionTypeReferenceForTypeEnum |
-                                        resolveOptionTypeReferenceForTypeAlias |
-                                        resolveOptionUnwrapTypeVariadicParameter;
-
 // The entry's values against the declared parameters or results, place by place.
 Error VerifyEntryValues(Scope& scope, MockEntry& entry, const List<Ref<Expression>>& values,
                         const List<Ref<Variable>>& declared) {
@@ -40,7 +34,7 @@ Error VerifyEntryValues(Scope& scope, MockEntry& entry, const List<Ref<Expressio
     auto [outer, oerr] = resolve(scope, d ? d->Type : nullptr,
                                  resolveOptionUnwrapTypePointer | resolveOptionUnwrapTypeVariadicParameter);
     if (oerr) return oerr;
-    auto [expected, eerr] = resolveNested(scope, outer, kNestedByReference);
+    auto [expected, eerr] = resolveNested(scope, outer, kNestedAsReferences);
     if (eerr) return eerr;
     auto [met, merr] = ResolveReferencesAndPointersExpressionType(scope, (*values)[i]);
     if (merr) return merr;
@@ -67,7 +61,7 @@ Error AnnotationExpression::Verify(Scope& scope) {
 }
 
 Error Mock::Verify(Scope& scope) {
-  auto [r, err] = resolve(scope, Type, kAliasesVariadic);
+  auto [r, err] = resolve(scope, Type, kAliasesAndVariadic);
   if (err) return err;
   auto iface = As<TypeStruct>(r);
   if (!iface || !iface->Modifier.Has(ModifierInterface)) return NewInternalError(ErrNotAnInterface, r);

@@ -28,9 +28,6 @@ Ref<T> Self(T& node) {
   return Ref<T>::FromNode(&node);
 }
 
-constexpr uint32_t kAliasesVariadic = resolveOptionUnwrapTypeAlias | resolveOptionUnwrapTypeVariadicParameter;
-constexpr uint32_t kPointersVariadic = resolveOptionUnwrapTypePointer | resolveOptionUnwrapTypeVariadicParameter;
-
 bool Equal(const Ref<Type>& a, const Ref<Type>& b) { return CompareNodes(a.raw(), b.raw()) == 0; }
 
 bool IsPlainClass(const Ref<Type>& t) {
@@ -72,9 +69,9 @@ Error VerifyEnumLiteral(LiteralComposite& c, const TypeEnum& e) {
 }
 
 Error VerifyMapLiteral(Scope& scope, LiteralComposite& c, const TypeMap& m) {
-  auto [keyType, kerr] = resolve(scope, m.KeyType, kAliasesVariadic);
+  auto [keyType, kerr] = resolve(scope, m.KeyType, kAliasesAndVariadic);
   if (kerr) return kerr;
-  auto [valueType, verr] = resolve(scope, m.ValueType, kAliasesVariadic);
+  auto [valueType, verr] = resolve(scope, m.ValueType, kAliasesAndVariadic);
   if (verr) return verr;
   if (!c.Values) return nullptr;
   for (const auto& v : *c.Values) {
@@ -163,10 +160,10 @@ Error LiteralComposite::Verify(Scope& scope) {
   auto self = Self(*this);
   if (!Type) return NewInternalError(ErrMissingType, self);
   if (Error err = VerifyTypeIsConcrete(scope, Type)) return err;
-  auto [r, err] = resolve(scope, Type, kAliasesVariadic | resolveOptionUnwrapTypePointer);
+  auto [r, err] = resolve(scope, Type, kAliasesAndVariadic | resolveOptionUnwrapTypePointer);
   if (err) return NewInternalError(err, self);
   if (auto g = As<TypeGenericInstance>(r)) {
-    auto [base, berr] = resolve(scope, g->Type, kAliasesVariadic);
+    auto [base, berr] = resolve(scope, g->Type, kAliasesAndVariadic);
     if (berr) return NewInternalError(berr, g);
     r = base;
   }
@@ -232,11 +229,11 @@ Error New::Verify(Scope& scope) {
   auto self = Self(*this);
   if (!Type) return NewInternalError(ErrMissingType, self);
   if (Error err = VerifyTypeIsConcrete(scope, Type)) return err;
-  auto [r, err] = resolve(scope, Type, kPointersVariadic);
+  auto [r, err] = resolve(scope, Type, kPointersAndVariadic);
   if (err) return err;
   if (IsPlainClass(r)) return nullptr;
   if (auto g = As<TypeGenericInstance>(r)) {
-    auto [base, berr] = resolve(scope, g->Type, kPointersVariadic);
+    auto [base, berr] = resolve(scope, g->Type, kPointersAndVariadic);
     if (berr) return berr;
     if (IsPlainClass(base)) return nullptr;
   }
