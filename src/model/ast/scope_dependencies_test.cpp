@@ -118,6 +118,29 @@ TEST(ScopeDependencyLevel, ExplorationStopsAtTheAskedRootTypeAndResumes) {
   EXPECT_FALSE(s.Get("a/b/T//f"));
 }
 
+// Once a class's members were entered, a missing member is a miss at once: the
+// package is not explored further and the class's members are not walked again.
+TEST(ScopeDependencyLevel, MissingMemberOfAnEnteredClassExploresNothing) {
+  auto pkg = PackageAB();
+  Scope s = DependencyScope({Library("lib", {{"a/b", pkg}})});
+  ASSERT_TRUE(s.Get("a/b/T"));
+  ASSERT_TRUE(s.Get("a/b/T//m"));
+  const auto explored = Explored(s);
+  ASSERT_EQ(explored, (std::map<std::string, int64_t>{{"a/b", 1}, {"a/b/T", 0}}));
+  const std::size_t entries = s.Scopes[0].Read().Entries.size();
+
+  // A member that shows up in T only now would be found by walking T's members again.
+  auto t = As<TypeStruct>((*pkg->Declarations)[1]);
+  ASSERT_EQ(t->Name, "a/b/T");
+  t->Declarations->push_back(Method("a/b/T//x", false));
+
+  EXPECT_FALSE(s.Get("a/b/T//x"));
+  EXPECT_FALSE(s.Get("a/b/T//y"));
+  EXPECT_EQ(Explored(s), explored);
+  EXPECT_EQ(s.Scopes[0].Read().Entries.size(), entries);
+  EXPECT_FALSE(Entered(s, "a/b/U"));
+}
+
 TEST(ScopeDependencyLevel, MemberLookupBeforeItsClassEntersBoth) {
   Scope s = DependencyScope({Library("lib", {{"a/b", PackageAB()}})});
   Ref<Node> m = s.Get("a/b/T//m");
