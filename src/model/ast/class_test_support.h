@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ast/node_data_test_support.h"
 #include "model/ast/nodes.h"
 #include "model/ast/resolve_test_support.h"
 #include "model/errors/internal_error.h"
@@ -16,24 +17,6 @@ namespace kelvatrix::model::ast::testing {
 inline Error Named(const Error& err) {
   if (auto ie = std::dynamic_pointer_cast<const InternalError>(err)) return ie->Err;
   return err;
-}
-
-/// The node that an internal error carries as data; null for other data.
-inline const Node* DataNode(const Error& err) {
-  auto ie = std::dynamic_pointer_cast<const InternalError>(err);
-  if (!ie) return nullptr;
-  const reflect::Any& d = ie->Data;
-  if (auto* r = d.As<Ref<Node>>()) return r->raw();
-  if (auto* r = d.As<Ref<Type>>()) return r->raw();
-  if (auto* r = d.As<Ref<TypeNamed>>()) return r->raw();
-  if (auto* r = d.As<Ref<Declaration>>()) return r->raw();
-  if (auto* r = d.As<Ref<Expression>>()) return r->raw();
-  if (auto* r = d.As<Ref<TypeStruct>>()) return r->raw();
-  if (auto* r = d.As<Ref<Function>>()) return r->raw();
-  if (auto* r = d.As<Ref<Variable>>()) return r->raw();
-  if (auto* r = d.As<Ref<Call>>()) return r->raw();
-  if (auto* r = d.As<Ref<TypeGenericInstance>>()) return r->raw();
-  return nullptr;
 }
 
 /// A class with super types and declarations.

@@ -101,6 +101,7 @@ TEST_F(ExpressionTypeTest, Callees) {
   auto missing = MakeNode<ExpressionSelect>(Id("b"), "put");
   c = scope.GetFunctionWithEffectiveReceiver(missing);
   EXPECT_EQ(Root(c.err), ErrUnknownFunction);
+  EXPECT_EQ(DataNode(c.err), missing.raw());
 
   auto plain = MakeNode<Function>();
   plain->Name = "p/f";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ast/node_data_test_support.h"
 #include "model/ast/nodes.h"
 #include "model/ast/resolve_test_support.h"
 #include "model/ast/scope.h"
@@ -48,22 +49,6 @@ inline Error Root(Error err) {
     break;
   }
   return err;
-}
-
-/// The node the outermost internal error carries, whatever reference type holds it.
-inline const Node* DataNode(const Error& err) {
-  auto ie = std::dynamic_pointer_cast<const InternalError>(err);
-  if (!ie || !ie->Data) return nullptr;
-  const reflect::Any& d = ie->Data;
-  if (auto* r = d.As<Ref<Node>>()) return r->raw();
-  if (auto* r = d.As<Ref<Type>>()) return r->raw();
-  if (auto* r = d.As<Ref<TypeNamed>>()) return r->raw();
-  if (auto* r = d.As<Ref<Expression>>()) return r->raw();
-  if (auto* r = d.As<Ref<Declaration>>()) return r->raw();
-  // A reference to a node class: its pointee is the node (Node is the only base).
-  const reflect::Type* t = d.GetType();
-  if (t->kind == reflect::Kind::Pointer) return static_cast<const Node*>(t->Deref(d.Value()));
-  return nullptr;
 }
 
 }  // namespace kelvatrix::model::ast::testing

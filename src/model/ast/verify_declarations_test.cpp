@@ -58,6 +58,7 @@ TEST_F(VerifyDeclarationsTest, Annotations) {
   EXPECT_FALSE(Verify(*a(MakeNode<TypeUnsupported>("x"))));
   auto notAnnotation = a(TRef("p/C"));
   EXPECT_EQ(Root(Verify(*notAnnotation)), ErrNotAnAnnotationType);
+  EXPECT_EQ(DataNode(Verify(*notAnnotation)), notAnnotation.raw());
   EXPECT_EQ(Root(Verify(*a(TRef("p/E")))), ErrNotATypeStruct);
   EXPECT_TRUE(ContainsError(Verify(*a(TRef("p/Missing"))), ErrUnknownType));
   EXPECT_EQ(Root(Verify(*a(nullptr))), ErrMissingType);

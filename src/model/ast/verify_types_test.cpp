@@ -92,10 +92,26 @@ TEST_F(VerifyTypesTest, Table) {
 }
 
 TEST_F(VerifyTypesTest, FailuresCarryTheNode) {
+  // Each failure names the node it is about, held by its own class's reference.
+  struct Case {
+    const char* name;
+    Ref<Type> t;
+    const Node* data;
+  };
   auto u = MakeNode<TypeUnion>("p/U", std::nullopt, "a");
   auto r = TRef("p/Missing");
   auto v = MakeNode<TypeVariadicParameter>(TypeInteger32);
-  EXPECT_EQ(DataNode(v->Verify(scope)), TypeInteger32.raw());
+  auto w = MakeNode<TypeWildcard>(TRef("p/C"), nullptr);
+  const Case cases[] = {
+      {"union", u, u.raw()},
+      {"reference", r, r.raw()},
+      {"variadic", v, TypeInteger32.raw()},
+      {"wildcard", w, w.raw()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(DataNode(c.t->Verify(scope)), c.data);
+  }
 }
 
 }  // namespace

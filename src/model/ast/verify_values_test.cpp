@@ -75,6 +75,7 @@ TEST_F(VerifyValuesTest, Literals) {
       continue;
     }
     EXPECT_TRUE(ContainsError(err, c.err)) << (err ? err->Text() : "no error");
+    EXPECT_EQ(DataNode(err), c.literal.raw());
   }
 }
 
@@ -255,6 +256,7 @@ TEST_F(VerifyValuesTest, New) {
   EXPECT_FALSE(Verify(*n(instance)));
   auto toInterface = n(TRef("p/I"));
   EXPECT_EQ(Root(Verify(*toInterface)), ErrUnsupportedType);
+  EXPECT_EQ(DataNode(Verify(*toInterface)), toInterface.raw());
   EXPECT_EQ(Root(Verify(*n(TypeInteger32))), ErrUnsupportedType);
   // The expression's type is the type itself, not a pointer to it.
   auto ref = TRef("a/B");
