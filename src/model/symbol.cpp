@@ -125,4 +125,11 @@ void SortSymbolByOrder(std::vector<std::shared_ptr<Symbol>>& symbols) {
                    [](const auto& a, const auto& b) { return CompareSymbol(a.get(), b.get()) < 0; });
 }
 
+void Symbol::AdaptTableMap(TableMap& table) const {
+  for (const char* column : {"throws", "returns", "packages", "receiver", "parameters", "linked_files",
+                             "global_usages", "type_parameters", "coverage_structure"}) {
+    table.SetColumnType(column, "bytea");
+  }
+}
+
 }  // namespace kelvatrix::model

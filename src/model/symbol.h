@@ -16,6 +16,7 @@
 #include "model/ast/scope.h"
 #include "model/metrics/metrics.h"
 #include "model/project.h"
+#include "model/table_map.h"
 
 namespace kelvatrix::model {
 
@@ -46,6 +47,9 @@ struct Symbol {
   /// Verifies the function, the coverage structure, the packages and the used
   /// globals; without a scope, against a fresh one filled with `FillScope`.
   Error Verify(ast::Scope* scope) const;
+
+  /// Declares the binary columns of the symbol's table.
+  void AdaptTableMap(TableMap& table) const;
 
   /// Per language, the dependency names of all the symbol's packages.
   std::map<std::string, std::set<std::string>> Dependencies() const;

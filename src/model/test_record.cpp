@@ -208,4 +208,8 @@ int CompareProjectTestResult(const ProjectTestResult* a, const ProjectTestResult
   return (a->ID > b->ID) - (a->ID < b->ID);
 }
 
+void ProjectTestResult::AdaptTableMap(TableMap& table) const {
+  for (const char* column : {"code_coverage", "data"}) table.SetColumnType(column, "bytea");
+}
+
 }  // namespace kelvatrix::model

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/ast/location/location.h"
+#include "model/table_map.h"
 #include "model/test_data.h"
 
 namespace kelvatrix::model {
@@ -78,6 +79,8 @@ struct ProjectTestResult {
   Error Verify(ast::Scope& scope, const model::Symbol* symbol) const;
   /// As `Verify`, without the count of return values.
   Error VerifyPartial(ast::Scope& scope, const model::Symbol* symbol) const;
+  /// Declares the binary columns of the result's table.
+  void AdaptTableMap(TableMap& table) const;
 
   static const reflect::Type* ReflectType();
 };
