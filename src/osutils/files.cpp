@@ -17,18 +17,6 @@ namespace kelvatrix::osutils {
 
 namespace {
 
-std::string Parent(const std::string& p) {
-  auto slash = p.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return p.substr(0, slash);
-}
-
-std::string Base(const std::string& p) {
-  auto slash = p.find_last_of('/');
-  return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
 Error WriteAll(int fd, std::string_view bytes, const std::string& path) {
   const char* p = bytes.data();
   std::size_t left = bytes.size();
@@ -46,7 +34,7 @@ Error WriteAll(int fd, std::string_view bytes, const std::string& path) {
 // are told apart by the process id.
 std::string TemporaryName(const std::string& path) {
   static std::atomic<unsigned long long> counter{0};
-  return Parent(path) + "/." + Base(path) + "." + std::to_string(::getpid()) + "." +
+  return ParentDirectory(path) + "/." + BaseName(path) + "." + std::to_string(::getpid()) + "." +
          std::to_string(counter.fetch_add(1)) + ".tmp";
 }
 
@@ -107,7 +95,7 @@ Error MakeDirectories(const std::string& dirIn, mode_t mode) {
     if (S_ISDIR(st.st_mode)) return nullptr;
     return executil::NewOsError("mkdir", dir, ENOTDIR);
   }
-  std::string parent = Parent(dir);
+  std::string parent = ParentDirectory(dir);
   if (parent != dir) {
     if (Error err = MakeDirectories(parent, mode)) return err;
   }
@@ -187,6 +175,18 @@ Error Walk(const std::string& root, const WalkFunc& fn) {
   struct stat st {};
   if (::lstat(root.c_str(), &st) != 0) return fn(root, false, executil::NewOsError("lstat", root, errno));
   return WalkEntry(root, S_ISDIR(st.st_mode), fn);
+}
+
+std::string ParentDirectory(const std::string& p) {
+  auto slash = p.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return p.substr(0, slash);
+}
+
+std::string BaseName(const std::string& p) {
+  auto slash = p.find_last_of('/');
+  return slash == std::string::npos ? p : p.substr(slash + 1);
 }
 
 }  // namespace kelvatrix::osutils

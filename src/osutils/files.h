@@ -47,5 +47,9 @@ Error Walk(const std::string& root, const WalkFunc& fn);
 
 /// `a` and `b` joined with "/" and cleaned lexically.
 std::string JoinPath(std::string_view a, std::string_view b);
+/// The directory part of a slash-separated path ("." without one, "/" at the root).
+std::string ParentDirectory(const std::string& p);
+/// The last element of a slash-separated path.
+std::string BaseName(const std::string& p);
 
 }  // namespace kelvatrix::osutils

@@ -27,21 +27,9 @@ using DependencyMapType = std::optional<std::map<std::string, std::vector<std::s
 
 std::string WithExtension(std::string_view base) { return std::string(base) + std::string(kDependencyCacheFileExtension); }
 
-std::string Parent(const std::string& p) {
-  auto slash = p.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return p.substr(0, slash);
-}
-
-std::string Base(const std::string& p) {
-  auto slash = p.find_last_of('/');
-  return slash == std::string::npos ? p : p.substr(slash + 1);
-}
-
 // The directories first, then the file through a temporary name.
 Error WriteCacheFile(const std::string& path, const std::string& bytes) {
-  std::string dir = Parent(path);
+  std::string dir = osutils::ParentDirectory(path);
   if (Error err = osutils::MakeDirectories(dir, kDirectoryMode)) return NewInternalError(err, dir);
   if (Error err = osutils::WriteFileAtomically(path, bytes, kFileMode)) return NewInternalError(err, path);
   return nullptr;
@@ -148,7 +136,7 @@ Error Dependency::preload(const std::string& dependencyDirectory) {
   return osutils::Walk(dependencyDirectory, [&](const std::string& path, bool isDirectory, const Error& err) -> Error {
     if (err) return err;
     if (isDirectory) return nullptr;
-    std::string base = Base(path);
+    std::string base = osutils::BaseName(path);
     auto dot = base.rfind('.');
     if (dot == std::string::npos || base.compare(dot, std::string::npos, extension) != 0) return nullptr;
     if (base == metadataFile) return deserializeProperty(reflect::TypeOf<MetadataMap>(), &Metadata, path);
