@@ -254,7 +254,7 @@ Evaluation ExpressionUnary::Evaluate(Scope*) {
   }
   if (op == "len") {
     if (!KindIs(x->Type, "string")) return {};
-    auto [size, err] = detail::StringLengthType(x->Type);
+    auto [size, err] = x->Type->StringSize();
     if (err) return {nullptr, {}, err};
     auto l = MakeNode<Literal>(size, std::to_string(x->Value.size()));
     l->CompactFileRange = loc;

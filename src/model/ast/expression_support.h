@@ -1,7 +1,6 @@
 #pragma once
 // Small helpers shared by the checks of expressions and statements: the failure with a
-// node as data, the resolution option sets in use, and the length and index types of
-// collections.
+// node as data, the resolution option sets in use, and the index types of collections.
 
 #include <utility>
 #include <vector>
@@ -39,10 +38,6 @@ inline bool IsPrimitiveOfKind(const Ref<Node>& t, std::string_view kind) {
   auto p = As<TypePrimitive>(t);
   return p && p->Kind == kind;
 }
-
-/// The type of a string's length by the encoding bits of its size; other kinds are
-/// `ErrNotAStringType`.
-std::pair<Ref<TypePrimitive>, Error> StringLengthType(const Ref<Node>& t);
 
 /// The type of positions into a collection: an array's index type, a map's key type, a
 /// string's length type; others are `ErrUnsupportedIndexOperator`.

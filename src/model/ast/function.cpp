@@ -9,6 +9,7 @@
 #include "model/ast/missing_return.h"
 #include "model/ast/naming.h"
 #include "model/ast/nodes.h"
+#include "model/ast/type_operations.h"
 #include "model/ast/type_resolve.h"
 #include "model/ast/verify.h"
 #include "model/errors/catalogue.h"
@@ -203,14 +204,6 @@ Error VerifyModifiers(const Function& f, const Ref<Node>& self) {
   return nullptr;
 }
 
-Error CheckForDuplicateNames(const List<Ref<TypeNamed>>& types) {
-  std::set<std::string> seen;
-  for (const auto& t : *types) {
-    if (t && !seen.insert(t->TypeName()).second) return NewInternalError(ErrDuplicateEntry, t);
-  }
-  return nullptr;
-}
-
 Error VerifyThrows(Scope& scope, const Function& f, const Ref<Node>& self) {
   if (!f.Throws) return nullptr;
   if (f.Throws->empty()) return NewInternalError(ErrThrowsShouldBeNilIfEmpty, self);
@@ -220,7 +213,7 @@ Error VerifyThrows(Scope& scope, const Function& f, const Ref<Node>& self) {
     if (name.empty()) return NewInternalError(ErrMissingName, t);
     if (Error err = VerifyIdentifierName(name)) return NewInternalError(err, t);
   }
-  return CheckForDuplicateNames(f.Throws);
+  return CheckForTypeNamedDuplicates(f.Throws);
 }
 
 }  // namespace
@@ -261,13 +254,12 @@ std::tuple<List<Ref<ast::Expression>>, Ref<ast::Type>, List<Ref<ast::Expression>
   if (given < n - 1) {
     return {std::nullopt, nullptr, std::nullopt, NewInternalError(ErrCallHasIncorrectAmountOfParameters, arguments)};
   }
-  auto variadic = As<TypeVariadicParameter>(Parameters->back()->Type);
-  auto array = As<TypeArray>(variadic->Type);
-  if (!array) return {std::nullopt, nullptr, std::nullopt, NewInternalError(ErrUnsupportedType, variadic)};
+  auto [element, err] = As<TypeVariadicParameter>(Parameters->back()->Type)->VariadicElementType();
+  if (err) return {std::nullopt, nullptr, std::nullopt, err};
   List<Ref<ast::Expression>> fixed, rest;
   if (n > 1) fixed.emplace(arguments->begin(), arguments->begin() + static_cast<std::ptrdiff_t>(n - 1));
   if (given > n - 1) rest.emplace(arguments->begin() + static_cast<std::ptrdiff_t>(n - 1), arguments->end());
-  return {std::move(fixed), array->Type, std::move(rest), nullptr};
+  return {std::move(fixed), element, std::move(rest), nullptr};
 }
 
 std::pair<bool, Error> Function::IsASymbol(const Scope& scope) const {

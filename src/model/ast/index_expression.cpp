@@ -146,7 +146,7 @@ Error ExpressionSlice::InferType(Scope& scope, const InferZeroSizeTypeFn& inferZ
   auto [primitive, err] = ExpressionPrimitiveType(scope, Element);
   if (err) return err;
   if (!primitive || primitive->Kind != "string") return nullptr;
-  auto [lengthType, errLength] = detail::StringLengthType(primitive);
+  auto [lengthType, errLength] = primitive->StringSize();
   if (errLength) return errLength;
   for (const auto& bound : {Begin, End}) {
     auto [typ, errType] = ExpressionTypeOf(scope, bound);

@@ -130,7 +130,7 @@ Error ExpressionIndexOf::Verify(Scope& scope) {
   if (!Offset) return nullptr;
   auto [offset, errOffset] = ExpressionTypeOf(scope, Offset);
   if (errOffset) return Fail(errOffset, *this);
-  auto [length, errLength] = detail::StringLengthType(elementType);
+  auto [length, errLength] = As<TypePrimitive>(elementType)->StringSize();
   if (errLength) return errLength;
   return detail::SameType(offset, length) ? nullptr : Fail(ErrNotTheSameIndexType, *this);
 }
@@ -142,7 +142,7 @@ Error InferStringPosition(Scope& scope, Node& n, const Ref<Expression>& element,
   auto [elementType, err] = ExpressionTypeOf(scope, element);
   if (err) return err;
   if (!detail::IsPrimitiveOfKind(elementType, "string")) return nullptr;
-  auto [length, errLength] = detail::StringLengthType(elementType);
+  auto [length, errLength] = As<TypePrimitive>(elementType)->StringSize();
   if (errLength) return errLength;
   auto [typ, errType] = ExpressionTypeOf(scope, position);
   if (errType) return errType;
@@ -163,7 +163,7 @@ TypeResult ExpressionIndexOf::ExpressionType(Scope& scope) {
   auto [t, err] = ResolveExpressionType(scope, Element);
   if (err) return {nullptr, Fail(err, *this)};
   if (auto p = As<TypePrimitive>(t)) {
-    auto [length, errLength] = detail::StringLengthType(p);
+    auto [length, errLength] = p->StringSize();
     return {length, errLength};
   }
   return {nullptr, NewInternalError(ErrUnsupportedOperand, Element)};
@@ -189,7 +189,7 @@ Error ExpressionReplace::Verify(Scope& scope) {
       !detail::IsPrimitiveOfKind(newType, "char")) {
     return Fail(ErrUnsupportedType, *this);
   }
-  auto [length, errLength] = detail::StringLengthType(elementType);
+  auto [length, errLength] = As<TypePrimitive>(elementType)->StringSize();
   if (errLength) return errLength;
   return detail::SameType(countType, length) ? nullptr : Fail(ErrNotTheSameIndexType, *this);
 }

@@ -93,7 +93,7 @@ TypeResult LengthType(Scope& scope, ExpressionUnary& n, Ref<Type> tx) {
     return {a->IndexType, nullptr};
   }
   if (auto p = As<TypePrimitive>(tx)) {
-    auto [size, err] = detail::StringLengthType(p);
+    auto [size, err] = p->StringSize();
     return {size, err};
   }
   return {nullptr, Fail(ErrUnsupportedType, n)};
