@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "mathutil/big_int_gmp.h"
+#include "mathutil/format_digits.h"
 #include "strconv/quote.h"
 
 namespace kelvatrix::mathutil {
@@ -252,40 +253,6 @@ struct Decimal {
   }
 };
 
-void FmtE(std::string& buf, char fmt, int64_t prec, const Decimal& d) {
-  buf.push_back(d.mant.empty() ? '0' : d.mant[0]);
-  if (prec > 0) {
-    buf.push_back('.');
-    int64_t i = 1;
-    int64_t m = std::min<int64_t>(d.mant.size(), prec + 1);
-    if (i < m) {
-      buf.append(d.mant, i, m - i);
-      i = m;
-    }
-    for (; i <= prec; i++) buf.push_back('0');
-  }
-  buf.push_back(fmt);
-  int64_t exp = d.mant.empty() ? 0 : d.exp - 1;
-  buf.push_back(exp < 0 ? '-' : '+');
-  if (exp < 0) exp = -exp;
-  if (exp < 10) buf.push_back('0');
-  buf += std::to_string(exp);
-}
-
-void FmtF(std::string& buf, int64_t prec, const Decimal& d) {
-  if (d.exp > 0) {
-    int64_t m = std::min<int64_t>(d.mant.size(), d.exp);
-    buf.append(d.mant, 0, m);
-    for (; m < d.exp; m++) buf.push_back('0');
-  } else {
-    buf.push_back('0');
-  }
-  if (prec > 0) {
-    buf.push_back('.');
-    for (int64_t i = 0; i < prec; i++) buf.push_back(d.At(d.exp + i));
-  }
-}
-
 }  // namespace
 
 void BigFloat::SetRounded(BigInt m, int64_t e, bool sticky) {
@@ -452,12 +419,7 @@ Parsed<BigFloat> BigFloat::Parse(std::string_view s, unsigned prec) {
 }
 
 std::string BigFloat::Text(char fmt, int prec) const {
-  std::string buf;
-  if (neg_) buf.push_back('-');
-  if (form_ == Form::Inf) {
-    if (!neg_) buf.push_back('+');
-    return buf + "Inf";
-  }
+  if (form_ == Form::Inf) return neg_ ? "-Inf" : "+Inf";
   Decimal d;
   if (form_ == Form::Finite) d.Init(mant_, exp_);
   int64_t p = prec;
@@ -498,22 +460,6 @@ std::string BigFloat::Text(char fmt, int prec) const {
         }
       }
     }
-    const int64_t nd = static_cast<int64_t>(d.mant.size());
-    switch (fmt) {
-      case 'e':
-      case 'E':
-        p = nd - 1;
-        break;
-      case 'f':
-        p = std::max<int64_t>(nd - d.exp, 0);
-        break;
-      case 'g':
-      case 'G':
-        p = nd;
-        break;
-      default:
-        break;
-    }
   } else {
     switch (fmt) {
       case 'e':
@@ -532,34 +478,7 @@ std::string BigFloat::Text(char fmt, int prec) const {
         break;
     }
   }
-  const int64_t nd = static_cast<int64_t>(d.mant.size());
-  switch (fmt) {
-    case 'e':
-    case 'E':
-      FmtE(buf, fmt, p, d);
-      return buf;
-    case 'f':
-      FmtF(buf, p, d);
-      return buf;
-    case 'g':
-    case 'G': {
-      int64_t eprec = p;
-      if (eprec > nd && nd >= d.exp) eprec = nd;
-      if (shortest) eprec = 6;
-      int64_t exp = d.exp - 1;
-      if (exp < -4 || exp >= eprec) {
-        if (p > nd) p = nd;
-        FmtE(buf, static_cast<char>(fmt + 'e' - 'g'), p - 1, d);
-        return buf;
-      }
-      if (p > d.exp) p = nd;
-      FmtF(buf, std::max<int64_t>(p - d.exp, 0), d);
-      return buf;
-    }
-    default:
-      if (neg_) buf.pop_back();
-      return buf + "%" + fmt;
-  }
+  return FormatDigits(neg_, d.mant, d.exp, fmt, p, shortest);
 }
 
 }  // namespace kelvatrix::mathutil

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "mathutil/format_digits.h"
+
 namespace kelvatrix::mathutil {
 
 namespace {
@@ -182,55 +184,14 @@ std::string Scientific(double f, int bitSize, int prec) {
   return std::string(buf, res.ptr);
 }
 
-void FmtE(std::string& dst, const Digits& d, int prec, char fmt) {
-  dst.push_back(d.d.empty() ? '0' : d.d[0]);
-  if (prec > 0) {
-    dst.push_back('.');
-    int i = 1;
-    int m = std::min(static_cast<int>(d.d.size()), prec + 1);
-    if (i < m) {
-      dst.append(d.d, i, m - i);
-      i = m;
-    }
-    for (; i <= prec; i++) dst.push_back('0');
-  }
-  dst.push_back(fmt);
-  int exp = d.d.empty() ? 0 : d.dp - 1;
-  dst.push_back(exp < 0 ? '-' : '+');
-  if (exp < 0) exp = -exp;
-  if (exp < 10) dst.push_back('0');
-  dst += std::to_string(exp);
-}
-
-void FmtF(std::string& dst, const Digits& d, int prec) {
-  const int nd = static_cast<int>(d.d.size());
-  if (d.dp > 0) {
-    int m = std::min(nd, d.dp);
-    dst.append(d.d, 0, m);
-    for (; m < d.dp; m++) dst.push_back('0');
-  } else {
-    dst.push_back('0');
-  }
-  if (prec > 0) {
-    dst.push_back('.');
-    for (int i = 0; i < prec; i++) {
-      int j = d.dp + i;
-      dst.push_back(j >= 0 && j < nd ? d.d[j] : '0');
-    }
-  }
-}
-
 }  // namespace
 
 std::string FormatGoFloat(double f, char fmt, int prec, int bitSize) {
   if (bitSize == 32) f = static_cast<float>(f);
   if (std::isnan(f)) return "NaN";
   if (std::isinf(f)) return f < 0 ? "-Inf" : "+Inf";
-  std::string dst;
-  if (std::signbit(f)) {
-    dst.push_back('-');
-    f = -f;
-  }
+  const bool neg = std::signbit(f);
+  if (neg) f = -f;
   const bool shortest = prec < 0;
   if (!shortest && (fmt == 'e' || fmt == 'E' || fmt == 'f')) {
     // Fixed precision in these layouts is the C layout, correctly rounded.
@@ -240,53 +201,13 @@ std::string FormatGoFloat(double f, char fmt, int prec, int bitSize) {
                              : std::to_chars(buf, buf + sizeof buf, f, format, prec);
     std::string t(buf, res.ptr);
     if (fmt == 'E') std::replace(t.begin(), t.end(), 'e', 'E');
-    return dst + t;
+    return neg ? "-" + t : t;
   }
   if (fmt == 'g' || fmt == 'G') {
     if (!shortest && prec == 0) prec = 1;
   }
   Digits d = FromScientific(Scientific(f, bitSize, shortest ? -1 : prec - 1));
-  const int nd = static_cast<int>(d.d.size());
-  if (shortest) {
-    switch (fmt) {
-      case 'e':
-      case 'E':
-        prec = std::max(nd - 1, 0);
-        break;
-      case 'f':
-        prec = std::max(nd - d.dp, 0);
-        break;
-      default:
-        prec = nd;
-    }
-  }
-  switch (fmt) {
-    case 'e':
-    case 'E':
-      FmtE(dst, d, prec, fmt);
-      return dst;
-    case 'f':
-      FmtF(dst, d, prec);
-      return dst;
-    case 'g':
-    case 'G': {
-      int eprec = prec;
-      if (eprec > nd && nd >= d.dp) eprec = nd;
-      if (shortest) eprec = 6;
-      int exp = d.dp - 1;
-      if (exp < -4 || exp >= eprec) {
-        if (prec > nd) prec = nd;
-        FmtE(dst, d, prec - 1, static_cast<char>(fmt + 'e' - 'g'));
-        return dst;
-      }
-      if (prec > d.dp) prec = nd;
-      FmtF(dst, d, std::max(prec - d.dp, 0));
-      return dst;
-    }
-    default:
-      if (dst == "-") dst.clear();
-      return dst + "%" + fmt;
-  }
+  return FormatDigits(neg, d.d, d.dp, fmt, prec, shortest);
 }
 
 }  // namespace kelvatrix::mathutil
