@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "mathutil/big_int.h"
 #include "mathutil/characters.h"
@@ -18,13 +19,23 @@ std::string E(const Error& err) { return "error: " + err->Text(); }
 
 BigInt Big(std::string_view s) { return *BigInt::Parse(s, 10); }
 
+// A text converted at a bit width and signedness, and the result or error text wanted.
+struct WidthCase {
+  std::string text;
+  int width;
+  bool isSigned;
+  std::string want;
+};
+
+void ExpectConversions(Parsed<std::string> (*convert)(std::string_view, int, bool),
+                       const std::vector<WidthCase>& cases) {
+  for (const auto& c : cases) {
+    EXPECT_EQ(Show(convert(c.text, c.width, c.isSigned)), c.want) << c.text << " " << c.width;
+  }
+}
+
 TEST(Characters, HexToQuotedCharacter) {
-  struct Case {
-    std::string hex;
-    int width;
-    bool isSigned;
-    std::string want;
-  } cases[] = {
+  ExpectConversions(HexToQuotedCharacter, {
       {"41", 8, false, "'A'"},
       {"0A", 8, false, "10"},
       {"FF", 8, true, "-1"},
@@ -36,10 +47,7 @@ TEST(Characters, HexToQuotedCharacter) {
       {"D800", 16, false, "55296"},
       {"ZZ", 8, false, "error: strconv.ParseUint: parsing \"ZZ\": invalid syntax"},
       {"27", 8, false, "'\\''"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Show(HexToQuotedCharacter(c.hex, c.width, c.isSigned)), c.want) << c.hex << " " << c.width;
-  }
+  });
 }
 
 TEST(Characters, QuotedCharacterToHex) {
@@ -90,12 +98,7 @@ TEST(Characters, VerifyCharacter) {
 }
 
 TEST(Integers, HexToDecimal) {
-  struct Case {
-    std::string hex;
-    int width;
-    bool isSigned;
-    std::string want;
-  } cases[] = {
+  ExpectConversions(HexToDecimal, {
       {"80000000000000000000000000000000", 128, true, "-170141183460469231731687303715884105728"},
       {"80000000000000000000000000000000", 128, false, "170141183460469231731687303715884105728"},
       {"7F", 8, true, "127"},
@@ -109,28 +112,17 @@ TEST(Integers, HexToDecimal) {
       {"7FF", 12, true, "2047"},
       {"G", 12, true, E(ErrParsing)},
       {"G", 16, true, "error: strconv.ParseUint: parsing \"G\": invalid syntax"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Show(HexToDecimal(c.hex, c.width, c.isSigned)), c.want) << c.hex << " " << c.width;
-  }
+  });
 }
 
 TEST(Integers, DecimalToHex) {
-  struct Case {
-    std::string dec;
-    int width;
-    bool isSigned;
-    std::string want;
-  } cases[] = {
+  ExpectConversions(DecimalToHex, {
       {"-128", 8, true, "80"},     {"-129", 8, true, E(ErrOverflow)}, {"-1", 8, false, E(ErrInvalidSign)},
       {"-1", 8, true, "FF"},       {"10", 16, true, "000A"},          {"127", 8, true, "7F"},
       {"128", 8, true, E(ErrOverflow)}, {"255", 8, false, "FF"},      {"256", 8, false, E(ErrOverflow)},
       {"1", 4, false, E(ErrInvalidBitSize)}, {"x", 8, false, E(ErrParsing)}, {"--5", 8, true, E(ErrParsing)},
       {"-0", 8, true, "00"},       {"-", 8, true, E(ErrParsing)},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Show(DecimalToHex(c.dec, c.width, c.isSigned)), c.want) << c.dec << " " << c.width;
-  }
+  });
 }
 
 TEST(Integers, VerifyInteger) {
