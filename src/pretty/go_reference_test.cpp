@@ -17,6 +17,7 @@
 #include "model/errors/error.h"
 #include "pretty/pretty.h"
 #include "pretty/tab_writer.h"
+#include "pretty/test_records_test.h"
 #include "reflect/any.h"
 #include "reflect/record.h"
 #include "strconv/quote.h"
@@ -25,6 +26,8 @@ namespace kelvatrix::pretty {
 namespace {
 
 using fmt::Sprintf;
+using testing::Src;
+using testing::Tree;
 
 struct Point {
   Int X = 0;
@@ -58,32 +61,6 @@ struct Pair {
   static const reflect::Type* ReflectType() {
     static const reflect::Type* t =
         reflect::RecordBuilder<Pair>("main", "Pair").Field<&Pair::A>("A").Field<&Pair::B>("B").Build();
-    return t;
-  }
-};
-
-struct PPair {
-  Int A = 0;
-  std::string B;
-  static const reflect::Type* ReflectType() {
-    static const reflect::Type* t =
-        reflect::RecordBuilder<PPair>("p", "Pair").Field<&PPair::A>("A").Field<&PPair::B>("B").Build();
-    return t;
-  }
-};
-
-struct Tree {
-  std::string Name;
-  std::vector<PPair> Items;
-  std::map<std::string, Int> Counts;
-  reflect::Any Extra;
-  static const reflect::Type* ReflectType() {
-    static const reflect::Type* t = reflect::RecordBuilder<Tree>("model/ast", "Tree")
-                                        .Field<&Tree::Name>("Name")
-                                        .Field<&Tree::Items>("Items")
-                                        .Field<&Tree::Counts>("Counts")
-                                        .Field<&Tree::Extra>("Extra")
-                                        .Build();
     return t;
   }
 };
@@ -174,11 +151,6 @@ std::map<std::string, std::string> SprintfCases() {
   c["errorf.twice"] = fmt::Errorf("%w %w", e, e)->Text();
   c["errorf.bad"] = fmt::Errorf("%w|%w", "text", nilErr)->Text();
   return c;
-}
-
-template <class T>
-std::string Src(const T& v) {
-  return GoSource(reflect::TypeOf<T>(), &v, true, false);
 }
 
 std::map<std::string, std::string> Ours() {

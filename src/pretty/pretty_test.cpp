@@ -8,20 +8,15 @@
 #include <vector>
 
 #include "model/errors/error.h"
+#include "pretty/test_records_test.h"
 #include "reflect/record.h"
 
 namespace kelvatrix::pretty {
 namespace {
 
-struct Pair {
-  Int A = 0;
-  std::string B;
-  static const reflect::Type* ReflectType() {
-    static const reflect::Type* t =
-        reflect::RecordBuilder<Pair>("example/p", "Pair").Field<&Pair::A>("A").Field<&Pair::B>("B").Build();
-    return t;
-  }
-};
+using testing::Pair;
+using testing::Src;
+using testing::Tree;
 
 struct Node {
   Int Value = 0;
@@ -30,22 +25,6 @@ struct Node {
     static const reflect::Type* t = reflect::RecordBuilder<Node>("example/p", "Node")
                                         .Field<&Node::Value>("Value")
                                         .Field<&Node::Next>("Next")
-                                        .Build();
-    return t;
-  }
-};
-
-struct Tree {
-  std::string Name;
-  std::vector<Pair> Items;
-  std::map<std::string, Int> Counts;
-  reflect::Any Extra;
-  static const reflect::Type* ReflectType() {
-    static const reflect::Type* t = reflect::RecordBuilder<Tree>("model/ast", "Tree")
-                                        .Field<&Tree::Name>("Name")
-                                        .Field<&Tree::Items>("Items")
-                                        .Field<&Tree::Counts>("Counts")
-                                        .Field<&Tree::Extra>("Extra")
                                         .Build();
     return t;
   }
@@ -62,11 +41,6 @@ struct Symbol {
     return t;
   }
 };
-
-template <class T>
-std::string Src(const T& v, bool lazy = false) {
-  return GoSource(reflect::TypeOf<T>(), &v, true, lazy);
-}
 
 TEST(PrettyTest, ScalarsAndReferences) {
   std::shared_ptr<Pair> none;
