@@ -123,6 +123,24 @@ ValuePrinter::Nested ValuePrinter::Indent() const {
   return n;
 }
 
+template <class PrintItem>
+void ValuePrinter::PrintItems(const Type* t, std::size_t n, PrintItem item) {
+  bool expand = !CanInline(t);
+  std::optional<Nested> nested;
+  ValuePrinter* pp = this;
+  if (expand) {
+    Write("\n");
+    nested.emplace(Indent());
+    pp = &nested->p;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    item(*pp, i, expand);
+    if (expand) pp->Write(",\n");
+    else if (i + 1 < n) pp->Write(", ");
+  }
+  if (expand) pp->tw_->Flush();
+}
+
 void ValuePrinter::PrintScalar(const Type* t, const std::string& text, bool showType) {
   if (!showType) {
     Write(text);
@@ -238,23 +256,12 @@ void ValuePrinter::PrintStruct(const Type* t, const void* v, bool showType, bool
     for (const auto& f : t->Fields()) {
       if (!lazy_ || f.FieldType()->Nonzero(f.accessConst(v))) fields.push_back(&f);
     }
-    bool expand = !CanInline(t);
-    std::optional<Nested> nested;
-    ValuePrinter* pp = this;
-    if (expand) {
-      Write("\n");
-      nested.emplace(Indent());
-      pp = &nested->p;
-    }
-    for (std::size_t i = 0; i < fields.size(); ++i) {
+    PrintItems(t, fields.size(), [&](ValuePrinter& p, std::size_t i, bool expand) {
       const reflect::Field& f = *fields[i];
-      pp->Write(f.name);
-      pp->Write(expand ? ":\t" : ":");
-      pp->Print(f.FieldType(), f.accessConst(v), LabelType(f.FieldType()), true, addressable);
-      if (expand) pp->Write(",\n");
-      else if (i + 1 < fields.size()) pp->Write(", ");
-    }
-    if (expand) pp->tw_->Flush();
+      p.Write(f.name);
+      p.Write(expand ? ":\t" : ":");
+      p.Print(f.FieldType(), f.accessConst(v), LabelType(f.FieldType()), true, addressable);
+    });
   }
   Write("}");
 }
@@ -276,21 +283,10 @@ void ValuePrinter::PrintList(const Type* t, const void* v, bool showType, bool a
     }
   }
   Write("{");
-  bool expand = !CanInline(t);
-  std::optional<Nested> nested;
-  ValuePrinter* pp = this;
-  if (expand) {
-    Write("\n");
-    nested.emplace(Indent());
-    pp = &nested->p;
-  }
   bool showElemType = elem->kind == Kind::Interface;
-  for (std::size_t i = 0; i < n; ++i) {
-    pp->Print(elem, t->Index(v, i), showElemType, true, elemAddressable);
-    if (expand) pp->Write(",\n");
-    else if (i + 1 < n) pp->Write(", ");
-  }
-  if (expand) pp->tw_->Flush();
+  PrintItems(t, n, [&](ValuePrinter& p, std::size_t i, bool) {
+    p.Print(elem, t->Index(v, i), showElemType, true, elemAddressable);
+  });
   Write("}");
   if (isBytes) {
     Write(" /* ");
@@ -315,23 +311,12 @@ void ValuePrinter::PrintMap(const Type* t, const void* v, bool showType) {
       for (auto& e : entries) e.text = KeyText(keyType, e.key);
       std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.text < b.text; });
     }
-    bool expand = !CanInline(t);
-    std::optional<Nested> nested;
-    ValuePrinter* pp = this;
-    if (expand) {
-      Write("\n");
-      nested.emplace(Indent());
-      pp = &nested->p;
-    }
     bool showValueType = t->Elem()->kind == Kind::Interface;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      pp->Print(keyType, entries[i].key, false, true, false);
-      pp->Write(expand ? ":\t" : ":");
-      pp->Print(t->Elem(), entries[i].value, showValueType, true, false);
-      if (expand) pp->Write(",\n");
-      else if (i + 1 < entries.size()) pp->Write(", ");
-    }
-    if (expand) pp->tw_->Flush();
+    PrintItems(t, entries.size(), [&](ValuePrinter& p, std::size_t i, bool expand) {
+      p.Print(keyType, entries[i].key, false, true, false);
+      p.Write(expand ? ":\t" : ":");
+      p.Print(t->Elem(), entries[i].value, showValueType, true, false);
+    });
   }
   Write("}");
 }

@@ -2,6 +2,7 @@
 // The state of one Go-source printing of a value: the writer chain with its column
 // aligners, the records already printed (for cycles) and the nesting depth.
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -42,6 +43,11 @@ class ValuePrinter {
   void PrintStruct(const reflect::Type* t, const void* v, bool showType, bool addressable);
   void PrintList(const reflect::Type* t, const void* v, bool showType, bool addressable);
   void PrintMap(const reflect::Type* t, const void* v, bool showType);
+  /// The `n` items of a block whose opening brace is written: comma-separated on one
+  /// line, or one per line in a nested aligned block when `t` cannot be inlined.
+  /// `item(p, i, expand)` prints item i through `p`.
+  template <class PrintItem>
+  void PrintItems(const reflect::Type* t, std::size_t n, PrintItem item);
   void PrintScalar(const reflect::Type* t, const std::string& text, bool showType);
 
   Writer* w_;
