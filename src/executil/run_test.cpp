@@ -34,6 +34,18 @@ int ThreadCount() {
   return n;
 }
 
+// Runs `sleep 30` under `ctx` (absent: the default limit), which must end it within
+// `limit`.
+RunResult RunLongSleep(const task::Context& ctx, Clock::duration limit) {
+  Command cmd;
+  cmd.Cmd = {"sleep", "30"};
+  cmd.Context = ctx;
+  auto start = Clock::now();
+  RunResult r = executil::Run(cmd);
+  EXPECT_LT(Clock::now() - start, limit);
+  return r;
+}
+
 // Restores the runner's default limit and an environment variable after a test.
 class RunTest : public ::testing::Test {
  protected:
@@ -83,11 +95,7 @@ TEST_F(RunTest, ChildThatIgnoresItsInputIsNoError) {
 
 TEST_F(RunTest, DefaultLimitKillsChildWithoutDeadline) {
   SetDefaultExecTimeout(300ms);
-  Command cmd;
-  cmd.Cmd = {"sleep", "30"};
-  auto start = Clock::now();
-  RunResult r = executil::Run(cmd);
-  EXPECT_LT(Clock::now() - start, 5s);
+  RunResult r = RunLongSleep({}, 5s);
   ASSERT_NE(r.Result, nullptr);
   EXPECT_EQ(r.Result->ExitStatus, -1);
   EXPECT_TRUE(ContainsError(r.Err, ErrExecTimeout));
@@ -112,12 +120,7 @@ TEST_F(RunTest, GivenContextAloneLimitsTheRun) {
   ok.Cmd = {"sleep", "0.1"};
   ok.Context = ctx;
   EXPECT_EQ(executil::Run(ok).Err, nullptr);
-  Command slow;
-  slow.Cmd = {"sleep", "30"};
-  slow.Context = ctx;
-  auto start = Clock::now();
-  RunResult r = executil::Run(slow);
-  EXPECT_LT(Clock::now() - start, 5s);
+  RunResult r = RunLongSleep(ctx, 5s);
   EXPECT_TRUE(ContainsError(r.Err, ErrExecTimeout));
   cancel();
 }
@@ -126,12 +129,7 @@ TEST_F(RunTest, CancelledContextKillsAtOnce) {
   {
     auto [ctx, cancel] = task::WithCancel(task::Background());
     cancel();
-    Command cmd;
-    cmd.Cmd = {"sleep", "30"};
-    cmd.Context = ctx;
-    auto start = Clock::now();
-    RunResult r = executil::Run(cmd);
-    EXPECT_LT(Clock::now() - start, 2s);
+    RunResult r = RunLongSleep(ctx, 2s);
     EXPECT_TRUE(ContainsError(r.Err, ErrExecTimeout)) << Text(r.Err);
     EXPECT_EQ(r.Result->ExitStatus, -1);
   }
@@ -141,12 +139,7 @@ TEST_F(RunTest, CancelledContextKillsAtOnce) {
       std::this_thread::sleep_for(150ms);
       cancel();
     });
-    Command cmd;
-    cmd.Cmd = {"sleep", "30"};
-    cmd.Context = ctx;
-    auto start = Clock::now();
-    RunResult r = executil::Run(cmd);
-    EXPECT_LT(Clock::now() - start, 2s);
+    RunResult r = RunLongSleep(ctx, 2s);
     EXPECT_TRUE(ContainsError(r.Err, ErrExecTimeout)) << Text(r.Err);
   }
 }
