@@ -275,19 +275,30 @@ class Reader {
     return true;
   }
 
-  bool StructObject(const reflect::Type* t, void* v) {
-    const auto& fields = Fields(t);
+  // Reads the (valid) object at the position, calling `member(key)` with the position
+  // at each member's value; false from `member` stops the reading.
+  template <class Member>
+  bool Members(Member member) {
     ++pos_;
     if (Next('}')) return true;
     do {
       SkipSpace();
       std::string key = ReadString();
       Next(':');
+      if (!member(key)) return false;
+    } while (Next(','));
+    Next('}');
+    return true;
+  }
+
+  bool StructObject(const reflect::Type* t, void* v) {
+    const auto& fields = Fields(t);
+    return Members([&](const std::string& key) {
       const FieldInfo* fi = FindField(fields, key);
       void* fv = fi ? Destination(t, v, *fi) : nullptr;
       if (fv == nullptr) {
         SkipValue();
-        continue;
+        return true;
       }
       const reflect::Type* outerStruct = structType_;
       structType_ = t;
@@ -295,10 +306,8 @@ class Reader {
       bool ok = Value(fi->type, fv);
       fieldStack_.pop_back();
       structType_ = outerStruct;
-      if (!ok) return false;
-    } while (Next(','));
-    Next('}');
-    return true;
+      return ok;
+    });
   }
 
   // The address of a field, through embedded references made present on the way;
@@ -322,12 +331,7 @@ class Reader {
     const reflect::Type* kt = t->Key();
     const reflect::Type* et = t->Elem();
     t->MapMake(v);
-    ++pos_;
-    if (Next('}')) return true;
-    do {
-      SkipSpace();
-      std::string key = ReadString();
-      Next(':');
+    return Members([&](const std::string& key) {
       auto elem = et->New();
       if (!Value(et, elem.get())) return false;
       auto k = kt->New();
@@ -337,21 +341,20 @@ class Reader {
         int64_t n;
         if (!ParseExact(key, &n) || !reflect::FitsSigned(kt->kind, n)) {
           SaveTypeError("number " + key, kt);
-          continue;
+          return true;
         }
         kt->SetInt(k.get(), n);
       } else {
         uint64_t n;
         if (!ParseExact(key, &n) || !reflect::FitsUnsigned(kt->kind, n)) {
           SaveTypeError("number " + key, kt);
-          continue;
+          return true;
         }
         kt->SetUint(k.get(), n);
       }
       et->Copy(t->MapInsert(v, k.get()), elem.get());
-    } while (Next(','));
-    Next('}');
-    return true;
+      return true;
+    });
   }
 
   bool Array(const reflect::Type* t, void* v) {
