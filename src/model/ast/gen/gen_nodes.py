@@ -209,51 +209,46 @@ def gen_nodes_header(nodes):
     return "\n".join(out) + "\n"
 
 
+# The default comparison of a field by its category: the field, then the other's.
+COMPARE_FORMATS = {
+    "text": "CompareText(%s, %s)",
+    "num": "CompareValues(%s, %s)",
+    "bool": "CompareValues(%s, %s)",
+    "modifier": "CompareValues(%s.value, %s.value)",
+    "child": "CompareNodes(%s.raw(), %s.raw())",
+    "children": "CompareSlicesNode(%s, %s)",
+    "childmap": "CompareNodeMaps(%s, %s)",
+    "texts": "CompareTextLists(%s, %s)",
+    "nums": "CompareValueLists(%s, %s)",
+    "deps": "CompareDependencies(%s, %s)",
+}
+
+# The default text form of a field by its category.
+TEXT_FORMATS = {
+    "text": "%s",
+    "bool": '(%s ? "true" : "false")',
+    "num": "std::to_string(static_cast<uint64_t>(%s))",
+    "modifier": "%s.String()",
+    "child": "NodeText(%s.raw())",
+    "children": "JoinNodes(%s)",
+    "childmap": "JoinNodeMap(%s)",
+    "texts": "JoinTexts(%s)",
+    "nums": "JoinValues(%s)",
+}
+
+
 def compare_expr(f, a, b):
     c = f.category()
-    if c == "text":
-        return "CompareText(%s, %s)" % (a, b)
-    if c in ("num", "bool"):
-        return "CompareValues(%s, %s)" % (a, b)
-    if c == "modifier":
-        return "CompareValues(%s.value, %s.value)" % (a, b)
-    if c == "child":
-        return "CompareNodes(%s.raw(), %s.raw())" % (a, b)
-    if c == "children":
-        return "CompareSlicesNode(%s, %s)" % (a, b)
-    if c == "childmap":
-        return "CompareNodeMaps(%s, %s)" % (a, b)
-    if c == "texts":
-        return "CompareTextLists(%s, %s)" % (a, b)
-    if c == "nums":
-        return "CompareValueLists(%s, %s)" % (a, b)
-    if c == "deps":
-        return "CompareDependencies(%s, %s)" % (a, b)
-    raise ValueError(c)
+    if c not in COMPARE_FORMATS:
+        raise ValueError(c)
+    return COMPARE_FORMATS[c] % (a, b)
 
 
 def text_expr(f):
     c = f.category()
-    v = f.name
-    if c == "text":
-        return v
-    if c == "bool":
-        return '(%s ? "true" : "false")' % v
-    if c == "num":
-        return "std::to_string(static_cast<uint64_t>(%s))" % v
-    if c == "modifier":
-        return "%s.String()" % v
-    if c == "child":
-        return "NodeText(%s.raw())" % v
-    if c == "children":
-        return "JoinNodes(%s)" % v
-    if c == "childmap":
-        return "JoinNodeMap(%s)" % v
-    if c == "texts":
-        return "JoinTexts(%s)" % v
-    if c == "nums":
-        return "JoinValues(%s)" % v
-    raise ValueError("%s cannot be printed" % f.name)
+    if c not in TEXT_FORMATS:
+        raise ValueError("%s cannot be printed" % f.name)
+    return TEXT_FORMATS[c] % f.name
 
 
 def gen_nodes_cpp(nodes):
@@ -323,12 +318,11 @@ def gen_nodes_cpp(nodes):
     return "\n".join(out) + "\n"
 
 
+SHAPE_SUFFIXES = {"child": "Child", "list": "List", "map": "Map"}
+
+
 def field_walk(f, helper):
-    if f.shape == "child":
-        return "%sChild(%s, scope, postOrder, f)" % (helper, f.name)
-    if f.shape == "list":
-        return "%sList(%s, scope, postOrder, f)" % (helper, f.name)
-    return "%sMap(%s, scope, postOrder, f)" % (helper, f.name)
+    return "%s%s(%s, scope, postOrder, f)" % (helper, SHAPE_SUFFIXES[f.shape], f.name)
 
 
 def traversal_body(n, helper, visit_node):
