@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "model/ast/dependency.h"
 #include "model/ast/dependency_samples_test.h"
 #include "osutils/files.h"
@@ -15,11 +13,7 @@ using osutils::testing::RunShell;
 using osutils::testing::ShellQuote;
 using osutils::testing::TemporaryDirectory;
 using testing::SmallPackage;
-
-std::string UniqueName(const std::string& base) {
-  static std::atomic<int> counter{0};
-  return base + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-}
+using testing::UniqueName;
 
 TEST(DependencyArchive, PacksDeflatedReproducibleArchives) {
   TemporaryDirectory dir;

@@ -24,13 +24,7 @@ using osutils::testing::RunShell;
 using osutils::testing::ShellQuote;
 using osutils::testing::TemporaryDirectory;
 using testing::SmallPackage;
-
-// The registry lives as long as the process, so every test names its own
-// dependencies.
-std::string UniqueName(const std::string& base) {
-  static std::atomic<int> counter{0};
-  return base + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-}
+using testing::UniqueName;
 
 mode_t Umask() {
   mode_t m = ::umask(0);

@@ -1,7 +1,10 @@
 #pragma once
-// Test support for the dependency cache: packages that hold every node type, and
-// small library packages.
+// Test support for the dependency cache: packages that hold every node type, small
+// library packages, and names no other test uses.
 
+#include <unistd.h>
+
+#include <atomic>
 #include <string>
 
 #include "model/ast/json.h"
@@ -77,6 +80,13 @@ inline Ref<Package> PackageWithEveryNodeType(const std::string& path) {
 inline std::string JSONOf(const Node* n) {
   encoding::EncodeResult r = MarshalNodeJSON(n);
   return r.err ? "error: " + r.err->Text() : r.bytes;
+}
+
+/// The base name made unique in the process: the dependency registry lives as long
+/// as the process, so every test names its own dependencies.
+inline std::string UniqueName(const std::string& base) {
+  static std::atomic<int> counter{0};
+  return base + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
 }
 
 /// A package of the path with static variables of the given names.

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-
 #include "model/ast/dependency_samples_test.h"
 #include "model/ast/package_loader.h"
 #include "model/errors/compound_error.h"
@@ -16,11 +14,7 @@ namespace {
 using model::language::LanguageGolang;
 using model::language::LanguageJava;
 using testing::SmallPackage;
-
-std::string UniqueName(const std::string& base) {
-  static std::atomic<int> counter{0};
-  return base + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-}
+using testing::UniqueName;
 
 Ref<Function> Method(const std::string& name, bool isStatic) {
   auto f = MakeNode<Function>();
