@@ -1,23 +1,15 @@
 #pragma once
-// Test support for classes, instances, functions and calls: builders and a look at
-// the catalogue value and the data of an internal error.
+// Test support for classes, instances, functions and calls: builders, and with them
+// the look at a failure's catalogue value and data.
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "model/ast/node_data_test_support.h"
 #include "model/ast/nodes.h"
 #include "model/ast/resolve_test_support.h"
-#include "model/errors/internal_error.h"
 
 namespace kelvatrix::model::ast::testing {
-
-/// The catalogue value that an internal error wraps; other errors as they are.
-inline Error Named(const Error& err) {
-  if (auto ie = std::dynamic_pointer_cast<const InternalError>(err)) return ie->Err;
-  return err;
-}
 
 /// A class with super types and declarations.
 inline Ref<TypeStruct> ClassOf(const std::string& name, std::vector<Ref<Type>> inherits,

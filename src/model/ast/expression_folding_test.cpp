@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/ast/predefined.h"
+#include "model/ast/values_test_support.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
@@ -11,21 +12,10 @@
 namespace kelvatrix::model::ast {
 namespace {
 
-Ref<TypePrimitive> Prim(const std::string& kind, uint8_t size, bool isUnsigned) {
-  return MakeNode<TypePrimitive>(kind, size, isUnsigned);
-}
-Ref<Literal> Lit(const Ref<TypePrimitive>& t, const std::string& v) { return MakeNode<Literal>(t, v); }
-Ref<Identifier> Id(const std::string& name) { return MakeNode<Identifier>(name); }
-
-std::string Messages(const std::vector<Error>& problems) {
-  std::string s;
-  for (const auto& p : problems) {
-    const Problem* pr = AsProblem(p);
-    if (!s.empty()) s += "; ";
-    s += pr ? pr->MessageText() : "not a problem: " + p->Text();
-  }
-  return s;
-}
+using testing::Id;
+using testing::Lit;
+using testing::Messages;
+using testing::Prim;
 
 location::CompactFileRange SomeRange() {
   location::CompactFileRange r;

@@ -1,7 +1,8 @@
 #pragma once
-// Test support: the node a failure carries as its data. One definition for every test
-// support header, since the test binary links them all and two inline bodies of one
-// name would silently collapse into whichever the linker keeps.
+// Test support: the catalogue value a failure wraps and the node it carries as its
+// data. One definition for every test support header, since the test binary links
+// them all and two inline bodies of one name would silently collapse into whichever
+// the linker keeps.
 
 #include <memory>
 
@@ -9,6 +10,12 @@
 #include "model/errors/internal_error.h"
 
 namespace kelvatrix::model::ast::testing {
+
+/// The catalogue value that an internal error wraps; other errors as they are.
+inline Error Named(const Error& err) {
+  if (auto ie = std::dynamic_pointer_cast<const InternalError>(err)) return ie->Err;
+  return err;
+}
 
 /// The node the outermost internal error carries, whatever reference type holds it;
 /// null for other data.

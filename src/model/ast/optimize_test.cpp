@@ -3,26 +3,19 @@
 #include <gtest/gtest.h>
 
 #include "model/ast/predefined.h"
+#include "model/ast/values_test_support.h"
 #include "model/errors/problem.h"
 
 namespace kelvatrix::model::ast {
 namespace {
 
-Ref<Literal> Lit(const Ref<TypePrimitive>& t, const std::string& v) { return MakeNode<Literal>(t, v); }
+using testing::Lit;
+using testing::Messages;
+
 Ref<ExpressionBinary> Bin(const std::string& op, Ref<Expression> x, Ref<Expression> y) {
   return MakeNode<ExpressionBinary>(op, std::move(x), std::move(y));
 }
 Ref<ExpressionUnary> Un(const std::string& op, Ref<Expression> x) { return MakeNode<ExpressionUnary>(op, std::move(x)); }
-
-std::string Messages(const std::vector<Error>& problems) {
-  std::string s;
-  for (const auto& p : problems) {
-    const Problem* pr = AsProblem(p);
-    if (!s.empty()) s += "; ";
-    s += pr ? pr->MessageText() : "not a problem: " + p->Text();
-  }
-  return s;
-}
 
 std::string LiteralText(const Ref<Node>& n) {
   auto l = As<Literal>(n);
@@ -143,7 +136,9 @@ TEST(Optimize, FoldingTable) {
     Folding r = Optimize(nullptr, c.expression);
     ASSERT_EQ(r.err, nullptr);
     EXPECT_EQ(c.want.empty() ? "" : LiteralText(r.node), c.want);
-    if (c.want.empty()) EXPECT_EQ(r.node, nullptr);
+    if (c.want.empty()) {
+      EXPECT_EQ(r.node, nullptr);
+    }
     EXPECT_EQ(Messages(r.problems), c.problems);
   }
 }

@@ -4,22 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "model/ast/naming.h"
+#include "model/ast/node_data_test_support.h"
 #include "model/ast/resolve_test_support.h"
 #include "model/ast/scope.h"
 #include "model/ast/temporary.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
-#include "model/errors/internal_error.h"
 
 namespace kelvatrix::model::ast {
 namespace {
 
 using namespace testing;
-
-Error Named(const Error& err) {
-  if (auto ie = std::dynamic_pointer_cast<const InternalError>(err)) return ie->Err;
-  return err;
-}
 
 Ref<Function> Method(const std::string& name, std::vector<Ref<Variable>> params = {}) {
   auto f = FnType(name, std::move(params));

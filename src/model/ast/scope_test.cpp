@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/ast/nodes.h"
+#include "model/ast/resolve_test_support.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/panic.h"
@@ -11,17 +12,7 @@
 namespace kelvatrix::model::ast {
 namespace {
 
-// The crash message of `f`, or "" when it does not crash.
-template <class F>
-std::string CrashOf(F&& f) {
-  try {
-    f();
-  } catch (const Panic& p) {
-    if (auto* e = p.Value().As<Error>()) return (*e)->Text();
-    return p.what();
-  }
-  return "";
-}
+using testing::CrashOf;
 
 Ref<Node> Id(const std::string& n) { return MakeNode<Identifier>(n); }
 

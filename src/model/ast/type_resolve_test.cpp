@@ -2,31 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "model/ast/node_data_test_support.h"
 #include "model/ast/resolve_test_support.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
-#include "model/errors/internal_error.h"
 
 namespace kelvatrix::model::ast {
 namespace {
 
 using namespace testing;
-
-// The named error an internal error wraps (or the error itself).
-Error Named(const Error& err) {
-  if (auto ie = std::dynamic_pointer_cast<const InternalError>(err)) return ie->Err;
-  return err;
-}
-
-// The node an internal error carries as data.
-const Node* DataNode(const Error& err) {
-  auto ie = std::dynamic_pointer_cast<const InternalError>(err);
-  if (!ie) return nullptr;
-  if (auto* r = ie->Data.As<Ref<Type>>()) return r->raw();
-  if (auto* r = ie->Data.As<Ref<Node>>()) return r->raw();
-  if (auto* r = ie->Data.As<Ref<TypeNamed>>()) return r->raw();
-  return nullptr;
-}
 
 class ResolveTest : public ::testing::Test {
  protected:

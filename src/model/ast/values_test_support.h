@@ -1,6 +1,7 @@
 #pragma once
 // Test support for the value and type semantics: a scope with a small program in it,
-// literal builders, and the wrapped error and data of a failure.
+// type and literal builders, the wrapped error and data of a failure, and the
+// messages of problems.
 
 #include <memory>
 #include <string>
@@ -12,9 +13,13 @@
 #include "model/ast/scope.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 
 namespace kelvatrix::model::ast::testing {
 
+inline Ref<TypePrimitive> Prim(const std::string& kind, uint8_t size, bool isUnsigned = false) {
+  return MakeNode<TypePrimitive>(kind, size, isUnsigned);
+}
 inline Ref<Literal> Lit(const Ref<TypePrimitive>& t, const std::string& value) { return MakeNode<Literal>(t, value); }
 inline Ref<TypeArray> DynArray(const Ref<Type>& element) { return MakeNode<TypeArray>(element, TypeInteger32, uint64_t{0}); }
 inline Ref<TypeArray> Fixed(const Ref<Type>& element, uint64_t n) { return MakeNode<TypeArray>(element, TypeInteger32, n); }
@@ -49,6 +54,18 @@ inline Error Root(Error err) {
     break;
   }
   return err;
+}
+
+/// The messages of the problems, joined by "; "; an error that is no problem shows as
+/// such.
+inline std::string Messages(const std::vector<Error>& problems) {
+  std::string s;
+  for (const auto& p : problems) {
+    const Problem* pr = AsProblem(p);
+    if (!s.empty()) s += "; ";
+    s += pr ? pr->MessageText() : "not a problem: " + p->Text();
+  }
+  return s;
 }
 
 }  // namespace kelvatrix::model::ast::testing

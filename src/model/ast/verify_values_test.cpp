@@ -14,10 +14,6 @@ namespace {
 
 using namespace testing;
 
-Ref<TypePrimitive> Prim(const char* kind, uint8_t size, bool isUnsigned = false) {
-  return MakeNode<TypePrimitive>(kind, size, isUnsigned);
-}
-
 class VerifyValuesTest : public ::testing::Test {
  protected:
   Scope scope = Scope::NewScope();
