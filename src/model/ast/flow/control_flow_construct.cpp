@@ -126,11 +126,8 @@ void ControlFlowGraph::ContractLinearFlow(ControlNode* n) {
 void ControlFlowGraph::propagatePaths(ControlNode* root) {
   root->DistinctPaths = 1;
   root->ReachablePaths = 1;
-  auto order = computeTopologicalOrdering(root);
-  for (std::size_t i = order.size() - 1; i-- > 0;) {
-    ControlNode* c = order[i];
-    int64_t sum = 0;
-    for (ControlNode* p : c->In) sum = AddPathCounts(sum, p->DistinctPaths);
+  for (ControlNode* c : computeTopologicalOrdering(root)) {
+    int64_t sum = sumOfPredecessors(*c, &ControlNode::DistinctPaths);
     c->DistinctPaths = sum;
     c->ReachablePaths = sum;
   }

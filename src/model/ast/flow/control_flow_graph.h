@@ -163,12 +163,15 @@ void breadthFirstWalk(ControlNode* root, const std::function<void(ControlNode*)>
 /// Visits every node reachable from `root` once, depth first, before or after its
 /// successors.
 void depthFirstWalk(ControlNode* root, bool preOrder, const std::function<void(ControlNode*)>& visit);
-/// The nodes reachable from `root` in post-order; read backwards from the second to
-/// last element, every node comes after its predecessors.
+/// The nodes reachable from `root`, `root` itself left out, each after its
+/// predecessors: the order in which path counts flow down from `root`.
 std::vector<ControlNode*> computeTopologicalOrdering(ControlNode* root);
 
 /// The sum of two path counts, stopping at `kSaturatedPathCount`.
 int64_t AddPathCounts(int64_t a, int64_t b);
+/// The sum of one path count (`DistinctPaths` or `ReachablePaths`) over the node's
+/// predecessors.
+int64_t sumOfPredecessors(const ControlNode& n, int64_t ControlNode::*count);
 
 /// The DOT text of the graph from `start`, with the tree nodes attached per node.
 std::string formatDot(const ControlNode* start,

@@ -1,6 +1,7 @@
 // Walks over control nodes. The depth-first walk keeps its own stack: graphs of long
 // bodies with many splitting operations are deep chains.
 
+#include <algorithm>
 #include <deque>
 #include <unordered_set>
 
@@ -11,6 +12,12 @@ namespace kelvatrix::model::ast::flow {
 int64_t AddPathCounts(int64_t a, int64_t b) {
   if (a >= kSaturatedPathCount - b) return kSaturatedPathCount;
   return a + b;
+}
+
+int64_t sumOfPredecessors(const ControlNode& n, int64_t ControlNode::*count) {
+  int64_t sum = 0;
+  for (const ControlNode* p : n.In) sum = AddPathCounts(sum, p->*count);
+  return sum;
 }
 
 void breadthFirstWalk(ControlNode* root, const std::function<void(ControlNode*)>& visit) {
@@ -51,6 +58,8 @@ void depthFirstWalk(ControlNode* root, bool preOrder, const std::function<void(C
 std::vector<ControlNode*> computeTopologicalOrdering(ControlNode* root) {
   std::vector<ControlNode*> order;
   depthFirstWalk(root, false, [&](ControlNode* n) { order.push_back(n); });
+  order.pop_back();  // the root, visited last
+  std::reverse(order.begin(), order.end());
   return order;
 }
 
@@ -60,13 +69,9 @@ std::vector<ControlNode*> ControlNode::decrementReachabilityCount() {
   // A saturated count stands for more paths than can ever be ruled out one by one.
   if (ReachablePaths != kSaturatedPathCount) --ReachablePaths;
   if (ReachablePaths == 0) out.push_back(this);
-  auto order = computeTopologicalOrdering(this);
-  for (std::size_t i = order.size() - 1; i-- > 0;) {
-    ControlNode* c = order[i];
-    int64_t sum = 0;
-    for (ControlNode* p : c->In) sum = AddPathCounts(sum, p->ReachablePaths);
-    c->ReachablePaths = sum;
-    if (sum == 0) out.push_back(c);
+  for (ControlNode* c : computeTopologicalOrdering(this)) {
+    c->ReachablePaths = sumOfPredecessors(*c, &ControlNode::ReachablePaths);
+    if (c->ReachablePaths == 0) out.push_back(c);
   }
   return out;
 }
