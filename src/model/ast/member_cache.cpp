@@ -357,6 +357,23 @@ ExpressionResult MemberAccess(const TypeStruct& s, const Scope& scope, const Ref
   return {nullptr, nullptr};
 }
 
+// The first answer of `search` over the super classes, inherited before implemented,
+// that finds something or fails.
+template <class Search>
+ExpressionResult FirstInSuperClasses(const TypeStruct& s, const Scope& scope, const Search& search) {
+  for (const auto* supers : {&s.Inherits, &s.Implements}) {
+    if (!*supers) continue;
+    for (const auto& t : **supers) {
+      if (Skipped(t)) continue;
+      auto [c, err] = ResolveStruct(scope, t);
+      if (err) return {nullptr, err};
+      auto r = search(*c);
+      if (r.second || r.first) return r;
+    }
+  }
+  return {nullptr, nullptr};
+}
+
 bool DeclaresStaticVariable(const TypeStruct& s, const std::string& qualified) {
   if (!s.Declarations) return false;
   for (const auto& d : *s.Declarations) {
@@ -375,34 +392,18 @@ ExpressionResult StaticFieldAccess(const TypeStruct& s, const Scope& scope, std:
     id->CompactFileRange = range;
     return {id, nullptr};
   }
-  for (const auto* supers : {&s.Inherits, &s.Implements}) {
-    if (!*supers) continue;
-    for (const auto& t : **supers) {
-      if (Skipped(t)) continue;
-      auto [c, err] = ResolveStruct(scope, t);
-      if (err) return {nullptr, err};
-      auto r = StaticFieldAccess(*c, scope, name, range, depth + 1);
-      if (r.second || r.first) return r;
-    }
-  }
-  return {nullptr, nullptr};
+  return FirstInSuperClasses(s, scope, [&](const TypeStruct& c) {
+    return StaticFieldAccess(c, scope, name, range, depth + 1);
+  });
 }
 
 ExpressionResult SuperTypeAccess(const TypeStruct& s, const Scope& scope, const Ref<Expression>& element,
                                  const Ref<Type>& super, int depth) {
   if (depth > kMaxInheritanceDepth) return {nullptr, CyclicInheritance(s)};
   if (s.Compare(super.raw()) == 0) return {element, nullptr};
-  for (const auto* supers : {&s.Inherits, &s.Implements}) {
-    if (!*supers) continue;
-    for (const auto& t : **supers) {
-      if (Skipped(t)) continue;
-      auto [c, err] = ResolveStruct(scope, t);
-      if (err) return {nullptr, err};
-      auto r = SuperTypeAccess(*c, scope, SuperSelect(element, *c), super, depth + 1);
-      if (r.second || r.first) return r;
-    }
-  }
-  return {nullptr, nullptr};
+  return FirstInSuperClasses(s, scope, [&](const TypeStruct& c) {
+    return SuperTypeAccess(c, scope, SuperSelect(element, c), super, depth + 1);
+  });
 }
 
 // The class behind a type for the package functions over types.
