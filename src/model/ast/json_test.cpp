@@ -257,7 +257,9 @@ TEST(NodeJSON, ReaderErrors) {
     auto d = UnmarshalJSON(c.json);
     ASSERT_NE(d.err, nullptr);
     EXPECT_FALSE(d.value);
-    if (c.want) EXPECT_TRUE(ContainsError(d.err, c.want)) << d.err->Text();
+    if (c.want) {
+      EXPECT_TRUE(ContainsError(d.err, c.want)) << d.err->Text();
+    }
   }
 }
 

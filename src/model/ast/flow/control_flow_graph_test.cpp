@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "model/ast/flow/flow_test_support.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -13,10 +11,6 @@ namespace kelvatrix::model::ast::flow {
 namespace {
 
 using namespace testing;
-
-bool Holds(const std::vector<Ref<Node>>& list, const Ref<Node>& n) {
-  return std::any_of(list.begin(), list.end(), [&](const Ref<Node>& x) { return x.raw() == n.raw(); });
-}
 
 struct Built {
   Scope scope = Scope::NewScope();

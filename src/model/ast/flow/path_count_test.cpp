@@ -171,7 +171,9 @@ TEST(PathCounts, EqualAnEnumerationOfPathsOnRandomBodies) {
     std::map<const ControlNode*, int64_t> graphPaths;
     EnumerateGraphPaths(g.StartNode(), graphPaths);
     for (ControlNode* c : g.AllNodes()) {
-      if (graphPaths.count(c)) EXPECT_EQ(c->DistinctPaths, graphPaths[c]) << "seed " << seed;
+      if (graphPaths.count(c)) {
+        EXPECT_EQ(c->DistinctPaths, graphPaths[c]) << "seed " << seed;
+      }
       EXPECT_EQ(c->ReachablePaths, c->DistinctPaths) << "seed " << seed;
     }
 
