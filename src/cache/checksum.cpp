@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "executil/os_error.h"
+#include "executil/read_to_end.h"
 #include "model/errors/internal_error.h"
 
 namespace kelvatrix::cache {
@@ -53,19 +54,9 @@ Error AddFile(Md5& md5, const std::string& full, const std::string& rel, bool is
   if (fd < 0) return PathError("open", full, errno);
   md5.Add(rel.data(), rel.size());
   md5.Add("", 1);
-  char buf[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return PathError("read", full, e);
-    }
-    if (n == 0) break;
-    md5.Add(buf, static_cast<std::size_t>(n));
-  }
+  int e = executil::ReadToEnd(fd, [&](std::string_view chunk) { md5.Add(chunk.data(), chunk.size()); });
   ::close(fd);
+  if (e != 0) return PathError("read", full, e);
   md5.Add("", 1);
   return nullptr;
 }

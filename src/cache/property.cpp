@@ -9,6 +9,7 @@
 #include "cache/cache_path.h"
 #include "cache/directories.h"
 #include "executil/os_error.h"
+#include "executil/read_to_end.h"
 #include "model/errors/internal_error.h"
 
 namespace kelvatrix::cache {
@@ -29,19 +30,9 @@ PropertyResult PropertyForPath(const std::string& cacheDir, const std::string& p
     return fail("open", errno);
   }
   std::string bytes;
-  char buf[64 * 1024];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return fail("read", e);
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
+  int e = executil::ReadToEnd(fd, [&](std::string_view chunk) { bytes.append(chunk); });
   ::close(fd);
+  if (e != 0) return fail("read", e);
   return {std::move(bytes), nullptr};
 }
 

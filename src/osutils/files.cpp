@@ -12,6 +12,7 @@
 
 #include "cache/cache_path.h"
 #include "executil/os_error.h"
+#include "executil/read_to_end.h"
 
 namespace kelvatrix::osutils {
 
@@ -53,19 +54,9 @@ ReadFileResult ReadFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {{}, executil::NewOsError("open", path, errno)};
   std::string out;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return {{}, executil::NewOsError("read", path, e)};
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
-  }
+  int e = executil::ReadToEnd(fd, [&](std::string_view chunk) { out.append(chunk); });
   ::close(fd);
+  if (e != 0) return {{}, executil::NewOsError("read", path, e)};
   return {std::move(out), nullptr};
 }
 
