@@ -7,6 +7,7 @@ set(kvx_ast_gen_outputs
   ${kvx_ast_gen_dir}/walk_gen.cpp
   ${kvx_ast_gen_dir}/swap_gen.cpp
   ${kvx_ast_gen_dir}/json_gen.cpp
+  ${kvx_ast_gen_dir}/json_decoders_gen.h
   ${kvx_ast_gen_dir}/serialize_gen.cpp
   ${kvx_ast_gen_dir}/sample_gen.cpp)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
@@ -26,6 +27,7 @@ target_sources(kvx_ast PRIVATE
   ${kvx_ast_gen_dir}/walk_gen.cpp
   ${kvx_ast_gen_dir}/swap_gen.cpp
   ${kvx_ast_gen_dir}/json_gen.cpp
+  ${kvx_ast_gen_dir}/json_decoders_gen.h
   ${kvx_ast_gen_dir}/serialize_gen.cpp)
 if(TARGET kvx_ast_tests)
   # Fully populated samples of every node type, for the tests.

@@ -1,24 +1,20 @@
 #pragma once
 // The JSON form of syntax-tree nodes: one object per node with "nodeType", "nodeKind"
 // for the family types, "range" and one key per field, keys in byte order, Go's
-// escaping. The writers and readers of each node type are generated (json_gen.cpp);
-// the special readings of `Nil` and `Literal` and the map decoder are in json.cpp.
+// escaping. The writers and readers of each node type and the node and list decoders
+// are generated (json_gen.cpp, declared in json_decoders_gen.h); the special readings
+// of `Nil` and `Literal` and the map decoder are in json.cpp.
 
 #include <string>
 #include <string_view>
 
 #include "encoding/json.h"
+#include "model/ast/decoded.h"
+#include "model/ast/json_decoders_gen.h"
 #include "model/ast/location/file_set.h"
 #include "model/ast/nodes.h"
 
 namespace kelvatrix::model::ast {
-
-/// A decoded value, or the zero value and the error.
-template <class T>
-struct Decoded {
-  T value{};
-  Error err;
-};
 
 /// Nesting depth of nodes beyond which reading and writing give an error instead of
 /// exhausting the stack (JSON comes from editors, files and users' tests).
@@ -30,38 +26,6 @@ encoding::EncodeResult MarshalNodeJSON(const Node* n);
 /// Reads any node; its type is chosen by "nodeType" and "nodeKind". JSON null gives
 /// no node and no error.
 Decoded<Ref<Node>> UnmarshalJSON(std::string_view data);
-
-/// Node decoders: an empty text or null gives no node; a node outside the accepted
-/// family or type fails with that family's "not a ..." error.
-Decoded<Ref<Annotation>> UnmarshalJSONAnnotation(std::string_view raw);
-Decoded<Ref<Catch>> UnmarshalJSONCatch(std::string_view raw);
-Decoded<Ref<ClauseCase>> UnmarshalJSONClauseCase(std::string_view raw);
-Decoded<Ref<Declaration>> UnmarshalJSONDeclaration(std::string_view raw);
-Decoded<Ref<Expression>> UnmarshalJSONExpression(std::string_view raw);
-Decoded<Ref<Function>> UnmarshalJSONFunction(std::string_view raw);
-Decoded<Ref<MockEntry>> UnmarshalJSONMockEntry(std::string_view raw);
-Decoded<Ref<Statement>> UnmarshalJSONStatement(std::string_view raw);
-Decoded<Ref<StatementBlock>> UnmarshalJSONStatementBlock(std::string_view raw);
-Decoded<Ref<Type>> UnmarshalJSONType(std::string_view raw);
-Decoded<Ref<TypeGenericParameter>> UnmarshalJSONTypeGenericParameter(std::string_view raw);
-Decoded<Ref<TypeNamed>> UnmarshalJSONTypeNamed(std::string_view raw);
-Decoded<Ref<TypePrimitive>> UnmarshalJSONTypePrimitive(std::string_view raw);
-Decoded<Ref<TypeReference>> UnmarshalJSONTypeReference(std::string_view raw);
-Decoded<Ref<Variable>> UnmarshalJSONVariable(std::string_view raw);
-
-/// List decoders: an empty text or null gives a null list, [] an empty one.
-Decoded<List<Ref<Annotation>>> UnmarshalJSONAnnotationSlice(std::string_view raw);
-Decoded<List<Ref<Catch>>> UnmarshalJSONCatchSlice(std::string_view raw);
-Decoded<List<Ref<ClauseCase>>> UnmarshalJSONClauseCaseSlice(std::string_view raw);
-Decoded<List<Ref<Declaration>>> UnmarshalJSONDeclarationSlice(std::string_view raw);
-Decoded<List<Ref<Expression>>> UnmarshalJSONExpressionSlice(std::string_view raw);
-Decoded<List<Ref<Function>>> UnmarshalJSONFunctionSlice(std::string_view raw);
-Decoded<List<Ref<MockEntry>>> UnmarshalJSONMockEntrySlice(std::string_view raw);
-Decoded<List<Ref<Statement>>> UnmarshalJSONStatementSlice(std::string_view raw);
-Decoded<List<Ref<Type>>> UnmarshalJSONTypeSlice(std::string_view raw);
-Decoded<List<Ref<TypeGenericParameter>>> UnmarshalJSONTypeGenericParameterSlice(std::string_view raw);
-Decoded<List<Ref<TypeNamed>>> UnmarshalJSONTypeNamedSlice(std::string_view raw);
-Decoded<List<Ref<Variable>>> UnmarshalJSONVariableSlice(std::string_view raw);
 
 /// A map from text to expressions; an empty text or null gives a null map.
 Decoded<Map<Ref<Expression>>> UnmarshalJSONStringToExpressionMap(std::string_view raw);

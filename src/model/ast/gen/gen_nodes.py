@@ -2,15 +2,16 @@
 """Derives the mechanical code of the syntax-tree nodes from nodes.def.
 
 Writes into the output directory:
-  node_kind_gen.h   node kinds, node order constants
-  nodes_gen.h       the node classes with their fields
-  nodes_gen.cpp     kind tables, constructors, default comparison and text form,
-                    type descriptors
-  walk_gen.cpp      Walk of every node
-  swap_gen.cpp      Swap (child replacement) of every node
-  json_gen.cpp      the JSON form of every node: writers, readers, decoders
-  serialize_gen.cpp registration of every node type for the binary encoding
-  sample_gen.cpp    fully populated samples of every node type (tests only)
+  node_kind_gen.h     node kinds, node order constants
+  nodes_gen.h         the node classes with their fields
+  nodes_gen.cpp       kind tables, constructors, default comparison and text form,
+                      type descriptors
+  walk_gen.cpp        Walk of every node
+  swap_gen.cpp        Swap (child replacement) of every node
+  json_gen.cpp        the JSON form of every node: writers, readers, decoders
+  json_decoders_gen.h the declarations of the node and list decoders
+  serialize_gen.cpp   registration of every node type for the binary encoding
+  sample_gen.cpp      fully populated samples of every node type (tests only)
 """
 
 import os
@@ -629,6 +630,22 @@ encoding::EncodeResult MarshalNodeJSON(const Node* n) {
     return "\n".join(out) + "\n"
 
 
+def gen_json_decoders_header():
+    out = [HEADER, "#pragma once\n", "#include <string_view>\n",
+           '#include "model/ast/decoded.h"', '#include "model/ast/nodes.h"\n',
+           "namespace kelvatrix::model::ast {\n",
+           "/// Node decoders: an empty text or null gives no node; a node outside the accepted",
+           '/// family or type fails with that family\'s "not a ..." error.']
+    for stem, _ in NODE_DECODERS:
+        out.append("Decoded<Ref<%s>> UnmarshalJSON%s(std::string_view raw);" % (stem, stem))
+    out.append("")
+    out.append("/// List decoders: an empty text or null gives a null list, [] an empty one.")
+    for stem in LIST_DECODERS:
+        out.append("Decoded<List<Ref<%s>>> UnmarshalJSON%sSlice(std::string_view raw);" % (stem, stem))
+    out.append("\n}  // namespace kelvatrix::model::ast")
+    return "\n".join(out) + "\n"
+
+
 def gen_serialize(nodes):
     out = [HEADER, "#include <mutex>\n", '#include "encoding/binary.h"', '#include "model/ast/json.h"\n',
            "namespace kelvatrix::model::ast {\n",
@@ -711,6 +728,7 @@ def main():
     write(os.path.join(outdir, "swap_gen.cpp"),
           gen_traversal(nodes, "Swap", "SwapCallback", "Swap", False))
     write(os.path.join(outdir, "json_gen.cpp"), gen_json(nodes))
+    write(os.path.join(outdir, "json_decoders_gen.h"), gen_json_decoders_header())
     write(os.path.join(outdir, "serialize_gen.cpp"), gen_serialize(nodes))
     write(os.path.join(outdir, "sample_gen.cpp"), gen_sample(nodes))
 
