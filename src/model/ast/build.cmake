@@ -1,6 +1,6 @@
 # The node classes and their mechanical code are generated from nodes.def.
 set(kvx_ast_gen_dir ${CMAKE_BINARY_DIR}/src/model/ast)
-set(kvx_ast_gen_outputs
+set(kvx_ast_gen_library_sources
   ${kvx_ast_gen_dir}/node_kind_gen.h
   ${kvx_ast_gen_dir}/nodes_gen.h
   ${kvx_ast_gen_dir}/nodes_gen.cpp
@@ -8,8 +8,8 @@ set(kvx_ast_gen_outputs
   ${kvx_ast_gen_dir}/swap_gen.cpp
   ${kvx_ast_gen_dir}/json_gen.cpp
   ${kvx_ast_gen_dir}/json_decoders_gen.h
-  ${kvx_ast_gen_dir}/serialize_gen.cpp
-  ${kvx_ast_gen_dir}/sample_gen.cpp)
+  ${kvx_ast_gen_dir}/serialize_gen.cpp)
+set(kvx_ast_gen_outputs ${kvx_ast_gen_library_sources} ${kvx_ast_gen_dir}/sample_gen.cpp)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(
   OUTPUT ${kvx_ast_gen_outputs}
@@ -20,15 +20,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(kvx_ast_gen DEPENDS ${kvx_ast_gen_outputs})
 add_dependencies(kvx_ast kvx_ast_gen)
-target_sources(kvx_ast PRIVATE
-  ${kvx_ast_gen_dir}/node_kind_gen.h
-  ${kvx_ast_gen_dir}/nodes_gen.h
-  ${kvx_ast_gen_dir}/nodes_gen.cpp
-  ${kvx_ast_gen_dir}/walk_gen.cpp
-  ${kvx_ast_gen_dir}/swap_gen.cpp
-  ${kvx_ast_gen_dir}/json_gen.cpp
-  ${kvx_ast_gen_dir}/json_decoders_gen.h
-  ${kvx_ast_gen_dir}/serialize_gen.cpp)
+target_sources(kvx_ast PRIVATE ${kvx_ast_gen_library_sources})
 if(TARGET kvx_ast_tests)
   # Fully populated samples of every node type, for the tests.
   target_sources(kvx_ast_tests PRIVATE ${kvx_ast_gen_dir}/sample_gen.cpp)
