@@ -126,47 +126,73 @@ struct SymbolsResult {
   Error Err;
 };
 
-/// The operations every served language implements, in slot order. Callers reach
-/// them through `SafeAdapter` (safe_adapter.h) where a crash must become an error.
+// The operations of an adapter in slot order, each signature stated once here and
+// expanded by the interface, the default adapter and the crash boundary:
+//   WITH_ERROR(result, name, (parameters), (arguments)): the result carries an error
+//     (or is one), so a crash can become that error;
+//   WITHOUT_ERROR(result, name, (parameters), (arguments), qualifiers): no error to
+//     report in, so a crash passes on.
+#define KVX_ADAPTER_OPERATIONS(WITH_ERROR, WITHOUT_ERROR)                                                         \
+  WITH_ERROR(CompileTestFileResult, CompileTestFile,                                                              \
+             (const model::AnalyzeContext& analyzeContext, const std::shared_ptr<model::AnalyzeSymbol>& symbol,   \
+              const std::shared_ptr<model::UnitTestFile>& testFile),                                              \
+             (analyzeContext, symbol, testFile))                                                                  \
+  WITH_ERROR(CompletePartialTestResult, CompletePartialTest,                                                      \
+             (const model::AnalyzeContext& analyzeContext, const std::shared_ptr<model::AnalyzeTest>& ts),        \
+             (analyzeContext, ts))                                                                                \
+  WITH_ERROR(ConfigurationForPathResult, ConfigurationForPath,                                                    \
+             (const model::Workspace& workspaceRoot, const std::string& directoryPathAbsolute),                   \
+             (workspaceRoot, directoryPathAbsolute))                                                              \
+  WITHOUT_ERROR(std::string, DefaultFileExtension, (), (), const)                                                 \
+  WITH_ERROR(TypedValueResult, DefaultValueForType,                                                               \
+             (model::ast::Scope& scope, const model::ast::Ref<model::ast::Type>& typ), (scope, typ))              \
+  WITH_ERROR(DependenciesResult, Dependencies, (const model::Workspace& workspace), (workspace))                  \
+  WITH_ERROR(ExecuteUnitTestResult, ExecuteUnitTest,                                                              \
+             (const model::AnalyzeContext& analyzeContext, const AnalyzeTests& ts), (analyzeContext, ts))         \
+  WITH_ERROR(FindTestFilesResult, FindTestFiles,                                                                  \
+             (const model::AnalyzeContext& analyzeContext, TestFileNamePattern pattern),                          \
+             (analyzeContext, pattern))                                                                           \
+  WITH_ERROR(FormatResult, Format, (const std::string& source), (source))                                         \
+  WITH_ERROR(Error, FormatFile, (const std::string& filePath), (filePath))                                        \
+  WITH_ERROR(GenerateUnitTestResult, GenerateUnitTest,                                                            \
+             (const model::AnalyzeContext& analyzeContext, const AnalyzeTests& ts), (analyzeContext, ts))         \
+  WITH_ERROR(RuntimeProblemResult, HandleRuntimeProblemSymbolically,                                              \
+             (model::ast::Scope& scope, const model::ast::Ref<model::ast::Node>& origin,                          \
+              const RuntimeProblem& problem),                                                                     \
+             (scope, origin, problem))                                                                            \
+  WITHOUT_ERROR(bool, HasPackages, (), (), const)                                                                 \
+  WITHOUT_ERROR(std::string, ID, (), (), const)                                                                   \
+  WITHOUT_ERROR(model::language::Language, Language, (), (), const)                                               \
+  WITHOUT_ERROR(std::string, Name, (), (), const)                                                                 \
+  WITH_ERROR(PackageOfFileResult, PackageOfFile, (const model::Workspace& workspace, const std::string& file),    \
+             (workspace, file))                                                                                   \
+  WITH_ERROR(ReadableProblemMessageResult, ReadableProblemMessage, (const Problem& problem), (problem))           \
+  WITHOUT_ERROR(std::string, ReadableSymbolName, (const std::string& name), (name), )                             \
+  WITH_ERROR(RepairResult, Repair, (const model::AnalyzeContext& analyzeContext), (analyzeContext))               \
+  WITH_ERROR(StandardLibraryResult, StandardLibrary, (const std::string& cachePath, const std::string& rootPath), \
+             (cachePath, rootPath))                                                                               \
+  WITHOUT_ERROR(model::ast::Ref<model::ast::Function>, SuitableConstructor,                                       \
+                (model::ast::Scope& scope, const model::ast::Ref<model::ast::TypeStruct>& typ,                    \
+                 const std::set<std::string>& excludedConstructors),                                              \
+                (scope, typ, excludedConstructors), )                                                             \
+  WITH_ERROR(SymbolsResult, Symbols, (const TranspilationContext& transpilationContext, bool collectSymbols),     \
+             (transpilationContext, collectSymbols))                                                              \
+  WITH_ERROR(TypedValueResult, ZeroValueForType,                                                                  \
+             (model::ast::Scope& scope, const model::ast::Ref<model::ast::Type>& typ), (scope, typ))
+
+/// Declares one operation of the list as an override (for implementations that
+/// define it out of line).
+#define KVX_ADAPTER_OVERRIDE(result, name, parameters, arguments, ...) result name parameters __VA_ARGS__ override;
+
+/// The operations every served language implements (`KVX_ADAPTER_OPERATIONS`). Callers
+/// reach them through `SafeAdapter` (safe_adapter.h) where a crash must become an error.
 class Adapter {
  public:
   virtual ~Adapter() = default;
 
-  virtual CompileTestFileResult CompileTestFile(const model::AnalyzeContext& analyzeContext,
-                                                const std::shared_ptr<model::AnalyzeSymbol>& symbol,
-                                                const std::shared_ptr<model::UnitTestFile>& testFile) = 0;
-  virtual CompletePartialTestResult CompletePartialTest(const model::AnalyzeContext& analyzeContext,
-                                                        const std::shared_ptr<model::AnalyzeTest>& ts) = 0;
-  virtual ConfigurationForPathResult ConfigurationForPath(const model::Workspace& workspaceRoot,
-                                                          const std::string& directoryPathAbsolute) = 0;
-  virtual std::string DefaultFileExtension() const = 0;
-  virtual TypedValueResult DefaultValueForType(model::ast::Scope& scope,
-                                               const model::ast::Ref<model::ast::Type>& typ) = 0;
-  virtual DependenciesResult Dependencies(const model::Workspace& workspace) = 0;
-  virtual ExecuteUnitTestResult ExecuteUnitTest(const model::AnalyzeContext& analyzeContext, const AnalyzeTests& ts) = 0;
-  virtual FindTestFilesResult FindTestFiles(const model::AnalyzeContext& analyzeContext,
-                                            TestFileNamePattern pattern) = 0;
-  virtual FormatResult Format(const std::string& source) = 0;
-  virtual Error FormatFile(const std::string& filePath) = 0;
-  virtual GenerateUnitTestResult GenerateUnitTest(const model::AnalyzeContext& analyzeContext,
-                                                  const AnalyzeTests& ts) = 0;
-  virtual RuntimeProblemResult HandleRuntimeProblemSymbolically(model::ast::Scope& scope,
-                                                                const model::ast::Ref<model::ast::Node>& origin,
-                                                                const RuntimeProblem& problem) = 0;
-  virtual bool HasPackages() const = 0;
-  virtual std::string ID() const = 0;
-  virtual model::language::Language Language() const = 0;
-  virtual std::string Name() const = 0;
-  virtual PackageOfFileResult PackageOfFile(const model::Workspace& workspace, const std::string& file) = 0;
-  virtual ReadableProblemMessageResult ReadableProblemMessage(const Problem& problem) = 0;
-  virtual std::string ReadableSymbolName(const std::string& name) = 0;
-  virtual RepairResult Repair(const model::AnalyzeContext& analyzeContext) = 0;
-  virtual StandardLibraryResult StandardLibrary(const std::string& cachePath, const std::string& rootPath) = 0;
-  virtual model::ast::Ref<model::ast::Function> SuitableConstructor(
-      model::ast::Scope& scope, const model::ast::Ref<model::ast::TypeStruct>& typ,
-      const std::set<std::string>& excludedConstructors) = 0;
-  virtual SymbolsResult Symbols(const TranspilationContext& transpilationContext, bool collectSymbols) = 0;
-  virtual TypedValueResult ZeroValueForType(model::ast::Scope& scope, const model::ast::Ref<model::ast::Type>& typ) = 0;
+#define KVX_ADAPTER_PURE(result, name, parameters, arguments, ...) virtual result name parameters __VA_ARGS__ = 0;
+  KVX_ADAPTER_OPERATIONS(KVX_ADAPTER_PURE, KVX_ADAPTER_PURE)
+#undef KVX_ADAPTER_PURE
 };
 
 using AdapterRef = std::shared_ptr<Adapter>;

@@ -21,6 +21,8 @@ CompletePartialTestResult Adapter::CompletePartialTest(const model::AnalyzeConte
 
 ConfigurationForPathResult Adapter::ConfigurationForPath(const model::Workspace&, const std::string&) { return {}; }
 
+std::string Adapter::DefaultFileExtension() const { return fileExtension_; }
+
 TypedValueResult Adapter::DefaultValueForType(model::ast::Scope&, const model::ast::Ref<model::ast::Type>&) {
   return {};
 }
@@ -50,6 +52,14 @@ RuntimeProblemResult Adapter::HandleRuntimeProblemSymbolically(model::ast::Scope
   return {};
 }
 
+bool Adapter::HasPackages() const { return false; }
+
+std::string Adapter::ID() const { return language_.String(); }
+
+model::language::Language Adapter::Language() const { return language_; }
+
+std::string Adapter::Name() const { return name_; }
+
 PackageOfFileResult Adapter::PackageOfFile(const model::Workspace&, const std::string&) {
   return {{}, NotImplemented(".PackageOfFile")};
 }
@@ -58,6 +68,8 @@ ReadableProblemMessageResult Adapter::ReadableProblemMessage(const Problem& prob
   if (!problem.Message.empty()) return {problem.Message, nullptr};
   return {problem.Text(), nullptr};
 }
+
+std::string Adapter::ReadableSymbolName(const std::string& name) { return name; }
 
 RepairResult Adapter::Repair(const model::AnalyzeContext&) { return {{}, {}, NotImplemented(".Repair")}; }
 
