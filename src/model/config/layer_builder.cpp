@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "encoding/json.h"
+#include "executil/read_to_end.h"
 #include "model/config/errors.h"
 #include "model/errors/internal_error.h"
 
@@ -40,19 +41,9 @@ LayerResult FromFile(const AllowedSettings& allowed, const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {nullptr, NewInternalError(NewFileError("open", path, errno), path)};
   std::string bytes;
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return {nullptr, NewInternalError(NewFileError("read", path, e), path)};
-    }
-    if (n == 0) break;
-    bytes.append(buf, static_cast<std::size_t>(n));
-  }
+  int e = executil::ReadToEnd(fd, [&](std::string_view chunk) { bytes.append(chunk); });
   ::close(fd);
+  if (e != 0) return {nullptr, NewInternalError(NewFileError("read", path, e), path)};
   return FromJSON(allowed, bytes);
 }
 
