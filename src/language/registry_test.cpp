@@ -6,6 +6,7 @@
 
 #include "language/common/adapter.h"
 #include "language/safe_adapter.h"
+#include "model/crash_text_test_support.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/panic.h"
@@ -25,14 +26,7 @@ AdapterRegistry FourLanguages() {
   return r;
 }
 
-std::string PanicText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Panic& p) {
-    return p.what();
-  }
-  return "no panic";
-}
+using model::testing::CrashText;
 
 std::vector<std::string> Ids(const std::vector<AdapterRef>& adapters) {
   std::vector<std::string> ids;
@@ -67,12 +61,12 @@ TEST(AdapterRegistry, ChoosesAdaptersFromTheFilters) {
 
 TEST(AdapterRegistry, MisuseIsAProgrammingError) {
   AdapterRegistry empty;
-  EXPECT_EQ(PanicText([&] { empty.AdaptersForFilters({}); }), "no registered adapters");
+  EXPECT_EQ(CrashText([&] { empty.AdaptersForFilters({}); }), "no registered adapters");
 
   AdapterRegistry r = FourLanguages();
-  EXPECT_EQ(PanicText([&] { r.RegisterAdapter(common::NewAdapter("Other Go", model::language::LanguageGolang, ".go")); }),
+  EXPECT_EQ(CrashText([&] { r.RegisterAdapter(common::NewAdapter("Other Go", model::language::LanguageGolang, ".go")); }),
             "Language adapter \"golang\" already registered");
-  EXPECT_EQ(PanicText([&] { r.AdapterWithLanguage(Language("cobol")); }),
+  EXPECT_EQ(CrashText([&] { r.AdapterWithLanguage(Language("cobol")); }),
             "unknown language adapter with language \"cobol\"");
 }
 

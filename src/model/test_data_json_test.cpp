@@ -5,15 +5,12 @@
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/test_data.h"
+#include "model/test_data_test_support.h"
 
 namespace kelvatrix::model {
 namespace {
 
-ast::Ref<ast::Expression> Id(std::string name) {
-  auto n = ast::MakeNode<ast::Identifier>();
-  n->Name = std::move(name);
-  return n;
-}
+using testing::Id;
 
 std::string Node(const ast::Ref<ast::Expression>& e) { return ast::MarshalNodeJSON(e.raw()).bytes; }
 

@@ -8,15 +8,12 @@
 #include <unistd.h>
 
 #include "encoding/encoding.h"
+#include "model/test_data_test_support.h"
 
 namespace kelvatrix::model {
 namespace {
 
-ast::Ref<ast::Expression> Id(std::string name) {
-  auto n = ast::MakeNode<ast::Identifier>();
-  n->Name = std::move(name);
-  return n;
-}
+using testing::Id;
 
 std::string Hex(const Digest& d) {
   std::string s;

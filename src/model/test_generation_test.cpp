@@ -2,21 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "model/crash_text_test_support.h"
 #include "model/errors/catalogue.h"
-#include "model/errors/panic.h"
 
 namespace kelvatrix::model {
 namespace {
 
-template <class F>
-std::string CrashText(F&& f) {
-  try {
-    f();
-  } catch (const Panic& p) {
-    return p.what();
-  }
-  return "";
-}
+using testing::CrashText;
 
 TEST(TestGenerationEnumsTest, UnitTestStyle) {
   auto [basic, err] = UnitTestStyleFromString("basic");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/config/errors.h"
+#include "model/crash_text_test_support.h"
 #include "model/errors/panic.h"
 #include "model/test_generation.h"
 #include "pretty/pretty.h"
@@ -10,15 +11,7 @@
 namespace kelvatrix::model::config {
 namespace {
 
-template <class F>
-std::string PanicText(F&& f) {
-  try {
-    f();
-  } catch (const Panic& p) {
-    return p.what();
-  }
-  return "no panic";
-}
+using testing::CrashText;
 
 std::shared_ptr<MapStore> LayerOf(std::map<std::string, Value> entries) {
   auto l = NewMapStore();
@@ -105,15 +98,15 @@ TEST(ConfigStoreTest, ClonesShareLayers) {
 
 TEST(ConfigStoreTest, ImmutableLayers) {
   auto store = std::make_shared<HierarchicalStore>();
-  EXPECT_EQ(PanicText([&] { store->Set("PathOffset", std::string("x")); }),
+  EXPECT_EQ(CrashText([&] { store->Set("PathOffset", std::string("x")); }),
             "hierarchical configuration store does not have layers");
 
   auto layer = LayerOf({{"PathOffset", std::string("a/")}});
   layer->SetImmutable();
   store->PushLayer(layer);
-  EXPECT_EQ(PanicText([&] { store->Set("PathOffset", std::string("b/")); }),
+  EXPECT_EQ(CrashText([&] { store->Set("PathOffset", std::string("b/")); }),
             "layer cannot be changed because it is immutable");
-  EXPECT_EQ(PanicText([&] { layer->SetIfNotExists("PathOffset", std::string("b/")); }),
+  EXPECT_EQ(CrashText([&] { layer->SetIfNotExists("PathOffset", std::string("b/")); }),
             "layer cannot be changed because it is immutable");
   try {
     layer->Set("LLM.Model", std::string("m"));
@@ -123,7 +116,7 @@ TEST(ConfigStoreTest, ImmutableLayers) {
     EXPECT_EQ(*e, ErrLayerIsImmutable);
   }
   LanguageStore view("golang", store);
-  EXPECT_EQ(PanicText([&] { view.Set("LLM.Model", std::string("m")); }),
+  EXPECT_EQ(CrashText([&] { view.Set("LLM.Model", std::string("m")); }),
             "layer cannot be changed because it is immutable");
 
   LayerRef copy = layer->Clone();
@@ -141,14 +134,14 @@ TEST(ConfigStoreTest, ImmutableLayers) {
 TEST(ConfigStoreTest, TypedReadOfAnotherTypeCrashes) {
   HierarchicalStore store;
   store.PushLayer(LayerOf({{"TestGeneration.TimeoutInSeconds", 60.0}, {"TestGeneration.TestFilePolicy", uint32_t{1}}}));
-  EXPECT_EQ(PanicText([&] { store.UInt("TestGeneration.TimeoutInSeconds"); }),
+  EXPECT_EQ(CrashText([&] { store.UInt("TestGeneration.TimeoutInSeconds"); }),
             "value for key \"TestGeneration.TimeoutInSeconds\" is not of type uint64");
-  EXPECT_EQ(PanicText([&] { store.String("TestGeneration.TimeoutInSeconds"); }),
+  EXPECT_EQ(CrashText([&] { store.String("TestGeneration.TimeoutInSeconds"); }),
             "value for key \"TestGeneration.TimeoutInSeconds\" is not of type string");
   // Same representation, different type.
-  EXPECT_EQ(PanicText([&] { GetIfExists<TestFilePolicy>(store, "TestGeneration.TestFilePolicy"); }),
+  EXPECT_EQ(CrashText([&] { GetIfExists<TestFilePolicy>(store, "TestGeneration.TestFilePolicy"); }),
             "value for key \"TestGeneration.TestFilePolicy\" is not of type model.TestFilePolicy");
-  EXPECT_EQ(PanicText([&] { store.Layer(3); }), "configuration layer index 3 out of range [0:1]");
+  EXPECT_EQ(CrashText([&] { store.Layer(3); }), "configuration layer index 3 out of range [0:1]");
 }
 
 TEST(ConfigStoreTest, SecretsArePrintedRedacted) {

@@ -4,23 +4,14 @@
 #include "model/ast/location/coverage.h"
 #include "model/ast/location/errors.h"
 #include "model/ast/location/text_range.h"
+#include "model/crash_text_test_support.h"
 #include "model/errors/catalogue.h"
-#include "model/errors/panic.h"
 #include "pretty/pretty.h"
 
 namespace kelvatrix::model::ast::location {
 namespace {
 
-// The message of the crash that `f` raises, or "" when it does not crash.
-template <class F>
-std::string CrashText(F&& f) {
-  try {
-    f();
-  } catch (const Panic& p) {
-    return p.what();
-  }
-  return "";
-}
+using model::testing::CrashText;
 
 Range R(int64_t l1, int64_t c1, int64_t l2, int64_t c2) { return {{l1, c1}, {l2, c2}}; }
 
