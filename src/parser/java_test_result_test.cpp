@@ -41,7 +41,9 @@ TEST(ParserJavaTestResult, CapturedRuns) {
       continue;
     }
     ASSERT_TRUE(r.Result.Exception.has_value()) << c.fixture;
-    if (!c.message.empty()) EXPECT_EQ(r.Result.Exception->Message, c.message) << c.fixture;
+    if (!c.message.empty()) {
+      EXPECT_EQ(r.Result.Exception->Message, c.message) << c.fixture;
+    }
     EXPECT_EQ(r.Result.Exception->FileName, c.file) << c.fixture;
     EXPECT_EQ(r.Result.Exception->Package, c.package) << c.fixture;
     EXPECT_EQ(r.Result.Exception->Location->Line, c.line) << c.fixture;

@@ -72,8 +72,12 @@ TEST(ParserSemanticVersion, SortIsNumericAndAStrictWeakOrder) {
     for (auto& b : vs)
       for (auto& c : vs) {
         auto eq = [](auto& x, auto& y) { return !SemanticVersionLess(x, y) && !SemanticVersionLess(y, x); };
-        if (eq(a, b) && eq(b, c)) EXPECT_TRUE(eq(a, c));
-        if (SemanticVersionLess(a, b) && SemanticVersionLess(b, c)) EXPECT_TRUE(SemanticVersionLess(a, c));
+        if (eq(a, b) && eq(b, c)) {
+          EXPECT_TRUE(eq(a, c));
+        }
+        if (SemanticVersionLess(a, b) && SemanticVersionLess(b, c)) {
+          EXPECT_TRUE(SemanticVersionLess(a, c));
+        }
       }
 }
 

@@ -62,7 +62,9 @@ TEST(ParserXUnit, SuitesAndErrors) {
   EXPECT_NE(ParseXUnitXML("<testsuite").Err, nullptr);
   // An external entity is not fetched: the document's text stays without it.
   auto e = ParseXUnitXML(R"(<?xml version="1.0"?><!DOCTYPE t [<!ENTITY x SYSTEM "file:///etc/passwd">]><testsuite name="&x;"/>)");
-  if (!e.Err) EXPECT_EQ(e.TestSuites[0].Name.find("root"), std::string::npos);
+  if (!e.Err) {
+    EXPECT_EQ(e.TestSuites[0].Name.find("root"), std::string::npos);
+  }
 }
 
 TEST(ParserXUnit, Directory) {

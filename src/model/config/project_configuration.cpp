@@ -141,7 +141,7 @@ void ProjectConfigurationCode::AddToConfigurationLayer(const ParsedCommand* comm
 
 const reflect::Type* ProjectConfigurationTestGeneration::ReflectType() {
   using T = ProjectConfigurationTestGeneration;
-  // The members the Part writes whatever their value are left out when zero too, so
+  // Members that other writers emit whatever their value are left out when zero too, so
   // that the settings file written for a zero record reads back.
   static const reflect::Type* t =
       reflect::RecordBuilder<T>("model/config", "ProjectConfigurationTestGeneration")
