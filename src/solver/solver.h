@@ -27,9 +27,9 @@ struct SolveResult {
 struct ParsedSolveResult {
   bool Sat = false;
   /// Name asked for by get-value → its value.
-  std::map<std::string, parser::smtlibv2::Item> Values;
+  std::map<std::string, parser::Item> Values;
   /// Function defined in the model → its parameter list, sort and body.
-  std::map<std::string, parser::smtlibv2::Item> Mappings;
+  std::map<std::string, parser::Item> Mappings;
   std::optional<executil::ResourceUsage> Usage;
   Error Err;
 };

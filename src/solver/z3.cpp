@@ -159,8 +159,8 @@ ParsedSolveResult Z3::SolveSMTLibv2AndParseResult(const task::Context& ctx, cons
     out.Err = NewInternalError(NewError("found errors: " + std::string(remaining)), r.result->String());
     return out;
   }
-  parser::smtlibv2::SMTLibv2Output answer = parser::smtlibv2::ParseSMTLibv2Output(stdOut);
-  if (answer.err && ContainsError(answer.err, parser::smtlibv2::ErrTimeout)) {
+  parser::SMTLibv2Output answer = parser::ParseSMTLibv2Output(stdOut);
+  if (answer.err && ContainsError(answer.err, parser::ErrTimeout)) {
     answer.err = NewCompoundError(ErrTimeout, formula, answer.err);
   }
   out.Sat = answer.sat;

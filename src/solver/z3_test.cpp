@@ -65,7 +65,7 @@ TEST_F(Z3Test, SatWithValuesAndModel) {
   ParsedSolveResult r = z3.SolveSMTLibv2AndParseResult({}, fixture("values_and_model.smt2"));
   ASSERT_EQ(r.Err, nullptr) << text(r.Err);
   EXPECT_TRUE(r.Sat);
-  EXPECT_EQ(parser::smtlibv2::ItemString(r.Values.at("x")), "#x0000000b");
+  EXPECT_EQ(parser::ItemString(r.Values.at("x")), "#x0000000b");
   EXPECT_EQ(r.Mappings.size(), 3u);
   EXPECT_TRUE(r.Usage.has_value());
 }
@@ -85,7 +85,7 @@ TEST_F(Z3Test, ErrorBeforeTheAnswer) {
 TEST_F(Z3Test, UnknownAnswer) {
   ParsedSolveResult r =
       z3.SolveSMTLibv2AndParseResult({}, "(set-option :timeout 300)\n" + fixture("hard.smt2"));
-  EXPECT_TRUE(ContainsError(r.Err, parser::smtlibv2::ErrResultUnknown)) << text(r.Err);
+  EXPECT_TRUE(ContainsError(r.Err, parser::ErrResultUnknown)) << text(r.Err);
 }
 
 TEST_F(Z3Test, DeadlineKillsTheSolver) {
@@ -124,7 +124,7 @@ TEST_F(Z3Test, EveryCharacterRoundTrips) {
   std::string script;
   std::vector<std::string> names;
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    parser::smtlibv2::StringResult lit = parser::smtlibv2::SMTLibv2StringFromGo(texts[i]);
+    parser::StringResult lit = parser::SMTLibv2StringFromGo(texts[i]);
     ASSERT_EQ(lit.err, nullptr);
     std::string name = "s_" + std::to_string(i);
     names.push_back(name);
@@ -138,9 +138,9 @@ TEST_F(Z3Test, EveryCharacterRoundTrips) {
   ASSERT_EQ(r.Err, nullptr) << text(r.Err);
   ASSERT_TRUE(r.Sat);
   for (std::size_t i = 0; i < texts.size(); ++i) {
-    const parser::smtlibv2::Item& v = r.Values.at(names[i]);
+    const parser::Item& v = r.Values.at(names[i]);
     ASSERT_TRUE(v.IsText());
-    parser::smtlibv2::StringResult back = parser::smtlibv2::SMTLibv2StringToGo(v.Text());
+    parser::StringResult back = parser::SMTLibv2StringToGo(v.Text());
     ASSERT_EQ(back.err, nullptr) << v.Text();
     EXPECT_EQ(back.text, texts[i]) << "literal as printed: " << v.Text();
   }
@@ -154,11 +154,11 @@ TEST_F(Z3Test, SolverChosenBackslashString) {
           "(assert (= (str.at s 1) \"\\u005c\"))\n(assert (= c (str.to_code (str.at s 0))))\n"
           "(check-sat)\n(get-value (s c))\n(get-model)\n");
   ASSERT_EQ(r.Err, nullptr) << text(r.Err);
-  parser::smtlibv2::StringResult s = parser::smtlibv2::SMTLibv2StringToGo(r.Values.at("s").Text());
+  parser::StringResult s = parser::SMTLibv2StringToGo(r.Values.at("s").Text());
   ASSERT_EQ(s.err, nullptr);
   ASSERT_EQ(s.text.size(), 3u) << r.Values.at("s").Text();
   EXPECT_EQ(s.text[1], '\\');
-  EXPECT_EQ(std::to_string(static_cast<unsigned char>(s.text[0])), parser::smtlibv2::ItemString(r.Values.at("c")));
+  EXPECT_EQ(std::to_string(static_cast<unsigned char>(s.text[0])), parser::ItemString(r.Values.at("c")));
 }
 
 // A directory with a stand-in "z3" first on PATH, for behaviours the real solver
@@ -239,7 +239,7 @@ TEST_F(FakeZ3Test, TimeoutAnswer) {
   fake("echo timeout");
   ParsedSolveResult r = z3.SolveSMTLibv2AndParseResult({}, "(check-sat)\n");
   EXPECT_TRUE(ContainsError(r.Err, ErrTimeout)) << text(r.Err);
-  EXPECT_TRUE(ContainsError(r.Err, parser::smtlibv2::ErrTimeout));
+  EXPECT_TRUE(ContainsError(r.Err, parser::ErrTimeout));
 }
 
 TEST_F(FakeZ3Test, ModelNotAvailableLineFirstIsSkipped) {

@@ -8,7 +8,7 @@
 #include "parser/smtlibv2/errors.h"
 #include "reflect/any.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 
 namespace {
 
@@ -169,4 +169,4 @@ ListValues SMTLibv2InterpretListValues(const Item& data, bool isDynamic, long lo
   return out;
 }
 
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser

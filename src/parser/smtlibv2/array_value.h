@@ -11,7 +11,7 @@
 #include "model/errors/error.h"
 #include "parser/smtlibv2/item.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 
 /// An array value read into a table from index to value, with the value that holds
 /// at every other index (absent when the array value names none).
@@ -41,4 +41,4 @@ ListValues SMTLibv2InterpretListValues(const Item& data, bool isDynamic, long lo
 /// Longest list `SMTLibv2InterpretListValues` builds.
 inline constexpr long long maxListValuesSize = 1 << 24;
 
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser

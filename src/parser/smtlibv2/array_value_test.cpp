@@ -8,7 +8,7 @@
 #include "parser/smtlibv2/group_reader.h"
 #include "parser/smtlibv2/output.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 namespace {
 
 Item parse(std::string_view text) {
@@ -138,4 +138,4 @@ TEST(SMTLibv2InterpretListValues, Errors) {
 }
 
 }  // namespace
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser

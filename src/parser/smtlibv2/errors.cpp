@@ -1,6 +1,6 @@
 #include "parser/smtlibv2/errors.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 
 const Error ErrArrayStoreItemInvalid = NewError("array store item is ill-formed");
 const Error ErrDefaultArrayItemInvalid = NewError("default array item is ill-formed");
@@ -25,4 +25,4 @@ const Error ErrUnknownType = NewError("unknown type");
 const Error ErrUnsupportedUnicode = NewError("unsupported unicode character");
 const Error ErrAnswerTooDeep = NewError("solver answer nests too deeply");
 
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser

@@ -3,7 +3,7 @@
 
 #include "model/errors/error.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 
 extern const Error ErrArrayStoreItemInvalid;
 extern const Error ErrDefaultArrayItemInvalid;
@@ -31,4 +31,4 @@ extern const Error ErrUnsupportedUnicode;
 /// follows.
 extern const Error ErrAnswerTooDeep;
 
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser

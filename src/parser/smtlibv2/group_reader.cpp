@@ -7,7 +7,7 @@
 #include "model/errors/internal_error.h"
 #include "parser/smtlibv2/errors.h"
 
-namespace kelvatrix::parser::smtlibv2::detail {
+namespace kelvatrix::parser::detail {
 
 bool IsAnswerSpace(unsigned char c) {
   return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == ' ' || c == 0x85 ||
@@ -136,4 +136,4 @@ GroupResult ReadGroup(std::string_view text, std::size_t start) {
   }
 }
 
-}  // namespace kelvatrix::parser::smtlibv2::detail
+}  // namespace kelvatrix::parser::detail

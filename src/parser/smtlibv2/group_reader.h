@@ -9,7 +9,7 @@
 #include "model/errors/error.h"
 #include "parser/smtlibv2/item.h"
 
-namespace kelvatrix::parser::smtlibv2::detail {
+namespace kelvatrix::parser::detail {
 
 /// Deepest nesting of an answer the reader follows (a store chain over a dynamic
 /// array of the largest size nests some five hundred levels).
@@ -40,4 +40,4 @@ LetResult ResolveLet(const Item& group);
 /// 0x85 and 0xA0).
 bool IsAnswerSpace(unsigned char c);
 
-}  // namespace kelvatrix::parser::smtlibv2::detail
+}  // namespace kelvatrix::parser::detail

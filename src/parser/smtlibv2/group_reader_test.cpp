@@ -8,7 +8,7 @@
 #include "parser/smtlibv2/errors.h"
 #include "parser/smtlibv2/output.h"
 
-namespace kelvatrix::parser::smtlibv2::detail {
+namespace kelvatrix::parser::detail {
 namespace {
 
 std::string read(std::string_view text) {
@@ -103,4 +103,4 @@ TEST(SMTLibv2GroupReader, MutationFuzz) {
 }
 
 }  // namespace
-}  // namespace kelvatrix::parser::smtlibv2::detail
+}  // namespace kelvatrix::parser::detail

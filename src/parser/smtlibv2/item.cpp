@@ -4,7 +4,7 @@
 
 #include "reflect/record.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 
 Item::Item() {
   static const std::shared_ptr<const Node> empty = std::make_shared<const Node>();
@@ -84,4 +84,4 @@ const reflect::Type* Item::ReflectType() {
   return t;
 }
 
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser

@@ -10,7 +10,7 @@
 
 #include "reflect/type.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 
 /// One answer item: a text (a token as the solver wrote it, string literals with
 /// their quotes) or a list of items. Copies share the same tree.
@@ -70,4 +70,4 @@ bool operator==(const Item& a, const Item& b);
 /// The item in SMT-LIB notation on one line, for tests and messages.
 std::string ItemString(const Item& item);
 
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser

@@ -5,7 +5,7 @@
 #include "parser/smtlibv2/errors.h"
 #include "parser/smtlibv2/group_reader.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 
 namespace {
 
@@ -103,4 +103,4 @@ SMTLibv2Output ParseSMTLibv2Output(std::string_view output) {
   return out;
 }
 
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser

@@ -9,7 +9,7 @@
 #include "model/errors/error.h"
 #include "parser/smtlibv2/item.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 
 /// What an answer says. On error `sat` is false and both tables are empty.
 struct SMTLibv2Output {
@@ -26,4 +26,4 @@ struct SMTLibv2Output {
 /// Reads a solver answer. Stateless; calls may run concurrently.
 SMTLibv2Output ParseSMTLibv2Output(std::string_view output);
 
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser

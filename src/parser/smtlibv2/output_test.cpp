@@ -9,7 +9,7 @@
 #include "model/errors/compound_error.h"
 #include "parser/smtlibv2/errors.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 namespace {
 
 std::string fixture(const std::string& name) {
@@ -161,4 +161,4 @@ TEST(ParseSMTLibv2Output, FirstPairOfANameWins) {
 }
 
 }  // namespace
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser

@@ -3,7 +3,7 @@
 #include "parser/smtlibv2/errors.h"
 #include "strconv/utf8.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 
 namespace {
 
@@ -92,4 +92,4 @@ StringResult SMTLibv2StringToGo(std::string_view in) {
   return {std::move(out), nullptr};
 }
 
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser

@@ -8,7 +8,7 @@
 
 #include "model/errors/error.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 
 struct StringResult {
   std::string text;
@@ -25,4 +25,4 @@ StringResult SMTLibv2StringFromGo(std::string_view in);
 /// backslash). Anything else, a bare backslash included, is taken as written.
 StringResult SMTLibv2StringToGo(std::string_view in);
 
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser

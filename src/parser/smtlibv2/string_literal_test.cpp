@@ -4,7 +4,7 @@
 
 #include "parser/smtlibv2/errors.h"
 
-namespace kelvatrix::parser::smtlibv2 {
+namespace kelvatrix::parser {
 namespace {
 
 TEST(SMTLibv2StringFromGo, Literals) {
@@ -61,4 +61,4 @@ TEST(SMTLibv2StringToGo, Literals) {
 }
 
 }  // namespace
-}  // namespace kelvatrix::parser::smtlibv2
+}  // namespace kelvatrix::parser
