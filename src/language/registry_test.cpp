@@ -6,7 +6,7 @@
 
 #include "language/common/adapter.h"
 #include "language/safe_adapter.h"
-#include "model/crash_text_test_support.h"
+#include "model/errors/crash_text_test_support.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/panic.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "model/crash_text_test_support.h"
+#include "model/errors/crash_text_test_support.h"
 #include "model/errors/catalogue.h"
 
 namespace kelvatrix::model {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "model/config/errors.h"
-#include "model/crash_text_test_support.h"
+#include "model/errors/crash_text_test_support.h"
 #include "model/errors/panic.h"
 #include "model/test_generation.h"
 #include "pretty/pretty.h"

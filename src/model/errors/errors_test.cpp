@@ -2,21 +2,14 @@
 
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
+#include "model/errors/crash_text_test_support.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 
 namespace kelvatrix {
 namespace {
 
-template <class F>
-std::string CrashTextOf(F&& f) {
-  try {
-    f();
-  } catch (const Panic& p) {
-    return p.what();
-  }
-  return "";
-}
+using model::testing::CrashText;
 
 TEST(InternalErrorTest, TextForms) {
   auto e = NewInternalError(NewError("boom"));
@@ -77,8 +70,8 @@ TEST(CompoundErrorTest, TextFormsWithData) {
   EXPECT_EQ(NewCompoundError(a, std::string("d"), nullptr)->Text(), "Compound error: a with \"d\"");
   auto both = NewCompoundErrorIfNecessary(a, b);
   EXPECT_EQ(both->Text(), "Compound error: a with nil\n\tb");
-  EXPECT_EQ(CrashTextOf([] { NewCompoundErrorIfNecessary(nullptr, nullptr); }), "All errors are nil");
-  EXPECT_EQ(CrashTextOf([] { NewCompoundError(nullptr, {}, NewError("b")); }),
+  EXPECT_EQ(CrashText([] { NewCompoundErrorIfNecessary(nullptr, nullptr); }), "All errors are nil");
+  EXPECT_EQ(CrashText([] { NewCompoundError(nullptr, {}, NewError("b")); }),
             "Compound error should always have a current error");
 }
 

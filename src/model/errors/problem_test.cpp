@@ -8,6 +8,7 @@
 
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
+#include "model/errors/crash_text_test_support.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 #include "pretty/pretty.h"
@@ -18,15 +19,7 @@ namespace {
 using model::ast::location::FileLocation;
 using model::ast::location::FileRange;
 
-template <class F>
-std::string CrashText(F&& f) {
-  try {
-    f();
-  } catch (const Panic& p) {
-    return p.what();
-  }
-  return "";
-}
+using model::testing::CrashText;
 
 std::shared_ptr<Problem> P(ProblemSeverity s, std::string file, FileRange loc, std::string msg) {
   auto p = std::make_shared<Problem>();

@@ -4,7 +4,7 @@
 #include "model/ast/location/coverage.h"
 #include "model/ast/location/errors.h"
 #include "model/ast/location/text_range.h"
-#include "model/crash_text_test_support.h"
+#include "model/errors/crash_text_test_support.h"
 #include "model/errors/catalogue.h"
 #include "pretty/pretty.h"
 
