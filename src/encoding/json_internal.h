@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "reflect/type.h"
+#include "strconv/quote.h"
 
 namespace kelvatrix::encoding::jsondetail {
 
@@ -20,13 +21,9 @@ void AppendString(std::string& out, std::string_view s);
 /// Writes a finite float the way Go's encoder does (bits 32 or 64).
 void AppendFloat(std::string& out, double f, int bits);
 
-/// Go's utf8.DecodeRune: the rune at byte i and its length, (U+FFFD, 1) when bad.
-std::pair<char32_t, int> DecodeRune(std::string_view s, std::size_t i);
-/// Appends the UTF-8 form of r.
-void AppendRune(std::string& out, char32_t r);
-
-/// Go's quoting of one input byte in syntax error messages ('x', '\n', '\x01').
-std::string QuoteChar(unsigned char c);
+/// Go's quoting of one input byte in syntax error messages ('x', '\n', '\x01'): the
+/// byte read as a Latin-1 character.
+inline std::string QuoteChar(unsigned char c) { return strconv::QuoteRune(c); }
 
 /// Outcome of scanning one JSON value.
 enum class ScanStatus { Ok, NeedMore, Error };

@@ -8,6 +8,7 @@
 #include "encoding/json.h"
 #include "encoding/json_internal.h"
 #include "encoding/stack_guard.h"
+#include "strconv/utf8.h"
 
 namespace kelvatrix::encoding {
 
@@ -217,13 +218,13 @@ class Reader {
                 if (r2 >= 0xDC00 && r2 < 0xE000) {
                   r = 0x10000 + ((r - 0xD800) << 10) + (r2 - 0xDC00);
                   pos_ += 6;
-                  AppendRune(out, r);
+                  strconv::AppendRune(out, r);
                   break;
                 }
               }
               r = 0xFFFD;
             }
-            AppendRune(out, r);
+            strconv::AppendRune(out, r);
             break;
           }
           default: out.push_back(e);
@@ -235,8 +236,8 @@ class Reader {
         ++pos_;
         continue;
       }
-      auto [r, size] = DecodeRune(s_, pos_);
-      if (r == 0xFFFD && size == 1) AppendRune(out, r);
+      auto [r, size] = strconv::DecodeRune(s_.substr(pos_));
+      if (r == 0xFFFD && size == 1) strconv::AppendRune(out, r);
       else out.append(s_.substr(pos_, size));
       pos_ += size;
     }
