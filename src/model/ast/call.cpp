@@ -5,6 +5,7 @@
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
 #include "model/ast/nodes.h"
+#include "model/ast/type_parameter_names.h"
 #include "model/ast/type_relations.h"
 #include "model/ast/type_resolve.h"
 #include "model/ast/verify.h"
@@ -20,19 +21,6 @@ Ref<Node> Self(const Call& c) { return Ref<Node>::FromNode(const_cast<Call*>(&c)
 
 bool HasTypeArguments(const Call& c) { return c.TypeArguments && !c.TypeArguments->empty(); }
 std::size_t Count(const auto& list) { return list ? list->size() : 0; }
-
-// Every type parameter inside `t` named by a reference instead; the nodes of `t` are
-// replaced in place. A type that is itself a parameter gives a new reference.
-TypeResult NameTypeParameters(const Ref<Type>& t) {
-  if (!t) return {t, nullptr};
-  if (auto p = As<TypeGenericParameter>(t)) return {MakeNode<TypeReference>(p->Name), nullptr};
-  Error err = t->Swap(nullptr, true, [](Scope*, Node& child) -> SwapAnswer {
-    if (auto p = As<TypeGenericParameter>(child)) return {MakeNode<TypeReference>(p->Name), nullptr};
-    return {};
-  });
-  if (err) return {nullptr, err};
-  return {t, nullptr};
-}
 
 // Runs `body` inside the call's own scope: its type arguments bound, the level closed
 // on every way out.
@@ -113,7 +101,7 @@ std::pair<Ref<ast::Type>, Error> Call::ExpressionType(Scope& scope) {
     }
     auto [t, rerr] = resolveNested(scope, first, kNestedAsReferences);
     if (rerr) return rerr;
-    auto [named, nerr] = NameTypeParameters(t);
+    auto [named, nerr] = TypeParametersByName(t);
     result = named;
     return nerr;
   });
@@ -135,13 +123,13 @@ Error Call::InferType(Scope& scope, const InferZeroSizeTypeFn& inferZeroSizeType
       auto [argType, aerr] = ExpressionTypeOf(scope, arg);
       if (aerr) return aerr;
       if (argType) {
-        auto [named, nerr] = NameTypeParameters(argType);
+        auto [named, nerr] = TypeParametersByName(argType);
         if (nerr) return nerr;
         argType = named;
       }
       auto [paramType, perr] = resolveNested(scope, DeclaredType((*params)[i]), kNestedAsReferences);
       if (perr) return perr;
-      auto [namedParam, nperr] = NameTypeParameters(paramType);
+      auto [namedParam, nperr] = TypeParametersByName(paramType);
       if (nperr) return nperr;
       auto [expected, eerr] = TypeWithReplacedWildcardMatches(scope, namedParam, argType);
       if (eerr) return eerr;

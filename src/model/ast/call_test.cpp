@@ -143,5 +143,28 @@ TEST(CallTest, ExpressionType) {
   EXPECT_EQ(CallOf(Id("p/f"), {Id("i"), Id("x")})->String(), "call(p/f, [i, x])");
 }
 
+// The callee's declared types are shared with what the call computes: naming its type
+// parameters must leave the declaration as it was.
+TEST(CallTest, TypingLeavesTheCalleeDeclarationUnchanged) {
+  Fixture fx;
+  auto byKey = Fn("p/byKey", {Var("m", MakeNode<TypeMap>(TypeInteger64, Param("V")))},
+                  {Var("", MakeNode<TypeMap>(TypeInteger64, Param("V")))});
+  byKey->TypeParameters = std::vector<Ref<TypeGenericParameter>>{Param("V")};
+  fx.scope.Add("p/byKey", byKey);
+  fx.scope.Add("m", Var("m", MakeNode<TypeMap>(TypeInteger64, Param("V"))));
+  const std::string before = byKey->Parameters->front()->Type->String() + byKey->Returns->front()->Type->String();
+
+  auto call = CallOf(Id("p/byKey"), {Id("m")}, {TypeBoolean});
+  auto [t, err] = call->ExpressionType(fx.scope);
+  ASSERT_FALSE(err) << err->Text();
+  EXPECT_EQ(t->String(), "map(primitive(int, 64, false), reference(V))");
+  auto noInference = [](Scope&, Node&, const Ref<Type>&, const Ref<Type>&) { return InferredType{}; };
+  ASSERT_FALSE(call->InferType(fx.scope, noInference));
+
+  EXPECT_EQ(byKey->Parameters->front()->Type->String() + byKey->Returns->front()->Type->String(), before);
+  EXPECT_TRUE(IsA<TypeGenericParameter>(*As<TypeMap>(byKey->Returns->front()->Type)->ValueType));
+  EXPECT_TRUE(IsA<TypeGenericParameter>(*As<TypeMap>(As<Variable>(fx.scope.Get("m"))->Type)->ValueType));
+}
+
 }  // namespace
 }  // namespace kelvatrix::model::ast

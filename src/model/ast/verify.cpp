@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "model/ast/expression_type.h"
-#include "model/ast/json.h"
 #include "model/ast/naming.h"
+#include "model/ast/type_parameter_names.h"
 #include "model/ast/type_relations.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
@@ -60,31 +60,6 @@ std::size_t countOf(const List<Ref<Variable>>& l) { return l ? l->size() : 0; }
 Ref<Type> firstResultType(const Function& f) {
   if (!f.Returns || f.Returns->empty() || !(*f.Returns)[0]) return nullptr;
   return (*f.Returns)[0]->Type;
-}
-
-bool hasGenericParameterBelowTop(const Ref<Type>& t) {
-  bool found = false;
-  t->Walk(nullptr, false, [&](Scope*, Node& n) -> WalkAnswer {
-    if (&n != t.raw() && n.KindOf() == NodeKind::TypeGenericParameter) found = true;
-    return {!found, nullptr};
-  });
-  return found;
-}
-
-// `t` with every type parameter below the top standing for itself by name. Resolved
-// types may share nodes with declarations, so the replacement runs on a copy.
-TypeResult genericParametersByName(const Ref<Type>& t) {
-  if (!t || !hasGenericParameterBelowTop(t)) return {t, nullptr};
-  encoding::EncodeResult text = MarshalNodeJSON(t.raw());
-  if (text.err) return {nullptr, text.err};
-  Decoded<Ref<Type>> copy = UnmarshalJSONType(text.bytes);
-  if (copy.err) return {nullptr, copy.err};
-  Error err = copy.value->Swap(nullptr, true, [](Scope*, Node& child) -> SwapAnswer {
-    if (auto p = As<TypeGenericParameter>(child)) return {MakeNode<TypeReference>(p->Name), nullptr};
-    return {};
-  });
-  if (err) return {nullptr, err};
-  return {copy.value, nullptr};
 }
 
 }  // namespace
@@ -260,7 +235,7 @@ Error VerifyReturnWithCall(Scope& scope, const Ref<StatementReturn>& n, const Re
       if (expected.second) return expected.second;
       auto [returned, er] = Resolve(scope, firstResultType(*f));
       if (er) return er;
-      auto [named, es] = genericParametersByName(returned);
+      auto [named, es] = TypeParametersBelowTopByName(returned);
       if (es) return es;
       returned = named;
       if (CompareNodes(expected.first.raw(), returned.raw()) != 0) return NewInternalError(ErrNotTheSameType, pair);
