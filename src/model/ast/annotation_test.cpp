@@ -1,4 +1,5 @@
-// Annotation lookups: member values, request methods and annotations by type name.
+// Annotation lookups (member values, request methods, annotations by type name) and
+// the Go-source forms of a request mapping.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,22 @@ TEST(AnnotationTest, ContainsAnnotation) {
   EXPECT_FALSE(missing);
   EXPECT_FALSE(none);
   EXPECT_FALSE(ContainsAnnotation(std::nullopt, names).second);
+}
+
+TEST(AnnotationTest, GoSourceFormsOfTheRequestMapping) {
+  EXPECT_EQ(StringGo(MediaTypeTextPlain, false), "modelast.MediaTypeTextPlain");
+  EXPECT_EQ(StringGo(MediaType("TEXT_PLAIN_VALUE"), false), "modelast.MediaTypeTextPlain");
+  EXPECT_EQ(StringGo(MediaTypeApplicationXWWWFormURLEncoded, false),
+            "modelast.MediaTypeApplicationXWWWFormURLEncoded");
+  EXPECT_EQ(StringGo(MediaType("ABC"), false), "modelast.MediaType(\"ABC\")");
+
+  std::string methods;
+  for (RequestMethod m : AllRequestMethods) methods += StringGo(m, false) + " ";
+  EXPECT_EQ(methods,
+            "modelast.RequestMethodGet modelast.RequestMethodHead modelast.RequestMethodPost "
+            "modelast.RequestMethodPut modelast.RequestMethodPatch modelast.RequestMethodDelete "
+            "modelast.RequestMethodOptions modelast.RequestMethodTrace ");
+  EXPECT_EQ(CrashOf([] { StringGo(static_cast<RequestMethod>(8), false); }), "unknown request method");
 }
 
 }  // namespace

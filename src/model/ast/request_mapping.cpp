@@ -5,6 +5,7 @@
 
 #include "model/errors/panic.h"
 #include "reflect/record.h"
+#include "strconv/quote.h"
 
 namespace kelvatrix::model::ast {
 
@@ -27,6 +28,22 @@ const reflect::Type* ReflectType(reflect::Tag<RequestMethod>) {
     return reflect::WithStringGo<RequestMethod>(r, [](RequestMethod m, bool p) { return StringGo(m, p); });
   }();
   return t;
+}
+
+#define KVX_DEFINE_MEDIA_TYPE(name, value) const MediaType name = value;
+KVX_MEDIA_TYPES(KVX_DEFINE_MEDIA_TYPE)
+#undef KVX_DEFINE_MEDIA_TYPE
+
+std::string StringGo(const MediaType& m, bool) {
+  static const std::pair<std::string_view, std::string_view> kKnown[] = {
+#define KVX_MEDIA_TYPE_ENTRY(name, value) {value, #name},
+      KVX_MEDIA_TYPES(KVX_MEDIA_TYPE_ENTRY)
+#undef KVX_MEDIA_TYPE_ENTRY
+  };
+  for (const auto& [value, name] : kKnown) {
+    if (value == m) return "modelast." + std::string(name);
+  }
+  return "modelast.MediaType(" + strconv::Quote(m) + ")";
 }
 
 }  // namespace kelvatrix::model::ast
