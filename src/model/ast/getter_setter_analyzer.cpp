@@ -17,7 +17,7 @@ namespace kelvatrix::model::ast {
 std::string reservedMethodName(std::string_view name, std::string_view receiverName, std::string_view identifier) {
   std::string base = SplitMangledName(name).first;
   std::string function = FunctionName(base);
-  if (function != "@@" + std::string(identifier)) return "";
+  if (function != ReservedIdentifier(identifier)) return "";
   if (base == function && !receiverName.empty()) return JoinSymbolAndIdentifier(receiverName, name);
   return std::string(name);
 }

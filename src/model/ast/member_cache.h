@@ -28,6 +28,8 @@ using FieldList = std::shared_ptr<const std::vector<Ref<Variable>>>;
 std::string InheritedFieldName(std::string_view superClassName);
 /// Whether the name is reserved for generated members and temporaries (begins "@@").
 bool IsReservedIdentifier(std::string_view name);
+/// The reserved form of a name: "@@" and the name.
+std::string ReservedIdentifier(std::string_view name);
 /// Whether the name is that of a super-class field ("@", but not "@@").
 bool IsInheritedFieldName(std::string_view name);
 

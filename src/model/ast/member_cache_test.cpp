@@ -358,5 +358,19 @@ TEST(MemberCacheTest, ConcurrentQueries) {
   EXPECT_EQ(failures.load(), 0);
 }
 
+TEST(MemberCacheTest, ReservedAndInheritedNames) {
+  EXPECT_EQ(ReservedIdentifier("get"), "@@get");
+  EXPECT_EQ(InheritedFieldName("p/B"), "@p/B");
+  struct Case {
+    const char* name;
+    bool reserved, inherited;
+  };
+  for (const Case& c : {Case{"", false, false}, Case{"x", false, false}, Case{"@p/B", false, true},
+                        Case{"@@get", true, false}, Case{"@", false, true}}) {
+    EXPECT_EQ(IsReservedIdentifier(c.name), c.reserved) << c.name;
+    EXPECT_EQ(IsInheritedFieldName(c.name), c.inherited) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::model::ast
