@@ -8,13 +8,13 @@
 
 #include "cache/cache_path.h"
 #include "encoding/json.h"
-#include "fmt/sprintf.h"
 #include "model/config/errors.h"
 #include "model/config/project_configuration.h"
 #include "model/config/registry.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
+#include "osutils/url.h"
 
 namespace kelvatrix::model::config {
 
@@ -58,67 +58,6 @@ Error CheckPaths(const Layer& layer) {
     }
   }
   return nullptr;
-}
-
-struct URLParts {
-  std::string host;  // without port
-  std::string path;
-  Error err;
-};
-
-bool IsSchemeChar(char c, bool first) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return true;
-  return !first && ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.');
-}
-
-// The host and path of a URL, with the errors Go's url.Parse gives for the common
-// malformed forms.
-URLParts ParseURL(std::string_view url) {
-  auto fail = [&](std::string_view why) {
-    return URLParts{"", "", NewError(fmt::Sprintf("parse %q: %s", std::string(url), std::string(why)))};
-  };
-  for (char c : url) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return fail("net/url: invalid control character in URL");
-  }
-  std::string_view rest = url;
-  if (auto hash = rest.find('#'); hash != std::string_view::npos) rest = rest.substr(0, hash);
-  std::string_view scheme;
-  for (std::size_t i = 0; i < rest.size(); ++i) {
-    char c = rest[i];
-    if (c == ':') {
-      if (i == 0) return fail("missing protocol scheme");
-      scheme = rest.substr(0, i);
-      rest = rest.substr(i + 1);
-      break;
-    }
-    if (!IsSchemeChar(c, i == 0)) break;
-  }
-  if (auto q = rest.find('?'); q != std::string_view::npos) rest = rest.substr(0, q);
-  URLParts parts;
-  if (scheme.empty()) {
-    auto colon = rest.find(':');
-    if (colon != std::string_view::npos && colon < rest.find('/')) {
-      return fail("first path segment in URL cannot contain colon");
-    }
-  }
-  if ((!scheme.empty() || rest.starts_with("///") == false) && rest.starts_with("//")) {
-    rest.remove_prefix(2);
-    auto end = rest.find('/');
-    std::string_view authority = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
-    if (auto at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
-    if (authority.starts_with("[")) {
-      auto close = authority.find(']');
-      if (close == std::string_view::npos) return fail("missing ']' in host");
-      parts.host = std::string(authority.substr(1, close - 1));
-    } else {
-      parts.host = std::string(authority.substr(0, authority.rfind(':')));
-    }
-  } else if (!scheme.empty() && !rest.starts_with("/")) {
-    rest = {};  // opaque form ("mailto:x"): no path
-  }
-  parts.path = std::string(rest);
-  return parts;
 }
 
 struct ModeResult {
@@ -209,12 +148,12 @@ OffsetResult OffsetPathForURL(std::string_view url, const std::string& dataPath)
   if (::stat(Join(dataPath, "src").c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {"", nullptr};
 
   if (!url.empty()) {
-    URLParts parts = ParseURL(url);
-    if (parts.err) return {"", NewInternalError(parts.err, std::string(url))};
-    std::string path = parts.path;
+    osutils::ParsedURL parsed = osutils::ParseURL(url);
+    if (parsed.err) return {"", NewInternalError(parsed.err, std::string(url))};
+    std::string path = parsed.rawPath;
     if (path.ends_with(".git")) path.resize(path.size() - 4);
     if (path.empty() || path.back() != '/') path += '/';
-    return Checked(parts.host.find('.') == std::string::npos ? "src" + path : "src/" + parts.host + path);
+    return Checked(parsed.hostname.find('.') == std::string::npos ? "src" + path : "src/" + parsed.hostname + path);
   }
 
   std::string clean = cache::CleanPath(dataPath);
