@@ -29,4 +29,9 @@ std::pair<Ref<AnnotationExpression>, bool> ContainsAnnotation(const List<Ref<Ann
   return {nullptr, false};
 }
 
+Ref<Expression> GetAnnotationAttributeValue(const Ref<AnnotationExpression>& annotation,
+                                            const std::vector<std::string>& names) {
+  return annotation ? annotation->GetAnnotationAttributeValue(names) : nullptr;
+}
+
 }  // namespace kelvatrix::model::ast

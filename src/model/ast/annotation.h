@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "model/ast/nodes.h"
 
@@ -14,5 +15,10 @@ namespace kelvatrix::model::ast {
 /// passed over.
 std::pair<Ref<AnnotationExpression>, bool> ContainsAnnotation(const List<Ref<Annotation>>& annotations,
                                                               const std::map<std::string, bool>& names);
+
+/// The member value of a possibly absent annotation (the result of a lookup above):
+/// none when there is no annotation, else its `GetAnnotationAttributeValue`.
+Ref<Expression> GetAnnotationAttributeValue(const Ref<AnnotationExpression>& annotation,
+                                            const std::vector<std::string>& names);
 
 }  // namespace kelvatrix::model::ast

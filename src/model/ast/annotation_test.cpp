@@ -26,6 +26,8 @@ TEST(AnnotationTest, GetAnnotationAttributeValueTakesTheFirstNamePresent) {
   EXPECT_EQ(Annotated("A", {{"path", path}})->GetAnnotationAttributeValue({"value", "path"}).raw(), path.raw());
   EXPECT_FALSE(Annotated("A", {{"other", path}})->GetAnnotationAttributeValue({"value", "path"}));
   EXPECT_FALSE(Annotated("A", {})->GetAnnotationAttributeValue({"value"})) << "no member map";
+  EXPECT_FALSE(GetAnnotationAttributeValue(nullptr, {"value"})) << "no annotation";
+  EXPECT_EQ(GetAnnotationAttributeValue(Annotated("A", {{"path", path}}), {"path"}).raw(), path.raw());
 }
 
 TEST(AnnotationTest, MatchesRequestMethod) {
