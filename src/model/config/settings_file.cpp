@@ -149,7 +149,8 @@ OffsetResult OffsetPathForURL(std::string_view url, const std::string& dataPath)
 
   if (!url.empty()) {
     osutils::ParsedURL parsed = osutils::ParseURL(url);
-    if (parsed.err) return {"", NewInternalError(parsed.err, std::string(url))};
+    // The URL may carry a password: the error data holds it redacted.
+    if (parsed.err) return {"", NewInternalError(parsed.err, osutils::RedactedURL(url))};
     std::string path = parsed.rawPath;
     if (path.ends_with(".git")) path.resize(path.size() - 4);
     if (path.empty() || path.back() != '/') path += '/';

@@ -119,6 +119,10 @@ TEST_F(SettingsFileTest, OffsetPathForURL) {
   EXPECT_EQ(OffsetPathForURL("", "/home/user/project/").offset, "src/project/");
   OffsetResult bad = OffsetPathForURL("https://host.example/../../etc", Dir());
   EXPECT_TRUE(ContainsError(bad.err, ErrNotAPathOffset));
+  OffsetResult unparsable = OffsetPathForURL("https://user:secret@host.example:x/repo", Dir());
+  ASSERT_TRUE(unparsable.err);
+  EXPECT_EQ(unparsable.err->Text().find("secret"), std::string::npos) << unparsable.err->Text();
+  EXPECT_NE(unparsable.err->Text().find("xxxxx"), std::string::npos) << unparsable.err->Text();
   std::filesystem::create_directories(dir_ / "src");
   EXPECT_EQ(OffsetPathForURL("https://git.example.com/team/repo.git", Dir()).offset, "");
   WriteSettings(R"({"PathOffset": "src/a/"})");
