@@ -94,7 +94,9 @@ Error Scope::Scoped(const std::function<Error()>& fn) {
 
 ScopeLevelData& Scope::writable(int64_t levelIndex) {
   auto& l = Scopes.at(static_cast<std::size_t>(levelIndex));
-  if (l.IsShared) l = l.Clone();
+  // Only a scope can hand out its levels (by cloning), so a level no other scope holds
+  // stays private to this one while it is written.
+  if (l.data.use_count() > 1) l = l.Clone();
   return *l.data;
 }
 
@@ -198,10 +200,8 @@ void Scope::UnsafeRemoveGlobalIfExists(const std::string& name) {
 }
 
 Scope Scope::Clone() const {
-  // Both scopes keep the maps and see them marked shared, so that whichever writes
-  // first copies. Marking does not change what the scope holds.
-  auto& self = const_cast<Scope&>(*this);
-  for (auto& l : self.Scopes) l.IsShared = true;
+  // Both scopes hold the maps; whichever writes first copies. The source is only read,
+  // so several threads may clone one scope at once.
   Scope c(*this);
   c.OnHook = nullptr;
   return c;

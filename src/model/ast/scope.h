@@ -54,11 +54,10 @@ struct ScopeLevelData {
   std::optional<NameMap<int64_t>> exploredDeclarationsIndices;
 };
 
-/// One level of a scope. Its maps may be held by clones of the scope as well; then
-/// `IsShared` is set and nothing writes into them in place.
+/// One level of a scope. Its maps may be held by clones of the scope as well; while
+/// another scope holds them, nothing writes into them in place.
 struct ScopeLevel {
   std::shared_ptr<ScopeLevelData> data;
-  bool IsShared = false;
 
   const ScopeLevelData& Read() const { return *data; }
   /// A private deep copy of the level.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "model/ast/nodes.h"
 #include "model/ast/resolve_test_support.h"
 #include "model/errors/catalogue.h"
@@ -135,6 +139,34 @@ TEST(ScopeTest, ClonesAreIsolated) {
   src.Push();
   src.Add("y", Id("src"));
   EXPECT_FALSE(clone.Get("y"));
+}
+
+// Workers clone one scope at the same time and write into their clones; the source is
+// only read. (Run under the thread sanitizer build as well.)
+TEST(ScopeTest, ConcurrentClonesOfOneScope) {
+  Scope src = Scope::NewScope();
+  src.Add("shared", Id("before"));
+  src.Push();
+  std::vector<std::string> seen(8);
+  {
+    std::vector<std::jthread> workers;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      workers.emplace_back([&src, &seen, i] {
+        for (int round = 0; round < 200; ++round) {
+          Scope mine = src.Clone();
+          mine.Add("own", Id("w" + std::to_string(i)));
+          mine.Set("shared", Id("changed"));
+          seen[i] = mine.Get("own")->String();
+        }
+      });
+    }
+  }
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], "w" + std::to_string(i));
+  EXPECT_EQ(src.Get("shared")->String(), "before");
+  EXPECT_FALSE(src.Get("own"));
+  // With no clone left, the source writes its own levels again.
+  src.Add("later", Id("x"));
+  EXPECT_TRUE(src.GetLocal("later"));
 }
 
 TEST(ScopeTest, GetTypeErrors) {
