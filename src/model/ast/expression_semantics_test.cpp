@@ -198,7 +198,8 @@ TEST_F(ExpressionSemanticsTest, IndexVerification) {
     SCOPED_TRACE(e->String());
     EXPECT_EQ(Outcome(e->Verify(scope)), want);
   }
-  auto problem = AsProblem(ix(Id("fixed"), Lit(TypeInteger32, "3"))->Verify(scope));
+  Error outOfRange = ix(Id("fixed"), Lit(TypeInteger32, "3"))->Verify(scope);
+  auto problem = AsProblem(outOfRange);
   ASSERT_TRUE(problem);
   EXPECT_EQ(problem->Severity, ProblemSeverityCritical);
 
