@@ -71,7 +71,7 @@ function(kvx_build_areas)
       add_executable(${lib}_tests ${${area}_tests})
       target_link_libraries(${lib}_tests PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
       target_compile_definitions(${lib}_tests PRIVATE
-        KVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KVX_BINARY_DIR="${CMAKE_BINARY_DIR}")
+        KVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
       gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST
                            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
                            PROPERTIES TIMEOUT 600)
