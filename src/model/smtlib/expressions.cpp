@@ -64,6 +64,8 @@ Term BitVectorMultiply(const Term& x, const Term& y) { return apply2(Ops().bvmul
 Term BitVectorSignedDivide(const Term& x, const Term& y) { return apply2(Ops().bvsdiv, x, y); }
 Term BitVectorSignedRemainder(const Term& x, const Term& y) { return apply2(Ops().bvsrem, x, y); }
 Term BitVectorSignedModulo(const Term& x, const Term& y) { return apply2(Ops().bvsmod, x, y); }
+Term BitVectorUnsignedDivide(const Term& x, const Term& y) { return apply2(Ops().bvudiv, x, y); }
+Term BitVectorUnsignedRemainder(const Term& x, const Term& y) { return apply2(Ops().bvurem, x, y); }
 Term BitVectorAnd(const Term& x, const Term& y) { return apply2(Ops().bvand, x, y); }
 Term BitVectorOr(const Term& x, const Term& y) { return apply2(Ops().bvor, x, y); }
 Term BitVectorXor(const Term& x, const Term& y) { return apply2(Ops().bvxor, x, y); }
@@ -78,6 +80,7 @@ Term BitVectorSignedGreater(const Term& x, const Term& y) { return apply2(Ops().
 Term BitVectorSignedGreaterOrEqual(const Term& x, const Term& y) { return apply2(Ops().bvsge, x, y); }
 Term BitVectorUnsignedLess(const Term& x, const Term& y) { return apply2(Ops().bvult, x, y); }
 Term BitVectorUnsignedLessOrEqual(const Term& x, const Term& y) { return apply2(Ops().bvule, x, y); }
+Term BitVectorUnsignedGreater(const Term& x, const Term& y) { return apply2(Ops().bvugt, x, y); }
 Term BitVectorUnsignedGreaterOrEqual(const Term& x, const Term& y) { return apply2(Ops().bvuge, x, y); }
 Term BitVectorUnsignedMultiplyNoOverflow(const Term& x, const Term& y) {
   return apply2(Ops().bvumulNoovfl, x, y);

@@ -48,6 +48,8 @@ namespace kelvatrix::model::smtlib::detail {
   X(bvsdiv, "bvsdiv")                                            \
   X(bvsrem, "bvsrem")                                            \
   X(bvsmod, "bvsmod")                                            \
+  X(bvudiv, "bvudiv")                                            \
+  X(bvurem, "bvurem")                                            \
   X(bvand, "bvand")                                              \
   X(bvor, "bvor")                                                \
   X(bvxor, "bvxor")                                              \
@@ -62,6 +64,7 @@ namespace kelvatrix::model::smtlib::detail {
   X(bvsge, "bvsge")                                              \
   X(bvult, "bvult")                                              \
   X(bvule, "bvule")                                              \
+  X(bvugt, "bvugt")                                              \
   X(bvuge, "bvuge")                                              \
   X(bvumulNoovfl, "bvumul_noovfl")                               \
   X(bvsmulNoovfl, "bvsmul_noovfl")                               \
