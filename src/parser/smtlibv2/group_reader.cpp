@@ -84,6 +84,9 @@ GroupResult ReadGroup(std::string_view text, std::size_t start) {
   // One frame per open parenthesis: reading is iterative, so hostile nesting cannot
   // exhaust the stack; the depth limit bounds the later recursive walks.
   std::vector<std::vector<Item>> frames(1);
+  // Per frame: whether its first item was a quoted symbol, which is a name and never
+  // the keyword of a let group.
+  std::vector<bool> quotedHead(1, false);
   ++pos;
   while (true) {
     while (pos < n && IsAnswerSpace(static_cast<unsigned char>(text[pos]))) ++pos;
@@ -95,7 +98,9 @@ GroupResult ReadGroup(std::string_view text, std::size_t start) {
       ++pos;
       Item group = ListItem(std::move(frames.back()));
       frames.pop_back();
-      if (group.Size() > 0 && group[0].Is("let")) {
+      const bool headIsName = quotedHead.back();
+      quotedHead.pop_back();
+      if (group.Size() > 0 && !headIsName && group[0].Is("let")) {
         LetResult let = ResolveLet(group);
         if (let.err) return {{}, 0, let.err};
         group = let.item;
@@ -109,7 +114,20 @@ GroupResult ReadGroup(std::string_view text, std::size_t start) {
         return {{}, 0, wrap(ErrAnswerTooDeep, excerpt(text, groupStart))};
       }
       frames.emplace_back();
+      quotedHead.push_back(false);
       ++pos;
+      continue;
+    }
+    if (c == '|') {
+      // A quoted symbol is one token whatever it holds; its bars are not part of the
+      // name.
+      std::size_t q = text.find('|', pos + 1);
+      if (q == std::string_view::npos) {
+        return {{}, 0, wrap(ErrExpectedGroup, "unterminated quoted symbol: " + excerpt(text, pos))};
+      }
+      if (frames.back().empty()) quotedHead.back() = true;
+      frames.back().push_back(TextItem(std::string(text.substr(pos + 1, q - pos - 1))));
+      pos = q + 1;
       continue;
     }
     if (c == '"') {

@@ -26,6 +26,18 @@ TEST(SMTLibv2GroupReader, Tokens) {
   EXPECT_EQ(read("()"), "()");
 }
 
+TEST(SMTLibv2GroupReader, QuotedSymbolsAreOneTokenWithoutBars) {
+  GroupResult r = ReadGroup("((|caf\xC3\xA9_0| (|@TBox<int32,string22>| #x01)) (|a b)(c| ||))", 0);
+  ASSERT_EQ(r.err, nullptr);
+  EXPECT_EQ(r.group[0][0].Text(), "caf\xC3\xA9_0");
+  EXPECT_EQ(r.group[0][1][0].Text(), "@TBox<int32,string22>");
+  EXPECT_EQ(r.group[1][0].Text(), "a b)(c");
+  EXPECT_EQ(r.group[1][1].Text(), "");
+  // A quoted name is never the let keyword.
+  EXPECT_EQ(read("((|let| 0))"), "((let 0))");
+  EXPECT_TRUE(ContainsError(ReadGroup("(a |b c)", 0).err, ErrExpectedGroup));
+}
+
 TEST(SMTLibv2GroupReader, LetResolution) {
   EXPECT_EQ(read("(let ((a!1 #x01) (a!2 #x02)) (f a!1 a!2))"), "(f #x01 #x02)");
   // Nested lets resolve innermost first; an outer binding reaches into inner values.

@@ -25,6 +25,16 @@ std::string value(const SMTLibv2Output& out, const std::string& name) {
   return it == out.values.end() ? "<missing>" : ItemString(it->second);
 }
 
+TEST(ParseSMTLibv2Output, QuotedNamesReadAsTheNamesThemselves) {
+  SMTLibv2Output out = ParseSMTLibv2Output(
+      "sat\n((|a b_0| (|@TBox<int32,string22>| #x00000000))\n (x_0 #x01))\n(\n"
+      "  (define-fun |a b_0| () Any\n    (|@TBox<int32,string22>| #x00000007))\n)\n");
+  ASSERT_EQ(out.err, nullptr) << out.err->Text();
+  EXPECT_EQ(value(out, "a b_0"), "(@TBox<int32,string22> #x00000007)");
+  EXPECT_EQ(value(out, "x_0"), "#x01");
+  EXPECT_EQ(out.mappings.count("a b_0"), 1u);
+}
+
 TEST(ParseSMTLibv2Output, CapturedValuesAndModel) {
   SMTLibv2Output out = ParseSMTLibv2Output(fixture("values_and_model.out"));
   ASSERT_EQ(out.err, nullptr) << out.err->Text();
