@@ -192,6 +192,20 @@ void Scope::Set(const std::string& name, const Ref<Node>& node) {
   Crash("node %q not found", name);
 }
 
+void Scope::AddToLevel(int64_t levelIndex, const std::string& name, const Ref<Node>& node) {
+  if (levelIndex < 0 || levelIndex >= CurrentScopeLevel()) {
+    PanicWith("scope level " + std::to_string(levelIndex) + " does not exist");
+  }
+  addToLevel(levelIndex, name, node, false);
+}
+
+void Scope::SetInLevel(int64_t levelIndex, const std::string& name, const Ref<Node>& node) {
+  if (levelIndex < 0 || levelIndex >= CurrentScopeLevel()) {
+    PanicWith("scope level " + std::to_string(levelIndex) + " does not exist");
+  }
+  writable(levelIndex).Entries[name] = node;
+}
+
 void Scope::UnsafeRemoveLocal(const std::string& name) { removeFromLevel(CurrentScopeLevel() - 1, name, true); }
 
 void Scope::UnsafeRemoveGlobalIfExists(const std::string& name) {

@@ -150,6 +150,11 @@ class Scope {
 
   /// Replaces the entry of `name` in the innermost level that holds it.
   void Set(const std::string& name, const Ref<Node>& node);
+  /// Enters `node` under `name` into the level of that index (0 is the outermost); a
+  /// name the level holds is a programming error.
+  void AddToLevel(int64_t levelIndex, const std::string& name, const Ref<Node>& node);
+  /// Enters or replaces the entry of `name` in exactly the level of that index.
+  void SetInLevel(int64_t levelIndex, const std::string& name, const Ref<Node>& node);
   /// Deletes `name` from the innermost level, which must hold it.
   void UnsafeRemoveLocal(const std::string& name);
   /// Deletes `name` from the global level when it is there.

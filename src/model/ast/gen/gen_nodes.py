@@ -75,6 +75,7 @@ class NodeDef:
         self.fields, self.text, self.custom = [], None, set()
         self.hooks, self.nodehooks, self.methods = set(), set(), []
         self.constant = "NodeOrder" + name
+        self.engine = False
 
 
 def parse(path):
@@ -86,11 +87,14 @@ def parse(path):
             continue
         words = line.split()
         where = "%s:%d" % (path, lineno)
-        if words[0] == "node":
+        if words[0] in ("node", "engine"):
             cur = NodeDef(words[1], None if words[2] == "-" else int(words[2]), words[3:])
+            cur.engine = words[0] == "engine"
             for f in cur.families:
                 if f not in FAMILIES:
                     sys.exit("%s: unknown family %s" % (where, f))
+            if not cur.engine and any(n.engine for n in nodes):
+                sys.exit("%s: tree nodes come before the engine kinds" % where)
             nodes.append(cur)
         elif words[0] == "field":
             name = words[1]
@@ -126,6 +130,10 @@ def parse(path):
                 sys.exit("%s: field %s has unknown kind %s" % (n.name, f.name, f.kind))
             if f.category() == "other" and "nocompare" not in f.tags and "Compare" not in n.custom:
                 sys.exit("%s: field %s cannot be compared" % (n.name, f.name))
+        if n.engine:
+            if n.fields or n.text or n.custom or n.hooks or n.nodehooks or n.methods:
+                sys.exit("%s: an engine kind has no definition beyond its families" % n.name)
+            continue
         if n.text is None and "String" not in n.custom:
             sys.exit("%s: no text form" % n.name)
         if n.text:
@@ -152,7 +160,11 @@ def gen_kind_header(nodes):
     for n in nodes:
         out.append("  %s," % n.name)
     out.append("};\n")
-    out.append("inline constexpr int kNodeKindCount = %d;\n" % len(nodes))
+    tree = [n for n in nodes if not n.engine]
+    out.append("/// The kinds of the tree's own node types, which come first.")
+    out.append("inline constexpr int kNodeKindCount = %d;" % len(tree))
+    out.append("/// Every kind, also those of the engine's own nodes (classes written there).")
+    out.append("inline constexpr int kAllNodeKindCount = %d;\n" % len(nodes))
     out.append("// The fixed node orders (the variadic parameter takes that of its array type).")
     for n in nodes:
         if n.order is not None:
@@ -263,7 +275,7 @@ def gen_nodes_cpp(nodes):
     out.append("};")
     out.append("constexpr FamilySet kKindFamilies[] = {")
     for n in nodes:
-        out.append("    %s::kFamilies," % n.name)
+        out.append("    %s," % (families_expr(n) if n.engine else n.name + "::kFamilies"))
     out.append("};")
     out.append("constexpr int64_t kKindOrders[] = {")
     for n in nodes:
@@ -274,6 +286,8 @@ def gen_nodes_cpp(nodes):
     out.append("FamilySet NodeKindFamilies(NodeKind k) { return kKindFamilies[static_cast<int>(k)]; }")
     out.append("int64_t NodeKindOrder(NodeKind k) { return kKindOrders[static_cast<int>(k)]; }\n")
     for n in nodes:
+        if n.engine:
+            continue
         N = n.name
         if n.fields:
             inits = ", ".join("%s(std::move(%s_))" % (f.name, f.name) for f in n.fields)
@@ -412,6 +426,8 @@ def gen_sample(nodes):
                 out.append('      n->%s = std::map<std::string, Ref<ast::%s>>{{"k", %s0")}};' % (f.name, f.kind, get))
         out.append("      return n;")
         out.append("    }")
+    out.append("    default:")
+    out.append("      break;")
     out.append("  }")
     out.append("  return nullptr;")
     out.append("}\n")
@@ -525,6 +541,8 @@ def gen_json(nodes):
     out.append("  switch (n->KindOf()) {")
     for n in nodes:
         out.append("    case NodeKind::%s: return Append%s(out, static_cast<const %s&>(*n));" % (n.name, n.name, n.name))
+    out.append("    default:")
+    out.append("      break;")
     out.append("  }")
     out.append("  return NewInternalError(ErrUnknownTypeKind, std::string(NodeKindName(n->KindOf())));")
     out.append("}\n")
@@ -571,6 +589,8 @@ def gen_json(nodes):
             out.append("      }")
         out.append("      return {n, nullptr};")
         out.append("    }")
+    out.append("    default:")
+    out.append("      break;")
     out.append("  }")
     out.append("  return {nullptr, NewInternalError(ErrUnknownTypeKind, std::string(NodeKindName(kind)))};")
     out.append("}\n")
@@ -701,6 +721,8 @@ def gen_sample_values(nodes):
             out.append("      n.%s = %s;" % (f.name, v))
         out.append("      return;")
         out.append("    }")
+    out.append("    default:")
+    out.append("      return;")
     out.append("  }")
     out.append("}\n")
     return out
@@ -718,19 +740,20 @@ def main():
     if len(sys.argv) != 3:
         sys.exit("usage: gen_nodes.py nodes.def OUTDIR")
     nodes = parse(sys.argv[1])
+    tree = [n for n in nodes if not n.engine]
     outdir = sys.argv[2]
     os.makedirs(outdir, exist_ok=True)
     write(os.path.join(outdir, "node_kind_gen.h"), gen_kind_header(nodes))
-    write(os.path.join(outdir, "nodes_gen.h"), gen_nodes_header(nodes))
+    write(os.path.join(outdir, "nodes_gen.h"), gen_nodes_header(tree))
     write(os.path.join(outdir, "nodes_gen.cpp"), gen_nodes_cpp(nodes))
     write(os.path.join(outdir, "walk_gen.cpp"),
-          gen_traversal(nodes, "Walk", "WalkVisitor", "Walk", True))
+          gen_traversal(tree, "Walk", "WalkVisitor", "Walk", True))
     write(os.path.join(outdir, "swap_gen.cpp"),
-          gen_traversal(nodes, "Swap", "SwapCallback", "Swap", False))
-    write(os.path.join(outdir, "json_gen.cpp"), gen_json(nodes))
+          gen_traversal(tree, "Swap", "SwapCallback", "Swap", False))
+    write(os.path.join(outdir, "json_gen.cpp"), gen_json(tree))
     write(os.path.join(outdir, "json_decoders_gen.h"), gen_json_decoders_header())
-    write(os.path.join(outdir, "serialize_gen.cpp"), gen_serialize(nodes))
-    write(os.path.join(outdir, "sample_gen.cpp"), gen_sample(nodes))
+    write(os.path.join(outdir, "serialize_gen.cpp"), gen_serialize(tree))
+    write(os.path.join(outdir, "sample_gen.cpp"), gen_sample(tree))
 
 
 if __name__ == "__main__":
