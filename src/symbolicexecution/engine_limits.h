@@ -1,0 +1,23 @@
+#pragma once
+// The engine's limits, which can be changed before an analysis starts, and its fixed
+// bounds.
+
+#include <atomic>
+#include <cstdint>
+
+namespace kelvatrix::symbolicexecution {
+
+/// Iterations of one loop on one path before the path stops with the loop-limit problem.
+inline std::atomic<int64_t> ExecutionMaxLoopDepth{30};
+/// Activations of one function on one path before the recursion-limit problem.
+inline std::atomic<int64_t> ExecutionMaxRecursionDepth{30};
+/// The time limit of an analysis when the configuration gives 0.
+inline std::atomic<int64_t> ExecutionTimeoutInSeconds{600};
+
+/// Bounds of array and map sizes in the solver encoding.
+inline constexpr uint64_t arraySizeMaximum = 511;
+inline constexpr uint64_t mapSizeMaximum = 512;
+/// How deep the readable forms of the trace log go.
+inline constexpr int humanReadableMaxDepth = 4;
+
+}  // namespace kelvatrix::symbolicexecution
