@@ -1,0 +1,26 @@
+#pragma once
+// The `help` command: prints the help of the root together with the default command.
+
+#include "cmd/kelvatrix-local/cmd/frame.h"
+#include "reflect/type.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+class commandHelp : public frame::Object, public frame::Subcommand, public frame::commandParseArgs {
+ public:
+  /// Keeps the parser.
+  Error ParseArgs(frame::Parser& parser, const std::vector<std::string>& args) override;
+  /// Prints the same text as `--help`; ignores its arguments and never fails.
+  Error Execute(const std::vector<std::string>& args) override;
+
+  static const reflect::Type* ReflectType();
+
+ private:
+  frame::Parser* parser = nullptr;
+};
+
+/// Writes the help of the root with the default command and an empty line to
+/// standard output; false when the parser has no default command.
+bool WriteDefaultHelp(frame::Parser& parser);
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd

@@ -1,0 +1,31 @@
+#include "cmd/kelvatrix-local/cmd/memory_limit.h"
+
+#include <malloc.h>
+
+#include "log/log.h"
+#include "task/recurring.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+uint64_t AllocatedHeapBytes() {
+  struct mallinfo2 info = ::mallinfo2();
+  return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
+}
+
+void enforceMemoryLimit(Uint limitMiB, MemoryLimitCallback callback, MemoryMeasure measure,
+                        std::chrono::milliseconds period) {
+  if (limitMiB == 0) {
+    log::Debug("Disabling memory limit for this process");
+    return;
+  }
+  log::Debugf("Setting memory limit of this process to %d MiB", limitMiB);
+  // The watchdog lives as long as the process; its group is never waited on.
+  static task::WaitGroup* watchdogs = new task::WaitGroup();
+  task::BackgroundRecurring(task::Context(), *watchdogs, period,
+                            [limitMiB, callback = std::move(callback), measure = std::move(measure)] {
+                              Uint used = measure() / (1024 * 1024);
+                              if (used > limitMiB) callback(used, limitMiB);
+                            });
+}
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd

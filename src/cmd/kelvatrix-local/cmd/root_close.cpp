@@ -1,0 +1,46 @@
+// The root's `Close`: log file, telemetry and the feedback line after every run.
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "cmd/standard_output.h"
+#include "executil/os_error.h"
+#include "log/log.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+namespace {
+
+constexpr std::string_view kFeedbackAddress = "feedback@kelvatrix.dev";
+constexpr std::string_view kSourcePage = "https://kelvatrix.dev/source";
+
+}  // namespace
+
+std::string FeedbackLine() {
+  return "\x1b[0;34mGive us your feedback and let us know how we can improve Kelvatrix at " +
+         std::string(kFeedbackAddress) + " or " + std::string(kSourcePage) + ". Thanks so much for your help!\x1b[0m\n";
+}
+
+Error Command::Close() {
+  if (logFile_ >= 0) {
+    int fd = logFile_;
+    logFile_ = -1;
+    // Later lines go to standard error, never to whatever file reuses the number.
+    log::SetOutput(log::Stderr());
+    if (::close(fd) != 0) return executil::NewOsError("close", Options.LogPath, errno);
+  }
+  if (Options.GeneralOptions.Version) {
+    initTelemetry();
+    log::SetFormatter(std::make_shared<log::PlainTextFormatter>());
+    log::LevelInfo();
+    logEnvironmentInformation();
+  }
+  closeTelemetry();
+  if (!FeatureFlags.DisableFeedbackMessage) (void)frame::WriteStandardOutput(FeedbackLine());
+  return nullptr;
+}
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd

@@ -1,0 +1,72 @@
+#include "cmd/kelvatrix-local/cmd/root_command.h"
+
+#include "cmd/errors.h"
+#include "cmd/parser.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/panic.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+const reflect::Type* Command::ReflectType() {
+  using C = Command;
+  static const reflect::Type* t =
+      frame::CommandRecordBuilder<C>(kPackage, "Command")
+          .Field<&C::Options>("Options", {.embedded = true})
+          .Field<&C::HelpDefault>("HelpDefault", {.option = "help-default"}, {.hidden = true})
+          .Field<&C::Help>("Help", {.description = "Show help message."}, {.command = "help", .aliases = {"h"}})
+          .Field<&C::LanguageServer>("LanguageServer", {.description = "Starts the LSP based language server."},
+                                     {.command = "language-server", .aliases = {"ls"}})
+          .Field<&C::Lint>("Lint", {.description = "Lint files."}, {.command = "lint"})
+          .Field<&C::Repair>("Repair", {.description = "Fix errors in source code files."}, {.command = "fix"})
+          .Field<&C::Run>("Run", {.description = "Execute a program symbolically."}, {.command = "run"})
+          .Field<&C::Symbols>("Symbols", {.description = "List symbols of files."}, {.command = "symbols"})
+          .Field<&C::Test>("Test", {.description = "Executes tests symbolically."}, {.command = "test"})
+          .Field<&C::TestRunner>("TestRunner", {.description = "Executes tests."}, {.command = "test-runner"})
+          .Field<&C::Trace>("Trace", {.description = "Analyze a trace file."}, {.command = "trace"})
+          .Field<&C::UnitTestSkeletons>("UnitTestSkeletons", {.description = "Generate test templates."},
+                                        {.command = "unit-test-skeletons", .aliases = {"uts"}})
+          .Field<&C::UnitTests>("UnitTests", {.description = "Generate test suites. (default)"},
+                                {.command = "unit-tests", .aliases = {"ut"}})
+          .Field<&C::Update>("Update", {.description = "Download and install the latest version."}, {.command = "update"})
+          .Field<&C::Version>("Version", {.description = "Print the version of this program."},
+                              {.command = "version", .aliases = {"v"}})
+          .Build();
+  return t;
+}
+
+std::vector<std::string> Command::ArgumentHandler(frame::Parser& parser, const std::vector<std::string>& args) {
+  if (args.empty()) return {std::string(kDefaultCommand)};
+  const std::string& first = args[0];
+  if (first == "--help" || first == "-h") return {"--help-default"};
+  if (first == "--version" || first == "--version-revision") return args;
+  if (parser.Top().Find(first) != nullptr) return args;
+  std::vector<std::string> out{std::string(kDefaultCommand)};
+  out.insert(out.end(), args.begin(), args.end());
+  return out;
+}
+
+Error Command::ParseArgs(frame::Parser& parser, const std::vector<std::string>&) {
+  if (!HelpDefault) return nullptr;
+  if (!WriteDefaultHelp(parser)) return NewError("default command not found in parser: " + std::string(kDefaultCommand));
+  return frame::ErrHelp;
+}
+
+Error Command::HandleFatalError(std::string_view step, const Error& err) {
+  initTelemetry();
+  sendErrorReport("cli-error-command-main-" + std::string(step), err);
+  return err;
+}
+
+Error Command::WithPanicReporter(const std::function<void()>& fn) {
+  try {
+    fn();
+    return nullptr;
+  } catch (...) {
+    initTelemetry();
+    Error err = NewRecoverPanic(PanicValue(std::current_exception()));
+    sendErrorReport("cli-recover-root", err);
+    return err;
+  }
+}
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd

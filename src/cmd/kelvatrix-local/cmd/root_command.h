@@ -1,0 +1,103 @@
+#pragma once
+// The root command: the global options, every subcommand, the default-command rule,
+// and the start-up and closing of every run (logging, log file, memory watchdog,
+// feedback line). Telemetry, asset installation and the update check are seams
+// (`root_services.cpp`) for the issues that build them.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "cmd/hooks.h"
+#include "cmd/kelvatrix-local/cmd/command_fix.h"
+#include "cmd/kelvatrix-local/cmd/command_help.h"
+#include "cmd/kelvatrix-local/cmd/command_language_server.h"
+#include "cmd/kelvatrix-local/cmd/command_lint.h"
+#include "cmd/kelvatrix-local/cmd/command_run.h"
+#include "cmd/kelvatrix-local/cmd/command_symbols.h"
+#include "cmd/kelvatrix-local/cmd/command_test_command.h"
+#include "cmd/kelvatrix-local/cmd/command_test_runner.h"
+#include "cmd/kelvatrix-local/cmd/command_trace.h"
+#include "cmd/kelvatrix-local/cmd/command_unit_test_skeletons.h"
+#include "cmd/kelvatrix-local/cmd/command_unit_tests.h"
+#include "cmd/kelvatrix-local/cmd/command_update.h"
+#include "cmd/kelvatrix-local/cmd/command_version.h"
+#include "cmd/kelvatrix-local/cmd/frame.h"
+#include "cmd/kelvatrix-local/cmd/memory_limit.h"
+#include "cmd/kelvatrix-local/cmd/root_options.h"
+#include "model/analyze_context.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+/// The name of the default command.
+inline constexpr std::string_view kDefaultCommand = "unit-tests";
+
+class Command : public frame::Object,
+                public frame::Command,
+                public frame::commandName,
+                public frame::commandDescription,
+                public frame::commandAreSubcommandsOptional,
+                public frame::commandArgumentHandler,
+                public frame::commandParseArgs,
+                public frame::commandInit,
+                public frame::commandClose,
+                public frame::commandHandleFatalError {
+ public:
+  cmd::Options Options;
+  bool HelpDefault = false;
+  commandHelp Help;
+  commandLanguageServer LanguageServer;
+  commandLint Lint;
+  commandRepair Repair;
+  commandRun Run;
+  commandSymbols Symbols;
+  commandTest Test;
+  commandTestRunner TestRunner;
+  commandTrace Trace;
+  commandUnitTestSkeletons UnitTestSkeletons;
+  commandUnitTests UnitTests;
+  commandUpdate Update;
+  commandVersion Version;
+
+  model::FeatureFlags FeatureFlags;
+
+  /// What the watchdog measures; tests put a fixed size in.
+  MemoryMeasure memoryMeasure = AllocatedHeapBytes;
+
+  std::string Name() override { return "kelvatrix"; }
+  std::string Description() override { return "Generates unit tests just for you."; }
+  bool AreSubcommandsOptional() override { return true; }
+  /// The default-command rule.
+  std::vector<std::string> ArgumentHandler(frame::Parser& parser, const std::vector<std::string>& args) override;
+  /// Prints the help of the root with the default command for `--help-default`.
+  Error ParseArgs(frame::Parser& parser, const std::vector<std::string>& args) override;
+  Error Init(frame::Object* subcommand) override;
+  frame::MainResult Main(const task::Context&) override { return {}; }
+  Error Close() override;
+  Error HandleFatalError(std::string_view step, const Error& err) override;
+
+  /// Runs `fn`; a crash that escapes it is reported and returned as the internal
+  /// error "recovered panic" (null when nothing crashed).
+  Error WithPanicReporter(const std::function<void()>& fn);
+
+  /// What the watchdog does when the limit is exceeded: report, log, exit with 5.
+  void memoryLimitExceeded(Uint usedMiB, Uint limitMiB);
+
+  static const reflect::Type* ReflectType();
+
+ private:
+  // Seams for the telemetry, asset and update issues (root_services.cpp).
+  void initTelemetry();
+  void sendErrorReport(std::string_view label, const Error& err);
+  Error installAssets();
+  Error checkForUpdates();
+  void logEnvironmentInformation();
+  void closeTelemetry();
+
+  int logFile_ = -1;
+};
+
+/// The feedback request printed after every run.
+std::string FeedbackLine();
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd

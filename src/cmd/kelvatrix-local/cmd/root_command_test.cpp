@@ -1,0 +1,148 @@
+#include "cmd/kelvatrix-local/cmd/root_command.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "cmd/execute.h"
+#include "cmd/parser.h"
+#include "model/config/store.h"
+#include "model/test_generation.h"
+#include "osutils/temporary_directory_test.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+namespace {
+
+using osutils::testing::TemporaryDirectory;
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_mode & 07777;
+}
+
+template <class T>
+T ValueOf(const model::config::Value& v) {
+  const T* p = v.As<T>();
+  EXPECT_NE(p, nullptr);
+  return p != nullptr ? *p : T{};
+}
+
+TEST(RootCommandTest, DefaultCommandRule) {
+  Command root;
+  frame::Parser parser("kelvatrix");
+  ASSERT_EQ(parser.AddGroup("General Options", "", root), nullptr);
+  using Words = std::vector<std::string>;
+  struct Case {
+    Words in, out;
+  };
+  std::vector<Case> cases = {
+      {{}, {"unit-tests"}},
+      {{"--debug"}, {"unit-tests", "--debug"}},
+      {{"main.go"}, {"unit-tests", "main.go"}},
+      {{"uts"}, {"uts"}},
+      {{"ut", "x"}, {"ut", "x"}},
+      {{"-h", "x"}, {"--help-default"}},
+      {{"--help"}, {"--help-default"}},
+      {{"--version", "x"}, {"--version", "x"}},
+      {{"--version-revision"}, {"--version-revision"}},
+      {{"x", "uts"}, {"unit-tests", "x", "uts"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(root.ArgumentHandler(parser, c.in), c.out);
+}
+
+TEST(RootCommandTest, SharePath) {
+  TemporaryDirectory tmp;
+  auto made = ValidateSharedPath(tmp / "a/b");
+  ASSERT_EQ(made.Err, nullptr);
+  EXPECT_EQ(made.Path, tmp / "a/b");
+  EXPECT_EQ(ModeOf(made.Path), 0700u);
+
+  ASSERT_EQ(::chmod(made.Path.c_str(), 0770), 0);
+  auto refused = ValidateSharedPath(made.Path);
+  ASSERT_NE(refused.Err, nullptr);
+  EXPECT_NE(refused.Err->Text().find("must be owned by the current user and not writable by group or others"),
+            std::string::npos);
+
+  ASSERT_EQ(osutils::WriteFileAtomically(tmp / "file", "x", 0600), nullptr);
+  auto belowFile = ValidateSharedPath(tmp / "file/share");
+  ASSERT_NE(belowFile.Err, nullptr);
+  EXPECT_NE(belowFile.Err->Text().find("not a directory"), std::string::npos) << belowFile.Err->Text();
+}
+
+TEST(RootCommandTest, CachePathDefaultsBelowTheShareDirectory) {
+  TemporaryDirectory tmp;
+  Command root;
+  auto parsed = frame::ParseArgs(frame::RootOf(root), {"kelvatrix", "--share-path", tmp / "s", "help"});
+  ASSERT_EQ(parsed.Err, nullptr);
+  EXPECT_EQ(root.Options.KelvatrixSharePath, tmp / "s");
+  EXPECT_EQ(root.Options.CachePath, tmp / "s/install/build/cache");
+
+  Command given;
+  parsed = frame::ParseArgs(frame::RootOf(given), {"kelvatrix", "--share-path", tmp / "s", "--cache-path", "c", "help"});
+  ASSERT_EQ(parsed.Err, nullptr);
+  EXPECT_EQ(given.Options.CachePath, "c");
+}
+
+TEST(RootCommandTest, OnlyTypedOptionsEnterTheConfiguration) {
+  TemporaryDirectory tmp;
+  ::setenv("KELVATRIX_TEST_GENERATION_TIMEOUT", "5", 1);
+  Command root;
+  auto parsed = frame::ParseArgs(frame::RootOf(root), {"kelvatrix", "--share-path", tmp.Path(), "--test-style", "basic",
+                                                       "--java-test-framework", "automatic", "--tests-path", "t"});
+  ::unsetenv("KELVATRIX_TEST_GENERATION_TIMEOUT");
+  ASSERT_EQ(parsed.Err, nullptr) << parsed.Err->Text();
+  EXPECT_EQ(root.UnitTests.TestGeneration.TimeoutInSeconds, 5u);
+  EXPECT_EQ(root.UnitTests.TestGeneration.SolverTimeoutInSeconds, 10u);
+  auto layer = root.UnitTests.argumentsAsConfigurationLayer();
+  std::map<std::string, model::config::Value> entries = layer->Map();
+  EXPECT_FALSE(entries.contains("TestGeneration.TimeoutInSeconds"));
+  EXPECT_FALSE(entries.contains("TestGeneration.SolverTimeoutInSeconds"));
+  ASSERT_TRUE(entries.contains("TestGeneration.UnitTestStyle"));
+  EXPECT_EQ(ValueOf<model::UnitTestStyle>(entries["TestGeneration.UnitTestStyle"]), model::UnitTestStyleBasic);
+  ASSERT_TRUE(entries.contains("TestGeneration.TestFramework"));
+  EXPECT_EQ(ValueOf<model::TestFrameworkType>(entries["TestGeneration.TestFramework"]), model::TestFrameworkTypeAutomatic);
+  EXPECT_EQ(ValueOf<std::string>(entries["TestGeneration.TestsPath"]), "t");
+
+  Command typed;
+  parsed = frame::ParseArgs(frame::RootOf(typed), {"kelvatrix", "--share-path", tmp.Path(), "ut",
+                                                   "--test-generation-timeout", "5"});
+  ASSERT_EQ(parsed.Err, nullptr);
+  entries = typed.UnitTests.argumentsAsConfigurationLayer()->Map();
+  ASSERT_TRUE(entries.contains("TestGeneration.TimeoutInSeconds"));
+  EXPECT_EQ(ValueOf<uint64_t>(entries["TestGeneration.TimeoutInSeconds"]), 5u);
+}
+
+TEST(MemoryLimitTest, ZeroStartsNothing) {
+  std::atomic<int> measured{0};
+  enforceMemoryLimit(0, [](Uint, Uint) { ADD_FAILURE() << "no watchdog expected"; },
+                     [&] {
+                       ++measured;
+                       return uint64_t(1) << 40;
+                     });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(measured.load(), 0);
+}
+
+TEST(MemoryLimitDeathTest, ExceedingTheLimitEndsTheProcessWithFive) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TemporaryDirectory tmp;
+  EXPECT_EXIT(
+      {
+        Command root;
+        root.memoryMeasure = [] { return uint64_t(7) * 1024 * 1024 + 5; };
+        auto parsed = frame::ParseArgs(frame::RootOf(root), {"kelvatrix", "--share-path", tmp.Path(), "--memory-limit",
+                                                             "1", "help"});
+        if (parsed.Err) std::_Exit(2);
+        (void)root.Init(parsed.Subcommand);
+        std::this_thread::sleep_for(std::chrono::seconds(10));
+        (void)root.Close();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(5), "exceeded configured memory limit of 1MB with 7MB");
+}
+
+}  // namespace
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd

@@ -1,0 +1,55 @@
+// The root's `Init`: what every command may rely on once it ran.
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "executil/os_error.h"
+#include "log/log.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+Error Command::Init(frame::Object* subcommand) {
+  if (auto* s = frame::HookOf<commandSetOptions>(subcommand)) s->setOptions(this);
+
+  const frame::GeneralOptions& general = Options.GeneralOptions;
+  log::SetFormatter(std::make_shared<log::PlainTextFormatter>());
+  if (!general.Debug && !general.Quiet && !general.Verbose) log::LevelInfo();
+
+  if (!Options.LogPath.empty()) {
+    int fd = ::open(Options.LogPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      return NewError("cannot create log file: " + executil::NewOsError("open", Options.LogPath, errno)->Text());
+    }
+    logFile_ = fd;
+    log::SetOutput(std::make_shared<log::FileDescriptorWriter>(fd, Options.LogPath));
+  }
+
+  initTelemetry();
+  enforceMemoryLimit(Options.PerformanceOptions.MemoryLimitInMiB,
+                     [this](Uint used, Uint limit) { memoryLimitExceeded(used, limit); }, memoryMeasure);
+  if (Error err = installAssets()) return err;
+  bool updateOrVersion = subcommand == static_cast<frame::Object*>(&Update) ||
+                         subcommand == static_cast<frame::Object*>(&Version);
+  if (FeatureFlags.CheckForUpdates && !updateOrVersion) {
+    if (Error err = checkForUpdates()) log::Errorf("cannot check for updates: %s", err->Text());
+  }
+  if (FeatureFlags.DisableDebugLogging && log::IsLevelDebug()) log::LevelInfo();
+  if (FeatureFlags.HideSensitiveInformation) log::HideSensitiveInformation = true;
+  return nullptr;
+}
+
+void Command::memoryLimitExceeded(Uint usedMiB, Uint limitMiB) {
+  Error err = NewError("exceeded configured memory limit of " + std::to_string(limitMiB) + "MB with " +
+                       std::to_string(usedMiB) + "MB");
+  sendErrorReport("cli-error-limit-memory", err);
+  log::Error(err->Text());
+  std::fflush(nullptr);
+  ::_exit(5);
+}
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd
