@@ -1,0 +1,49 @@
+// The program entry: a predictable environment first, then the root command under
+// its crash reporter.
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cmd/execute.h"
+#include "cmd/kelvatrix-demo/register_languages.h"
+#include "cmd/kelvatrix-demo/whitelist.h"
+#include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "cmd/standard_output.h"
+#include "executil/sigpipe.h"
+#include "log/log.h"
+
+namespace local = kelvatrix::cmd::kelvatrix_local::cmd;
+
+int main(int argc, char** argv) {
+  using namespace kelvatrix;
+  // The logger reads its variables before the whitelist removes the others.
+  log::EnsureInitialized();
+  cmd::kelvatrix_demo::RegisterLanguages();
+  log::HideSensitiveInformation = true;
+  executil::IgnoreSigpipe();
+  cmd::kelvatrix_demo::whitelistEnvironmentVariables();
+
+  auto root = std::make_unique<local::Command>();
+  root->FeatureFlags = model::FeatureFlags{.CheckForUpdates = true,
+                                           .DisableFeedbackMessage = false,
+                                           .DisableDebugLogging = true,
+                                           .HideInternalDebugInformation = true,
+                                           .HideSensitiveInformation = true,
+                                           .SendTelemetry = true};
+  std::vector<std::string> args(argv, argv + argc);
+  if (args.empty()) args.push_back("kelvatrix");
+
+  Error crash = root->WithPanicReporter([&] { cmd::Execute(cmd::RootOf(*root), args); });
+  std::fflush(nullptr);
+  if (crash) {
+    // A crash only the reporter caught is a failed run.
+    (void)cmd::WriteStandardError("ERROR: " + crash->Text() + "\n");
+    ::_exit(1);
+  }
+  // Background tasks (the memory watchdog) never end; leave without running the
+  // destructors of statics they may still use.
+  ::_exit(0);
+}

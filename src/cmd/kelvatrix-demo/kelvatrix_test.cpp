@@ -1,0 +1,160 @@
+// The program itself, run as a child with a controlled environment.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "cmd/version.h"
+#include "osutils/temporary_directory_test.h"
+
+namespace kelvatrix::cmd::kelvatrix_demo {
+namespace {
+
+using osutils::testing::TemporaryDirectory;
+
+struct ProgramRun {
+  std::string Stdout;
+  std::string Stderr;
+  int Status = -1;
+};
+
+std::string ProgramPath() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (exe.parent_path().parent_path() / "bin" / "kelvatrix").string();
+}
+
+std::string Slurp(const std::string& path) {
+  auto r = osutils::ReadFile(path);
+  return r.Bytes;
+}
+
+// Runs the program with exactly `env` as its environment.
+ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const TemporaryDirectory& tmp) {
+  std::string program = ProgramPath();
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv, cenv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<std::string> envCopy = env;
+  for (auto& e : envCopy) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  std::string out = tmp / "stdout", err = tmp / "stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  ProgramRun run;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, cargv.data(), cenv.data()) != 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    return run;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Stdout = Slurp(out);
+  run.Stderr = Slurp(err);
+  return run;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramRun Run(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+    env.push_back("HOME=" + home.Path());
+    env.push_back("PATH=/usr/bin:/bin");
+    return RunProgram(args, env, io);
+  }
+  TemporaryDirectory home;
+  TemporaryDirectory io;
+  const std::string feedback = kelvatrix_local::cmd::FeedbackLine();
+};
+
+TEST_F(ProgramTest, Version) {
+  ProgramRun r = Run({"--version"});
+  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_EQ(r.Stdout, "kelvatrix " + std::string(Version() == "development" ? "" : "v") + std::string(Version()) +
+                          " on linux/amd64\n" + feedback);
+  struct stat st {};
+  ASSERT_EQ(::stat((home / ".config/kelvatrix").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+
+  r = Run({"--version-revision"});
+  EXPECT_EQ(r.Status, 0);
+  if (Revision().empty()) {
+    EXPECT_EQ(r.Stdout, "No revision defined\n" + feedback);
+  }
+}
+
+TEST_F(ProgramTest, Help) {
+  ProgramRun first = Run({"-h", "foo", "bar"});
+  EXPECT_EQ(first.Status, 0) << first.Stderr;
+  EXPECT_TRUE(first.Stdout.starts_with("Usage:\n  kelvatrix [OPTIONS] [command]\n"
+                                       "  kelvatrix [unit-tests-OPTIONS] [filters...]\n\n"
+                                       "Generates unit tests just for you.\n"))
+      << first.Stdout;
+  EXPECT_TRUE(first.Stdout.ends_with("\n\n" + feedback));
+  EXPECT_NE(first.Stdout.find("[unit-tests command options]"), std::string::npos);
+  EXPECT_NE(first.Stdout.find("--test-style=[basic|table-driven-kelvatrix]"), std::string::npos);
+  EXPECT_NE(first.Stdout.find("  unit-tests "), std::string::npos);
+  EXPECT_EQ(first.Stdout.find("help-default"), std::string::npos);
+  for (const char* word : {"--help", "help", "h"}) {
+    ProgramRun r = Run({word});
+    EXPECT_EQ(r.Status, 0) << word << r.Stderr;
+    EXPECT_EQ(r.Stdout, first.Stdout) << word;
+  }
+  ProgramRun own = Run({"ut", "--help"});
+  EXPECT_EQ(own.Status, 0);
+  EXPECT_TRUE(own.Stdout.starts_with("Usage:\n  kelvatrix [OPTIONS] unit-tests [unit-tests-OPTIONS] [filters...]\n"))
+      << own.Stdout;
+}
+
+TEST_F(ProgramTest, Errors) {
+  ProgramRun bogus = Run({"--bogus"});
+  EXPECT_EQ(bogus.Status, 1);
+  EXPECT_EQ(bogus.Stderr, "ERROR: unknown flag `bogus'\n");
+
+  ASSERT_EQ(osutils::WriteFileAtomically(io / "file", "x", 0600), nullptr);
+  ProgramRun belowFile = Run({"help", "--share-path", io / "file/share", "--log-path", io / "log"});
+  EXPECT_EQ(belowFile.Status, 1);
+  EXPECT_TRUE(belowFile.Stderr.starts_with("ERROR: Internal error: mkdir " + io / "file" + ": not a directory"))
+      << belowFile.Stderr;
+  EXPECT_FALSE(std::filesystem::exists(io / "log"));  // Init did not run
+
+  ProgramRun log = Run({"help", "--log-path", io / "missing/log"});
+  EXPECT_EQ(log.Status, 1);
+  EXPECT_EQ(log.Stderr, "ERROR: cannot create log file: open " + io / "missing/log" + ": no such file or directory\n");
+
+  ProgramRun notImplemented = Run({"symbols"});
+  EXPECT_EQ(notImplemented.Status, 1);
+  EXPECT_EQ(notImplemented.Stderr, "ERROR: functionality not yet been implemented\n");
+}
+
+TEST_F(ProgramTest, WithoutHome) {
+  ProgramRun r = RunProgram({"--version"}, {"PATH=/usr/bin:/bin"}, io);
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_TRUE(r.Stderr.starts_with("ERROR: Internal error: neither $XDG_CONFIG_HOME nor $HOME are defined")) << r.Stderr;
+}
+
+TEST_F(ProgramTest, LogFileIsAppendedAndClosedBeforeTheFeedback) {
+  ASSERT_EQ(osutils::WriteFileAtomically(io / "log", "old\n", 0600), nullptr);
+  ProgramRun r = Run({"help", "--log-path", io / "log", "--debug"}, {"KELVATRIX_MEMORY_LIMIT=0"});
+  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_TRUE(r.Stdout.ends_with(feedback));
+  std::string logged = Slurp(io / "log");
+  EXPECT_TRUE(logged.starts_with("old\n")) << logged;
+  // Debug lines reach the log until the end of Init caps the level at info.
+  EXPECT_NE(logged.find("Disabling memory limit for this process\n"), std::string::npos) << logged;
+}
+
+}  // namespace
+}  // namespace kelvatrix::cmd::kelvatrix_demo
