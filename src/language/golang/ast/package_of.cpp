@@ -29,7 +29,11 @@ std::string CutPrefix(const std::string& s, const std::string& prefix) {
   return s.starts_with(prefix) ? s.substr(prefix.size()) : s;
 }
 
-std::string LastElement(const std::string& p) { return osutils::BaseName(p); }
+// Go's filepath.Base: trailing slashes do not count.
+std::string LastElement(std::string p) {
+  while (p.size() > 1 && p.back() == '/') p.pop_back();
+  return osutils::BaseName(p);
+}
 
 std::string Below(const std::string& root, const std::string& path) {
   return path.starts_with("/") ? path : root + path;

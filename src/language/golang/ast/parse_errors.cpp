@@ -1,0 +1,38 @@
+#include "language/golang/ast/parse_errors.h"
+
+#include "model/analysis.h"
+
+namespace kelvatrix::language::golang::ast {
+
+Error ConvertGoErrorToProblem(const SourceError& err) {
+  if (err.Kind != "syntax" && err.Kind != "type") return NewError(err.Text);
+  auto p = std::make_shared<model::AnalyzeProblem>();
+  if (err.Kind == "syntax") {
+    p->Err = NewError(err.Msg);
+  } else {
+    p->Message = err.Msg;
+  }
+  p->Severity = ProblemSeverityError;
+  p->Category = ProblemCategorySourceCode;
+  if (err.Pos) {
+    p->File = err.Pos->Filename;
+    model::ast::location::FileLocation at{err.Pos->Filename, err.Pos->Line, err.Pos->Column};
+    p->Location = {at, at};
+  }
+  return p;
+}
+
+std::vector<Error> ConvertGoErrorToProblems(const std::vector<SourceError>& errs) {
+  std::vector<Error> out;
+  out.reserve(errs.size());
+  for (const auto& e : errs) out.push_back(ConvertGoErrorToProblem(e));
+  return out;
+}
+
+bool IsUnknownImport(std::string_view text) { return text.find("could not import") != std::string_view::npos; }
+
+bool IgnoreError(std::string_view text) {
+  return text.find("couldn't load packages due to errors") != std::string_view::npos || IsUnknownImport(text);
+}
+
+}  // namespace kelvatrix::language::golang::ast
