@@ -1,9 +1,13 @@
 #include "cmd/kelvatrix-demo/register_languages.h"
 
+#include "language/golang/adapter.h"
 #include "language/ruby/adapter.h"
 
 namespace kelvatrix::cmd::kelvatrix_demo {
 
-void RegisterLanguages() { language::ruby::Register(); }
+void RegisterLanguages() {
+  language::ruby::Register();
+  language::golang::Register();
+}
 
 }  // namespace kelvatrix::cmd::kelvatrix_demo
