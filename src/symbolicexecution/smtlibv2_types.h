@@ -65,6 +65,10 @@ model::smtlib::Term smtLibv2ConstructPointer(Path& path, const model::smtlib::Te
 /// (not (has-object s)).
 model::smtlib::Term smtLibv2IsNil(const model::smtlib::Term& s);
 
+/// "nil-pointer" for the nil literal, else the expression's encoding.
+struct SMTLibv2ExpressionResult;
+SMTLibv2ExpressionResult smtLibv2ExpressionOrNil(Path& path, const model::ast::Ref<model::ast::Expression>& expression);
+
 /// (<id>.<field> s).
 model::smtlib::Term smtLibv2FieldAccess(const model::ast::Ref<model::ast::Type>& type, std::string_view field,
                                         const model::smtlib::Term& s);

@@ -1,0 +1,238 @@
+#include "symbolicexecution/smtlibv2_script.h"
+
+#include "model/ast/type_relations.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/smtlib/commands.h"
+#include "model/smtlib/expressions.h"
+#include "symbolicexecution/engine_nodes.h"
+#include "symbolicexecution/path.h"
+#include "symbolicexecution/smt_atoms.h"
+#include "symbolicexecution/smtlibv2_expression.h"
+#include "symbolicexecution/smtlibv2_limits.h"
+#include "symbolicexecution/smtlibv2_preamble.h"
+#include "symbolicexecution/smtlibv2_returns.h"
+#include "symbolicexecution/smtlibv2_symbol.h"
+
+namespace kelvatrix::symbolicexecution {
+
+namespace smt = model::smtlib;
+using smt::List;
+
+namespace {
+
+SMTLibv2ConstraintTexts failedConstraint(Error err) { return {{}, {}, std::move(err)}; }
+SMTLibv2TermsResult failedTerms(Error err) { return {{}, std::move(err)}; }
+
+// A comment spans one script line per line of its text, so that no line of it can be
+// read as a command.
+void appendComment(std::string& out, const std::string& comment) {
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = comment.find_first_of("\r\n", start);
+    out += smt::Comment(comment.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) return;
+    start = end + (comment.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+  }
+}
+
+SMTLibv2ConstraintTexts declaration(Path& path, const ast::Ref<ast::StatementDeclaration>& d) {
+  if (!d->Name || d->Name->empty() || !d->Type || d->Type->empty()) {
+    return failedConstraint(NewInternalError(ErrUnsupportedNode, reflect::Any(ast::Ref<ast::Node>(d))));
+  }
+  const ast::Ref<ast::Type> type = d->Type->front();
+  SMTLibv2SortResult sort = smtLibv2Type(path, type);
+  if (sort.err) return failedConstraint(sort.err);
+  if (Error err = path.AddType(type)) return failedConstraint(err);
+  SMTLibv2SymbolResult name = SMTLibv2Symbol(d->Name->front());
+  if (name.Err) return failedConstraint(name.Err);
+
+  std::string out = smt::DeclareConstant(name.Symbol, sort.sort);
+  std::string heldBack;
+  if (d->Value && d->Value->size() > 1) {
+    return failedConstraint(NewInternalError(ErrUnsupportedNode, reflect::Any(ast::Ref<ast::Node>(d))));
+  }
+  // A single absent value (a result without value on this path) is no value.
+  if (d->Value && d->Value->size() == 1 && d->Value->front()) {
+    const ast::Ref<ast::Expression>& value = d->Value->front();
+    if (value->KindOf() == ast::NodeKind::Nil) {
+      out += smt::Assert(smtLibv2IsNil(name.Symbol));
+    } else {
+      SMTLibv2ExpressionResult encoded = smtLibv2Expression(path, value);
+      if (encoded.err) return failedConstraint(encoded.err);
+      out += smt::Assert(smt::Equals(name.Symbol, encoded.term));
+      heldBack = encoded.constraints.Text();
+    }
+  }
+  SMTLibv2TextResult typeConstraints = smtLibv2TypeConstraints(path, type, name.Symbol);
+  if (typeConstraints.err) return failedConstraint(typeConstraints.err);
+  out += typeConstraints.text;
+  out += heldBack;
+  SMTLibv2TextResult sizes = smtLibv2SizeConstraints(path, d);
+  if (sizes.err) return failedConstraint(sizes.err);
+  out += sizes.text;
+  return {std::move(out), {}, nullptr};
+}
+
+Error appendName(std::vector<Term>& terms, const std::string& name) {
+  SMTLibv2SymbolResult symbol = SMTLibv2Symbol(name);
+  if (symbol.Err) return symbol.Err;
+  terms.push_back(symbol.Symbol);
+  return nullptr;
+}
+
+struct GlobalsResult {
+  const InitializedGlobals* globals = nullptr;
+  Error err;
+};
+GlobalsResult initializedGlobals(const Path& path) {
+  const reflect::Any* value = path.Stash(kStashInitializedGlobals);
+  if (!value || value->IsNil()) return {};
+  const InitializedGlobals* globals = value->As<InitializedGlobals>();
+  if (!globals) return {nullptr, NewInternalError(ErrMalformedData, *value)};
+  return {globals, nullptr};
+}
+
+}  // namespace
+
+SMTLibv2ConstraintTexts smtLibv2Constraint(Path& path, const ast::Ref<ast::Node>& node) {
+  if (auto d = ast::As<ast::StatementDeclaration>(node)) return declaration(path, d);
+  SMTLibv2ExpressionResult encoded = smtLibv2Expression(path, node);
+  if (encoded.err) return failedConstraint(encoded.err);
+  return {smt::Assert(encoded.term), encoded.constraints.Text(), nullptr};
+}
+
+Error smtLibv2Constraints(Path& path, std::string& out) {
+  path.SetStash(kStashEnsuredDistinctKeysForMaps, EnsuredDistinctKeysForMaps{});
+  for (const auto& node : path.Constraints()) {
+    if (!node) continue;
+    if (node->IsFamily(ast::Family::Type)) continue;  // the path's own bookkeeping
+    if (auto comment = ast::As<SMTComment>(node)) {
+      appendComment(out, comment->Comment);
+      continue;
+    }
+    SMTLibv2ConstraintTexts c = smtLibv2Constraint(path, node);
+    if (c.err) return c.err;
+    out += c.smt;
+    out += c.additional;
+  }
+  return nullptr;
+}
+
+SMTLibv2TermsResult addMockParameters(Path& path, const ast::Ref<ast::Mock>& mock, const ast::Ref<ast::Variable>& variable,
+                                      std::vector<Term> list) {
+  VariablesResult arguments = path.getMockArgumentVariables(mock);
+  if (arguments.err) return failedTerms(arguments.err);
+  for (const auto& v : arguments.variables) {
+    auto [isInterface, err] = ast::IsInterface(path.scope, v->Type);
+    if (err) return failedTerms(err);
+    if (isInterface) continue;
+    if (Error nameErr = appendName(list, v->Name)) return failedTerms(nameErr);
+  }
+  VariablesResult results = path.getMockReturnArgumentVariables(mock);
+  if (results.err) return failedTerms(results.err);
+  for (const auto& v : results.variables) {
+    auto [isInterface, err] = ast::IsInterface(path.scope, v->Type);
+    if (err) return failedTerms(err);
+    if (!isInterface) {
+      if (Error nameErr = appendName(list, v->Name)) return failedTerms(nameErr);
+      continue;
+    }
+    MockLookup inner = path.parameters.GetMock(path.scope, v);
+    if (inner.err) return failedTerms(inner.err);
+    if (!inner.mock) return failedTerms(NewInternalError(ErrUnsupportedNode, reflect::Any(v->Type)));
+    SMTLibv2TermsResult nested = addMockParameters(path, inner.mock, v, std::move(list));
+    if (nested.err) return nested;
+    list = std::move(nested.terms);
+  }
+  return {std::move(list), nullptr};
+}
+
+SMTLibv2TermsResult pathParameters(Path& path, const std::vector<std::string>& queryVariables) {
+  std::vector<Term> terms;
+  if (!queryVariables.empty()) {
+    for (const std::string& name : queryVariables) {
+      if (Error err = appendName(terms, name)) return failedTerms(err);
+    }
+    return {std::move(terms), nullptr};
+  }
+
+  const Parameters& parameters = path.parameters;
+  if (const auto& receiver = parameters.Receiver) {
+    if (Error err = appendName(terms, receiver->Name)) return failedTerms(err);
+    if (ast::As<ast::TypePointer>(receiver->Type)) {
+      // The receiver object as the path leaves it, when the path wrote to it.
+      SSAName ssa = nameAndIndexOfSSAVariableName(receiver->Name);
+      const uint64_t count = path.SSACount(ssa.name);
+      if (count > 0 && ssa.index < count - 1) {
+        if (Error err = appendName(terms, ssaVariableName(ssa.name, count - 1))) return failedTerms(err);
+      }
+    }
+  }
+  if (parameters.Arguments) {
+    for (const auto& argument : *parameters.Arguments) {
+      MockLookup mock = parameters.GetMock(path.scope, argument);
+      if (mock.err) return failedTerms(mock.err);
+      if (mock.mock) {
+        SMTLibv2TermsResult withMock = addMockParameters(path, mock.mock, argument, std::move(terms));
+        if (withMock.err) return withMock;
+        terms = std::move(withMock.terms);
+        continue;
+      }
+      if (Error err = appendName(terms, argument->Name)) return failedTerms(err);
+    }
+  }
+  if (parameters.Returns) {
+    for (std::size_t i = 0; i < parameters.Returns->size(); ++i) {
+      if (Error err = appendName(terms, "@o_" + std::to_string(i))) return failedTerms(err);
+    }
+  }
+  if (!parameters.Globals.empty()) {
+    GlobalsResult initialized = initializedGlobals(path);
+    if (initialized.err) return failedTerms(initialized.err);
+    for (const auto& [global, type] : parameters.Globals) {
+      std::string first = ssaVariableName(global, 0);
+      if (initialized.globals) {
+        if (auto it = initialized.globals->find(global); it != initialized.globals->end()) first = it->second;
+      }
+      if (Error err = appendName(terms, first)) return failedTerms(err);
+      NameResult current = path.FormulaVariableName(global);
+      if (current.err) return failedTerms(current.err);
+      if (indexOfSSAVariableName(current.name) > indexOfSSAVariableName(first)) {
+        if (Error err = appendName(terms, current.name)) return failedTerms(err);
+      }
+    }
+  }
+  if (parameters.Exception) {
+    if (Error err = appendName(terms, "@x_0")) return failedTerms(err);
+  }
+  return {std::move(terms), nullptr};
+}
+
+SMTLibv2TextResult SMTLibv2(Path& path, const std::vector<std::string>& queryVariables) {
+  std::string formula;
+  if (Error err = smtLibv2Constraints(path, formula)) return {{}, err};
+  if (queryVariables.empty()) {
+    if (Error err = declareFunctionParametersAndOptimizeConstraints(path, formula)) return {{}, err};
+  }
+  formula += '\n';
+  formula += smt::CheckSat;
+  SMTLibv2TermsResult parameters = pathParameters(path, queryVariables);
+  if (parameters.err) return {{}, parameters.err};
+  if (!parameters.terms.empty()) {
+    formula += smt::GetValue(parameters.terms);
+    formula += smt::GetModel;
+  }
+  return smtLibv2Finish(path, formula, true);
+}
+
+SMTLibv2TextResult SATSMTLibv2(Path& path) {
+  std::string formula;
+  if (Error err = smtLibv2Constraints(path, formula)) return {{}, err};
+  SMTLibv2TextResult script = smtLibv2Finish(path, formula, false);
+  if (script.err) return script;
+  script.text += smt::CheckSat;
+  return script;
+}
+
+}  // namespace kelvatrix::symbolicexecution

@@ -1,0 +1,239 @@
+#include "symbolicexecution/smtlibv2_type_constraints.h"
+
+#include <string>
+#include <vector>
+
+#include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/smtlib/commands.h"
+#include "model/smtlib/expressions.h"
+#include "symbolicexecution/path.h"
+#include "symbolicexecution/smt_atoms.h"
+#include "symbolicexecution/smtlibv2_expression.h"
+#include "symbolicexecution/smtlibv2_limits.h"
+#include "symbolicexecution/smtlibv2_scope_visit.h"
+#include "symbolicexecution/smtlibv2_symbol.h"
+#include "symbolicexecution/smtlibv2_type_id.h"
+#include "symbolicexecution/smtlibv2_types.h"
+
+namespace kelvatrix::symbolicexecution {
+
+namespace smt = model::smtlib;
+using smt::List;
+
+namespace {
+
+const Term kArgument = smt::Atom("argument");
+
+SMTLibv2ConstraintResult none() { return {}; }
+SMTLibv2ConstraintResult constraint(Term t) { return {std::move(t), true, nullptr}; }
+SMTLibv2ConstraintResult failed(Error err) { return {{}, false, std::move(err)}; }
+
+Term dereference(const Term& v) { return List({SMTDereference, v}); }
+Term hasObject(const Term& v) { return List({SMTHasObject, v}); }
+// A nil pointer satisfies a constraint on the object it would point to.
+Term nilOr(const Term& pointer, const Term& c) { return smt::If(smtLibv2IsNil(pointer), smt::True, c); }
+
+Term conjunction(std::vector<Term> terms) { return terms.size() == 1 ? terms.front() : smt::And(std::move(terms)); }
+
+// Whether an array type or an array among its element types is dynamic.
+struct BoolOrError {
+  bool value = false;
+  Error err;
+};
+BoolOrError holdsDynamicArray(Path& path, const ast::Ref<ast::Type>& type) {
+  ast::Ref<ast::Type> current = type;
+  for (int depth = 0; depth < ast::kMaxResolveChain; ++depth) {
+    auto [resolved, err] = ast::resolve(path.scope, current, ast::kAliasesAndVariadic);
+    if (err) return {false, err};
+    auto array = ast::As<ast::TypeArray>(resolved);
+    if (!array) return {false, nullptr};
+    if (array->Size == 0) return {true, nullptr};
+    current = array->Type;
+  }
+  return {false, NewInternalError(ErrUnsupportedCyclicTypeDependency, reflect::Any(type))};
+}
+
+SMTLibv2ConstraintResult fixedArrayConstraint(Path& path, const Term& v, const ast::Ref<ast::TypeArray>& array) {
+  auto [element, err] = ast::resolve(path.scope, array->Type, ast::kAliasesAndVariadic);
+  if (err) return failed(err);
+  // Elements held through pointers (slices, maps, interfaces) are constrained through
+  // the object, as fields are; a nil element is valid.
+  const bool throughPointer = element && !ast::As<ast::TypePointer>(element) && hasPointerEncoding(element);
+  std::vector<Term> parts;
+  for (uint64_t i = 0; i < array->Size; ++i) {
+    Term e = smt::ArraySelect(v, smtLibv2BitVectorLiteral(array->IndexType, std::to_string(i)));
+    SMTLibv2ConstraintResult c = smtLibv2TypeConstrainingExpression(path, throughPointer ? dereference(e) : e, element);
+    if (c.err) return c;
+    if (!c.has) return none();  // the element type needs no constraint at any index
+    parts.push_back(throughPointer ? nilOr(e, c.term) : c.term);
+  }
+  if (parts.empty()) return none();
+  return constraint(conjunction(std::move(parts)));
+}
+
+// The extra constraints of a field of a class value `fv`, appended to `extra`.
+Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const Term& fv, std::vector<Term>& extra) {
+  auto [f, err] = ast::resolveNested(path.scope, field->Type, ast::kAliasesAndVariadic);
+  if (err) return NewInternalError(err, reflect::Any(field->Type));
+  if (!f) return nullptr;
+  const std::string& name = field->Name;
+  if (name.size() > 1 && name[0] == '@' && name[1] != '@') {
+    auto pointer = ast::As<ast::TypePointer>(f);
+    if (!pointer) return NewInternalError(ErrUnsupportedType, reflect::Any(f));
+    extra.push_back(hasObject(fv));
+    extra.push_back(smtLibv2IsType(f, dereference(fv)));
+    return nullptr;
+  }
+  switch (f->KindOf()) {
+    case ast::NodeKind::TypeArray:
+      if (ast::As<ast::TypeArray>(f)->Size == 0) {
+        extra.push_back(nilOr(fv, smt::And(smtLibv2IsType(f, dereference(fv)), smtLibv2IsValidArray(dereference(fv), f))));
+      }
+      return nullptr;
+    case ast::NodeKind::TypeEnum:
+      extra.push_back(smtLibv2IsType(f, fv));
+      return nullptr;
+    case ast::NodeKind::TypePrimitive:
+      if (ast::As<ast::TypePrimitive>(f)->Kind == "string") extra.push_back(smtLibv2TypeConstraintCall(f, fv));
+      return nullptr;
+    case ast::NodeKind::TypeStruct:
+      extra.push_back(ast::As<ast::TypeStruct>(f)->IsInterface() ? smtLibv2IsNil(fv) : smtLibv2TypeConstraintCall(f, fv));
+      return nullptr;
+    default:
+      return nullptr;
+  }
+}
+
+Error classConstraints(Path& path, const ast::Ref<ast::Type>& s, const Term& e, std::vector<Term>& extra) {
+  ast::GenericInstanceAndStruct resolved = ast::ResolveGenericInstanceAndStruct(path.scope, s);
+  if (resolved.err) return resolved.err;
+  SMTLibv2ScopeVisit visit(path.scope);
+  if (Error err = visit.Enter(ast::Ref<ast::Node>(resolved.instance))) return err;
+  if (resolved.structure->IsInterface()) {
+    extra.push_back(smt::True);
+    return nullptr;
+  }
+  for (const auto& field : *resolved.structure->Fields(path.scope)) {
+    if (Error err = fieldConstraints(path, field, smtLibv2FieldAccess(s, field->Name, e), extra)) return err;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+SMTLibv2ConstraintResult smtLibv2TypeConstrainingExpression(Path& path, const Term& v, const ast::Ref<ast::Type>& type) {
+  if (!type) return none();
+  auto [resolved, err] = ast::resolveNested(path.scope, type, ast::kAliasesAndVariadic);
+  if (err) return failed(err);
+  if (!resolved) return none();
+
+  ast::Ref<ast::Type> reached = resolved;
+  bool throughPointer = false;
+  switch (resolved->KindOf()) {
+    case ast::NodeKind::TypeArray:
+      if (auto array = ast::As<ast::TypeArray>(resolved); array->Size != 0) return fixedArrayConstraint(path, v, array);
+      break;
+    case ast::NodeKind::TypePrimitive:
+      if (ast::As<ast::TypePrimitive>(resolved)->Kind == "string") return constraint(smtLibv2StringSizeConstraints(v));
+      return none();
+    case ast::NodeKind::TypePointer: {
+      reached = ast::As<ast::TypePointer>(resolved)->Type;
+      SMTLibv2SortResult sort = smtLibv2Type(path, reached);
+      if (sort.err) return failed(sort.err);
+      throughPointer = true;
+      break;
+    }
+    case ast::NodeKind::TypeMap:
+    case ast::NodeKind::TypeEnum:
+    case ast::NodeKind::TypeStruct:
+    case ast::NodeKind::TypeGenericInstance:
+      break;
+    default:
+      return none();
+  }
+
+  auto [s, serr] = ast::resolve(path.scope, reached, ast::kAliasesAndVariadic);
+  if (serr) return failed(serr);
+  const Term e = throughPointer ? dereference(v) : v;
+  std::vector<Term> extra;
+  switch (s ? s->KindOf() : ast::NodeKind::Nil) {
+    case ast::NodeKind::TypeArray: {
+      BoolOrError dynamic = holdsDynamicArray(path, s);
+      if (dynamic.err) return failed(dynamic.err);
+      // The validity function takes the array object, which is `e`.
+      if (dynamic.value) extra.push_back(smtLibv2IsValidArray(e, s));
+      break;
+    }
+    case ast::NodeKind::TypeEnum:
+    case ast::NodeKind::TypeMap:
+      break;
+    case ast::NodeKind::TypeStruct:
+    case ast::NodeKind::TypeGenericInstance:
+      if (Error cerr = classConstraints(path, s, e, extra)) return failed(cerr);
+      break;
+    default:
+      return failed(NewInternalError(ErrUnsupportedType, reflect::Any(s)));
+  }
+
+  Term c = smtLibv2IsType(s, e);
+  if (!extra.empty()) c = smt::And(c, conjunction(std::move(extra)));
+  return constraint(throughPointer ? nilOr(v, c) : c);
+}
+
+SMTLibv2FunctionResult smtLibv2TypeConstrainingFunction(Path& path, const ast::Ref<ast::Type>& type) {
+  SMTLibv2ConstraintResult c = smtLibv2TypeConstrainingExpression(path, kArgument, type);
+  if (c.err) return {{}, {}, false, c.err};
+  if (!c.has) return {};
+
+  auto [outer, err] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
+  if (err) return {{}, {}, false, err};
+  Term parameterSort = SMTAny;
+  if (!hasPointerEncoding(outer)) {
+    SMTLibv2SortResult sort = smtLibv2Type(path, type);
+    if (sort.err) return {{}, {}, false, sort.err};
+    parameterSort = sort.sort;
+  }
+  const std::string id = smtLibv2TypeIDString(type);
+  Term signature = List({SMTLibv2SymbolOf("type-constraints-" + id), List({List({kArgument, parameterSort})}),
+                         smt::TypeBool});
+
+  const auto& inheritances = path.TypesDirectInheritances();
+  auto subtypes = inheritances.find(id);
+  if (subtypes == inheritances.end() || subtypes->second.empty()) return {signature, c.term, true, nullptr};
+
+  // The type's own case first, then each subtype's in identifier order; the last
+  // case needs no test.
+  std::vector<std::pair<Term, Term>> cases;
+  const auto& parts = c.term.Children();
+  if (parts.size() == 2) {
+    cases.emplace_back(c.term, smt::True);
+  } else if (parts.size() == 3) {
+    cases.emplace_back(parts[1], parts[2]);
+  } else {
+    return {{}, {}, false, NewInternalError(ErrMalformedData, reflect::Any(id + ": " + smt::StringOneLine(c.term)))};
+  }
+  for (const auto& [subtypeID, subtype] : subtypes->second) {
+    cases.emplace_back(smtLibv2IsType(subtype, kArgument), smtLibv2TypeConstraintCall(subtype, kArgument));
+  }
+  Term body = cases.back().second;
+  for (std::size_t i = cases.size() - 1; i-- > 0;) body = smt::If(cases[i].first, cases[i].second, body);
+  return {signature, body, true, nullptr};
+}
+
+SMTLibv2TextResult smtLibv2TypeConstraints(Path& path, const ast::Ref<ast::Type>& type, const Term& v) {
+  SMTLibv2ConstraintResult probe = smtLibv2TypeConstrainingExpression(path, smt::Atom("<unused>"), type);
+  if (probe.err) return {{}, probe.err};
+  if (!probe.has) return {};
+  auto [outer, err] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
+  if (err) return {{}, err};
+  if (hasPointerEncoding(outer)) {
+    return {smt::Assert(smt::If(smtLibv2IsNil(v), smt::Equals(v, SMTNilPointer),
+                                smtLibv2TypeConstraintCall(type, dereference(v)))),
+            nullptr};
+  }
+  return {smt::Assert(smtLibv2TypeConstraintCall(type, v)), nullptr};
+}
+
+}  // namespace kelvatrix::symbolicexecution
