@@ -134,6 +134,18 @@ TEST_F(ProgramTest, Errors) {
   EXPECT_EQ(log.Status, 1);
   EXPECT_EQ(log.Stderr, "ERROR: cannot create log file: open " + io / "missing/log" + ": no such file or directory\n");
 
+  ProgramRun limit = Run({"help"}, {"KELVATRIX_MEMORY_LIMIT=abc"});
+  EXPECT_EQ(limit.Status, 1);
+  EXPECT_EQ(limit.Stderr,
+            "ERROR: invalid argument for flag `--memory-limit' (expected uint) in environment variable "
+            "`KELVATRIX_MEMORY_LIMIT': strconv.ParseUint: parsing \"abc\": invalid syntax\n");
+
+  ProgramRun style = Run({"--test-style", "xml"});
+  EXPECT_EQ(style.Status, 1);
+  EXPECT_EQ(style.Stderr,
+            "ERROR: Invalid value `xml' for option `--test-style'. Allowed values are: basic or "
+            "table-driven-kelvatrix\n");
+
   ProgramRun notImplemented = Run({"symbols"});
   EXPECT_EQ(notImplemented.Status, 1);
   EXPECT_EQ(notImplemented.Stderr, "ERROR: functionality not yet been implemented\n");

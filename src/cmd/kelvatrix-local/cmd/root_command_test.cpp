@@ -9,6 +9,9 @@
 #include "cmd/execute.h"
 #include "cmd/parser.h"
 #include "model/config/store.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/panic.h"
 #include "model/test_generation.h"
 #include "osutils/temporary_directory_test.h"
 
@@ -113,6 +116,32 @@ TEST(RootCommandTest, OnlyTypedOptionsEnterTheConfiguration) {
   entries = typed.UnitTests.argumentsAsConfigurationLayer()->Map();
   ASSERT_TRUE(entries.contains("TestGeneration.TimeoutInSeconds"));
   EXPECT_EQ(ValueOf<uint64_t>(entries["TestGeneration.TimeoutInSeconds"]), 5u);
+}
+
+TEST(RootCommandTest, PanicReporterReturnsTheCrash) {
+  Command root;
+  EXPECT_EQ(root.WithPanicReporter([] {}), nullptr);
+  Error err = root.WithPanicReporter([] { PanicWith("boom"); });
+  ASSERT_NE(err, nullptr);
+  EXPECT_TRUE(ContainsError(err, ErrRecoverPanic));
+  EXPECT_NE(err->Text().find("boom"), std::string::npos);
+}
+
+// Runs the whole root in a child: an empty argument vector is a `unit-tests` run of
+// the program "kelvatrix" without words.
+TEST(RootCommandDeathTest, EmptyArgumentVector) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TemporaryDirectory tmp;
+  EXPECT_EXIT(
+      {
+        ::setenv("HOME", tmp.Path().c_str(), 1);
+        ::setenv("KELVATRIX_MEMORY_LIMIT", "0", 1);
+        Command root;
+        Error err = frame::ExecuteNoExit(frame::RootOf(root), {});
+        bool ranUnitTests = err == ErrNotImplemented && root.UnitTests.WorkspaceFilterOptions.Workspace.WorkspacePath != ".";
+        std::_Exit(ranUnitTests ? 7 : 8);
+      },
+      ::testing::ExitedWithCode(7), "");
 }
 
 TEST(MemoryLimitTest, ZeroStartsNothing) {
