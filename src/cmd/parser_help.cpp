@@ -12,17 +12,19 @@ namespace {
 constexpr std::size_t kGroupIndent = 4;
 
 // A help text under construction: plain lines, and rows whose left parts are
-// aligned into one column within their section (the rows after one plain line).
+// aligned into one column: all option rows together, other rows within their
+// section (the rows after one plain line).
 class HelpText {
  public:
   void Line(std::string text) {
-    lines_.push_back({std::move(text), "", false, sections_});
+    lines_.push_back({std::move(text), "", false, 0});
     ++sections_;
   }
-  void Row(std::string left, std::string description) {
-    if (widths_.size() <= sections_) widths_.resize(sections_ + 1, 0);
-    widths_[sections_] = std::max(widths_[sections_], left.size());
-    lines_.push_back({std::move(left), std::move(description), true, sections_});
+  void Row(std::string left, std::string description, bool option = false) {
+    std::size_t column = option ? 0 : sections_;
+    if (widths_.size() <= column) widths_.resize(column + 1, 0);
+    widths_[column] = std::max(widths_[column], left.size());
+    lines_.push_back({std::move(left), std::move(description), true, column});
   }
 
   std::string String() const {
@@ -48,7 +50,7 @@ class HelpText {
   };
   std::vector<Entry> lines_;
   std::vector<std::size_t> widths_;
-  std::size_t sections_ = 0;
+  std::size_t sections_ = 1;  // column 0 is the options'
 };
 
 bool HasVisibleOptions(const ParserGroup& g) {
@@ -87,7 +89,7 @@ void OptionRow(HelpText& h, const ParserOption& o, std::size_t indent) {
   std::string description = o.Description;
   if (!o.Default.empty()) description += " (default: " + o.Default + ")";
   if (!o.Env.empty()) description += " [$" + o.Env + "]";
-  h.Row(std::move(left), std::move(description));
+  h.Row(std::move(left), std::move(description), true);
 }
 
 void Group(HelpText& h, const ParserGroup& g, std::size_t indent) {
@@ -144,7 +146,7 @@ void OwnGroups(HelpText& h, const ParserCommand& c, std::size_t indent) {
 
 void HelpOptions(HelpText& h) {
   h.Line("Help Options:");
-  h.Row("  -h, --help", "Show this help message");
+  h.Row("  -h, --help", "Show this help message", true);
   h.Line("");
 }
 
