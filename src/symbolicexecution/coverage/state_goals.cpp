@@ -1,0 +1,194 @@
+#include "symbolicexecution/coverage/state_goals.h"
+
+#include <cstdio>
+
+#include "log/log.h"
+#include "mathutil/integers.h"
+#include "model/ast/expression_type.h"
+#include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+
+namespace kelvatrix::symbolicexecution::coverage {
+
+namespace {
+
+constexpr auto kTrue = NodeCoverageTrue;
+
+NodeCoverage goals(uint32_t g) { return static_cast<NodeCoverage>(g); }
+
+bool isLiteral(const ast::Ref<ast::Expression>& e, std::string_view text) {
+  auto l = ast::As<ast::Literal>(e);
+  return l && l->Value == text;
+}
+
+bool isIntegral(const ast::Ref<ast::TypePrimitive>& t) { return t && (t->Kind == "int" || t->Kind == "char"); }
+
+Error unsupportedNode(const ast::Ref<ast::Node>& node) {
+  return NewInternalError(ErrUnsupportedASTNode, reflect::Any(node));
+}
+
+GoalsResult division(ast::Scope& scope, const ast::Ref<ast::ExpressionBinary>& b) {
+  auto [left, err] = ast::ExpressionPrimitiveType(scope, b->X);
+  if (err) return {NodeCoverageFullyCovered, err};
+  if (!left) return {NodeCoverageFullyCovered, unsupportedNode(b)};
+  if (left->Unsigned) return {goals(17), nullptr};
+  if (isIntegral(left)) {
+    // Only MinInt / -1 overflows: a literal operand that rules either out leaves the
+    // division by zero alone.
+    auto lit = ast::As<ast::Literal>(b->X);
+    bool leftRulesOut = lit && (left->Size == 0 || lit->Value != mathutil::MinInt(left->Size, true).Text());
+    auto rlit = ast::As<ast::Literal>(b->Y);
+    if (leftRulesOut || (rlit && rlit->Value != "-1")) return {goals(17), nullptr};
+  }
+  return {goals(49), nullptr};
+}
+
+GoalsResult arithmetic(ast::Scope& scope, const ast::Ref<ast::ExpressionBinary>& b) {
+  auto [left, err] = ast::ExpressionPrimitiveType(scope, b->X);
+  if (err) return {NodeCoverageFullyCovered, err};
+  if (isIntegral(left)) {
+    const auto& op = b->Operator;
+    bool overflows = false;
+    if (op == "+") overflows = !isLiteral(b->X, "0") && !isLiteral(b->Y, "0");
+    if (op == "-") overflows = !isLiteral(b->Y, "0");
+    if (op == "*") {
+      overflows = !isLiteral(b->X, "0") && !isLiteral(b->Y, "0") && !isLiteral(b->X, "1") && !isLiteral(b->Y, "1");
+    }
+    if (overflows) return {goals(33), nullptr};
+  }
+  return {kTrue, nullptr};
+}
+
+GoalsResult binary(ast::Scope& scope, const ast::Ref<ast::ExpressionBinary>& b) {
+  const auto& op = b->Operator;
+  if (op == "/") return division(scope, b);
+  if (op == "mod" || op == "rem") return {goals(17), nullptr};
+  if (op == "+" || op == "-" || op == "*") return arithmetic(scope, b);
+  static const std::set<std::string_view> kTwoWay = {
+      "exists-key", "has-prefix", "has-suffix", "add_s_no_of", "add_s_no_uf", "sub_s_no_of", "sub_s_no_uf",
+      "<", ">", "<=", ">=", "==", "!=", "&&", "||"};
+  if (kTwoWay.contains(op)) return {goals(3), nullptr};
+  return {kTrue, nullptr};
+}
+
+GoalsResult unary(ast::Scope& scope, const ast::Ref<ast::ExpressionUnary>& u) {
+  const auto& op = u->Operator;
+  if (op == "!" || op == "is_nil") return {goals(3), nullptr};
+  if (op == "*" || op == "addressOf" || op == "ensure_not_nil") return {goals(65), nullptr};
+  if (op == "x++" || op == "x--" || op == "++x" || op == "--x") return {goals(33), nullptr};
+  if (op == "+" || op == "-") {
+    auto [t, err] = ast::ExpressionPrimitiveType(scope, u->X);
+    if (err) return {NodeCoverageFullyCovered, err};
+    if (!t) return {NodeCoverageFullyCovered, unsupportedNode(u)};
+    return {t->Unsigned ? kTrue : goals(33), nullptr};
+  }
+  return {kTrue, nullptr};
+}
+
+GoalsResult index(ast::Scope& scope, const ast::Ref<ast::ExpressionIndex>& i) {
+  auto [t, err] = ast::ResolveExpressionType(scope, i->Element);
+  if (err) return {NodeCoverageFullyCovered, err};
+  if (auto a = ast::As<ast::TypeArray>(t)) {
+    if (a->Size == 0) return {goals(193), nullptr};
+    return {i->Index && ast::IsA<ast::Literal>(*i->Index) ? kTrue : goals(129), nullptr};
+  }
+  if (t && ast::IsA<ast::TypeMap>(*t)) return {goals(67), nullptr};
+  if (auto p = ast::As<ast::TypePrimitive>(t); p && p->Kind == "string") return {goals(129), nullptr};
+  return {NodeCoverageFullyCovered, unsupportedNode(i)};
+}
+
+GoalsResult select(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::ExpressionSelect>& s) {
+  if (seeding.selectOfCall.Contains(s.raw())) {
+    seeding.selectOfCall.Erase(s.raw());
+    return {kTrue, nullptr};
+  }
+  auto [t, err] = ast::ResolveExpressionType(scope, s->Element);
+  if (err) return {NodeCoverageFullyCovered, err};
+  const auto& sel = s->Selector;
+  bool parentSelector = sel.starts_with("@") && !sel.starts_with("@@");
+  if (t && ast::IsA<ast::TypePointer>(*t) && !parentSelector) return {goals(65), nullptr};
+  return {kTrue, nullptr};
+}
+
+std::string address(const ast::Node* node) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(node)));
+  return buf;
+}
+
+}  // namespace
+
+GoalsResult initialCoverageOfNode(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& node) {
+  if (!node) return {kTrue, nullptr};
+  if (node->IsFamily(ast::Family::Type)) {
+    return {ast::IsA<ast::Function>(*node) ? kTrue : NodeCoverageFullyCovered, nullptr};
+  }
+  switch (node->KindOf()) {
+    case ast::NodeKind::ExpressionBinary: return binary(scope, ast::As<ast::ExpressionBinary>(node));
+    case ast::NodeKind::ExpressionUnary: return unary(scope, ast::As<ast::ExpressionUnary>(node));
+    case ast::NodeKind::ExpressionIndex: return index(scope, ast::As<ast::ExpressionIndex>(node));
+    case ast::NodeKind::ExpressionInstanceOf: return {goals(3), nullptr};
+    case ast::NodeKind::ExpressionSelect: return select(seeding, scope, ast::As<ast::ExpressionSelect>(node));
+    case ast::NodeKind::ExpressionSlice: return {goals(129), nullptr};
+    case ast::NodeKind::StatementAssert: return {goals(5), nullptr};
+    case ast::NodeKind::StatementAssume: return {goals(9), nullptr};
+    case ast::NodeKind::StatementLoop: return {seeding.loopCoverage ? goals(259) : kTrue, nullptr};
+    case ast::NodeKind::Call: {
+      auto c = ast::As<ast::Call>(node);
+      if (auto s = ast::As<ast::ExpressionSelect>(c->Function)) seeding.selectOfCall.Set(s, true);
+      return {kTrue, nullptr};
+    }
+    case ast::NodeKind::Make: {
+      auto m = ast::As<ast::Make>(node);
+      return {m->Length && ast::IsA<ast::Literal>(*m->Length) ? kTrue : goals(129), nullptr};
+    }
+    default: return {kTrue, nullptr};
+  }
+}
+
+Error initNodeCoverages(State& state, GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& root,
+                        bool addToPending) {
+  if (!root || state.IsTracked(root.raw())) return nullptr;
+  return root->Walk(&scope, false, [&](ast::Scope* s, ast::Node& n) -> ast::WalkAnswer {
+    ast::Ref<ast::Node> node = ast::Ref<ast::Node>::FromNode(&n);
+    if (auto f = ast::As<ast::Function>(node)) {
+      if (f->Modifier.IsFunctionType()) return {false, nullptr};
+      if (f->Name.empty()) {
+        // A function literal: its body is seeded within its own scope.
+        if (Error e = f->ScopeVisit(*s)) return {false, e};
+        Error e = initNodeCoverages(state, seeding, *s, f->Body, addToPending);
+        f->ScopeExit(*s);
+        return {false, e};
+      }
+    }
+    auto [g, err] = initialCoverageOfNode(seeding, *s, node);
+    if (err) return {false, err};
+    if (g == NodeCoverageFullyCovered) return {false, nullptr};
+    state.SetNodeCoverage(node, g);
+    if (log::IsLevelDebug()) log::Debugf("Coverage.init: (%s)%s with %s", address(&n), n.String(), String(g));
+    if (addToPending) state.SetPending(node);
+    return {true, nullptr};
+  });
+}
+
+Error initNodeCoverageOfType(State& state, GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Type>& type) {
+  auto [t, err] = ast::resolveNested(scope, type, ast::kAliasesAndVariadic);
+  if (err) return err;
+  if (t && (ast::IsA<ast::TypeEnum>(*t) || ast::IsA<ast::TypeGenericInstance>(*t))) return nullptr;
+  if (auto p = ast::As<ast::TypePrimitive>(t)) {
+    if (p->Kind == "string") return nullptr;
+    return NewInternalError(ErrUnsupportedType, reflect::Any(ast::Ref<ast::Node>(t)));
+  }
+  auto s = ast::As<ast::TypeStruct>(t);
+  if (!s || s->IsInterface()) return NewInternalError(ErrUnsupportedType, reflect::Any(ast::Ref<ast::Node>(t)));
+  if (!s->Declarations) return nullptr;
+  for (const auto& d : *s->Declarations) {
+    auto v = ast::As<ast::Variable>(d);
+    if (!v || !v->DefaultValue) continue;
+    if (Error e = initNodeCoverages(state, seeding, scope, v->DefaultValue, false)) return e;
+  }
+  return nullptr;
+}
+
+}  // namespace kelvatrix::symbolicexecution::coverage

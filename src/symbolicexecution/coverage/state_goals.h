@@ -1,0 +1,33 @@
+#pragma once
+// The initial coverage goals of syntax-tree nodes by their kind, and the seeding of
+// whole subtrees and of type declarations into a coverage `State`.
+
+#include "model/ast/nodes.h"
+#include "model/ast/scope.h"
+#include "symbolicexecution/coverage/state.h"
+
+namespace kelvatrix::symbolicexecution::coverage {
+
+/// What the goal rules read and write beside the state: the loop-coverage setting
+/// ("TestGeneration.LoopCoverage") and the selects that name a called function, which
+/// get only the goal true. The analysis keeps one per function.
+struct GoalSeeding {
+  bool loopCoverage = false;
+  NodeIdentityMap<bool> selectOfCall;
+};
+
+struct GoalsResult {
+  coverage::NodeCoverage goals = NodeCoverageFullyCovered;
+  Error err;
+};
+
+/// The goals a node starts with; 0 for types (a function declaration gets 1).
+GoalsResult initialCoverageOfNode(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& node);
+/// Tracks every node of the subtree with its initial goals, pending when asked; an
+/// already tracked root is left alone.
+Error initNodeCoverages(State& state, GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& root,
+                        bool addToPending);
+/// Seeds the default values of a class's fields.
+Error initNodeCoverageOfType(State& state, GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Type>& type);
+
+}  // namespace kelvatrix::symbolicexecution::coverage
