@@ -1,0 +1,96 @@
+#include "language/golang/unittest/test_style_basic.h"
+
+#include <gtest/gtest.h>
+
+#include "language/golang/unittest/styles_test_support.h"
+#include "model/errors/catalogue.h"
+
+namespace kelvatrix::language::golang::unittest {
+namespace {
+
+using namespace testing;
+namespace m = model::ast;
+using m::testing::Root;
+
+/// A written test file and the package it tests.
+struct Written {
+  std::string text;
+  std::vector<Positions> positions;
+  std::shared_ptr<const ast::File> file;
+};
+
+Written Write(const std::string& start, bool own, const std::shared_ptr<ast::Generator>& g,
+              const std::vector<std::shared_ptr<model::AnalyzeTest>>& tests, const std::string& style = "basic") {
+  auto made = NewTestStyler(start, own, g, style, Helper());
+  EXPECT_EQ(made.Err, nullptr) << (made.Err ? made.Err->Text() : "");
+  if (made.Err) return {};
+  for (const auto& t : tests) {
+    Error err = made.Styler->AddTest(t);
+    EXPECT_EQ(err, nullptr) << (err ? err->Text() : "");
+  }
+  auto done = made.Styler->TestFile();
+  EXPECT_EQ(done.Err, nullptr) << (done.Err ? done.Err->Text() : "");
+  if (done.Err) return {};
+  return {done.File->Source(), done.Tests, done.File};
+}
+
+std::string Cut(const std::string& text, Pos begin, Pos end) {
+  return text.substr(static_cast<std::size_t>(begin - 1), static_cast<std::size_t>(end - begin));
+}
+
+const char* kAddSource = "package p\n\nfunc Add(a, b int) int { return a + b }\n";
+
+std::shared_ptr<model::Symbol> AddSymbol() {
+  return FunctionSymbol("p", "Add", {Param("a", ast::TypeInt()), Param("b", ast::TypeInt())},
+                        {Param("", ast::TypeInt())});
+}
+
+TEST(TestStyleBasic, WorkedExampleAdd) {
+  auto g = NewGenerator("p");
+  auto w = Write("package p\n", true, g, {TestOf(AddSymbol(), 3, {{Int("1"), Int("2")}, {{Int("3")}}})});
+  EXPECT_EQ(w.text,
+            "package p\n"
+            "\n"
+            "import (\n"
+            "\t\"github.com/stretchr/testify/assert\"\n"
+            "\t\"testing\"\n"
+            ")\n"
+            "\n"
+            "func TestKelvatrixAdd3(t *testing.T) {\n"
+            "\ta := 1\n"
+            "\tb := 2\n"
+            "\n"
+            "\tactual := Add(a, b)\n"
+            "\n"
+            "\texpected := 3\n"
+            "\n"
+            "\tassert.Equal(t, expected, actual)\n"
+            "}\n");
+  ASSERT_EQ(w.positions.size(), 1u);
+  const auto& p = w.positions[0];
+  std::string code = Cut(w.text, p.Begin, p.End);
+  EXPECT_TRUE(code.starts_with("func TestKelvatrixAdd3(")) << code;
+  EXPECT_TRUE(code.ends_with("assert.Equal(t, expected, actual)\n}")) << code;
+  EXPECT_EQ(Cut(w.text, p.Begin, p.CursorBegin), "func TestKelvatrixAdd3");
+  EXPECT_EQ(p.CursorBegin, p.CursorEnd);
+}
+
+TEST(TestStyleBasic, RefusesUnknownStyles) {
+  for (const char* style : {"Basic", "", "table-driven"}) {
+    auto made = NewTestStyler("package p\n", true, NewGenerator("p"), style, Helper());
+    EXPECT_EQ(Root(made.Err), ErrUnsupportedTestStyle) << style;
+  }
+}
+
+TEST(TestStyleBasic, NamesOfTestFunctions) {
+  auto push = FunctionSymbol("p", "stack//push", {}, {}, Param("s", m::testing::Ptr(m::testing::TRef("p/stack"))));
+  EXPECT_EQ(testFunctionNameForSymbol(*push, "", ""), "TestStackPush");
+  auto add = AddSymbol();
+  EXPECT_EQ(testFunctionNameForSymbol(*add, kelvatrixTestNamePrefix, "1"), "TestKelvatrixAdd1");
+  EXPECT_EQ(TestFunctionNameForAnalyzeTest(*TestOf(add, 12, {{Int("1"), Int("2")}, {{Int("3")}}})),
+            "TestKelvatrixAdd12");
+  EXPECT_EQ(TestFunctionNameForAnalyzeTest(*SkeletonOf(add)), "TestAdd");
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::golang::unittest
