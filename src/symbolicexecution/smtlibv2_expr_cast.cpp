@@ -1,0 +1,145 @@
+// Casts between numeric, character and float types, of pointers, nil and class
+// values; conversions of integers, characters and booleans into text.
+
+#include "model/ast/expression_type.h"
+#include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/smtlib/expressions.h"
+#include "symbolicexecution/path.h"
+#include "symbolicexecution/smt_atoms.h"
+#include "symbolicexecution/smtlibv2_expr_encoders.h"
+
+namespace kelvatrix::symbolicexecution {
+
+namespace ast = model::ast;
+namespace smt = model::smtlib;
+using smt::Term;
+
+namespace {
+
+struct TermResult {
+  Term term;
+  Error err;
+};
+
+// The SMT-LIB format (exponent width, significand width with the hidden bit) of a float
+// size; { 0, 0 } for a size without one.
+struct FloatFormat {
+  int eb = 0;
+  int sb = 0;
+};
+
+FloatFormat floatFormat(int size) {
+  switch (size) {
+    case 16:
+      return {5, 11};
+    case 32:
+      return {8, 24};
+    case 64:
+      return {11, 53};
+    case 128:
+      return {15, 113};
+    default:
+      return {};
+  }
+}
+
+TermResult primitiveCast(const ast::TypePrimitive& from, const ast::TypePrimitive& to, const Term& x,
+                         ast::ExpressionCast& node) {
+  auto fail = [&](const Error& e) { return TermResult{Term(), NewInternalError(e, ast::Ref<ast::Node>::FromNode(&node))}; };
+  bool fromFloat = from.Kind == "float";
+  bool fromIntegral = from.IsIntegral();
+  if (to.Kind == "float") {
+    if (!fromFloat && !fromIntegral) return fail(ErrUnsupportedTypeCast);
+    FloatFormat format = floatFormat(to.Size);
+    if (format.eb == 0) return fail(ErrUnsupportedTypeCast);
+    if (from.Unsigned) {
+      if (fromFloat) return fail(ErrMalformedData);
+      return {smt::ConvertUnsignedBitVectorToFloatingPoint(format.eb, format.sb, x), nullptr};
+    }
+    if (fromFloat && from.Size == to.Size) return {x, nullptr};
+    return {smt::ConvertToFloatingPoint(format.eb, format.sb, x), nullptr};
+  }
+  if (fromFloat) {
+    if (!to.IsIntegral()) return fail(ErrUnsupportedTypeCast);
+    return {to.Unsigned ? smt::ConvertFloatingPointToUnsignedBitVector(to.Size, x)
+                        : smt::ConvertFloatingPointToSignedBitVector(to.Size, x),
+            nullptr};
+  }
+  if (!fromIntegral || !to.IsIntegral()) return fail(ErrUnsupportedTypeCast);
+  // A change of width; the signedness of the target plays no part.
+  if (to.Size == from.Size) return {x, nullptr};
+  if (to.Size < from.Size) return {smt::BitVectorExtract(to.Size - 1, 0, x), nullptr};
+  int added = to.Size - from.Size;
+  return {from.Unsigned ? smt::BitVectorExtendWithZero(added, x) : smt::BitVectorExtendWithSignBit(added, x), nullptr};
+}
+
+}  // namespace
+
+namespace detail {
+
+SMTLibv2ExpressionResult smtLibv2ExpressionCast(Path& path, ast::ExpressionCast& node) {
+  auto self = ast::Ref<ast::Node>::FromNode(&node);
+  auto [from, to, err] = node.VerifyCast(path.scope);
+  if (err) return Failed(NewInternalError(err, self));
+  if (!from) return {SMTNilPointer, {}, nullptr};
+  auto x = smtLibv2Expression(path, node.X);
+  if (x.err) return x;
+  if (ast::As<ast::TypePointer>(from)) return x;
+  auto fromPrimitive = ast::As<ast::TypePrimitive>(from);
+  auto toPrimitive = ast::As<ast::TypePrimitive>(to);
+  if (fromPrimitive && toPrimitive) {
+    auto term = primitiveCast(*fromPrimitive, *toPrimitive, x.term, node);
+    if (term.err) return Failed(term.err);
+    return {std::move(term.term), std::move(x.constraints), nullptr};
+  }
+  if (auto s = ast::As<ast::TypeStruct>(from); s && !s->Modifier.IsInterface()) {
+    // A class value keeps its term: a cast to a base class or an interface it
+    // implements changes nothing in the encoding.
+    auto [assignable, errAssignable] = ast::IsAssignable(path.scope, from, to);
+    if (errAssignable) return Failed(errAssignable);
+    if (assignable) return x;
+  }
+  return Failed(NewInternalError(ErrUnsupportedTypeCast, self));
+}
+
+SMTLibv2ExpressionResult smtLibv2ExpressionConvert(Path& path, ast::ExpressionConvert& node) {
+  auto self = ast::Ref<ast::Node>::FromNode(&node);
+  auto [target, errTarget] = ast::ResolveAllReferences(path.scope, node.Type);
+  if (errTarget) return Failed(NewInternalError(errTarget, self));
+  auto text = ast::As<ast::TypePrimitive>(target);
+  if (!text || text->Kind != "string") return Failed(NewInternalError(ErrUnsupportedTypeConversion, self));
+  auto x = smtLibv2Expression(path, node.X);
+  if (x.err) return x;
+  auto [source, errSource] = detail::ResolveExpressionType(path.scope, node.X);
+  if (errSource) return Failed(NewInternalError(errSource, self));
+  auto p = ast::As<ast::TypePrimitive>(source);
+  if (!p) return Failed(NewInternalError(ErrUnsupportedTypeConversion, self));
+  Term term;
+  if (p->Kind == "int") {
+    Term digits = smt::ConvertIntToString(smt::ConvertBitVectorToNat(x.term));
+    if (p->Unsigned) {
+      term = digits;
+    } else {
+      // The magnitude is the negation with all bits, so that the minimum of the type
+      // gives its own digits ("-128" for 8 bits).
+      int s = p->Size == 0 ? 256 : p->Size;
+      Term negative = smt::Equals(smt::BitVectorExtract(s - 1, s - 1, x.term), smt::BitVectorLiteralBinary("1"));
+      Term magnitude = smt::ConvertIntToString(smt::ConvertBitVectorToNat(smt::BitVectorNegation(x.term)));
+      term = smt::If(negative, smt::StringConcat(smt::StringLiteral("-"), magnitude), digits);
+    }
+  } else if (p->Kind == "char") {
+    term = smt::StringFromCode(smt::ConvertBitVectorToInt(8, smt::BitVectorExtract(7, 0, x.term)));
+  } else if (p->Kind == "bool") {
+    term = smt::If(x.term, smt::StringLiteral("true"), smt::StringLiteral("false"));
+  } else {
+    return Failed(NewInternalError(ErrUnsupportedTypeConversion, self));
+  }
+  return {std::move(term), std::move(x.constraints), nullptr};
+}
+
+}  // namespace detail
+
+}  // namespace kelvatrix::symbolicexecution
