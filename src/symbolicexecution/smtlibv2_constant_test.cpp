@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "executil/sigpipe.h"
+#include "model/ast/predefined.h"
+#include "model/errors/catalogue.h"
+#include "model/smtlib/commands.h"
+#include "model/smtlib/expressions.h"
+#include "parser/smtlibv2/group_reader.h"
+#include "solver/z3.h"
+#include "symbolicexecution/path.h"
+#include "symbolicexecution/path_test_support.h"
+#include "symbolicexecution/smtlibv2_expression.h"
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+using ast::MakeNode;
+using ast::Ref;
+namespace smt = model::smtlib;
+
+Ref<ast::TypePrimitive> Prim(const std::string& kind, uint8_t size, bool isUnsigned) {
+  return MakeNode<ast::TypePrimitive>(kind, size, isUnsigned);
+}
+
+parser::Item Read(const std::string& text) {
+  auto g = parser::detail::ReadGroup("(" + text + ")", 0);
+  EXPECT_EQ(g.err, nullptr) << text;
+  return g.group.Size() == 1 ? g.group[0] : parser::Item();
+}
+
+std::string ValueText(const SMTLibv2ConstantResult& r) {
+  if (r.err) return "error: " + r.err->Text();
+  if (auto l = ast::As<ast::Literal>(r.value)) return l->Value;
+  return r.value ? r.value->String() : "<none>";
+}
+
+class SMTLibv2Constant : public ::testing::Test {
+ protected:
+  void SetUp() override { path = Path::NewPath(testing::EngineScope()); }
+  std::string Parse(const Ref<ast::Type>& type, const std::string& value) {
+    return ValueText(parseSMTLibv2Constant(*path, "v", type, Read(value), {}));
+  }
+  PathRef path;
+};
+
+// What each literal of a scalar type reads back as after the solver has held it.
+struct RoundTrip {
+  Ref<ast::TypePrimitive> type;
+  std::string written;
+  std::string read;
+};
+
+std::string AllBytes() {
+  std::string s;
+  for (int b = 0; b < 256; ++b) s += static_cast<char>(b);
+  return s + "\"\"\\u{41}\\u0041\\";
+}
+
+TEST_F(SMTLibv2Constant, ScalarsReadBackAsWrittenThroughTheSolver) {
+  executil::IgnoreSigpipe();
+  std::vector<RoundTrip> cases;
+  for (int width : {8, 16, 32, 64}) {
+    auto s = Prim("int", width, false), u = Prim("int", width, true);
+    std::string max = width == 64 ? "9223372036854775807" : std::to_string((int64_t{1} << (width - 1)) - 1);
+    std::string min = width == 64 ? "-9223372036854775808" : std::to_string(-(int64_t{1} << (width - 1)));
+    std::string umax = width == 64 ? "18446744073709551615" : std::to_string((int64_t{1} << width) - 1);
+    for (const std::string& v : {std::string("0"), std::string("-1"), max, min}) cases.push_back({s, v, v});
+    for (const std::string& v : {std::string("0"), std::string("1"), umax}) cases.push_back({u, v, v});
+  }
+  cases.push_back({ast::TypeCharacterUnsigned8, "'a'", "'a'"});
+  cases.push_back({Prim("char", 16, true), "'\\''", "'\\''"});
+  cases.push_back({ast::TypeCharacter32, "'\\\\'", "'\\\\'"});
+  cases.push_back({ast::TypeCharacter32, "'é'", "'é'"});
+  cases.push_back({ast::TypeCharacterUnsigned8, "7", "7"});
+  for (const auto& t : {ast::TypeFloat32, ast::TypeFloat64}) {
+    for (const std::string v : {"0.1", "-0.0", "0.0", "2.0", "NaN", "+Inf", "-Inf", "-1.5"}) cases.push_back({t, v, v});
+  }
+  // Subnormals come back in plain decimal notation; they are compared as numbers.
+  for (const std::string v : {"1e-45", "1.1754942e-38"}) cases.push_back({ast::TypeFloat32, v, ""});
+  for (const std::string v : {"5e-324", "2.2250738585072009e-308"}) cases.push_back({ast::TypeFloat64, v, ""});
+  cases.push_back({ast::TypeBoolean, "true", "true"});
+  cases.push_back({ast::TypeBoolean, "false", "false"});
+  cases.push_back({ast::TypeString64WithUTF8, AllBytes(), AllBytes()});
+  cases.push_back({ast::TypeString64WithUTF8, "é", "é"});
+  cases.push_back({ast::TypeString32WithUCS2, "é\"\\u", "é\"\\u"});
+
+  std::string script;
+  std::vector<smt::Term> names;
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    smt::Term name = smt::Atom("v_" + std::to_string(i));
+    auto sort = smtLibv2Type(*path, cases[i].type);
+    ASSERT_EQ(sort.err, nullptr) << cases[i].written;
+    auto term = smtLibv2Expression(*path, MakeNode<ast::Literal>(cases[i].type, cases[i].written));
+    ASSERT_EQ(term.err, nullptr) << cases[i].written;
+    script += smt::DeclareConstant(name, sort.sort);
+    script += smt::Assert(smt::Equals(name, term.term));
+    names.push_back(name);
+  }
+  script += smt::CheckSat;
+  script += smt::GetValue(names);
+  solver::Z3 z3(60);
+  auto answer = z3.SolveSMTLibv2AndParseResult({}, script);
+  ASSERT_EQ(answer.Err, nullptr) << answer.Err->Text() << "\n" << script;
+  ASSERT_TRUE(answer.Sat);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string name = names[i].Value();
+    auto it = answer.Values.find(name);
+    ASSERT_NE(it, answer.Values.end()) << name;
+    auto r = parseSMTLibv2Constant(*path, name, cases[i].type, it->second, answer.Mappings);
+    if (cases[i].read.empty()) {
+      bool wide = cases[i].type->Size == 64;
+      std::string got = ValueText(r);
+      EXPECT_EQ(wide ? std::strtod(got.c_str(), nullptr) : std::strtof(got.c_str(), nullptr),
+                wide ? std::strtod(cases[i].written.c_str(), nullptr) : std::strtof(cases[i].written.c_str(), nullptr))
+          << cases[i].written << " read as " << got;
+      continue;
+    }
+    EXPECT_EQ(ValueText(r), cases[i].read) << cases[i].type->String() << " " << cases[i].written << " came as "
+                                           << parser::ItemString(it->second);
+  }
+}
+
+TEST_F(SMTLibv2Constant, ScalarShapes) {
+  struct Case {
+    Ref<ast::Type> type;
+    std::string value;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {ast::TypeInteger8, "#xff", "-1"},
+      {ast::TypeIntegerUnsigned8, "#xff", "255"},
+      {ast::TypeInteger8, "#b11111110", "-2"},
+      {ast::TypeInteger32, "(x invalidAny)", "0"},
+      {ast::TypeInteger32, "(x y)", "error: malformed data"},
+      {ast::TypeInteger32, "#", "error: malformed data"},
+      {ast::TypeFloat32, "(_ -zero 8 24)", "-0.0"},
+      {ast::TypeFloat32, "(fp #b0 #x80 #b00000000000000000000000)", "2.0"},
+      {ast::TypeFloat32, "(x invalidAny)", "0.0"},
+      {ast::TypeFloat32, "(_ foo 8 24)", "error: invalid encoding for data"},
+      {ast::TypeFloat32, "#x00000000", "error: invalid encoding for data"},
+      {Prim("float", 128, false), "(_ +oo 15 113)", "+Inf"},
+      {Prim("float", 128, false), "(fp #b0 #b000000000000000 #b0)", "error: "},
+      {ast::TypeBoolean, "1", "error: not a boolean value"},
+      {ast::TypeBoolean, "(x invalidAny)", "false"},
+      {ast::TypeString64WithUTF8, "(x y)", "error: malformed data"},
+      {ast::TypeString64WithUTF8, "\"\\u{e9}\"", "\xe9"},
+      {ast::TypeString32WithUCS2, "\"\\u{e9}\"", "é"},
+  };
+  for (const auto& c : cases) {
+    std::string got = Parse(c.type, c.value);
+    if (c.want.starts_with("error: ")) {
+      EXPECT_TRUE(got.starts_with("error: ") && got.find(c.want.substr(7)) != std::string::npos) << c.value << ": " << got;
+    } else {
+      EXPECT_EQ(got, c.want) << c.value;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
