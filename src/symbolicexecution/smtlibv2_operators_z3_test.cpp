@@ -1,0 +1,275 @@
+// Every integer operator, overflow predicate and width cast of the encoding, run by
+// the real solver on ground terms (all 65,536 pairs of 8-bit literals, signed and
+// unsigned, and random 16-, 32- and 64-bit pairs), against Go's semantics.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "executil/sigpipe.h"
+#include "model/ast/predefined.h"
+#include "parser/smtlibv2/group_reader.h"
+#include "solver/z3.h"
+#include "symbolicexecution/path.h"
+#include "symbolicexecution/path_test_support.h"
+#include "symbolicexecution/smtlibv2_expression.h"
+#include "symbolicexecution/smtlibv2_go_integers_test_support.h"
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+using testing::GoIntType;
+using testing::GoResult;
+
+ast::Ref<ast::TypePrimitive> primitive(const GoIntType& t) {
+  return ast::MakeNode<ast::TypePrimitive>("int", static_cast<uint8_t>(t.width), !t.isSigned);
+}
+
+ast::Ref<ast::Literal> literal(const GoIntType& t, uint64_t bits) {
+  return ast::MakeNode<ast::Literal>(primitive(t), t.Text(bits));
+}
+
+// One case: the encoded expression and Go's result.
+struct Case {
+  std::string text;
+  GoIntType type;
+  GoResult expected;
+  std::string what;
+};
+
+std::string formatResult(const GoIntType& t, const GoResult& r) {
+  if (r.isBool) return r.truth ? "true" : "false";
+  return t.Text(r.bits);
+}
+
+std::string bitsLiteral(const GoIntType& t, uint64_t bits) {
+  static const char digits[] = "0123456789ABCDEF";
+  std::string s = "#x";
+  for (int shift = t.width - 4; shift >= 0; shift -= 4) s += digits[(bits >> shift) & 0xF];
+  return s;
+}
+
+// The solver's value of a bit-vector or Boolean term as a result of the type.
+std::optional<GoResult> readResult(const GoIntType& t, const parser::Item& v) {
+  if (!v.IsText()) return std::nullopt;
+  const std::string& s = v.Text();
+  if (s == "true" || s == "false") return testing::Truth(s == "true");
+  if (s.size() < 3 || s[0] != '#') return std::nullopt;
+  uint64_t bits = 0;
+  int base = s[1] == 'x' ? 16 : 2;
+  for (std::size_t i = 2; i < s.size(); ++i) bits = bits * base + std::stoi(std::string(1, s[i]), nullptr, 16);
+  return GoResult{false, bits & t.Mask(), false};
+}
+
+// The values of the terms, in order, from one solver run; an error text otherwise.
+struct Values {
+  std::vector<parser::Item> values;
+  std::string err;
+};
+
+Values getValues(const std::string& definitions, const std::vector<std::string>& terms) {
+  std::string script = definitions + "(check-sat)\n(get-value (\n";
+  for (const std::string& t : terms) script += t + "\n";
+  script += "))\n";
+  solver::Z3 z3(120);
+  auto r = z3.SolveSMTLibv2({}, script);
+  if (r.Err) return {{}, "solver: " + r.Err->Text()};
+  std::size_t start = r.Output.find('(');
+  if (r.Output.rfind("sat", 0) != 0 || start == std::string::npos) return {{}, "answer: " + r.Output.substr(0, 300)};
+  auto group = parser::detail::ReadGroup(r.Output, start);
+  if (group.err) return {{}, "answer: " + group.err->Text()};
+  if (group.group.Size() != terms.size()) return {{}, "answer has " + std::to_string(group.group.Size()) + " values"};
+  Values out;
+  for (const auto& pair : group.group.Items()) out.values.push_back(pair[1]);
+  return out;
+}
+
+// The mismatches (at most a few) of the cases' terms in one solver run. When the
+// solver first finds the conjunction of all expectations true, nothing more runs.
+std::vector<std::string> solve(const std::string& definitions, const std::vector<Case>& cases) {
+  std::string all = "(and";
+  for (const Case& c : cases) {
+    if (c.expected.isBool) {
+      all += c.expected.truth ? " " + c.text : " (not " + c.text + ")";
+    } else {
+      all += " (= " + c.text + " " + bitsLiteral(c.type, c.expected.bits) + ")";
+    }
+  }
+  all += ")";
+  auto verdict = getValues(definitions + "(define-fun all-agree () Bool " + all + ")\n", {"all-agree"});
+  if (!verdict.err.empty()) return {verdict.err};
+  if (verdict.values[0].Is("true")) return {};
+  std::vector<std::string> terms;
+  for (const Case& c : cases) terms.push_back(c.text);
+  auto values = getValues(definitions, terms);
+  if (!values.err.empty()) return {values.err};
+  std::vector<std::string> mismatches;
+  for (std::size_t i = 0; i < cases.size() && mismatches.size() < 5; ++i) {
+    const Case& c = cases[i];
+    auto got = readResult(c.type, values.values[i]);
+    bool same = got && got->isBool == c.expected.isBool &&
+                (c.expected.isBool ? got->truth == c.expected.truth : got->bits == c.expected.bits);
+    if (!same) {
+      mismatches.push_back(c.what + ": " + c.text + " gives " + parser::ItemString(values.values[i]) +
+                           ", Go gives " + formatResult(c.type, c.expected));
+    }
+  }
+  if (mismatches.empty()) mismatches.push_back("the conjunction failed but no single case did");
+  return mismatches;
+}
+
+bool needsNonZeroDivisor(std::string_view op) {
+  return op == "/" || op == "rem" || op == "mod" || op == "div_s_no_of";
+}
+
+// All 8-bit pairs, and random pairs with the edge values of 16, 32 and 64 bits.
+std::vector<std::pair<int, std::pair<uint64_t, uint64_t>>> operandPairs(std::mt19937_64& random) {
+  std::vector<std::pair<int, std::pair<uint64_t, uint64_t>>> pairs;
+  for (uint64_t x = 0; x < 256; ++x) {
+    for (uint64_t y = 0; y < 256; ++y) pairs.push_back({8, {x, y}});
+  }
+  for (int width : {16, 32, 64}) {
+    GoIntType s{width, true};
+    std::vector<uint64_t> edges = {0, 1, s.Mask(), s.Bits(s.Max()), s.Bits(s.Min()), s.Bits(s.Max() - 1),
+                                   s.Bits(s.Min() + 1), static_cast<uint64_t>(width - 1), static_cast<uint64_t>(width)};
+    for (uint64_t x : edges) {
+      for (uint64_t y : edges) pairs.push_back({width, {x, y}});
+    }
+    for (int i = 0; i < 1000; ++i) {
+      uint64_t x = random() & s.Mask(), y = random() & s.Mask();
+      // Small shift counts and small factors matter as much as arbitrary bits.
+      if (i % 4 == 1) y = random() % (2 * width);
+      if (i % 4 == 2) x >>= width / 2, y >>= width / 2;
+      pairs.push_back({width, {x, y}});
+    }
+  }
+  return pairs;
+}
+
+std::string encode(Path& path, const ast::Ref<ast::Node>& node) {
+  auto r = smtLibv2Expression(path, node);
+  if (r.err) return "error: " + r.err->Text();
+  return model::smtlib::StringOneLine(r.term);
+}
+
+ast::Ref<ast::Variable> variable(const std::string& name, const GoIntType& t) {
+  auto v = ast::MakeNode<ast::Variable>();
+  v->Name = name;
+  v->Type = primitive(t);
+  return v;
+}
+
+// The operator's term over the operands a and b as one function per width, "f8" to
+// "f64", so that each case is a short ground application of the encoded term.
+std::string definitions(const std::string& op, bool isSigned, bool yieldsBool) {
+  auto path = Path::NewPath(testing::EngineScope());
+  std::string out;
+  for (int width : {8, 16, 32, 64}) {
+    GoIntType t{width, isSigned};
+    std::string sort = "(_ BitVec " + std::to_string(width) + ")";
+    auto node = ast::MakeNode<ast::ExpressionBinary>(op, variable("a", t), variable("b", t));
+    out += "(define-fun f" + std::to_string(width) + " ((a " + sort + ") (b " + sort + ")) " +
+           (yieldsBool ? "Bool" : sort) + " " + encode(*path, node) + ")\n";
+  }
+  return out;
+}
+
+// The cases of an operator: the same terms checked against each given signedness of
+// Go (operators whose term does not depend on it are checked both ways at once).
+std::vector<std::string> checkOperator(const std::string& op, std::vector<bool> signs) {
+  std::mt19937_64 random(std::hash<std::string>{}(op) ^ signs.size());
+  std::vector<Case> cases;
+  bool yieldsBool = testing::GoBinary(op, GoIntType{8, signs[0]}, 1, 1)->isBool;
+  for (const auto& [width, xy] : operandPairs(random)) {
+    auto [x, y] = xy;
+    if (needsNonZeroDivisor(op) && y == 0) continue;
+    GoIntType t{width, signs[0]};
+    auto expected = *testing::GoBinary(op, t, x, y);
+    for (bool other : signs) {
+      auto also = *testing::GoBinary(op, GoIntType{width, other}, x, y);
+      if (also.bits != expected.bits || also.truth != expected.truth) {
+        return {op + ": Go's results differ by signedness, so one term cannot serve both"};
+      }
+    }
+    cases.push_back({"(f" + std::to_string(width) + " " + bitsLiteral(t, x) + " " + bitsLiteral(t, y) + ")", t,
+                     expected, op + " on " + std::to_string(width) + (t.isSigned ? "-bit signed" : "-bit unsigned")});
+  }
+  return solve(definitions(op, signs[0], yieldsBool), cases);
+}
+
+// Runs the jobs on a few threads; each job is one solver call.
+void runAll(const std::vector<std::function<std::vector<std::string>()>>& jobs) {
+  std::vector<std::vector<std::string>> results(jobs.size());
+  std::atomic<std::size_t> next{0};
+  unsigned n = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < n; ++i) {
+    threads.emplace_back([&] {
+      for (std::size_t j; (j = next++) < jobs.size();) results[j] = jobs[j]();
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (const auto& r : results) {
+    for (const auto& m : r) ADD_FAILURE() << m;
+  }
+}
+
+TEST(SMTLibv2OperatorsZ3, IntegerOperatorsAgreeWithGo) {
+  executil::IgnoreSigpipe();
+  const std::vector<std::string> bySign = {"/", "rem", "mod", "<", "<=", ">", ">="};
+  const std::vector<std::string> eitherSign = {"+", "-", "*", "&", "|", "^", "<<", ">>", ">>>", "==", "!="};
+  const std::vector<std::string> unsignedPredicates = {"add_no_of", "sub_no_uf", "mul_no_of"};
+  const std::vector<std::string> signedPredicates = {"add_s_no_of", "add_s_no_uf", "sub_s_no_of", "sub_s_no_uf",
+                                                     "mul_s_no_of", "mul_s_no_uf", "div_s_no_of"};
+  std::vector<std::function<std::vector<std::string>()>> jobs;
+  for (const auto& op : bySign) {
+    jobs.push_back([op] { return checkOperator(op, {true}); });
+    jobs.push_back([op] { return checkOperator(op, {false}); });
+  }
+  // ">>" is arithmetic whatever the operand's signedness: the shift kind travels in
+  // the operator, so Go's reference reads it on the signed value in both cases.
+  for (const auto& op : eitherSign) jobs.push_back([op] { return checkOperator(op, {true, false}); });
+  for (const auto& op : unsignedPredicates) jobs.push_back([op] { return checkOperator(op, {false}); });
+  for (const auto& op : signedPredicates) jobs.push_back([op] { return checkOperator(op, {true}); });
+  runAll(jobs);
+}
+
+TEST(SMTLibv2OperatorsZ3, UnaryOperatorsAndWidthCastsAgreeWithGo) {
+  executil::IgnoreSigpipe();
+  auto path = Path::NewPath(testing::EngineScope());
+  std::mt19937_64 random(7);
+  std::vector<Case> cases;
+  for (bool isSigned : {true, false}) {
+    for (int width : {8, 16, 32, 64}) {
+      GoIntType t{width, isSigned};
+      std::vector<uint64_t> values;
+      if (width == 8) {
+        for (uint64_t x = 0; x < 256; ++x) values.push_back(x);
+      } else {
+        values = {0, 1, t.Mask(), t.Bits(t.Max()), t.Bits(t.Min())};
+        for (int i = 0; i < 1000; ++i) values.push_back(random() & t.Mask());
+      }
+      for (uint64_t x : values) {
+        for (std::string op : {"-", "~", "neg_s_no_of"}) {
+          auto node = ast::MakeNode<ast::ExpressionUnary>(op, literal(t, x));
+          cases.push_back({encode(*path, node), t, *testing::GoUnary(op, t, x), op});
+        }
+        for (int toWidth : {8, 16, 32, 64}) {
+          for (bool toSigned : {true, false}) {
+            GoIntType to{toWidth, toSigned};
+            auto node = ast::MakeNode<ast::ExpressionCast>(literal(t, x), primitive(to));
+            cases.push_back({encode(*path, node), to, testing::Bits(to, to.Value(testing::GoConvert(t, to, x))),
+                             "cast to " + std::to_string(toWidth)});
+          }
+        }
+      }
+    }
+  }
+  for (const auto& m : solve("", cases)) ADD_FAILURE() << m;
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
