@@ -1,5 +1,6 @@
 #include "cmd/kelvatrix-local/cmd/command_help.h"
 
+#include "cmd/kelvatrix-local/cmd/command_not_yet_implemented.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/parser.h"
 #include "cmd/standard_output.h"
@@ -7,8 +8,7 @@
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
 const reflect::Type* commandHelp::ReflectType() {
-  static const reflect::Type* t = frame::CommandRecordBuilder<commandHelp>(kPackage, "commandHelp").Build();
-  return t;
+  return DescribeCommandWithoutOptions<commandHelp>("commandHelp");
 }
 
 bool WriteDefaultHelp(frame::Parser& parser) {

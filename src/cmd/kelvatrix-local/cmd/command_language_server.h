@@ -1,21 +1,13 @@
 #pragma once
-// The `language-server` command. Starts the language server for editors. Until it is built it answers that the
-// functionality is not implemented.
+// The `language-server` command. Starts the language server for editors.
 
-#include "cmd/kelvatrix-local/cmd/frame.h"
-#include "reflect/type.h"
+#include "cmd/kelvatrix-local/cmd/command_not_yet_implemented.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
-class commandLanguageServer : public frame::Object, public frame::Subcommand, public commandSetOptions {
+class commandLanguageServer : public commandNotYetImplemented {
  public:
-  void setOptions(Command* root) override { options = root; }
-  Error Execute(const std::vector<std::string>& args) override;
-
-  static const reflect::Type* ReflectType();
-
- private:
-  Command* options = nullptr;
+  static const reflect::Type* ReflectType() { return DescribeCommandWithoutOptions<commandLanguageServer>("commandLanguageServer"); }
 };
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

@@ -1,21 +1,13 @@
 #pragma once
-// The `run` command. Explores a program's entry point symbolically. Until it is built it answers that the
-// functionality is not implemented.
+// The `run` command. Explores a program's entry point symbolically.
 
-#include "cmd/kelvatrix-local/cmd/frame.h"
-#include "reflect/type.h"
+#include "cmd/kelvatrix-local/cmd/command_not_yet_implemented.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
-class commandRun : public frame::Object, public frame::Subcommand, public commandSetOptions {
+class commandRun : public commandNotYetImplemented {
  public:
-  void setOptions(Command* root) override { options = root; }
-  Error Execute(const std::vector<std::string>& args) override;
-
-  static const reflect::Type* ReflectType();
-
- private:
-  Command* options = nullptr;
+  static const reflect::Type* ReflectType() { return DescribeCommandWithoutOptions<commandRun>("commandRun"); }
 };
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

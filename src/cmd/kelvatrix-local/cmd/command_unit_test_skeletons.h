@@ -1,21 +1,13 @@
 #pragma once
-// The `unit-test-skeletons` command. Writes test templates. Until it is built it answers that the
-// functionality is not implemented.
+// The `unit-test-skeletons` command. Writes test templates.
 
-#include "cmd/kelvatrix-local/cmd/frame.h"
-#include "reflect/type.h"
+#include "cmd/kelvatrix-local/cmd/command_not_yet_implemented.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
-class commandUnitTestSkeletons : public frame::Object, public frame::Subcommand, public commandSetOptions {
+class commandUnitTestSkeletons : public commandNotYetImplemented {
  public:
-  void setOptions(Command* root) override { options = root; }
-  Error Execute(const std::vector<std::string>& args) override;
-
-  static const reflect::Type* ReflectType();
-
- private:
-  Command* options = nullptr;
+  static const reflect::Type* ReflectType() { return DescribeCommandWithoutOptions<commandUnitTestSkeletons>("commandUnitTestSkeletons"); }
 };
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

@@ -1,21 +1,13 @@
 #pragma once
-// The `version` command. Prints the version and the environment. Until it is built it answers that the
-// functionality is not implemented.
+// The `version` command. Prints the version and the environment.
 
-#include "cmd/kelvatrix-local/cmd/frame.h"
-#include "reflect/type.h"
+#include "cmd/kelvatrix-local/cmd/command_not_yet_implemented.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
-class commandVersion : public frame::Object, public frame::Subcommand, public commandSetOptions {
+class commandVersion : public commandNotYetImplemented {
  public:
-  void setOptions(Command* root) override { options = root; }
-  Error Execute(const std::vector<std::string>& args) override;
-
-  static const reflect::Type* ReflectType();
-
- private:
-  Command* options = nullptr;
+  static const reflect::Type* ReflectType() { return DescribeCommandWithoutOptions<commandVersion>("commandVersion"); }
 };
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd
