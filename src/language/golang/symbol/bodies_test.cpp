@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include "language/golang/ast/predeclared.h"
+#include "language/golang/symbol/binary_operators.h"
+#include "language/golang/symbol/infer_types.h"
+#include "language/golang/symbol/translation_test_support.h"
+#include "model/ast/predefined.h"
+#include "model/errors/catalogue.h"
+
+namespace kelvatrix::language::golang::symbol {
+namespace {
+
+using namespace testing;  // NOLINT
+
+// Each literal of the body with its type, which the body's text leaves out.
+std::string LiteralTypes(const mast::Ref<mast::StatementBlock>& body) {
+  std::string out;
+  (void)body->Walk(nullptr, false, [&](mast::Scope*, mast::Node& n) -> mast::WalkAnswer {
+    if (auto l = mast::As<mast::Literal>(n)) {
+      out += (out.empty() ? "" : " ") + l->Value + ":" + (l->Type ? l->Type->String() : "<nil>");
+    }
+    return {};
+  });
+  return out;
+}
+
+struct BodyCase {
+  std::string function;  // Go source of one function
+  std::string body;      // the translated body's text, or a text of the function's problem
+  std::string literals = "";  // when given: each literal with its type, in walk order
+};
+
+// Functions of one package, translated in one load: each body's text after type
+// inference, or the problem that left the function out.
+TEST(GoBodies, StatementsExpressionsAndTypeInference) {
+  std::vector<BodyCase> cases = {
+      {"func shl(x uint8) uint8 { return x << 3 }", "block([return([<<(x, 3)])])",
+       "3:primitive(int, 8, true)"},
+      {"func locals() (float64, rune, int) { a := 1.5; b := 'a'; c := 7; return a, b, c }",
+       "block([declaration([a], [primitive(float, 64, false)], [1.5], ModifierNone), declaration([b], "
+       "[primitive(char, 32, false)], ['a'], ModifierNone), declaration([c], [reference(int)], [7], ModifierNone), "
+       "return([a, b, c])])",
+       "1.5:primitive(float, 64, false) 'a':primitive(char, 32, false) 7:primitive(int, 64, false)"},
+      {"func wide(x int8, n uint64) int8 { return x << n }",
+       "block([return([cast(<<(cast(x, primitive(int, 64, false)), cast(n, primitive(int, 64, false))), "
+       "primitive(int, 8, false))])])"},
+      {"func wideConstant(x int8) int8 { return x << 256 }",
+       "block([return([cast(<<(cast(x, primitive(int, 64, false)), 256), primitive(int, 8, false))])])",
+       "256:primitive(int, 64, false)"},
+      {"func logical(x uint32) uint32 { return x >> 1 }",
+       "block([return([>>>(x, 1)])])", "1:primitive(int, 32, true)"},
+      {"func arithmetic(x int) int { return x >> 1 }", "block([return([>>(x, cast(1, reference(int)))])])",
+       "1:primitive(int, 64, true)"},
+      {"type U uint\nfunc named(x U) U { return x >> 1 }", "unsupported type"},
+      {"func andNot(a, b int) int { a &= b; return a &^ b % 3 }",
+       "block([=(a, &(a, b)), return([rem(&(a, ~(b)), 3)])])"},
+      {"func negative(x int) (int, int, int) { return -5, -(5), -x }", "block([return([-5, -5, -(x)])])",
+       "-5:primitive(int, 64, false) -5:primitive(int, 64, false)"},
+      {"func ints() (int, int, int) { return 0x1F, 1_000, 017 }", "block([return([31, 1000, 15])])",
+       "31:primitive(int, 64, false) 1000:primitive(int, 64, false) 15:primitive(int, 64, false)"},
+      {"func floats() (float64, float64) { return 1e3, 2.50 }", "block([return([1000.0, 2.5])])"},
+      {"func imaginary() { _ = 2i }", "unsupported type kind"},
+      {"func runes() (rune, rune, rune) { return 'a', '\\x41', '\\n' }", "block([return(['a', 'A', '\\n'])])",
+       "'a':primitive(char, 32, false) 'A':primitive(char, 32, false) '\\n':primitive(char, 32, false)"},
+      {"func strings() (string, string) { return \"a\\tb\", `c\\d` }", "block([return([\"a\\tb\", \"c\\\\d\"])])"},
+      {"func branches(x int) int {\n\tif y := x; y > 0 {\n\t\treturn 1\n\t} else if x < 0 {\n\t\treturn 2\n\t}\n"
+       "\treturn 3\n}",
+       "block([block([declaration([y], [reference(int)], [x], ModifierNone), if(>(y, 0), block([return([1])]), "
+       "block([if(<(x, 0), "
+       "block([return([2])]), <nil>)]))]), return([3])])"},
+      {"func assign(a, b int) (int, int) { a, b = b, a; return a, b }",
+       "block([assignment([a, b], [b, a]), return([a, b])])"},
+      {"func deferred() { defer println() }", "unknown node type"},
+      {"func call() int { return len(\"x\") }", "unknown node type"},
+  };
+  TemporaryDirectory gopath, cache;
+  std::string src = "package b\n";
+  for (const auto& c : cases) src += "\n" + c.function + "\n";
+  gopath.Write("src/b/b.go", src);
+  auto context = ContextFor(gopath.Path(), cache.Path());
+  auto r = Translate(context, false);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  std::vector<std::string> problemTexts;
+  for (const auto& p : r.Result->Problems) problemTexts.push_back(p->Text());
+  const auto& declarations = r.Result->Packages.at("b")->Declarations;
+  ASSERT_TRUE(declarations);
+  for (const auto& c : cases) {
+    std::string name = c.function.substr(c.function.find("func ") + 5);
+    name = "b/" + name.substr(0, name.find('('));
+    SCOPED_TRACE(name);
+    mast::Ref<mast::Function> function;
+    for (const auto& d : *declarations) {
+      if (auto f = mast::As<mast::Function>(d); f && f->Name == name) function = f;
+    }
+    if (c.body.rfind("block(", 0) == 0) {
+      ASSERT_TRUE(function) << ::testing::PrintToString(problemTexts);
+      ASSERT_TRUE(function->Body);
+      EXPECT_EQ(function->Body->String(), c.body);
+      if (!c.literals.empty()) EXPECT_EQ(LiteralTypes(function->Body), c.literals);
+      continue;
+    }
+    // A function that cannot be translated is reported and left out.
+    EXPECT_FALSE(function);
+    bool reported = false;
+    for (const auto& p : r.Result->Problems) {
+      reported = reported || p->Text().find(c.body) != std::string::npos;
+    }
+    EXPECT_TRUE(reported) << c.body << "\n" << ::testing::PrintToString(problemTexts);
+  }
+}
+
+TEST(GoBodies, OperatorTable) {
+  const auto& table = expressionBinaryOperators();
+  EXPECT_EQ(table.size(), 19u);
+  EXPECT_EQ(table.at("&^"), "&");
+  EXPECT_EQ(table.at("%"), "rem");
+  EXPECT_EQ(table.count("<-"), 0u);
+  EXPECT_EQ(table.count("+="), 0u);
+}
+
+// An untyped constant index of a map whose key type no literal can take fails the
+// one function with an error instead of ending the translation.
+TEST(GoBodies, UntypableIndexConstantIsAnError) {
+  auto scope = mast::Scope::NewScope();
+  scope.MarkGlobal();
+  auto any = mast::MakeNode<mast::TypeStruct>();
+  any->Name = "any";
+  any->Modifier = mast::ModifierInterface;
+  scope.Add("any", any);
+  auto keyRef = mast::MakeNode<mast::TypeReference>();
+  keyRef->Name = "any";
+  auto mapType = mast::MakeNode<mast::TypeMap>();
+  mapType->KeyType = keyRef;
+  mapType->ValueType = mast::TypeInteger64;
+  auto m = mast::MakeNode<mast::Variable>();
+  m->Name = "m";
+  m->Type = mapType;
+  scope.Add("m", m);
+  auto id = mast::MakeNode<mast::Identifier>();
+  id->Name = "m";
+  auto one = mast::MakeNode<mast::Literal>();
+  one->Type = mast::TypeInteger;
+  one->Value = "1";
+  auto index = mast::MakeNode<mast::ExpressionIndex>();
+  index->Element = id;
+  index->Index = one;
+  auto got = inferTypes(scope, *index, nullptr, nullptr);
+  EXPECT_NE(got.err, nullptr);
+
+  // A slice index takes int.
+  auto slice = mast::MakeNode<mast::TypeArray>();
+  slice->Type = mast::TypeInteger64;
+  slice->IndexType = goast::IndexType();
+  m->Type = slice;
+  auto two = mast::MakeNode<mast::Literal>();
+  two->Type = mast::TypeInteger;
+  two->Value = "2";
+  index->Index = two;
+  scope.Add("int", goast::DefaultImports().at("int"));
+  got = inferTypes(scope, *index, nullptr, nullptr);
+  EXPECT_EQ(got.err, nullptr) << got.err->Text();
+  EXPECT_EQ(two->Type->String(), "primitive(int, 64, false)");
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::golang::symbol

@@ -1,0 +1,223 @@
+// Go expressions as model expressions: literals, identifiers, parentheses, binary and
+// unary expressions. Other kinds are reported, so their function is left out.
+
+#include "language/golang/ast/predeclared.h"
+#include "language/golang/symbol/binary_operators.h"
+#include "language/golang/symbol/transpiler.h"
+#include "mathutil/floats.h"
+#include "mathutil/go_int.h"
+#include "model/ast/predefined.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "strconv/quote.h"
+#include "strconv/utf8.h"
+
+namespace kelvatrix::language::golang::symbol {
+
+using goast::Field;
+using goast::NodeKind;
+using mast::MakeNode;
+using mast::Ref;
+
+namespace {
+
+// go/types.BasicInfo flags.
+constexpr Int kBasicIsInteger = 1 << 1;
+constexpr Int kBasicIsUnsigned = 1 << 2;
+
+template <class T>
+Ref<T> withRange(Ref<T> n, const mast::location::CompactFileRange& r) {
+  n->SetCompactFileRange(r);
+  return n;
+}
+
+Ref<mast::Literal> literal(const Ref<mast::TypePrimitive>& type, std::string value) {
+  auto l = MakeNode<mast::Literal>();
+  l->Type = type;
+  l->Value = std::move(value);
+  return l;
+}
+
+/// The width in bits of a basic integer type of Go; 0 for others.
+int basicIntegerWidth(const std::string& name) {
+  if (name == "int8" || name == "uint8" || name == "byte") return 8;
+  if (name == "int16" || name == "uint16") return 16;
+  if (name == "int32" || name == "uint32" || name == "rune") return 32;
+  if (name == "int" || name == "uint" || name == "int64" || name == "uint64" || name == "uintptr") return 64;
+  return 0;
+}
+
+}  // namespace
+
+Handled<Ref<mast::Expression>> Transpiler::handleExpression(const goast::Node* expr) {
+  if (expr == nullptr) return {nullptr, NewInternalError(ErrUnknownNodeType, reflect::Any(std::string("<nil>")))};
+  switch (expr->Kind) {
+    case NodeKind::BasicLit: return handleBasicLiteral(*expr);
+    case NodeKind::Ident: return handleIdentifier(*expr);
+    case NodeKind::BinaryExpr: return handleBinaryExpression(*expr);
+    case NodeKind::ParenExpr: return handleExpression(expr->Child(Field::ParenExpr_X));
+    case NodeKind::UnaryExpr: return handleUnaryExpression(*expr);
+    default: return {nullptr, nodeError(ErrUnknownNodeType, *expr)};
+  }
+}
+
+Handled<Ref<mast::Expression>> Transpiler::handleBasicLiteral(const goast::Node& lit) {
+  std::string_view kind = lit.Text(Field::BasicLit_Kind);
+  std::string text = File ? File->SourceValue(lit) : std::string();
+  auto range = location(&lit);
+  if (kind == "INT") {
+    // The model reads integer values as decimal digits: hexadecimal, octal, binary and
+    // separated forms are written as the exact value the type checker computed.
+    std::string value = text;
+    if (lit.Facts && lit.Facts->Value) {
+      value = *lit.Facts->Value;
+    } else if (auto parsed = mathutil::ParseGoUint(text, 0, 64); !parsed.err) {
+      value = std::to_string(parsed.value);
+    }
+    return {withRange(literal(mast::TypeInteger, value), range), nullptr};
+  }
+  if (kind == "FLOAT") {
+    auto parsed = mathutil::ParseFloat(text);
+    if (parsed.err) return {nullptr, NewInternalError(parsed.err, reflect::Any(text))};
+    return {withRange(literal(mast::TypeFloat, parsed.value), range), nullptr};
+  }
+  if (kind == "CHAR") {
+    auto value = strconv::Unquote(text);
+    if (!value) return {nullptr, NewError("cannot unquote character literal: invalid syntax")};
+    if (strconv::RuneCount(*value) != 1) {
+      std::vector<std::string> characters;
+      for (std::size_t i = 0; i < value->size();) {
+        auto r = strconv::DecodeRune(std::string_view(*value).substr(i));
+        std::string c;
+        strconv::AppendRune(c, r.rune);
+        characters.push_back(c);
+        i += r.width == 0 ? 1 : r.width;
+      }
+      return {nullptr, NewInternalError(ErrInvalidEncodingForData, reflect::Any(characters))};
+    }
+    return {withRange(literal(mast::TypeCharacter, strconv::QuoteRune(strconv::DecodeRune(*value).rune)), range),
+            nullptr};
+  }
+  if (kind == "STRING") {
+    auto value = strconv::Unquote(text);
+    if (!value) return {nullptr, NewError("cannot unquote string literal: invalid syntax")};
+    return {withRange(literal(mast::TypeString64WithUTF8, *value), range), nullptr};
+  }
+  return {nullptr, nodeError(ErrUnsupportedTypeKind, lit)};
+}
+
+Handled<Ref<mast::Expression>> Transpiler::handleIdentifier(const goast::Node& ident) {
+  std::string name(ident.Text(Field::Ident_Name));
+  auto range = location(&ident);
+  if (name == "nil") return {withRange(MakeNode<mast::Nil>(), range), nullptr};
+  if (name == "true" || name == "false") {
+    if (!range.IsValid()) return {name == "true" ? mast::DefaultConstantTrue() : mast::DefaultConstantFalse(), nullptr};
+    return {withRange(literal(mast::TypeBoolean, name), range), nullptr};
+  }
+  auto id = MakeNode<mast::Identifier>();
+  id->Name = name;
+  id->SetCompactFileRange(range);
+  if (!Scope().Get(name) && Package && Package->Declarations) {
+    // Package-level variables are spelled as they are declared.
+    std::string qualifiedName = Package->Path.empty() ? name : Package->Path + "/" + name;
+    for (const auto& d : *Package->Declarations) {
+      auto v = mast::As<mast::Variable>(d);
+      if (v && v->Modifier.Has(mast::ModifierStatic) && v->Name == qualifiedName) {
+        id->Name = qualifiedName;
+        break;
+      }
+    }
+  }
+  return {id, nullptr};
+}
+
+Handled<Ref<mast::Expression>> Transpiler::handleBinaryExpression(const goast::Node& expr) {
+  auto x = handleExpression(expr.Child(Field::BinaryExpr_X));
+  if (x.Err) return x;
+  auto y = handleExpression(expr.Child(Field::BinaryExpr_Y));
+  if (y.Err) return y;
+  std::string op(expr.Text(Field::BinaryExpr_Op));
+  const auto& table = expressionBinaryOperators();
+  auto it = table.find(op);
+  if (it == table.end()) return {nullptr, nodeError(ErrUnknownOperator, expr)};
+  auto b = MakeNode<mast::ExpressionBinary>();
+  b->Operator = it->second;
+  b->X = x.Node;
+  b->Y = y.Node;
+  b->SetCompactFileRange(location(&expr));
+  if (op == "&^") {
+    auto complement = MakeNode<mast::ExpressionUnary>();
+    complement->Operator = "~";
+    complement->X = b->Y;
+    complement->SetCompactFileRange(b->EmbeddedCompactFileRange());
+    b->Y = complement;
+  }
+  if (op != "<<" && op != ">>") return {b, nullptr};
+
+  const goast::TypeTables* tables = types();
+  const goast::Node* left = expr.Child(Field::BinaryExpr_X);
+  const goast::TypeRecord* leftType = tables && left->Facts ? tables->Type(left->Facts->Type) : nullptr;
+  bool integer = leftType && leftType->Kind == "basic" && (leftType->Info & kBasicIsInteger) != 0;
+  if (op == ">>") {
+    if (!integer) return {nullptr, nodeError(ErrUnsupportedType, expr)};
+    if ((leftType->Info & kBasicIsUnsigned) != 0) b->Operator = ">>>";
+  }
+  return {widenNarrowShift(expr, b, leftType), nullptr};
+}
+
+Ref<mast::Expression> Transpiler::widenNarrowShift(const goast::Node& expr, const Ref<mast::ExpressionBinary>& shift,
+                                                   const goast::TypeRecord* leftType) {
+  // A count wider than the left operand would be cut to the operand's width (x << 256
+  // of an int8 would shift by 0), so such a shift runs on 64 bits and is cast back.
+  if (leftType == nullptr || leftType->Kind != "basic" || leftType->Untyped) return shift;
+  int width = basicIntegerWidth(leftType->Name);
+  if (width == 0 || width == 64) return shift;
+  const goast::TypeTables* tables = types();
+  const goast::Node* count = expr.Child(Field::BinaryExpr_Y);
+  const goast::TypeRecord* countType = count->Facts ? tables->Type(count->Facts->Type) : nullptr;
+  bool wide = false;
+  if (count->Facts && count->Facts->Value) {
+    auto value = mathutil::ParseGoUint(*count->Facts->Value, 10, 64);
+    wide = value.err != nullptr || value.value >= static_cast<uint64_t>(width);
+  } else if (countType && countType->Kind == "basic") {
+    wide = basicIntegerWidth(countType->Name) > width;
+  }
+  const auto& table = goast::GoPrimitiveTypeToSymbolicType();
+  auto narrow = table.find(leftType->Name);
+  if (!wide || narrow == table.end()) return shift;
+  bool isUnsigned = (leftType->Info & kBasicIsUnsigned) != 0;
+  auto widened = MakeNode<mast::ExpressionCast>();
+  widened->X = shift->X;
+  widened->Type = isUnsigned ? mast::TypeIntegerUnsigned64 : mast::TypeInteger64;
+  shift->X = widened;
+  auto back = MakeNode<mast::ExpressionCast>();
+  back->X = shift;
+  back->Type = narrow->second;
+  return back;
+}
+
+Handled<Ref<mast::Expression>> Transpiler::handleUnaryExpression(const goast::Node& expr) {
+  auto x = handleExpression(expr.Child(Field::UnaryExpr_X));
+  if (x.Err) return x;
+  std::string op(expr.Text(Field::UnaryExpr_Op));
+  if (op == "+") return x;
+  if (op == "-") {
+    auto l = mast::As<mast::Literal>(x.Node);
+    if (l && l->Type && l->Type->IsNumeric() && !l->Value.empty() && l->Value[0] != '-' && l->Value[0] != '\'') {
+      l->Value = "-" + l->Value;
+      return {l, nullptr};
+    }
+  } else if (op == "&" || op == "!") {
+  } else if (op == "^") {
+    op = "~";
+  } else {
+    return {nullptr, nodeError(ErrUnknownOperator, expr)};
+  }
+  auto u = MakeNode<mast::ExpressionUnary>();
+  u->Operator = op;
+  u->X = x.Node;
+  u->SetCompactFileRange(location(&expr));
+  return {u, nullptr};
+}
+
+}  // namespace kelvatrix::language::golang::symbol

@@ -1,0 +1,46 @@
+// Source ranges of Go nodes: the inclusive file range, and its packed form in the
+// model package's file set.
+
+#include "language/golang/symbol/transpiler.h"
+#include "model/ast/location/compact_file_location.h"
+
+namespace kelvatrix::language::golang::symbol {
+
+std::optional<mast::location::FileRange> convertGoASTRange(const goast::File& file, const goast::Node* node) {
+  if (node == nullptr) return std::nullopt;
+  goast::Position start = file.PositionOf(node->Pos);
+  if (start.Line < 1) return std::nullopt;
+  goast::Position end = file.PositionOf(node->End);
+  if (end.Line < 1) end = start;
+  mast::location::FileRange r;
+  r.Start = {start.Filename, start.Line, start.Column};
+  // Go's end lies just behind the node; the model's end is its last character.
+  r.End = {end.Filename, end.Line, end.Column - 1};
+  return r;
+}
+
+namespace {
+
+std::string cutPrefix(const std::string& name, const std::string& prefix) {
+  if (!prefix.empty() && name.rfind(prefix, 0) == 0) return name.substr(prefix.size());
+  return name;
+}
+
+}  // namespace
+
+mast::location::CompactFileRange Transpiler::location(const goast::Node* node) {
+  if (!File || !Package) return mast::location::NoCompactFileRange;
+  auto r = convertGoASTRange(*File, node);
+  if (!r) return mast::location::NoCompactFileRange;
+  const std::string& offset = Base->DataOffsetPath;
+  // Line directives may name a column 0; the packed form has no column -1.
+  if (r->End.Column < 0) r->End.Column = 0;
+  mast::location::CompactFileRange out;
+  out.Start = mast::location::NewCompactFileLocation(Package->FileSet, cutPrefix(r->Start.File, offset),
+                                                     r->Start.Line, r->Start.Column);
+  out.End = mast::location::NewCompactFileLocation(Package->FileSet, cutPrefix(r->End.File, offset), r->End.Line,
+                                                   r->End.Column);
+  return out;
+}
+
+}  // namespace kelvatrix::language::golang::symbol

@@ -1,0 +1,201 @@
+#include "language/golang/symbol/symbols.h"
+
+#include <sys/stat.h>
+
+#include "language/golang/ast/build_context.h"
+#include "language/golang/ast/parse_files_for_filter.h"
+#include "language/golang/ast/parse_paths_with_types.h"
+#include "language/transpiler_verify.h"
+#include "model/analyze_context.h"
+#include "model/config/registry.h"
+#include "model/config/store.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/panic.h"
+#include "model/errors/problem.h"
+#include "model/project.h"
+#include "model/workspace.h"
+
+namespace kelvatrix::language::golang::symbol {
+
+namespace {
+
+model::config::DependencyReferences configuredDependencies(const model::Workspace& workspace) {
+  if (!workspace.Project || !workspace.Project->Configuration) return {};
+  return model::config::GetIfExists<model::config::DependencyReferences>(*workspace.Project->Configuration,
+                                                                         "Code.Dependencies")
+      .first;
+}
+
+bool isDirectory(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+LoadedDependencies Dependencies(const model::Workspace& workspace) {
+  LoadedDependencies out;
+  Error crash = RecoverPanics([&]() -> Error {
+    for (const auto& reference : configuredDependencies(workspace)) {
+      if (!reference) continue;
+      auto loaded = model::ast::LoadFromCache(*reference, workspace.CachePath);
+      if (loaded.Err) {
+        out.Loaded.clear();
+        return loaded.Err;
+      }
+      out.Loaded.push_back(loaded.Dependency);
+    }
+    return nullptr;
+  });
+  if (crash) {
+    out.Loaded.clear();
+    out.Err = crash;
+  }
+  return out;
+}
+
+/// The errors one function gave in phase 2 or 3: critical ones taint it, all become
+/// problems of its file.
+void Transpiler::recordFunctionErrors(const fileDeclaration& file, const functionDeclaration& fd,
+                                      const ProblemsResult& result, std::vector<Error>& problems) {
+  for (const Error& p : result.Problems) {
+    if (IsCriticalProblem(p)) T().Taint(fd.Function, p);
+    problems.push_back(model::AddFileOriginToError(*file.AnalyzeFile, p));
+  }
+  if (result.Err) {
+    T().Taint(fd.Function, result.Err);
+    problems.push_back(model::AddFileOriginToError(*file.AnalyzeFile, result.Err));
+  }
+}
+
+SymbolsResult Transpiler::symbols(bool collectSymbols, const Loader& loader) {
+  auto result = std::make_shared<TranspilationResult>();
+  auto phase1 = signatures(loader);
+  std::vector<Error> problems = std::move(phase1.Problems);
+  if (phase1.Err) {
+    result->Problems = std::move(problems);
+    return {result, phase1.Err};
+  }
+  ResultFiles files = std::move(phase1.Files);
+  const auto& context = T().TranspilationContext;
+  const bool signaturesOnly = context.IsSignaturesOnly();
+
+  // Each function of a package runs inside one level per file, in every phase.
+  auto eachFunction = [&](const std::function<ProblemsResult(const functionDeclaration&)>& handle,
+                          const std::function<Error(fileDeclaration&)>& beforeFile) -> Error {
+    for (auto& [path, package] : Packages) {
+      auto files = PackageFiles.find(package);
+      if (files == PackageFiles.end()) continue;
+      Package = package;
+      GoPackage = PackagesGoPackages[package];
+      for (auto& file : files->second) {
+        if (beforeFile) {
+          if (Error e = beforeFile(file)) return e;
+        }
+        if (!GoPackage || !GoPackage->Errors.empty()) continue;
+        File = file.GoFile;
+        (void)Scope().Scoped([&]() -> Error {
+          for (const auto& fd : file.FunctionDeclarations) recordFunctionErrors(file, fd, handle(fd), problems);
+          return nullptr;
+        });
+      }
+    }
+    File = nullptr;
+    return nullptr;
+  };
+
+  if (!signaturesOnly) {
+    eachFunction([&](const functionDeclaration& fd) { return handleFuncDeclBodiesResolveTypes(fd); }, nullptr);
+  }
+
+  std::vector<std::string> dependencyNames;
+  const auto& workspace = *context.AnalyzeContext->Workspace;
+  for (const auto& reference : configuredDependencies(workspace)) {
+    if (reference) dependencyNames.push_back(model::ast::DependencyReferenceName(reference->Name, reference->Version));
+  }
+  for (auto& [path, package] : Packages) {
+    package->Dependencies = std::map<std::string, std::vector<std::string>>{{"golang", dependencyNames}};
+  }
+  if (!signaturesOnly) {
+    const model::Filter* filter = context.AnalyzeContext->Filter.get();
+    Error err = eachFunction([&](const functionDeclaration& fd) { return handleFuncDeclBodies(fd); },
+                             [&](fileDeclaration& file) -> Error {
+                               auto [selected, err] = file.AnalyzeFile->InConfigurationFilter(filter);
+                               if (err) return err;
+                               if (selected) {
+                                 auto record = std::make_shared<model::AnalyzeFileWithSymbols>();
+                                 record->File = file.AnalyzeFile;
+                                 files[file.AnalyzeFile->File->Path] = record;
+                               }
+                               return nullptr;
+                             });
+    if (err) return {nullptr, err};
+  }
+
+  std::string projectName;
+  if (workspace.Project && workspace.Project->AnalyzeProject && workspace.Project->AnalyzeProject->Project) {
+    projectName = workspace.Project->AnalyzeProject->Project->URL;
+  }
+  auto verified = VerifyAndCollectSymbols(T(), std::move(files), projectName, model::language::LanguageGolang,
+                                          Packages, nullptr, collectSymbols);
+  if (verified.Err) {
+    result->Problems = std::move(problems);
+    return {result, verified.Err};
+  }
+  auto [filtered, ferr] = T().FilterProblems(context.AnalyzeContext->Filter.get(), problems);
+  if (ferr) {
+    result->Problems = std::move(problems);
+    return {result, ferr};
+  }
+  result->Files = std::move(verified.Files);
+  result->Packages = Packages;
+  result->FileOfDeclaration = T().FileOfDeclaration;
+  result->Problems = std::move(filtered);
+  return {result, nullptr};
+}
+
+SymbolsResult SymbolsWithLoader(const TranspilationContext* context, bool collectSymbols,
+                                const LoaderFactory& loaderFactory) {
+  if (context == nullptr || !context->AnalyzeContext) return {};
+  if (context->transpileBodiesForFiles && !context->transpileBodiesForFiles->empty()) {
+    return {nullptr, NewInternalError(ErrNotImplemented, reflect::Any(std::string("mixed transpilation of signatures and symbols")))};
+  }
+  const auto& workspace = context->AnalyzeContext->Workspace;
+  if (!workspace || !workspace->Project || workspace->Project->DataPath.empty()) return {};
+  SymbolsResult out;
+  Error crash = RecoverPanics([&]() -> Error {
+    const std::string& dataPath = workspace->Project->DataPath;
+    if (!isDirectory(dataPath)) {
+      out.Err = NewInternalError(ErrNoSuchFileOrDirectory, reflect::Any(dataPath));
+      return nullptr;
+    }
+    auto mode = context->IsSignaturesOnly() ? TranspilerModeTypeCheckDisabled : TranspilerModeDefault;
+    auto created = newTranspiler(*context, mode);
+    if (created.Err) {
+      out.Err = created.Err;
+      return nullptr;
+    }
+    out = created.Transpiler->symbols(collectSymbols, loaderFactory(*created.Transpiler));
+    return nullptr;
+  });
+  if (crash) return {nullptr, crash};
+  return out;
+}
+
+SymbolsResult Symbols(const TranspilationContext* context, bool collectSymbols) {
+  return SymbolsWithLoader(context, collectSymbols, [](Transpiler& t) -> Loader {
+    const auto& context = t.T().TranspilationContext;
+    std::string dataPath = context.AnalyzeContext->Workspace->Project->DataPath;
+    if (context.IsSignaturesOnly()) {
+      auto filter = context.AnalyzeContext->Filter;
+      return [dataPath, filter] { return goast::ParseFilesForFilter(dataPath, filter.get(), ParserOptionIgnoreTestFiles); };
+    }
+    std::vector<std::string> paths = t.T().FilteredPaths();
+    return [dataPath, paths] {
+      return goast::ParsePathsWithTypes(goast::DefaultBuildContext(dataPath), paths, ParserOptionIgnoreTestFiles);
+    };
+  });
+}
+
+}  // namespace kelvatrix::language::golang::symbol

@@ -1,0 +1,123 @@
+#include "language/golang/symbol/symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "language/golang/symbol/translation_test_support.h"
+#include "model/ast/json.h"
+#include "model/errors/catalogue.h"
+#include "model/symbol.h"
+
+namespace kelvatrix::language::golang::symbol {
+namespace {
+
+using namespace testing;  // NOLINT
+namespace fs = std::filesystem;
+
+const std::string kFixtures = std::string(KVX_SOURCE_DIR) + "/tests/fixtures/gotranslate/gopath";
+const std::string kGolden = std::string(KVX_SOURCE_DIR) + "/tests/golden/gotranslate";
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Compares with a golden file; KELVATRIX_UPDATE_GOLDEN=1 rewrites it instead.
+void ExpectGolden(const std::string& name, const std::string& got) {
+  std::string path = kGolden + "/" + name;
+  if (std::getenv("KELVATRIX_UPDATE_GOLDEN")) {
+    fs::create_directories(kGolden);
+    std::ofstream(path, std::ios::binary) << got;
+  }
+  EXPECT_EQ(ReadFile(path), got) << "golden file " << path;
+}
+
+TEST(GoSymbols, AbsTranslatesToPackageFunctionBodyAndCoverage) {
+  TemporaryDirectory cache;
+  auto context = ContextFor(kFixtures, cache.Path());
+  auto r = Translate(context);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  ASSERT_NE(r.Result, nullptr);
+  for (const auto& p : r.Result->Problems) ADD_FAILURE() << p->Text();
+
+  ASSERT_EQ(r.Result->Packages.count("abs"), 1u);
+  auto package = r.Result->Packages.at("abs");
+  ASSERT_TRUE(package->Declarations);
+  ASSERT_EQ(package->Declarations->size(), 1u);
+  auto function = mast::As<mast::Function>(package->Declarations->front());
+  ASSERT_TRUE(function);
+  EXPECT_EQ(function->Name, "abs/Abs");
+  EXPECT_EQ(function->String(),
+            "function(<nil>, abs/Abs, [variable(x, reference(int))], [variable(, reference(int))], "
+            "block([if(<(x, 0), block([return([-(x)])]), <nil>), return([x])]))");
+  auto encoded = mast::MarshalNodeJSON(package.raw());
+  ASSERT_EQ(encoded.err, nullptr);
+  ExpectGolden("abs_package.json", encoded.bytes + "\n");
+
+  // Every node made for a Go node has go/ast's range of it (end column minus one);
+  // the types the translator adds on its own have none.
+  std::vector<std::string> ranges;
+  Error walked = function->Walk(nullptr, false, [&](mast::Scope*, mast::Node& n) -> mast::WalkAnswer {
+    if (n.CompactFileRange.IsValid()) {
+      auto fr = n.CompactFileRange.FileRange(package->FileSet);
+      ranges.push_back(std::string(mast::NodeKindName(n.KindOf())) + " " + fr.Start.File + " " +
+                       std::to_string(fr.Start.Line) + ":" + std::to_string(fr.Start.Column) + "-" +
+                       std::to_string(fr.End.Line) + ":" + std::to_string(fr.End.Column));
+    }
+    return {};
+  });
+  ASSERT_EQ(walked, nullptr);
+  EXPECT_EQ(ranges, (std::vector<std::string>{
+                        "Function src/abs/abs.go 4:1-9:1",           // *ast.FuncDecl
+                        "Variable src/abs/abs.go 4:10-4:10",         // *ast.Ident x
+                        "Variable src/abs/abs.go 4:17-4:19",         // *ast.Field of the result
+                        "StatementBlock src/abs/abs.go 4:21-9:1",    // *ast.BlockStmt
+                        "StatementIf src/abs/abs.go 5:2-7:2",        // *ast.IfStmt
+                        "ExpressionBinary src/abs/abs.go 5:5-5:9",   // *ast.BinaryExpr
+                        "Identifier src/abs/abs.go 5:5-5:5",         // *ast.Ident
+                        "Literal src/abs/abs.go 5:9-5:9",            // *ast.BasicLit
+                        "StatementBlock src/abs/abs.go 5:11-7:2",    // *ast.BlockStmt
+                        "StatementReturn src/abs/abs.go 6:3-6:11",   // *ast.ReturnStmt
+                        "ExpressionUnary src/abs/abs.go 6:10-6:11",  // *ast.UnaryExpr
+                        "Identifier src/abs/abs.go 6:11-6:11",       // *ast.Ident
+                        "StatementReturn src/abs/abs.go 8:2-8:9",    // *ast.ReturnStmt
+                        "Identifier src/abs/abs.go 8:9-8:9",         // *ast.Ident
+                    }));
+
+  ASSERT_EQ(r.Result->Files.count("src/abs/abs.go"), 1u);
+  const auto& file = r.Result->Files.at("src/abs/abs.go");
+  EXPECT_EQ(file->File->File->Package, "abs");
+  ASSERT_EQ(file->Symbols.size(), 1u);
+  const auto& symbol = *file->Symbols[0]->Symbol;
+  EXPECT_EQ(symbol.Function.raw(), function.raw());
+  ASSERT_TRUE(symbol.CoverageStructure);
+  EXPECT_EQ(symbol.CoverageStructure->Location.String(), "4:1-9:1");
+  ASSERT_TRUE(symbol.CoverageStructure->Block);
+  const auto& block = *symbol.CoverageStructure->Block;
+  EXPECT_EQ(block.Location.String(), "4:21-9:1");
+  ASSERT_TRUE(block.Statements);
+  ASSERT_EQ(block.Statements->size(), 2u);
+  const auto& ifStatement = *(*block.Statements)[0];
+  EXPECT_EQ(ifStatement.Location.String(), "5:2-7:2");
+  ASSERT_TRUE(ifStatement.Statements);
+  ASSERT_EQ(ifStatement.Statements->size(), 1u);
+  EXPECT_EQ((*ifStatement.Statements)[0]->Location.String(), "5:11-7:2");
+  EXPECT_EQ((*block.Statements)[1]->Location.String(), "8:2-8:9");
+
+  auto internal = r.Result->Packages.at("kelvatrix/internal");
+  std::vector<std::string> names;
+  for (const auto& d : *internal->Declarations) names.push_back(d->DeclarationName());
+  EXPECT_EQ(names, (std::vector<std::string>{"error", "int", "uint"}));
+  for (const auto& [path, p] : r.Result->Packages) {
+    ASSERT_TRUE(p->Dependencies) << path;
+    EXPECT_EQ(p->Dependencies->at("golang"), std::vector<std::string>{}) << path;
+  }
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::golang::symbol

@@ -1,0 +1,42 @@
+#include "language/golang/symbol/transpiler.h"
+
+#include "language/golang/ast/readable_ast.h"
+#include "mathutil/unicode_class.h"
+#include "model/errors/internal_error.h"
+#include "strconv/utf8.h"
+
+namespace kelvatrix::language::golang::symbol {
+
+NewTranspilerResult newTranspiler(const TranspilationContext& context, TranspilerMode mode) {
+  auto base = language::NewTranspiler(context, mode, false);
+  if (base.Err) return {nullptr, base.Err};
+  auto t = std::make_shared<Transpiler>();
+  t->Base = base.Transpiler;
+  return {t, nullptr};
+}
+
+bool isExported(std::string_view name) {
+  if (name.empty()) return false;
+  return mathutil::IsUpper(strconv::DecodeRune(name).rune);
+}
+
+std::string Transpiler::packagePrefix() const {
+  if (!GoPackage) return "";
+  return GoPackage->Path == "." ? GoPackage->Name : GoPackage->Path;
+}
+
+std::string Transpiler::qualified(std::string_view name) const {
+  std::string prefix = packagePrefix();
+  if (prefix.empty()) return std::string(name);
+  return prefix + "/" + std::string(name);
+}
+
+std::string Transpiler::readable(const goast::Node& node) const { return goast::ReadableAST(node, File.get()); }
+
+Error Transpiler::nodeError(const Error& named, const goast::Node& node) const {
+  return NewInternalError(named, reflect::Any(readable(node)));
+}
+
+const goast::TypeTables* Transpiler::types() const { return GoPackage ? GoPackage->Types.get() : nullptr; }
+
+}  // namespace kelvatrix::language::golang::symbol

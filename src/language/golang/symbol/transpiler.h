@@ -1,0 +1,177 @@
+#pragma once
+// `Transpiler`: the state of one Go translation (a project's packages into the
+// language-independent syntax tree) and the handlers that fill it. One instance
+// lives for one call of `Symbols`; nothing of it is shared between translations.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "language/adapter.h"
+#include "language/golang/ast/node.h"
+#include "language/golang/ast/program.h"
+#include "language/golang/ast/source_file.h"
+#include "language/golang/ast/type_records.h"
+#include "language/transpiler.h"
+#include "model/analysis.h"
+#include "model/ast/location/coverage.h"
+#include "model/ast/nodes.h"
+#include "model/result.h"
+
+namespace kelvatrix::language::golang::symbol {
+
+namespace goast = ::kelvatrix::language::golang::ast;
+namespace mast = ::kelvatrix::model::ast;
+
+/// The first phase's loader: the packages found, the program (absent when loading
+/// stopped early) and the loader's problems.
+using Loader = std::function<goast::LoadingResult()>;
+
+/// A source file of a package with the functions recorded for it in phase 1.
+struct functionDeclaration {
+  const goast::Node* Declaration = nullptr;
+  mast::Ref<mast::Function> Function;
+};
+struct fileDeclaration {
+  std::shared_ptr<model::AnalyzeFile> AnalyzeFile;
+  std::shared_ptr<goast::File> GoFile;
+  std::vector<functionDeclaration> FunctionDeclarations;
+};
+
+using ResultFiles = std::map<std::string, std::shared_ptr<model::AnalyzeFileWithSymbols>>;
+
+/// A translated expression, statement, type or the like, with the first error met.
+template <class T>
+struct Handled {
+  T Node;
+  Error Err;
+};
+
+struct SignaturesResult {
+  ResultFiles Files;
+  std::vector<Error> Problems;
+  Error Err;
+};
+
+struct CoverageResult {
+  std::shared_ptr<mast::location::Statement> Statement;
+  Error Err;
+};
+
+struct BodyResult {
+  mast::Ref<mast::StatementBlock> Block;
+  std::shared_ptr<mast::location::Statement> Coverage;
+  Error Err;
+};
+
+struct ProblemsResult {
+  std::vector<Error> Problems;
+  Error Err;
+};
+
+class Transpiler {
+ public:
+  /// The language frame's bookkeeping (scope, declarations, files, taints, symbols).
+  std::shared_ptr<language::Transpiler> Base;
+
+  mast::SymbolTable Packages;
+  NodeMap<std::vector<fileDeclaration>> PackageFiles;
+  NodeMap<std::shared_ptr<goast::PackageInfo>> PackagesGoPackages;
+  NodeMap<std::vector<mast::Ref<mast::Variable>>> EmbeddedFields;
+  /// The analysis symbol of each recorded function.
+  NodeMap<std::shared_ptr<model::AnalyzeSymbol>> SymbolOfFunction;
+  std::shared_ptr<goast::Program> Program;
+  std::shared_ptr<goast::PackageInfo> GoPackage;
+  mast::Ref<mast::Package> Package;
+  /// The Go file whose nodes are handled now: positions and literal bytes come from it.
+  std::shared_ptr<goast::File> File;
+
+  language::Transpiler& T() { return *Base; }
+  mast::Scope& Scope() { return Base->Scope; }
+  bool TypeCheckDisabled() const { return IsTypeCheckDisabled(Base->Mode); }
+
+  // Phases (signatures.cpp, symbols.cpp).
+  SymbolsResult symbols(bool collectSymbols, const Loader& loader);
+  SignaturesResult signatures(const Loader& loader);
+  Error loadDefaultImportsOfStandardLibrary(bool defineInternalPackage);
+
+  // Declarations (declarations.cpp, bodies.cpp).
+  std::vector<Error> handleFileSignatures(const std::shared_ptr<model::AnalyzeFile>& file,
+                                          const std::shared_ptr<goast::File>& goFile);
+  std::pair<mast::Ref<mast::Function>, std::vector<Error>> handleFuncDeclSignature(
+      const std::shared_ptr<model::AnalyzeFile>& file, const goast::Node& decl);
+  Error handleProgramEntryPointModifier(const mast::Ref<mast::Function>& function);
+  Handled<mast::List<mast::Ref<mast::Variable>>> handleFunctionParameters(const goast::Node* fields);
+  Handled<mast::List<mast::Ref<mast::Variable>>> handleFunctionReturns(const goast::Node* fields);
+  Handled<std::vector<mast::Ref<mast::Declaration>>> handleGenDecl(const goast::Node& decl);
+  Handled<mast::Ref<mast::Declaration>> handleTypeSpec(const goast::Node& spec);
+  Error handleFieldOfStruct(const mast::Ref<mast::TypeStruct>& s, const std::string& name,
+                            const mast::Ref<mast::Type>& type, const goast::Node& rangeNode, bool embedded);
+  ProblemsResult handleFuncDeclBodiesResolveTypes(const functionDeclaration& fd);
+  ProblemsResult handleFuncDeclBodies(const functionDeclaration& fd);
+  BodyResult handleFuncDeclBody(const goast::Node* body);
+
+  // Types, fields and positions (types.cpp, position.cpp).
+  Handled<mast::Ref<mast::Type>> handleType(const goast::Node* expr);
+  Handled<std::vector<mast::Ref<mast::Variable>>> handleField(const goast::Node& field);
+  Handled<std::vector<mast::Ref<mast::Variable>>> handleParameter(const goast::Node& field);
+  mast::location::CompactFileRange location(const goast::Node* node);
+
+  // Statements and expressions (statements.cpp, expressions.cpp).
+  Handled<std::vector<mast::Ref<mast::Statement>>> handleStatement(const goast::Node* stmt);
+  Handled<mast::Ref<mast::StatementBlock>> handleStatementBlock(const goast::Node& block);
+  Handled<mast::Ref<mast::Expression>> handleExpression(const goast::Node* expr);
+
+  /// The package prefix of symbol paths: the import path, or the package name for ".".
+  std::string packagePrefix() const;
+  /// The prefix, "/" and the name; the name alone when the prefix is empty.
+  std::string qualified(std::string_view name) const;
+  /// The result file of a path below the data offset path, made when new.
+  std::shared_ptr<model::AnalyzeFileWithSymbols> resultFile(ResultFiles& files, const std::string& path);
+  void recordFunctionErrors(const fileDeclaration& file, const functionDeclaration& fd, const ProblemsResult& result,
+                            std::vector<Error>& problems);
+  /// Enters a declaration into the global level and the declaration order; a name
+  /// already there is reported instead of entered.
+  Error addGlobal(const std::string& name, const mast::Ref<mast::Declaration>& declaration, const goast::Node& source);
+  /// The structural dump of a Go node, for error data.
+  std::string readable(const goast::Node& node) const;
+  /// An internal error around a named error with the dump of a Go node as data.
+  Error nodeError(const Error& named, const goast::Node& node) const;
+  /// The type facts of the current package.
+  const goast::TypeTables* types() const;
+
+ private:
+  Handled<std::vector<mast::Ref<mast::Statement>>> handleAssignStatement(const goast::Node& stmt);
+  Handled<mast::Ref<mast::Statement>> handleStatementReturn(const goast::Node& stmt);
+  Handled<mast::Ref<mast::Statement>> handleStatementIf(const goast::Node& stmt);
+  Handled<mast::Ref<mast::Expression>> handleBasicLiteral(const goast::Node& lit);
+  Handled<mast::Ref<mast::Expression>> handleIdentifier(const goast::Node& ident);
+  Handled<mast::Ref<mast::Expression>> handleBinaryExpression(const goast::Node& expr);
+  Handled<mast::Ref<mast::Expression>> handleUnaryExpression(const goast::Node& expr);
+  mast::Ref<mast::Expression> widenNarrowShift(const goast::Node& expr, const mast::Ref<mast::ExpressionBinary>& shift,
+                                               const goast::TypeRecord* leftType);
+  Handled<mast::Ref<mast::Type>> handleIdentifierType(const goast::Node& ident);
+  Handled<mast::Ref<mast::Type>> handleSelectorType(const goast::Node& sel);
+  Handled<mast::Ref<mast::Type>> handleArrayType(const goast::Node& array);
+};
+
+struct NewTranspilerResult {
+  std::shared_ptr<symbol::Transpiler> Transpiler;
+  Error Err;
+};
+
+/// A translator over the context; Go has no overloading, so scope levels keep no
+/// overload tables.
+NewTranspilerResult newTranspiler(const TranspilationContext& context, TranspilerMode mode);
+
+/// Whether a Go name is exported: its first character is an upper-case letter.
+bool isExported(std::string_view name);
+
+/// The range of a Go node in its file: start as the file gives it, end column minus
+/// one (inclusive); none when the node has no position.
+std::optional<mast::location::FileRange> convertGoASTRange(const goast::File& file, const goast::Node* node);
+
+}  // namespace kelvatrix::language::golang::symbol
