@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "executil/sigpipe.h"
+#include "model/ast/member_cache.h"
 #include "model/ast/predefined.h"
 #include "model/errors/catalogue.h"
 #include "model/smtlib/commands.h"
@@ -12,6 +13,8 @@
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/path_test_support.h"
 #include "symbolicexecution/smtlibv2_expression.h"
+#include "symbolicexecution/smtlibv2_preamble.h"
+#include "symbolicexecution/smtlibv2_types.h"
 
 namespace kelvatrix::symbolicexecution {
 namespace {
@@ -156,6 +159,144 @@ TEST_F(SMTLibv2Constant, ScalarShapes) {
       EXPECT_EQ(got, c.want) << c.value;
     }
   }
+}
+
+Ref<ast::TypeStruct> Point() {
+  auto s = MakeNode<ast::TypeStruct>();
+  s->Name = "pkg/Point";
+  for (const char* f : {"x", "y"}) {
+    auto v = MakeNode<ast::Variable>();
+    v->Name = f;
+    v->Type = ast::TypeInteger32;
+    s->Declarations = s->Declarations.value_or(std::vector<Ref<ast::Declaration>>{});
+    s->Declarations->push_back(v);
+  }
+  return s;
+}
+
+Ref<ast::TypeEnum> Color() {
+  auto e = MakeNode<ast::TypeEnum>();
+  e->Name = "pkg/Color";
+  e->Enumerators = std::map<std::string, Ref<ast::Expression>>{};
+  for (const char* n : {"Red", "Green"}) (*e->Enumerators)[n] = MakeNode<ast::Literal>(ast::TypeString32WithUCS2, n);
+  return e;
+}
+
+class SMTLibv2ConstantOfTypes : public SMTLibv2Constant {
+ protected:
+  void SetUp() override {
+    SMTLibv2Constant::SetUp();
+    point = Point();
+    color = Color();
+    path->scope.Add("pkg/Point", point);
+    path->scope.Add("pkg/Color", color);
+    pointRef = MakeNode<ast::TypeReference>("pkg/Point");
+    colorRef = MakeNode<ast::TypeReference>("pkg/Color");
+  }
+  Ref<ast::TypeStruct> point;
+  Ref<ast::TypeEnum> color;
+  Ref<ast::TypeReference> pointRef, colorRef;
+};
+
+TEST_F(SMTLibv2ConstantOfTypes, PointersClassesAndEnumerationsReadBackThroughTheSolver) {
+  executil::IgnoreSigpipe();
+  ASSERT_EQ(smtLibv2Type(*path, pointRef).err, nullptr);
+  ASSERT_EQ(smtLibv2Type(*path, colorRef).err, nullptr);
+  smt::Term object = smt::List({smt::Atom("@Tpkg/Point"), smtLibv2BitVectorLiteral(ast::TypeInteger32, "1"),
+                                smtLibv2BitVectorLiteral(ast::TypeInteger32, "-2")});
+  struct Value {
+    std::string name;
+    Ref<ast::Type> type;
+    smt::Term sort;
+    smt::Term term;
+    std::string want;
+  };
+  const std::vector<Value> values = {
+      {"p", ast::MakeNode<ast::TypePointer>(pointRef), smt::Atom("Pointer"), smtLibv2ConstructPointer(*path, object),
+       "&(composite(reference(pkg/Point), [fieldvalue(x, 1), fieldvalue(y, -2)]))"},
+      {"n", ast::MakeNode<ast::TypePointer>(pointRef), smt::Atom("Pointer"), smt::Atom("nil-pointer"), "nil"},
+      {"o", pointRef, smt::Atom("Any"), object, "composite(reference(pkg/Point), [fieldvalue(x, 1), fieldvalue(y, -2)])"},
+      {"c", colorRef, smt::Atom("Any"), smtLibv2ConstructEnum(color, "Red"), "composite(reference(pkg/Color), [\"Red\"])"},
+      {"i", colorRef, smt::Atom("Any"), smt::Atom("invalidAny"), "composite(reference(pkg/Color), [\"Green\"])"},
+  };
+  std::string formula;
+  std::vector<smt::Term> names;
+  for (const auto& v : values) {
+    formula += smt::DeclareConstant(smt::Atom(v.name), v.sort);
+    formula += smt::Assert(smt::Equals(smt::Atom(v.name), v.term));
+    names.push_back(smt::Atom(v.name));
+  }
+  formula += smt::CheckSat;
+  formula += smt::GetValue(names);
+  auto script = smtLibv2Finish(*path, formula, true);
+  ASSERT_EQ(script.err, nullptr) << script.err->Text();
+  solver::Z3 z3(60);
+  auto answer = z3.SolveSMTLibv2AndParseResult({}, script.text);
+  ASSERT_EQ(answer.Err, nullptr) << answer.Err->Text() << "\n" << script.text;
+  ASSERT_TRUE(answer.Sat) << script.text;
+  for (const auto& v : values) {
+    auto r = parseSMTLibv2Constant(*path, v.name, v.type, answer.Values[v.name], answer.Mappings);
+    ASSERT_EQ(r.err, nullptr) << v.name << ": " << r.err->Text();
+    EXPECT_EQ(r.value->String(), v.want) << v.name << " came as " << parser::ItemString(answer.Values[v.name]);
+  }
+}
+
+TEST_F(SMTLibv2ConstantOfTypes, ShapesOfReferencesAndObjects) {
+  auto sub = MakeNode<ast::TypeStruct>();
+  sub->Name = "pkg/Point3";
+  sub->Inherits = std::vector<Ref<ast::Type>>{pointRef};
+  auto z = MakeNode<ast::Variable>();
+  z->Name = "z";
+  z->Type = ast::TypeInteger32;
+  sub->Declarations = std::vector<Ref<ast::Declaration>>{z};
+  path->scope.Add("pkg/Point3", sub);
+  auto other = Point();
+  other->Name = "pkg/Other";
+  path->scope.Add("pkg/Other", other);
+  auto interface = MakeNode<ast::TypeStruct>();
+  interface->Name = "pkg/Shape";
+  interface->Modifier = ast::ModifierInterface;
+  auto pointer = ast::MakeNode<ast::TypePointer>(pointRef);
+  struct Case {
+    Ref<ast::Type> type;
+    std::string value;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {pointer, "(mkPointer false #x00000000 invalidAny)", "nil"},
+      {pointer, "(mkPointer false #x00000007 (@Tpkg/Point #x00000001 #x00000002))",
+       "&(composite(reference(pkg/Point), [fieldvalue(x, 0), fieldvalue(y, 0)]))"},
+      {pointer, "(mkPointer maybe #x00000007 invalidAny)", "error: invalid encoding for data"},
+      {pointer, "(mkPointer true #x00000001)", "error: invalid encoding for data"},
+      {pointer, "@Tpkg/Point", "&(composite(reference(pkg/Point), []))"},
+      {pointer, "@Tpkg/Other", "error: malformed data"},
+      {ast::MakeNode<ast::TypePointer>(ast::TypeInteger32), "x", "error: not a named type"},
+      {pointRef, "(@Tpkg/Point3 (@Tpkg/Point #x00000001 #x00000002) #x00000003)",
+       "composite(reference(pkg/Point3), [fieldvalue(" + ast::InheritedFieldName("pkg/Point") +
+           ", composite(struct(pkg/Point, [], [], []), [fieldvalue(x, 1), fieldvalue(y, 2)])), fieldvalue(z, 3)])"},
+      {pointRef, "(@Tpkg/Other #x00000001 #x00000002)",
+       "composite(reference(pkg/Point), [fieldvalue(x, 0), fieldvalue(y, 0)])"},
+      {pointRef, "(@Tpkg/Point #x00000001)", "error: invalid encoding for data"},
+      {pointRef, "(foo #x00000001 #x00000002)", "error: invalid encoding for data"},
+      {pointRef, "()", "error: invalid encoding for data"},
+      {pointRef, "(@Tpkg/Point #x00000001 true)", "error: "},
+      {interface, "(mkPointer false #x00000000 invalidAny)", "nil"},
+      {interface, "(mkPointer true #x00000001 (@Tpkg/Point #x00000001 #x00000002))", "error: unsupported AST node"},
+      {colorRef, "(@Tpkg/Color @Epkg/Color@eRed)", "composite(reference(pkg/Color), [\"Red\"])"},
+      {colorRef, "(@Tpkg/Color @Eother@eRed)", "error: invalid encoding for data"},
+      {colorRef, "(@Tpkg/Color)", "error: invalid encoding for data"},
+      {MakeNode<ast::TypeMap>(ast::TypeInteger32, ast::TypeInteger32), "x", "error: unknown type kind"},
+  };
+  for (const auto& c : cases) {
+    auto r = parseSMTLibv2Constant(*path, "v", c.type, Read(c.value), {});
+    std::string got = r.err ? "error: " + r.err->Text() : r.value->String();
+    if (c.want.starts_with("error: ")) {
+      EXPECT_TRUE(got.starts_with("error: ") && got.find(c.want.substr(7)) != std::string::npos) << c.value << ": " << got;
+    } else {
+      EXPECT_EQ(got, c.want) << c.value;
+    }
+  }
+  EXPECT_EQ(path->scope.CurrentScopeLevel(), testing::EngineScope().CurrentScopeLevel());
 }
 
 }  // namespace
