@@ -21,8 +21,8 @@ int main(int argc, char** argv) {
   using namespace kelvatrix;
   // The logger reads its variables before the whitelist removes the others.
   log::EnsureInitialized();
-  cmd::kelvatrix_demo::RegisterLanguages();
   log::HideSensitiveInformation = true;
+  cmd::kelvatrix_demo::RegisterLanguages();
   executil::IgnoreSigpipe();
   cmd::kelvatrix_demo::whitelistEnvironmentVariables();
 
