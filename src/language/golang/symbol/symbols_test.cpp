@@ -9,6 +9,8 @@
 #include "language/golang/symbol/translation_test_support.h"
 #include "model/ast/json.h"
 #include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/config/registry.h"
 #include "model/symbol.h"
 
 namespace kelvatrix::language::golang::symbol {
@@ -117,6 +119,84 @@ TEST(GoSymbols, AbsTranslatesToPackageFunctionBodyAndCoverage) {
     ASSERT_TRUE(p->Dependencies) << path;
     EXPECT_EQ(p->Dependencies->at("golang"), std::vector<std::string>{}) << path;
   }
+}
+
+TEST(GoSymbols, ContextChecksComeFirst) {
+  EXPECT_EQ(Symbols(nullptr, true).Result, nullptr);
+  EXPECT_EQ(Symbols(nullptr, true).Err, nullptr);
+
+  TemporaryDirectory cache;
+  auto missing = ContextFor("/nonexistent/kvx-gotrans", cache.Path());
+  // Bodies of some files only are refused before the data path is looked at.
+  auto some = TranspilationContextForSymbols(missing);
+  some.transpileBodiesForFiles = std::set<std::string>{"a.go"};
+  auto mixed = Symbols(&some, true);
+  ASSERT_NE(mixed.Err, nullptr);
+  EXPECT_TRUE(ContainsError(mixed.Err, ErrNotImplemented));
+  EXPECT_NE(mixed.Err->Text().find("mixed transpilation of signatures and symbols"), std::string::npos);
+
+  auto r = Translate(missing);
+  ASSERT_NE(r.Err, nullptr);
+  EXPECT_TRUE(ContainsError(r.Err, ErrNoSuchFileOrDirectory)) << r.Err->Text();
+  EXPECT_EQ(r.Result, nullptr);
+
+  auto empty = std::make_shared<model::AnalyzeContext>(*missing);
+  empty->Workspace = std::make_shared<model::Workspace>(*missing->Workspace);
+  empty->Workspace->Project = std::make_shared<model::ProjectContext>(*missing->Workspace->Project);
+  empty->Workspace->Project->DataPath = "";
+  auto none = Translate(empty);
+  EXPECT_EQ(none.Err, nullptr);
+  EXPECT_EQ(none.Result, nullptr);
+}
+
+// The configured standard library is loaded from the cache; without one the
+// translation ends with the cache's error and the problems so far.
+TEST(GoSymbols, ConfiguredDependencyMissingFromTheCache) {
+  TemporaryDirectory cache;
+  auto context = ContextFor(kFixtures, cache.Path(), false);
+  auto& store = *context->Workspace->Project->Configuration;
+  store.Push();
+  auto stdlib = std::make_shared<mast::DependencyReference>();
+  stdlib->Name = "stdlib";
+  stdlib->Version = "@dev";
+  stdlib->Language = model::language::LanguageGolang;
+  store.Set("Code.Dependencies", reflect::Any(model::config::DependencyReferences{stdlib}));
+  auto r = Translate(context);
+  ASSERT_NE(r.Err, nullptr);
+  ASSERT_NE(r.Result, nullptr);
+  EXPECT_TRUE(r.Result->Files.empty());
+  EXPECT_TRUE(r.Result->Packages.empty());
+  auto deps = Dependencies(*context->Workspace);
+  ASSERT_NE(deps.Err, nullptr);
+  auto firstLine = [](const Error& e) { return e->Text().substr(0, e->Text().find('\n')); };
+  EXPECT_EQ(firstLine(deps.Err), firstLine(r.Err));
+  EXPECT_TRUE(deps.Loaded.empty());
+}
+
+// Syntax and type errors are problems of their files; the package keeps its model
+// package but none of its functions.
+TEST(GoSymbols, SourceErrorsGiveProblemsAndNoFunctions) {
+  TemporaryDirectory gopath, cache;
+  gopath.Write("src/typed/typed.go", "package typed\n\nfunc F() int { return \"s\" }\nfunc G() {}\n");
+  gopath.Write("src/syntax/syntax.go", "package syntax\n\nfunc H( {\n");
+  auto context = ContextFor(gopath.Path(), cache.Path());
+  auto r = Translate(context);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  std::map<std::string, int> problemsPerFile;
+  for (const auto& p : r.Result->Problems) {
+    auto ap = std::dynamic_pointer_cast<const model::AnalyzeProblem>(p);
+    ASSERT_NE(ap, nullptr) << p->Text();
+    ASSERT_TRUE(ap->Origin.File) << p->Text();
+    EXPECT_EQ(ap->File, ap->Origin.File->Path);
+    problemsPerFile[ap->Origin.File->Path]++;
+  }
+  EXPECT_GE(problemsPerFile["src/typed/typed.go"], 1);
+  EXPECT_GE(problemsPerFile["src/syntax/syntax.go"], 1);
+  EXPECT_EQ(r.Result->Files.count("src/syntax/syntax.go"), 1u);
+  EXPECT_EQ(r.Result->Files.count("src/typed/typed.go"), 1u);
+  for (const auto& [path, file] : r.Result->Files) EXPECT_TRUE(file->Symbols.empty()) << path;
+  ASSERT_EQ(r.Result->Packages.count("typed"), 1u);
+  EXPECT_FALSE(r.Result->Packages.at("typed")->Declarations);
 }
 
 }  // namespace
