@@ -24,6 +24,38 @@ using smt::List;
 namespace {
 
 SMTLibv2ConstructorResult failed(Error err) { return {{}, false, std::move(err)}; }
+
+bool mentionsMemoryModel(const Term& sort) {
+  if (sort.IsAtom()) return sort.Value() == SMTPointer.Value() || sort.Value() == SMTAny.Value();
+  for (const Term& part : sort.Children()) {
+    if (mentionsMemoryModel(part)) return true;
+  }
+  return false;
+}
+
+// Whether the solver takes a field of this sort in `Any`: an array may hold pointers
+// and objects as elements, but not as indices, nor inside an array element.
+bool isCovariant(const Term& sort) {
+  const auto& parts = sort.Children();
+  if (parts.size() != 3 || !parts[0].IsAtom() || parts[0].Value() != "Array") return true;
+  if (mentionsMemoryModel(parts[1])) return false;
+  const auto& range = parts[2].Children();
+  if (range.size() == 3 && range[0].IsAtom() && range[0].Value() == "Array") return !mentionsMemoryModel(parts[2]);
+  return isCovariant(parts[2]);
+}
+
+// A constructor whose fields the solver refuses makes the whole script fail; such a
+// type is not supported.
+SMTLibv2ConstructorResult checked(SMTLibv2ConstructorResult c, const ast::Ref<ast::Type>& type) {
+  if (c.err || !c.has) return c;
+  for (std::size_t i = 1; i < c.constructor.Children().size(); ++i) {
+    const auto& field = c.constructor.Children()[i].Children();
+    if (field.size() == 2 && !isCovariant(field[1])) {
+      return failed(NewInternalError(ErrUnsupportedType, reflect::Any(type)));
+    }
+  }
+  return c;
+}
 SMTLibv2ConstructorResult constructor(Term t) { return {std::move(t), true, nullptr}; }
 
 // A field "(<name> <sort>)"; the name is checked since it comes from user code.
@@ -109,15 +141,15 @@ SMTLibv2ConstructorResult smtLibv2TypeConstructors(Path& path, const ast::Ref<as
     case K::TypeArray: {
       auto array = ast::As<ast::TypeArray>(resolved);
       if (array->Size != 0) return {};
-      return sliceConstructor(path, smtLibv2TypeIDString(resolved), *array);
+      return checked(sliceConstructor(path, smtLibv2TypeIDString(resolved), *array), resolved);
     }
     case K::TypeMap:
-      return mapConstructor(path, smtLibv2TypeIDString(resolved), *ast::As<ast::TypeMap>(resolved));
+      return checked(mapConstructor(path, smtLibv2TypeIDString(resolved), *ast::As<ast::TypeMap>(resolved)), resolved);
     case K::TypeEnum:
       return enumConstructor(smtLibv2TypeIDString(resolved), *ast::As<ast::TypeEnum>(resolved), enumDeclarations);
     case K::TypeStruct:
     case K::TypeGenericInstance:
-      return classConstructor(path, smtLibv2TypeIDString(resolved), resolved);
+      return checked(classConstructor(path, smtLibv2TypeIDString(resolved), resolved), resolved);
     default:
       return failed(NewInternalError(ErrUnsupportedType, reflect::Any(resolved)));
   }

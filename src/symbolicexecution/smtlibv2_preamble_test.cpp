@@ -1,0 +1,129 @@
+#include "symbolicexecution/smtlibv2_preamble.h"
+
+#include <gtest/gtest.h>
+
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "symbolicexecution/smtlibv2_limits.h"
+#include "symbolicexecution/smtlibv2_script_test_support.h"
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+using testing::Class;
+using testing::Declaration;
+using testing::EngineScope;
+using testing::ExpectGolden;
+using testing::ExpectSolverAnswers;
+using testing::Field;
+using testing::FixedArray;
+using testing::Map;
+using testing::Reference;
+using testing::Slice;
+
+class SMTLibv2PreambleTest : public ::testing::Test {
+ protected:
+  PathRef path = Path::NewPath(EngineScope());
+
+  // Declares an argument of the function, as the symbol set-up does.
+  void argument(const std::string& name, const ast::Ref<ast::Type>& type) {
+    path->AddConstraint(Declaration(name, type));
+    path->parameters.AddArgument(Field(name, type));
+  }
+
+  std::string script() {
+    SMTLibv2TextResult r = SMTLibv2(*path, {});
+    EXPECT_EQ(r.err, nullptr) << r.err->Text();
+    return r.text;
+  }
+};
+
+TEST_F(SMTLibv2PreambleTest, EnumDeclarationsComeFirstWithSortedConstructors) {
+  auto e = ast::MakeNode<ast::TypeEnum>();
+  e->Name = "Color";
+  e->Enumerators = std::map<std::string, ast::Ref<ast::Expression>>{{"Red", nullptr}, {"Blue", nullptr}};
+  path->scope.AddGlobal("Color", e);
+  argument("c_0", Reference("Color"));
+  std::string text = script();
+  EXPECT_TRUE(text.starts_with("(declare-datatypes ((@EColor 0)) (((@EColor@eBlue) (@EColor@eRed))))\n\n"
+                               "(set-option :produce-models true)\n"))
+      << text;
+  EXPECT_NE(text.find("((invalidAny) (@TColor (@TColor.variant @EColor)))"), std::string::npos) << text;
+  ExpectSolverAnswers(text);
+}
+
+TEST_F(SMTLibv2PreambleTest, SizeLimitsOfDynamicArraysFollowTheirIndexType) {
+  argument("a_0", Slice(ast::TypeInteger32, ast::TypeInteger32));
+  argument("b_0", Slice(ast::TypeInteger32, ast::TypeInteger8));
+  std::string text = script();
+  EXPECT_NE(text.find("(bvule (@Slice_int32_int32.slice-length slice) #x000001FF)"), std::string::npos) << text;
+  EXPECT_NE(text.find("(bvule (@Slice_int8_int32.slice-length slice) #x7F)"), std::string::npos) << text;
+  ExpectSolverAnswers(text);
+}
+
+TEST_F(SMTLibv2PreambleTest, NestedSlicesAreCheckedInnermostFirst) {
+  argument("a_0", Slice(Slice(ast::TypeInteger64)));
+  std::string text = script();
+  ExpectGolden("nested_slices", text);
+  ExpectSolverAnswers(text);
+}
+
+TEST_F(SMTLibv2PreambleTest, FixedSizeArraysHoldingSlicesCheckTheirElements) {
+  argument("a_0", FixedArray(3, Slice(ast::TypeInteger64)));
+  std::string text = script();
+  ExpectGolden("fixed_arrays_of_slices", text);
+  ExpectSolverAnswers(text);
+}
+
+// The solver refuses arrays of arrays of pointers inside its datatypes, so no script
+// can hold a slice of fixed-size arrays of slices or a map keyed by pointers.
+TEST_F(SMTLibv2PreambleTest, TypesTheDatatypesCannotHoldAreUnsupported) {
+  for (const auto& type : std::vector<ast::Ref<ast::Type>>{Slice(FixedArray(3, Slice(ast::TypeInteger64))),
+                                                           Map(Slice(ast::TypeInteger64), ast::TypeInteger64)}) {
+    auto p = Path::NewPath(EngineScope());
+    p->AddConstraint(Declaration("a_0", type));
+    SMTLibv2TextResult r = SMTLibv2(*p, {});
+    EXPECT_TRUE(ContainsError(r.err, ErrUnsupportedType)) << (r.err ? r.err->Text() : "no error");
+    EXPECT_EQ(r.text, "");
+  }
+}
+
+TEST_F(SMTLibv2PreambleTest, ExistsKeyFunctionsOnePerKeySortInIdentifierOrder) {
+  auto byString = Map(ast::TypeString64WithUTF8, ast::TypeInteger32);
+  auto byInt = Map(ast::TypeInteger32, ast::TypeInteger32);
+  auto byInt2 = Map(ast::TypeInteger32, ast::TypeBoolean);
+  argument("m_0", byString);
+  argument("n_0", byInt);
+  argument("o_0", byInt2);
+  path->addMapThatRequiresExistsKey(byString);
+  path->addMapThatRequiresExistsKey(byInt);
+  path->addMapThatRequiresExistsKey(byInt2);
+  std::string text = script();
+  ExpectGolden("exists_key", text);
+  ExpectSolverAnswers(text);
+}
+
+TEST_F(SMTLibv2PreambleTest, StringReplacementFunctions) {
+  argument("s_0", ast::TypeString64WithUTF8);
+  path->hasReplaceConstraint = true;
+  std::string text = script();
+  ExpectGolden("string_replacement", text);
+  ExpectSolverAnswers(text);
+}
+
+TEST_F(SMTLibv2PreambleTest, ClassesDispatchToSubtypesAndConstrainTheirFields) {
+  Class(path->scope, "Shape", {Field("kind", ast::TypeInteger8)});
+  Class(path->scope, "Named", {}, {}, true);
+  Class(path->scope, "Square", {Field("side", ast::TypeInteger32), Field("label", Reference("Named"))},
+        {ast::MakeNode<ast::TypePointer>(Reference("Shape"))});
+  Class(path->scope, "Circle", {Field("items", Slice(ast::TypeInteger32))}, {ast::MakeNode<ast::TypePointer>(Reference("Shape"))});
+  argument("s_0", ast::MakeNode<ast::TypePointer>(Reference("Shape")));
+  argument("q_0", ast::MakeNode<ast::TypePointer>(Reference("Square")));
+  argument("c_0", ast::MakeNode<ast::TypePointer>(Reference("Circle")));
+  std::string text = script();
+  ExpectGolden("subtypes_and_fields", text);
+  ExpectSolverAnswers(text);
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution

@@ -1,0 +1,132 @@
+#pragma once
+// Test support for the solver scripts of a path: a path over a small scope, builders
+// of its declarations and types, and the check that the real solver takes a script
+// and answers every name it asks back.
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "model/ast/nodes.h"
+#include "model/ast/predefined.h"
+#include "model/smtlib/term.h"
+#include "solver/z3.h"
+#include "symbolicexecution/path.h"
+#include "symbolicexecution/path_test_support.h"
+#include "symbolicexecution/smtlibv2_script.h"
+
+namespace kelvatrix::symbolicexecution::testing {
+
+inline ast::Ref<ast::TypeArray> Slice(const ast::Ref<ast::Type>& element,
+                                      const ast::Ref<ast::TypePrimitive>& index = ast::TypeInteger64) {
+  auto a = ast::MakeNode<ast::TypeArray>();
+  a->Type = element;
+  a->IndexType = index;
+  return a;
+}
+
+inline ast::Ref<ast::TypeArray> FixedArray(uint64_t size, const ast::Ref<ast::Type>& element) {
+  auto a = Slice(element);
+  a->Size = size;
+  return a;
+}
+
+inline ast::Ref<ast::TypeMap> Map(const ast::Ref<ast::Type>& key, const ast::Ref<ast::Type>& value) {
+  auto m = ast::MakeNode<ast::TypeMap>();
+  m->KeyType = key;
+  m->ValueType = value;
+  return m;
+}
+
+inline ast::Ref<ast::Variable> Field(const std::string& name, const ast::Ref<ast::Type>& type) {
+  auto v = ast::MakeNode<ast::Variable>();
+  v->Name = name;
+  v->Type = type;
+  return v;
+}
+
+/// A class with fields, entered in the scope so that references to it resolve.
+inline ast::Ref<ast::TypeStruct> Class(ast::Scope& scope, const std::string& name,
+                                       std::vector<ast::Ref<ast::Variable>> fields,
+                                       std::vector<ast::Ref<ast::Type>> inherits = {}, bool isInterface = false) {
+  auto s = ast::MakeNode<ast::TypeStruct>();
+  s->Name = name;
+  std::vector<ast::Ref<ast::Declaration>> declarations(fields.begin(), fields.end());
+  s->Declarations = std::move(declarations);
+  if (!inherits.empty()) s->Inherits = std::move(inherits);
+  if (isInterface) s->Modifier |= ast::ModifierInterface;
+  scope.AddGlobal(name, s);
+  return s;
+}
+
+inline ast::Ref<ast::TypeReference> Reference(const std::string& name) {
+  auto r = ast::MakeNode<ast::TypeReference>();
+  r->Name = name;
+  return r;
+}
+
+inline ast::Ref<ast::StatementDeclaration> Declaration(const std::string& name, const ast::Ref<ast::Type>& type,
+                                                       std::vector<ast::Ref<ast::Expression>> values = {}) {
+  auto d = ast::MakeNode<ast::StatementDeclaration>();
+  d->Name = std::vector<std::string>{name};
+  d->Type = std::vector<ast::Ref<ast::Type>>{type};
+  if (!values.empty()) d->Value = std::move(values);
+  return d;
+}
+
+/// Compares a script with its golden file in testdata/smtlibv2_scripts; with
+/// KELVATRIX_UPDATE_GOLDEN set the file is written instead (review the change).
+inline void ExpectGolden(const std::string& name, const std::string& text) {
+  const std::string file = std::string(KVX_SOURCE_DIR) + "/src/symbolicexecution/testdata/smtlibv2_scripts/" + name + ".smt2";
+  if (std::getenv("KELVATRIX_UPDATE_GOLDEN")) {
+    std::ofstream(file, std::ios::binary) << text;
+    return;
+  }
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in.good()) << file;
+  std::stringstream golden;
+  golden << in.rdbuf();
+  EXPECT_EQ(text, golden.str()) << file;
+}
+
+/// The names a script asks back by get-value, read from its text.
+inline std::vector<std::string> AskedNames(const std::string& script);
+
+/// Runs the script through the solver: no error, satisfiable, and every name asked
+/// back is answered.
+inline void ExpectSolverAnswers(const std::string& script) {
+  static solver::Z3 z3(60);
+  solver::ParsedSolveResult r = z3.SolveSMTLibv2AndParseResult({}, script);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text() << "\n" << script;
+  EXPECT_TRUE(r.Sat) << script;
+  for (const std::string& name : AskedNames(script)) EXPECT_TRUE(r.Values.contains(name)) << name << "\n" << script;
+}
+
+inline std::vector<std::string> AskedNames(const std::string& script) {
+  std::vector<std::string> names;
+  std::size_t at = script.find("(get-value (");
+  if (at == std::string::npos) return names;
+  std::size_t pos = at + 12;
+  while (pos < script.size() && script[pos] != ')') {
+    if (script[pos] == ' ' || script[pos] == '\n') {
+      ++pos;
+      continue;
+    }
+    if (script[pos] == '|') {
+      std::size_t end = script.find('|', pos + 1);
+      names.push_back(script.substr(pos + 1, end - pos - 1));
+      pos = end + 1;
+      continue;
+    }
+    std::size_t end = script.find_first_of(" )\n", pos);
+    names.push_back(script.substr(pos, end - pos));
+    pos = end;
+  }
+  return names;
+}
+
+}  // namespace kelvatrix::symbolicexecution::testing

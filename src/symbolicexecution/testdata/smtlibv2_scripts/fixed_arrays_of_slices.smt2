@@ -1,0 +1,78 @@
+(set-option :produce-models true)
+(declare-datatypes
+  ((Pointer 0) (Any 0))
+  (
+    ((mkPointer (has-object Bool) (@@address (_ BitVec 32)) (* Any)))
+    (
+      (invalidAny)
+      (@Slice_int64_int64
+        (@Slice_int64_int64.array (Array (_ BitVec 64) (_ BitVec 64)))
+        (@Slice_int64_int64.slice-length (_ BitVec 64))))))
+(define-const nil-pointer Pointer (mkPointer false #x00000000 invalidAny))
+
+(define-fun
+  is-valid-array-@Slice_int64_int64
+  ((slice Any))
+  Bool
+  (bvule (@Slice_int64_int64.slice-length slice) #x00000000000001FF))
+(define-fun-rec
+  is-valid-array-rec-@Array_int64_@Slice_int64_int64
+  ((slice (Array (_ BitVec 64) Pointer)) (i (_ BitVec 64)))
+  Bool
+  (ite
+    (= i #x0000000000000000)
+    true
+    (and
+      (ite
+        (not (has-object (select slice (bvsub i #x0000000000000001))))
+        true
+        (and
+          (is-@Slice_int64_int64 (* (select slice (bvsub i #x0000000000000001))))
+          (is-valid-array-@Slice_int64_int64
+            (* (select slice (bvsub i #x0000000000000001))))))
+      (is-valid-array-rec-@Array_int64_@Slice_int64_int64
+        slice
+        (bvsub i #x0000000000000001)))))
+(define-fun
+  is-valid-array-@Array_int64_@Slice_int64_int64
+  ((slice (Array (_ BitVec 64) Pointer)))
+  Bool
+  (is-valid-array-rec-@Array_int64_@Slice_int64_int64 slice #x0000000000000003))
+
+
+(define-funs-rec
+  (
+    (type-constraints-@Array_int64_@Slice_int64_int64
+      ((argument (Array (_ BitVec 64) Pointer)))
+      Bool)
+    (type-constraints-@Slice_int64_int64 ((argument Any)) Bool))
+  (
+    (and
+      (ite
+        (not (has-object (select argument #x0000000000000000)))
+        true
+        (and
+          (is-@Slice_int64_int64 (* (select argument #x0000000000000000)))
+          (is-valid-array-@Slice_int64_int64 (* (select argument #x0000000000000000)))))
+      (ite
+        (not (has-object (select argument #x0000000000000001)))
+        true
+        (and
+          (is-@Slice_int64_int64 (* (select argument #x0000000000000001)))
+          (is-valid-array-@Slice_int64_int64 (* (select argument #x0000000000000001)))))
+      (ite
+        (not (has-object (select argument #x0000000000000002)))
+        true
+        (and
+          (is-@Slice_int64_int64 (* (select argument #x0000000000000002)))
+          (is-valid-array-@Slice_int64_int64 (* (select argument #x0000000000000002))))))
+    (and
+      (is-@Slice_int64_int64 argument)
+      (is-valid-array-@Slice_int64_int64 argument))))
+
+(declare-const a_0 (Array (_ BitVec 64) Pointer))
+(assert (type-constraints-@Array_int64_@Slice_int64_int64 a_0))
+
+(check-sat)
+(get-value (a_0))
+(get-model)
