@@ -1,0 +1,188 @@
+#include "language/golang/test_file.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "language/golang/ast/build_context.h"
+#include "language/golang/ast/generator.h"
+#include "language/golang/ast/package_of.h"
+#include "language/golang/ast/predeclared.h"
+#include "language/test_file.h"
+#include "model/ast/naming.h"
+#include "model/config/store.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/panic.h"
+#include "model/test_generation.h"
+
+namespace kelvatrix::language::golang {
+
+namespace m = model::ast;
+using model::ast::location::FileLocation;
+using model::ast::location::FileRange;
+
+namespace {
+
+bool IsExistingNonDirectory(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+const model::config::StoreReader& Configuration(const model::Workspace& workspace) {
+  return *workspace.Project->Configuration;
+}
+
+std::vector<std::shared_ptr<model::ProjectTest>> TestRecords(const AnalyzeTests& tests) {
+  std::vector<std::shared_ptr<model::ProjectTest>> out;
+  for (const auto& t : tests) out.push_back(t ? t->Test : nullptr);
+  return out;
+}
+
+}  // namespace
+
+std::string testFilePath(const model::Workspace& workspace, const model::ProjectFile& file,
+                         const std::string& suffix) {
+  std::string out = workspace.OffsetPath(workspace.Project ? workspace.Project->DataPath : "");
+  const std::string& path = file.Path;
+  auto slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (dir != ".") out += dir + "/";
+  auto dot = base.rfind('.');
+  if (dot != std::string::npos) base.resize(dot);
+  return out + base + suffix;
+}
+
+std::pair<std::string, Error> testFileFromExistingFile(const std::string& path, const ast::GoHelper& helper) {
+  auto parsed = helper.Parse({path});
+  if (parsed.Err) return {"", NewInternalError(parsed.Err, path)};
+  if (parsed.Files.size() != 1 || parsed.Files[0]->Root() == nullptr) {
+    return {"", NewInternalError(ErrMalformedData, path)};
+  }
+  if (!parsed.Files[0]->Errors().empty()) {
+    return {"", NewInternalError(NewError(parsed.Files[0]->Errors()[0].Text), path)};
+  }
+  return {parsed.Files[0]->Source(), nullptr};
+}
+
+std::pair<std::string, Error> testFileForProjectFile(const model::Workspace& workspace,
+                                                     const model::ProjectFile& file) {
+  const std::string dataPath = workspace.Project ? workspace.Project->DataPath : "";
+  std::string name;
+  if (!dataPath.empty()) {
+    std::string offset = workspace.Project->Configuration ? workspace.Project->Configuration->String("PathOffset") : "";
+    std::string path = offset + file.Path;
+    auto [clause, err] = ast::PackageName(dataPath, path);
+    if (err) return {"", NewInternalError(err, std::vector<std::string>{dataPath, path})};
+    name = clause;
+  } else {
+    if (file.Package.empty()) return {"", NewInternalError(ErrMissingPackage, file.Path)};
+    name = m::PackageName(file.Package);
+    if (auto dash = name.rfind('-'); dash != std::string::npos) name = name.substr(dash + 1);
+  }
+  return {"package " + name + "\n", nullptr};
+}
+
+TestFileStart testFileForProject(const model::Workspace& workspace, const model::ProjectFile& file,
+                                 const ast::GoHelper& helper) {
+  auto [policy, found] = model::config::GetIfExists<model::TestFilePolicy>(Configuration(workspace),
+                                                                          "TestGeneration.TestFilePolicy");
+  if (found && policy == model::TestFilePolicyAppend) {
+    std::string path = testFilePath(workspace, file, kTestFileSuffix);
+    auto [source, err] = IsExistingNonDirectory(path) ? testFileFromExistingFile(path, helper)
+                                                      : testFileForProjectFile(workspace, file);
+    return {path, source, false, err};
+  }
+  std::string path = testFilePath(workspace, file, kKelvatrixTestFileSuffix);
+  auto [source, err] = testFileForProjectFile(workspace, file);
+  return {path, source, true, err};
+}
+
+std::shared_ptr<model::UnitTestFile> createUnitTestFile(const std::string& dataPath, const ast::File& file,
+                                                        const std::string& path,
+                                                        const std::vector<unittest::Positions>& positions) {
+  auto out = std::make_shared<model::UnitTestFile>();
+  out->Path = path;
+  const std::string& text = file.Source();
+  out->Data.assign(text.begin(), text.end());
+  std::string rangePath = !dataPath.empty() && path.starts_with(dataPath) ? path.substr(dataPath.size()) : path;
+  auto location = [&](unittest::Pos pos) {
+    // Raw positions: the ranges cut the written text, whatever //line directives say.
+    auto p = file.PositionOf(pos - 1, false);
+    return FileLocation{rangePath, p.Line, p.Column};
+  };
+  for (const auto& p : positions) {
+    if (p.Begin == unittest::NoPos) {
+      out->Tests.push_back(nullptr);
+      continue;
+    }
+    auto test = std::make_shared<model::UnitTest>();
+    test->Range = std::make_shared<FileRange>(FileRange{location(p.Begin), location(p.End)});
+    if (p.CursorBegin != unittest::NoPos) {
+      test->Cursor = std::make_shared<FileRange>(FileRange{location(p.CursorBegin), location(p.CursorEnd)});
+    }
+    out->Tests.push_back(test);
+  }
+  return out;
+}
+
+namespace {
+
+GenerateUnitTestResult generate(const model::AnalyzeContext& context, const AnalyzeTests& given,
+                                std::shared_ptr<const ast::GoHelper> helper) {
+  if (given.empty()) return {};
+  AnalyzeTests tests = given;
+  model::SortAnalyzeTestByOrder(tests);
+  auto target = ValidateUnitTestTargetsForTests(tests);
+  if (target.Err) return {{}, {}, NewInternalError(target.Err, TestRecords(tests))};
+  if (!target.File || !context.Workspace || !context.Workspace->Project) {
+    return {{}, {}, NewInternalError(ErrMalformedData, TestRecords(tests))};
+  }
+  const model::Workspace& workspace = *context.Workspace;
+  if (!helper) {
+    auto [found, err] = ast::DefaultGoHelper();
+    if (err) return {{}, {}, err};
+    helper = found;
+  }
+  auto start = testFileForProject(workspace, *target.File, *helper);
+  if (start.Err) return {{}, {}, start.Err};
+
+  auto scope = m::Scope::NewScope();
+  // Go's predeclared names resolve the types of every value; dependencies go to the
+  // same level, which is marked for them (loading into a scope without one crashes).
+  scope.MarkDependency();
+  for (const auto& [name, type] : ast::DefaultImports()) scope.AddIfNotExists(name, type);
+  auto generator = std::make_shared<ast::Generator>(std::move(scope), target.File->Package);
+
+  auto [style, found] =
+      model::config::GetIfExists<model::UnitTestStyle>(Configuration(workspace), "TestGeneration.UnitTestStyle");
+  auto made = unittest::NewTestStyler(start.Source, start.IsKelvatrixTestFile, generator, style.value, helper);
+  if (made.Err) return {{}, {}, made.Err};
+
+  if (const auto& first = tests.front(); first->Symbol) {
+    auto loaded = first->Symbol->LoadDependencies(workspace.CachePath, generator->Scope);
+    if (loaded.Err) return {{}, {}, loaded.Err};
+  }
+  for (const auto& test : tests) {
+    if (test->Test && test->Test->Result && test->Test->Result->HasKelvatrixRelatedProblem()) continue;
+    if (Error err = made.Styler->AddTest(test)) return {{}, {}, err};
+  }
+  auto finished = made.Styler->TestFile();
+  if (finished.Err) return {{}, {}, finished.Err};
+  return {{createUnitTestFile(workspace.Project->DataPath, *finished.File, start.Path, finished.Tests)}, {}, nullptr};
+}
+
+}  // namespace
+
+GenerateUnitTestResult GenerateUnitTest(const model::AnalyzeContext& context, const AnalyzeTests& tests,
+                                        std::shared_ptr<const ast::GoHelper> helper) {
+  try {
+    return generate(context, tests, std::move(helper));
+  } catch (...) {
+    return {{}, {}, NewRecoverPanic(PanicValue(std::current_exception()))};
+  }
+}
+
+}  // namespace kelvatrix::language::golang
