@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <random>
 #include <thread>
 
 #include "cmd/execute.h"
@@ -171,6 +172,35 @@ TEST(MemoryLimitDeathTest, ExceedingTheLimitEndsTheProcessWithFive) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(5), "exceeded configured memory limit of 1MB with 7MB");
+}
+
+}  // namespace
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+namespace {
+
+// Command lines are outside input: any list of words parses or fails, never crashes.
+TEST(RootCommandTest, RandomCommandLinesNeverCrash) {
+  const std::vector<std::string> vocabulary = {
+      "--", "-", "-h", "-hh", "--help", "--help=x", "ut", "uts", "help", "lint", "--debug", "--debug=1",
+      "--memory-limit", "--memory-limit=", "-1", "99999999999999999999999", "--test-style", "basic", "xml",
+      "--language", "--workspace", "--workspace=", "=", "--=", "---", "main.go", "\xff\xfe", "--share-path",
+      "--cache-path", "--output=json", "--version", "--version-revision", "--help-default", "-x"};
+  TemporaryDirectory tmp;
+  std::mt19937 random(7);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> args{"kelvatrix"};
+    std::size_t n = random() % 7;
+    for (std::size_t i = 0; i < n; ++i) args.push_back(vocabulary[random() % vocabulary.size()]);
+    Command root;
+    root.Options.KelvatrixSharePath = tmp.Path();
+    frame::Parser parser("kelvatrix");
+    ASSERT_EQ(parser.AddGroup("General Options", "", root), nullptr);
+    std::vector<std::string> words(args.begin() + 1, args.end());
+    words = root.ArgumentHandler(parser, words);
+    EXPECT_NO_THROW((void)parser.Parse(words)) << ::testing::PrintToString(args);
+  }
 }
 
 }  // namespace
