@@ -12,6 +12,7 @@
 #include "solver/z3.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/path_test_support.h"
+#include "symbolicexecution/smtlibv2_expect_test_support.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_preamble.h"
 #include "symbolicexecution/smtlibv2_types.h"
@@ -153,11 +154,7 @@ TEST_F(SMTLibv2Constant, ScalarShapes) {
   };
   for (const auto& c : cases) {
     std::string got = Parse(c.type, c.value);
-    if (c.want.starts_with("error: ")) {
-      EXPECT_TRUE(got.starts_with("error: ") && got.find(c.want.substr(7)) != std::string::npos) << c.value << ": " << got;
-    } else {
-      EXPECT_EQ(got, c.want) << c.value;
-    }
+    testing::ExpectTextOrError(got, c.want, c.value);
   }
 }
 
@@ -290,11 +287,7 @@ TEST_F(SMTLibv2ConstantOfTypes, ShapesOfReferencesAndObjects) {
   for (const auto& c : cases) {
     auto r = parseSMTLibv2Constant(*path, "v", c.type, Read(c.value), {});
     std::string got = r.err ? "error: " + r.err->Text() : r.value->String();
-    if (c.want.starts_with("error: ")) {
-      EXPECT_TRUE(got.starts_with("error: ") && got.find(c.want.substr(7)) != std::string::npos) << c.value << ": " << got;
-    } else {
-      EXPECT_EQ(got, c.want) << c.value;
-    }
+    testing::ExpectTextOrError(got, c.want, c.value);
   }
   EXPECT_EQ(path->scope.CurrentScopeLevel(), testing::EngineScope().CurrentScopeLevel());
 }

@@ -33,6 +33,8 @@ MinimumResult SignedMinimum(int width) {
 
 namespace {
 
+using detail::TermResult;
+
 using Binary = Term (*)(const Term&, const Term&);
 
 Term notEquals(const Term& x, const Term& y) { return smt::Not(smt::Equals(x, y)); }
@@ -201,11 +203,6 @@ bool isReference(const ast::Ref<ast::Type>& type) {
 Error operatorError(const Error& err, ast::ExpressionBinary& node, const ast::Ref<ast::Type>& type) {
   return NewInternalError(err, std::vector<ast::Ref<ast::Node>>{ast::Ref<ast::Node>::FromNode(&node), type});
 }
-
-struct TermResult {
-  Term term;
-  Error err;
-};
 
 TermResult fromTable(const std::map<std::string, Binary, std::less<>>& table, ast::ExpressionBinary& node,
                      const ast::Ref<ast::Type>& type, const Term& x, const Term& y) {

@@ -19,10 +19,7 @@ using smt::Term;
 
 namespace {
 
-struct TermResult {
-  Term term;
-  Error err;
-};
+using detail::TermResult;
 
 // The SMT-LIB format (exponent width, significand width with the hidden bit) of a float
 // size; { 0, 0 } for a size without one.

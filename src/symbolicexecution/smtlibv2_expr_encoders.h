@@ -23,6 +23,12 @@ SMTLibv2ExpressionResult smtLibv2ExpressionIsType(Path& path, model::ast::Expres
 model::ast::TypeResult ExpressionTypeOf(model::ast::Scope& scope, const model::ast::Ref<model::ast::Node>& node);
 model::ast::TypeResult ResolveExpressionType(model::ast::Scope& scope, const model::ast::Ref<model::ast::Node>& node);
 
+/// A term of an encoder's own, or an error.
+struct TermResult {
+  model::smtlib::Term term;
+  Error err;
+};
+
 /// A failed encoding: no term, no constraints.
 inline SMTLibv2ExpressionResult Failed(Error err) { return {model::smtlib::Term(), {}, std::move(err)}; }
 

@@ -19,10 +19,7 @@ using smt::Term;
 
 namespace {
 
-struct TermResult {
-  Term term;
-  Error err;
-};
+using detail::TermResult;
 
 Error unaryError(const Error& err, ast::ExpressionUnary& node, const ast::Ref<ast::Type>& type) {
   return NewInternalError(err, std::vector<ast::Ref<ast::Node>>{ast::Ref<ast::Node>::FromNode(&node), type});

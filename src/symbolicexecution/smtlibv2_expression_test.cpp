@@ -12,6 +12,7 @@
 #include "model/errors/panic.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/path_test_support.h"
+#include "symbolicexecution/smtlibv2_expect_test_support.h"
 #include "symbolicexecution/smtlibv2_type_id.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -237,12 +238,7 @@ TEST_F(SMTLibv2Encoding, TermsOfScalarExpressions) {
   };
   for (const auto& c : cases) {
     std::string got = Encode(c.node);
-    if (c.want.starts_with("error: ")) {
-      EXPECT_TRUE(got.starts_with("error: ") && got.find(c.want.substr(7)) != std::string::npos)
-          << c.name << ": " << got;
-    } else {
-      EXPECT_EQ(got, c.want) << c.name;
-    }
+    testing::ExpectTextOrError(got, c.want, c.name);
   }
 }
 
@@ -363,11 +359,7 @@ TEST_F(SMTLibv2Encoding, SortsOfTypes) {
   };
   for (const auto& c : cases) {
     std::string got = SortText(smtLibv2Type(*path, c.type));
-    if (c.want.starts_with("error: ")) {
-      EXPECT_TRUE(got.starts_with("error: ") && got.find(c.want.substr(7)) != std::string::npos) << c.name << ": " << got;
-    } else {
-      EXPECT_EQ(got, c.want) << c.name;
-    }
+    testing::ExpectTextOrError(got, c.want, c.name);
   }
   const auto& types = path->Types();
   EXPECT_TRUE(types.count("@Tpkg/Animal")) << "a class is registered";
