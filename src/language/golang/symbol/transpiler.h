@@ -120,6 +120,13 @@ class Transpiler {
   Handled<std::vector<mast::Ref<mast::Variable>>> handleParameter(const goast::Node& field);
   mast::location::CompactFileRange location(const goast::Node* node);
 
+  /// The arguments of a call of a variadic function (`signature`): the fixed ones,
+  /// then nil for no variadic argument, a slice spread with "..." as it is, or the
+  /// variadic ones in one slice literal.
+  Handled<std::vector<mast::Ref<mast::Expression>>> boxParametersForVariadic(
+      const goast::TypeRecord& signature, const goast::Node& call,
+      const std::vector<mast::Ref<mast::Expression>>& arguments);
+
   // Statements and expressions (statements.cpp, expressions.cpp).
   Handled<std::vector<mast::Ref<mast::Statement>>> handleStatement(const goast::Node* stmt);
   Handled<mast::Ref<mast::StatementBlock>> handleStatementBlock(const goast::Node& block);
