@@ -61,8 +61,9 @@ TermResult primitiveCast(const ast::TypePrimitive& from, const ast::TypePrimitiv
   }
   if (fromFloat) {
     if (!to.IsIntegral()) return fail(ErrUnsupportedTypeCast);
-    return {to.Unsigned ? smt::ConvertFloatingPointToUnsignedBitVector(to.Size, x)
-                        : smt::ConvertFloatingPointToSignedBitVector(to.Size, x),
+    // Go and Java truncate a float toward zero when they convert it to an integer.
+    return {to.Unsigned ? smt::ConvertFloatingPointToUnsignedBitVectorTowardZero(to.Size, x)
+                        : smt::ConvertFloatingPointToSignedBitVectorTowardZero(to.Size, x),
             nullptr};
   }
   if (!fromIntegral || !to.IsIntegral()) return fail(ErrUnsupportedTypeCast);

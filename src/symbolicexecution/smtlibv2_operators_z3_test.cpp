@@ -273,3 +273,62 @@ TEST(SMTLibv2OperatorsZ3, UnaryOperatorsAndWidthCastsAgreeWithGo) {
 
 }  // namespace
 }  // namespace kelvatrix::symbolicexecution
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+// Conversions to text, float and string operators, and float-to-integer casts, each
+// a ground term whose value the solver gives as Go would.
+TEST(SMTLibv2OperatorsZ3, TextFloatAndStringTermsMeanWhatGoMeans) {
+  executil::IgnoreSigpipe();
+  auto path = Path::NewPath(testing::EngineScope());
+  auto lit = [](const ast::Ref<ast::TypePrimitive>& t, const std::string& v) { return ast::MakeNode<ast::Literal>(t, v); };
+  auto bin = [](const std::string& op, const ast::Ref<ast::Expression>& x, const ast::Ref<ast::Expression>& y) {
+    return ast::MakeNode<ast::ExpressionBinary>(op, x, y);
+  };
+  auto text = [](const ast::Ref<ast::Expression>& x) {
+    return ast::MakeNode<ast::ExpressionConvert>(x, ast::TypeString64WithUTF8);
+  };
+  auto f64 = [&](const std::string& v) { return lit(ast::TypeFloat64, v); };
+  auto goString = [&](const std::string& v) { return lit(ast::TypeString64WithUTF8, v); };
+  struct Case {
+    ast::Ref<ast::Node> node;
+    std::string want;
+  };
+  std::vector<Case> cases = {
+      {text(lit(ast::TypeIntegerUnsigned8, "200")), "\"200\""},
+      {text(lit(ast::TypeInteger8, "-5")), "\"-5\""},
+      {text(lit(ast::TypeInteger8, "-128")), "\"-128\""},
+      {text(lit(ast::TypeInteger64, "-9223372036854775808")), "\"-9223372036854775808\""},
+      {text(lit(ast::TypeIntegerUnsigned64, "18446744073709551615")), "\"18446744073709551615\""},
+      {text(lit(ast::TypeCharacterUnsigned16, "321")), "\"A\""},  // the low 8 bits of 0x141
+      {text(ast::DefaultConstantTrue()), "\"true\""},
+      {text(ast::DefaultConstantFalse()), "\"false\""},
+      {ast::MakeNode<ast::ExpressionUnary>("len", goString("é")), "#x0000000000000002"},
+      {ast::MakeNode<ast::ExpressionUnary>("len", lit(ast::TypeString32WithUCS2, "é")), "#x00000001"},
+      {bin("has-prefix", goString("ab"), goString("a")), "true"},
+      {bin("has-suffix", goString("ab"), goString("a")), "false"},
+      {bin("==", bin("+", f64("0.1"), f64("0.2")), f64("0.30000000000000004")), "true"},
+      {bin("==", f64("NaN"), f64("NaN")), "false"},
+      {bin("==", f64("-0.0"), f64("0.0")), "true"},
+      {bin("<", f64("-Inf"), f64("5e-324")), "true"},
+      {ast::MakeNode<ast::ExpressionCast>(f64("1.5"), ast::TypeInteger32), "#x00000001"},
+      {ast::MakeNode<ast::ExpressionCast>(f64("-2.7"), ast::TypeInteger32), "#xfffffffe"},
+      {ast::MakeNode<ast::ExpressionCast>(f64("2.5"), ast::TypeIntegerUnsigned8), "#x02"},
+      {bin("==", ast::MakeNode<ast::ExpressionCast>(lit(ast::TypeInteger32, "-3"), ast::TypeFloat64), f64("-3.0")), "true"},
+      {bin("==", ast::MakeNode<ast::ExpressionCast>(lit(ast::TypeIntegerUnsigned32, "4294967295"), ast::TypeFloat32),
+           lit(ast::TypeFloat32, "4294967296.0")),
+       "true"},
+      {bin("==", ast::MakeNode<ast::ExpressionCast>(f64("0.1"), ast::TypeFloat32), lit(ast::TypeFloat32, "0.1")), "true"},
+  };
+  std::vector<std::string> terms;
+  for (const auto& c : cases) terms.push_back(encode(*path, c.node));
+  auto values = getValues("", terms);
+  ASSERT_EQ(values.err, "");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    EXPECT_EQ(parser::ItemString(values.values[i]), cases[i].want) << terms[i];
+  }
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution

@@ -80,7 +80,9 @@ std::string script() {
                     Or(FloatingPointGreaterOrEqual(FloatingPointRemainder(r, one), FloatingPointNegation(r)), True),
                     Equals(ConvertToFloatingPoint(8, 24, x), ConvertToFloatingPoint(8, 24, x)),
                     Equals(ConvertUnsignedBitVectorToFloatingPoint(8, 24, x), ConvertUnsignedBitVectorToFloatingPoint(8, 24, x)),
-                    Equals(ConvertFloatingPointToSignedBitVector(32, one), ConvertFloatingPointToUnsignedBitVector(32, one))));
+                    Equals(ConvertFloatingPointToSignedBitVector(32, one), ConvertFloatingPointToUnsignedBitVector(32, one)),
+                    Equals(ConvertFloatingPointToSignedBitVectorTowardZero(32, one),
+                           ConvertFloatingPointToUnsignedBitVectorTowardZero(32, one))));
   // Strings.
   out += Assert(And(Equals(StringLength(s), sym("3")), StringContains(StringConcat(s, StringLiteral("a\"\"b")), StringLiteral("b")),
                     StringHasPrefix(StringConcat(StringLiteral("ab"), s), StringLiteral("a")),

@@ -143,6 +143,12 @@ Term ConvertFloatingPointToSignedBitVector(int bitWidth, const Term& x) {
 Term ConvertFloatingPointToUnsignedBitVector(int bitWidth, const Term& x) {
   return List({indexed(Ops().fpToUbv, {bitWidth}), Ops().rne, x});
 }
+Term ConvertFloatingPointToSignedBitVectorTowardZero(int bitWidth, const Term& x) {
+  return List({indexed(Ops().fpToSbv, {bitWidth}), Ops().rtz, x});
+}
+Term ConvertFloatingPointToUnsignedBitVectorTowardZero(int bitWidth, const Term& x) {
+  return List({indexed(Ops().fpToUbv, {bitWidth}), Ops().rtz, x});
+}
 
 Term StringLiteral(const std::string& value) { return Atom("\"" + value + "\""); }
 Term StringLength(const Term& x) { return apply1(Ops().strLen, x); }

@@ -118,6 +118,10 @@ Term ConvertToFloatingPoint(int exponentBits, int mantissaBits, const Term& x);
 Term ConvertUnsignedBitVectorToFloatingPoint(int exponentBits, int mantissaBits, const Term& x);
 Term ConvertFloatingPointToSignedBitVector(int bitWidth, const Term& x);
 Term ConvertFloatingPointToUnsignedBitVector(int bitWidth, const Term& x);
+/// ((_ fp.to_sbv n) RTZ x) and ((_ fp.to_ubv n) RTZ x): truncation toward zero, as the
+/// conversions of Go and Java round.
+Term ConvertFloatingPointToSignedBitVectorTowardZero(int bitWidth, const Term& x);
+Term ConvertFloatingPointToUnsignedBitVectorTowardZero(int bitWidth, const Term& x);
 
 /// The atom of `value` between double quotes; `value` must already be a valid
 /// literal body (it is not escaped here).

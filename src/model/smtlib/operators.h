@@ -77,6 +77,7 @@ namespace kelvatrix::model::smtlib::detail {
   X(int2bv, "int2bv")                                            \
   X(fp, "fp")                                                    \
   X(rne, "RNE")                                                  \
+  X(rtz, "RTZ")                                                  \
   X(fpAdd, "fp.add")                                             \
   X(fpSub, "fp.sub")                                             \
   X(fpMul, "fp.mul")                                             \
