@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "cmd/kelvatrix-local/cmd/root_command.h"
@@ -71,7 +72,8 @@ class ProgramTest : public ::testing::Test {
  protected:
   ProgramRun Run(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
     env.push_back("HOME=" + home.Path());
-    env.push_back("PATH=/usr/bin:/bin");
+    bool hasPath = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("PATH="); });
+    if (!hasPath) env.push_back("PATH=/usr/bin:/bin");
     return RunProgram(args, env, io);
   }
   TemporaryDirectory home;
@@ -149,6 +151,23 @@ TEST_F(ProgramTest, Errors) {
   ProgramRun notImplemented = Run({"symbols"});
   EXPECT_EQ(notImplemented.Status, 1);
   EXPECT_EQ(notImplemented.Stderr, "ERROR: functionality not yet been implemented\n");
+}
+
+TEST_F(ProgramTest, SolverCheck) {
+  TemporaryDirectory bin;
+  ASSERT_EQ(osutils::WriteFileAtomically(bin / "z3", "#!/bin/sh\necho junk\n", 0700), nullptr);
+  ProgramRun junk = Run({"ut"}, {"PATH=" + bin.Path()});
+  EXPECT_EQ(junk.Status, 1);
+  EXPECT_EQ(junk.Stderr, "ERROR: expected version number of solver to be well defined, but instead received: junk\n\n");
+
+  TemporaryDirectory empty;
+  ProgramRun missing = Run({"ut"}, {"PATH=" + empty.Path()});
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_TRUE(missing.Stderr.starts_with("ERROR: ")) << missing.Stderr;
+  EXPECT_NE(missing.Stderr.find("z3"), std::string::npos) << missing.Stderr;
+
+  ProgramRun real = Run({"ut", "--workspace", home.Path()});  // the real solver passes the check
+  EXPECT_EQ(real.Stderr, "ERROR: functionality not yet been implemented\n");
 }
 
 TEST_F(ProgramTest, WithoutHome) {

@@ -1,6 +1,6 @@
 #pragma once
-// The `unit-tests` command (the default): its options record. Its run is
-// `unit_tests_execute.cpp`.
+// The `unit-tests` command (the default): its options record. Its solver check is
+// `unit_tests_init.cpp`, its run `unit_tests_execute.cpp`.
 
 #include "cmd/kelvatrix-local/cmd/generic_test_generation.h"
 
@@ -8,10 +8,15 @@ namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
 class commandUnitTests : public commandGenericTestGeneration, public frame::Subcommand {
  public:
+  /// Checks the solver, then runs the shared `Init` (`unit_tests_init.cpp`).
+  Error Init(frame::Object* subcommand) override;
   /// Generates the tests of the workspace (`unit_tests_execute.cpp`).
   Error Execute(const std::vector<std::string>& args) override;
 
   static const reflect::Type* ReflectType();
 };
+
+/// Asks the solver on PATH for its version; fails unless a version number comes back.
+Error CheckSolver();
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

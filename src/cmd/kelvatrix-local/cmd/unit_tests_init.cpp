@@ -1,0 +1,31 @@
+// The solver check of `unit-tests`: it runs after the root's `Init`, so it asks the
+// solver that the installed assets put first on PATH.
+
+#include <re2/re2.h>
+
+#include "cmd/kelvatrix-local/cmd/command_unit_tests.h"
+#include "language/format_error.h"
+#include "solver/z3.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+Error CheckSolver() {
+  solver::Z3 z3(240);
+  solver::SolveResult answer = z3.SolveSMTLibv2(task::Context(), "(get-info :version)");
+  if (answer.Err) {
+    language::FormatErrorResult formatted = language::FormatError(nullptr, answer.Err, true);
+    return formatted.Err ? formatted.Err : NewError(formatted.Text);
+  }
+  static const RE2 version(R"((?s)^\s*\(:version "\d+\.\d+\.\d+(?: - build hashcode [^"]+)?"\)\s*$)");
+  if (!RE2::FullMatch(answer.Output, version)) {
+    return NewError("expected version number of solver to be well defined, but instead received: " + answer.Output);
+  }
+  return nullptr;
+}
+
+Error commandUnitTests::Init(frame::Object* subcommand) {
+  if (Error err = CheckSolver()) return err;
+  return commandGenericTestGeneration::Init(subcommand);
+}
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd
