@@ -1,7 +1,6 @@
 #pragma once
-// Test support for the solver scripts of a path: a path over a small scope, builders
-// of its declarations and types, and the check that the real solver takes a script
-// and answers every name it asks back.
+// Test support for the solver scripts of a path: goldens, and the check that the real
+// solver takes a script and answers every name it asks back.
 
 #include <cstdlib>
 #include <fstream>
@@ -18,65 +17,9 @@
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/path_test_support.h"
 #include "symbolicexecution/smtlibv2_script.h"
+#include "symbolicexecution/smtlibv2_types_test_support.h"
 
 namespace kelvatrix::symbolicexecution::testing {
-
-inline ast::Ref<ast::TypeArray> Slice(const ast::Ref<ast::Type>& element,
-                                      const ast::Ref<ast::TypePrimitive>& index = ast::TypeInteger64) {
-  auto a = ast::MakeNode<ast::TypeArray>();
-  a->Type = element;
-  a->IndexType = index;
-  return a;
-}
-
-inline ast::Ref<ast::TypeArray> FixedArray(uint64_t size, const ast::Ref<ast::Type>& element) {
-  auto a = Slice(element);
-  a->Size = size;
-  return a;
-}
-
-inline ast::Ref<ast::TypeMap> Map(const ast::Ref<ast::Type>& key, const ast::Ref<ast::Type>& value) {
-  auto m = ast::MakeNode<ast::TypeMap>();
-  m->KeyType = key;
-  m->ValueType = value;
-  return m;
-}
-
-inline ast::Ref<ast::Variable> Field(const std::string& name, const ast::Ref<ast::Type>& type) {
-  auto v = ast::MakeNode<ast::Variable>();
-  v->Name = name;
-  v->Type = type;
-  return v;
-}
-
-/// A class with fields, entered in the scope so that references to it resolve.
-inline ast::Ref<ast::TypeStruct> Class(ast::Scope& scope, const std::string& name,
-                                       std::vector<ast::Ref<ast::Variable>> fields,
-                                       std::vector<ast::Ref<ast::Type>> inherits = {}, bool isInterface = false) {
-  auto s = ast::MakeNode<ast::TypeStruct>();
-  s->Name = name;
-  std::vector<ast::Ref<ast::Declaration>> declarations(fields.begin(), fields.end());
-  s->Declarations = std::move(declarations);
-  if (!inherits.empty()) s->Inherits = std::move(inherits);
-  if (isInterface) s->Modifier |= ast::ModifierInterface;
-  scope.AddGlobal(name, s);
-  return s;
-}
-
-inline ast::Ref<ast::TypeReference> Reference(const std::string& name) {
-  auto r = ast::MakeNode<ast::TypeReference>();
-  r->Name = name;
-  return r;
-}
-
-inline ast::Ref<ast::StatementDeclaration> Declaration(const std::string& name, const ast::Ref<ast::Type>& type,
-                                                       std::vector<ast::Ref<ast::Expression>> values = {}) {
-  auto d = ast::MakeNode<ast::StatementDeclaration>();
-  d->Name = std::vector<std::string>{name};
-  d->Type = std::vector<ast::Ref<ast::Type>>{type};
-  if (!values.empty()) d->Value = std::move(values);
-  return d;
-}
 
 /// Compares a script with its golden file in testdata/smtlibv2_scripts; with
 /// KELVATRIX_UPDATE_GOLDEN set the file is written instead (review the change).
