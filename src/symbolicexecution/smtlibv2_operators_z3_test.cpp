@@ -1,10 +1,12 @@
 // Every integer operator, overflow predicate and width cast of the encoding, run by
-// the real solver on ground terms (all 65,536 pairs of 8-bit literals, signed and
-// unsigned, and random 16-, 32- and 64-bit pairs), against Go's semantics.
+// the real solver on ground terms against Go's semantics: 8-bit operands (all 65,536
+// pairs, signed and unsigned, with KELVATRIX_Z3_EXHAUSTIVE=1), random 16-, 32- and
+// 64-bit pairs, and the text, float and string terms.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <thread>
@@ -125,11 +127,31 @@ bool needsNonZeroDivisor(std::string_view op) {
   return op == "/" || op == "rem" || op == "mod" || op == "div_s_no_of";
 }
 
-// All 8-bit pairs, and random pairs with the edge values of 16, 32 and 64 bits.
+// Whether every pair of 8-bit operands is checked (about a minute of solver time in
+// all); otherwise every 8-bit value meets the edge values on either side, and random
+// pairs fill in.
+bool exhaustive() {
+  const char* v = std::getenv("KELVATRIX_Z3_EXHAUSTIVE");
+  return v != nullptr && std::string_view(v) == "1";
+}
+
+// 8-bit pairs as `exhaustive` says, and random pairs with the edge values of 16, 32
+// and 64 bits.
 std::vector<std::pair<int, std::pair<uint64_t, uint64_t>>> operandPairs(std::mt19937_64& random) {
   std::vector<std::pair<int, std::pair<uint64_t, uint64_t>>> pairs;
-  for (uint64_t x = 0; x < 256; ++x) {
-    for (uint64_t y = 0; y < 256; ++y) pairs.push_back({8, {x, y}});
+  if (exhaustive()) {
+    for (uint64_t x = 0; x < 256; ++x) {
+      for (uint64_t y = 0; y < 256; ++y) pairs.push_back({8, {x, y}});
+    }
+  } else {
+    const uint64_t edges8[] = {0, 1, 2, 3, 5, 7, 8, 16, 0x3F, 0x40, 0x7E, 0x7F, 0x80, 0x81, 0xC0, 0xFE, 0xFF};
+    for (uint64_t x = 0; x < 256; ++x) {
+      for (uint64_t e : edges8) {
+        pairs.push_back({8, {x, e}});
+        pairs.push_back({8, {e, x}});
+      }
+    }
+    for (int i = 0; i < 2000; ++i) pairs.push_back({8, {random() & 0xFF, random() & 0xFF}});
   }
   for (int width : {16, 32, 64}) {
     GoIntType s{width, true};
