@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 #include "mathutil/go_int.h"
@@ -226,14 +227,20 @@ struct Scanner {
     const reflect::Type* scalar = o->IsList() ? ft->Elem() : ft;
     if (scalar == nullptr || !IsScalarKind(scalar->kind)) return Invalid("option", field);
     if (o->LongName.empty() || o->ShortName.size() > 1) return Invalid("option", field);
+    // Groups being scanned are not attached yet: names seen so far are kept apart.
+    std::set<std::string>& names = names_[&command];
     for (ParserOption* other : command.AllOptions()) {
-      if (other->LongName == o->LongName || (!o->ShortName.empty() && other->ShortName == o->ShortName)) {
-        return Fail(ParseErrorKind::InvalidTag, "option " + Quoted("--" + o->LongName) + " declared twice");
-      }
+      names.insert("--" + other->LongName);
+      if (!other->ShortName.empty()) names.insert("-" + other->ShortName);
     }
+    bool fresh = names.insert("--" + o->LongName).second;
+    if (fresh && !o->ShortName.empty()) fresh = names.insert("-" + o->ShortName).second;
+    if (!fresh) return Fail(ParseErrorKind::InvalidTag, "option " + Quoted("--" + o->LongName) + " declared twice");
     group.Options.push_back(std::move(o));
     return nullptr;
   }
+
+  std::map<const ParserCommand*, std::set<std::string>> names_;
 
   static std::vector<std::string> Words(const std::string& name, const std::vector<std::string>& aliases) {
     std::vector<std::string> words{name};

@@ -79,6 +79,35 @@ struct Parsed {
   }
 };
 
+struct Twice {
+  std::string A;
+  struct Inner {
+    std::string B;
+    static const reflect::Type* ReflectType() {
+      static const reflect::Type* t =
+          CommandRecordBuilder<Inner>("cmd/test", "TwiceInner").Field<&Inner::B>("B", {.option = "a"}).Build();
+      return t;
+    }
+  } Nested;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = CommandRecordBuilder<Twice>("cmd/test", "Twice")
+                                        .Field<&Twice::A>("A", {.option = "a"})
+                                        .Field<&Twice::Nested>("Nested", {}, {.group = "Nested"})
+                                        .Build();
+    return t;
+  }
+};
+
+TEST(ParserRegistrationTest, OptionDeclaredTwice) {
+  Twice record;
+  Parser parser("prog");
+  Error err = parser.AddGroup("General Options", "", record);
+  const ParseError* pe = AsParseError(err);
+  ASSERT_NE(pe, nullptr);
+  EXPECT_EQ(pe->Kind, ParseErrorKind::InvalidTag);
+  EXPECT_EQ(pe->Text(), "option `--a' declared twice");
+}
+
 class ParserTest : public ::testing::Test {
  protected:
   void TearDown() override {
