@@ -18,6 +18,7 @@
 #include "language/golang/ast/generator.h"
 #include "language/golang/ast/gohelper.h"
 #include "language/golang/ast/predeclared.h"
+#include "language/golang/unittest/test_styler.h"
 #include "model/analysis.h"
 #include "model/ast/predefined.h"
 #include "model/ast/values_test_support.h"
@@ -161,5 +162,31 @@ class GoPath {
  private:
   std::string root_;
 };
+
+/// A written test file and the package it tests.
+struct Written {
+  std::string text;
+  std::vector<Positions> positions;
+  std::shared_ptr<const ast::File> file;
+};
+
+inline Written Write(const std::string& start, bool own, const std::shared_ptr<ast::Generator>& g,
+              const std::vector<std::shared_ptr<model::AnalyzeTest>>& tests, const std::string& style = "basic") {
+  auto made = NewTestStyler(start, own, g, style, Helper());
+  EXPECT_EQ(made.Err, nullptr) << (made.Err ? made.Err->Text() : "");
+  if (made.Err) return {};
+  for (const auto& t : tests) {
+    Error err = made.Styler->AddTest(t);
+    EXPECT_EQ(err, nullptr) << (err ? err->Text() : "");
+  }
+  auto done = made.Styler->TestFile();
+  EXPECT_EQ(done.Err, nullptr) << (done.Err ? done.Err->Text() : "");
+  if (done.Err) return {};
+  return {done.File->Source(), done.Tests, done.File};
+}
+
+inline std::string Cut(const std::string& text, Pos begin, Pos end) {
+  return text.substr(static_cast<std::size_t>(begin - 1), static_cast<std::size_t>(end - begin));
+}
 
 }  // namespace kelvatrix::language::golang::unittest::testing

@@ -12,32 +12,6 @@ using namespace testing;
 namespace m = model::ast;
 using m::testing::Root;
 
-/// A written test file and the package it tests.
-struct Written {
-  std::string text;
-  std::vector<Positions> positions;
-  std::shared_ptr<const ast::File> file;
-};
-
-Written Write(const std::string& start, bool own, const std::shared_ptr<ast::Generator>& g,
-              const std::vector<std::shared_ptr<model::AnalyzeTest>>& tests, const std::string& style = "basic") {
-  auto made = NewTestStyler(start, own, g, style, Helper());
-  EXPECT_EQ(made.Err, nullptr) << (made.Err ? made.Err->Text() : "");
-  if (made.Err) return {};
-  for (const auto& t : tests) {
-    Error err = made.Styler->AddTest(t);
-    EXPECT_EQ(err, nullptr) << (err ? err->Text() : "");
-  }
-  auto done = made.Styler->TestFile();
-  EXPECT_EQ(done.Err, nullptr) << (done.Err ? done.Err->Text() : "");
-  if (done.Err) return {};
-  return {done.File->Source(), done.Tests, done.File};
-}
-
-std::string Cut(const std::string& text, Pos begin, Pos end) {
-  return text.substr(static_cast<std::size_t>(begin - 1), static_cast<std::size_t>(end - begin));
-}
-
 const char* kAddSource = "package p\n\nfunc Add(a, b int) int { return a + b }\n";
 
 std::shared_ptr<model::Symbol> AddSymbol() {
