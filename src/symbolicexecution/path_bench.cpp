@@ -30,6 +30,13 @@ void BM_ClonePath(benchmark::State& state) {
 }
 BENCHMARK(BM_ClonePath);
 
+// The clone alone, before either side writes.
+void BM_ClonePathOnly(benchmark::State& state) {
+  auto p = largePath();
+  for (auto _ : state) benchmark::DoNotOptimize(p->Clone());
+}
+BENCHMARK(BM_ClonePathOnly);
+
 void BM_PriorityQueue10000Paths(benchmark::State& state) {
   std::vector<PathRef> paths;
   for (int i = 0; i < 10000; ++i) {
