@@ -61,7 +61,9 @@ ProblemsResult Transpiler::handleFuncDeclBodies(const functionDeclaration& fd) {
   }
   if (symbol && symbol->Symbol) symbol->Symbol->CoverageStructure = structure;
 
+  currentDeclaration_ = fd.Declaration;
   auto body = handleFuncDeclBody(fd.Declaration->Child(Field::FuncDecl_Body));
+  currentDeclaration_ = nullptr;
   f->Body = body.Block;
   structure->Block = body.Coverage;
   if (body.Err) return {{}, body.Err};
@@ -79,6 +81,20 @@ ProblemsResult Transpiler::handleFuncDeclBodies(const functionDeclaration& fd) {
 BodyResult Transpiler::handleFuncDeclBody(const goast::Node* body) {
   if (body == nullptr) return {};
   BodyResult out;
+  locals_.clear();
+  LocalBlock signature(*this);
+  if (const goast::Node* decl = currentDeclaration_) {
+    const goast::Node* type = decl->Child(Field::FuncDecl_Type);
+    for (const goast::Node* list : {decl->Child(Field::FuncDecl_Recv), type ? type->Child(Field::FuncType_Params) : nullptr,
+                                    type ? type->Child(Field::FuncType_Results) : nullptr}) {
+      if (list == nullptr) continue;
+      for (const goast::Node* field : list->Children(Field::FieldList_List)) {
+        for (const goast::Node* name : field->Children(Field::Field_Names)) {
+          declareLocal(std::string(name->Text(Field::Ident_Name)));
+        }
+      }
+    }
+  }
   auto block = handleStatementBlock(*body);
   if (block.Err) {
     out.Err = block.Err;

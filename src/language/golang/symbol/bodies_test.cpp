@@ -70,6 +70,14 @@ TEST(GoBodies, StatementsExpressionsAndTypeInference) {
        "block([return([2])]), <nil>)]))]), return([3])])"},
       {"func assign(a, b int) (int, int) { a, b = b, a; return a, b }",
        "block([assignment([a, b], [b, a]), return([a, b])])"},
+      // Package-level variables are spelled as declared unless a local name hides them.
+      {"var counter int\nfunc global() int { return counter }", "block([return([b/counter])])"},
+      {"func parameter(counter int) int { return counter }", "block([return([counter])])"},
+      {"func local() int { counter := 1; return counter }",
+       "block([declaration([counter], [reference(int)], [1], ModifierNone), return([counter])])"},
+      {"func shadowedInIf() int { if counter := 2; counter > 1 { return counter }; return counter }",
+       "block([block([declaration([counter], [reference(int)], [2], ModifierNone), if(>(counter, 1), "
+       "block([return([counter])]), <nil>)]), return([b/counter])])"},
       {"func deferred() { defer println() }", "unknown node type"},
       {"func call() int { return len(\"x\") }", "unknown node type"},
   };

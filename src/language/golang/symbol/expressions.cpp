@@ -117,7 +117,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleIdentifier(const goast::Node& i
   auto id = MakeNode<mast::Identifier>();
   id->Name = name;
   id->SetCompactFileRange(range);
-  if (!Scope().Get(name) && Package && Package->Declarations) {
+  if (!isLocal(name) && !Scope().Get(name) && Package && Package->Declarations) {
     // Package-level variables are spelled as they are declared.
     std::string qualifiedName = Package->Path.empty() ? name : Package->Path + "/" + name;
     for (const auto& d : *Package->Declarations) {

@@ -48,6 +48,7 @@ Handled<Statements> Transpiler::handleStatement(const goast::Node* stmt) {
 }
 
 Handled<Ref<mast::StatementBlock>> Transpiler::handleStatementBlock(const goast::Node& block) {
+  LocalBlock names(*this);
   auto b = MakeNode<mast::StatementBlock>();
   b->SetCompactFileRange(location(&block));
   for (const goast::Node* stmt : block.Children(Field::BlockStmt_List)) {
@@ -85,6 +86,8 @@ Handled<Statements> Transpiler::handleAssignStatement(const goast::Node& stmt) {
       if (v.Err) return {{}, v.Err};
       d->Value->push_back(v.Node);
     }
+    // The new names are in scope from the next statement on.
+    for (const auto& name : *d->Name) declareLocal(name);
     return {{d}, nullptr};
   }
 
@@ -146,6 +149,8 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementReturn(const goast::Nod
 }
 
 Handled<Ref<mast::Statement>> Transpiler::handleStatementIf(const goast::Node& stmt) {
+  // The init statement's names reach the condition and both branches.
+  LocalBlock names(*this);
   auto init = handleStatement(stmt.Child(Field::IfStmt_Init));
   if (init.Err) return {nullptr, init.Err};
   auto condition = handleExpression(stmt.Child(Field::IfStmt_Cond));

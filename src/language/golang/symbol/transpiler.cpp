@@ -37,6 +37,17 @@ Error Transpiler::nodeError(const Error& named, const goast::Node& node) const {
   return NewInternalError(named, reflect::Any(readable(node)));
 }
 
+bool Transpiler::isLocal(const std::string& name) const {
+  for (const auto& block : locals_) {
+    if (block.count(name)) return true;
+  }
+  return false;
+}
+
+void Transpiler::declareLocal(const std::string& name) {
+  if (!locals_.empty() && name != "_") locals_.back().insert(name);
+}
+
 const goast::TypeTables* Transpiler::types() const { return GoPackage ? GoPackage->Types.get() : nullptr; }
 
 }  // namespace kelvatrix::language::golang::symbol

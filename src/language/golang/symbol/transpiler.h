@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <utility>
@@ -151,6 +152,24 @@ class Transpiler {
   const goast::TypeTables* types() const;
 
  private:
+  /// The names declared inside the function being translated, innermost block last:
+  /// they hide package-level variables of the same name.
+  std::vector<std::set<std::string>> locals_;
+  /// The Go function declaration whose body is translated now.
+  const goast::Node* currentDeclaration_ = nullptr;
+  bool isLocal(const std::string& name) const;
+  void declareLocal(const std::string& name);
+  /// Opens a block of local names for the lifetime of the returned guard.
+  struct LocalBlock {
+    explicit LocalBlock(Transpiler& t) : t_(t) { t_.locals_.emplace_back(); }
+    ~LocalBlock() { t_.locals_.pop_back(); }
+    LocalBlock(const LocalBlock&) = delete;
+    LocalBlock& operator=(const LocalBlock&) = delete;
+
+   private:
+    Transpiler& t_;
+  };
+
   Handled<std::vector<mast::Ref<mast::Statement>>> handleAssignStatement(const goast::Node& stmt);
   Handled<mast::Ref<mast::Statement>> handleStatementReturn(const goast::Node& stmt);
   Handled<mast::Ref<mast::Statement>> handleStatementIf(const goast::Node& stmt);
