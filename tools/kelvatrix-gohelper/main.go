@@ -36,6 +36,8 @@ type request struct {
 	// parse, check: files to read; sources: files given in the request itself.
 	Files   []string     `json:"files"`
 	Sources []sourceSpec `json:"sources"`
+	// parse: stop after the import declarations
+	ImportsOnly bool `json:"importsOnly"`
 	// load
 	GOPATH      string        `json:"gopath"`
 	GOROOT      string        `json:"goroot"` // empty: found by the helper

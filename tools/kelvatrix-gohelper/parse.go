@@ -19,9 +19,13 @@ func parseRequestFiles(fset *token.FileSet, req *request) []parsedFile {
 	var out []parsedFile
 	// The parser adds each file at the file set's base, so the file there after
 	// parsing is the new one, also when the tree holds no valid position.
+	mode := parseMode
+	if req.ImportsOnly {
+		mode |= parser.ImportsOnly
+	}
 	parse := func(name string, src interface{}) {
 		base := fset.Base()
-		f, err := parser.ParseFile(fset, name, src, parseMode)
+		f, err := parser.ParseFile(fset, name, src, mode)
 		var tf *token.File
 		if f != nil {
 			tf = fset.File(token.Pos(base))

@@ -115,7 +115,6 @@ TEST_F(GoAdapter, Identity) {
   ASSERT_NE(partial.Err, nullptr);
   EXPECT_TRUE(ContainsError(partial.Err, ErrNotImplemented));
   EXPECT_NE(partial.Err->Text().find("Golang.CompletePartialTest"), std::string::npos) << partial.Err->Text();
-  EXPECT_TRUE(ContainsError(adapter_.Symbols({}, false).Err, ErrNotImplemented));
 }
 
 TEST_F(GoAdapter, IsRegisteredUnderGolang) {

@@ -26,6 +26,7 @@ struct Request {
   std::string Op;
   std::vector<std::string> Files;
   std::vector<SourceSpec> Sources;
+  bool ImportsOnly = false;
   std::string GOPATH, GOROOT;
   std::vector<PackageSpec> Packages;
   bool AllPackages = false, NoSyntax = false;
@@ -37,6 +38,7 @@ struct Request {
                                         .Field<&Request::Op>("Op", {.json = "op"})
                                         .Field<&Request::Files>("Files", {.json = "files", .omitEmpty = true})
                                         .Field<&Request::Sources>("Sources", {.json = "sources", .omitEmpty = true})
+                                        .Field<&Request::ImportsOnly>("ImportsOnly", {.json = "importsOnly", .omitEmpty = true})
                                         .Field<&Request::GOPATH>("GOPATH", {.json = "gopath", .omitEmpty = true})
                                         .Field<&Request::GOROOT>("GOROOT", {.json = "goroot", .omitEmpty = true})
                                         .Field<&Request::Packages>("Packages", {.json = "packages", .omitEmpty = true})
@@ -183,6 +185,14 @@ ParseResult GoHelper::Parse(const std::vector<std::string>& files, const std::ve
   GivenSources given;
   for (const auto& s : sources) given.emplace(s.Name, std::string(s.Data.begin(), s.Data.end()));
   return Ask<ParseResult>(*this, req, [&](std::string_view a) { return ReadParseAnswer(a, given); });
+}
+
+ParseResult GoHelper::ParseImports(const std::vector<std::string>& files) const {
+  Request req;
+  req.Op = "parse";
+  req.Files = files;
+  req.ImportsOnly = true;
+  return Ask<ParseResult>(*this, req, [](std::string_view a) { return ReadParseAnswer(a, {}); });
 }
 
 LoadResult GoHelper::Load(const LoadRequest& request) const {

@@ -105,6 +105,8 @@ class GoHelper {
 
   /// Parses files (paths, and sources given with their bytes).
   ParseResult Parse(const std::vector<std::string>& files, const std::vector<SourceSpec>& sources = {}) const;
+  /// Parses files as far as their import declarations.
+  ParseResult ParseImports(const std::vector<std::string>& files) const;
   /// Runs the package loader once over the request.
   LoadResult Load(const LoadRequest& request) const;
   /// Formats a source like gofmt.

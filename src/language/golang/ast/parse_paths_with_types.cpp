@@ -58,7 +58,7 @@ struct ImportResolution {
         }
       }
       if (toScan.empty()) return nullptr;
-      ParseResult parsed = Helper.Parse(toScan);
+      ParseResult parsed = Helper.ParseImports(toScan);
       if (parsed.Err) return parsed.Err;
       for (const auto& file : parsed.Files) {
         auto [imports, err] = ImportPaths(*file);
