@@ -1,5 +1,8 @@
 #include "cmd/kelvatrix-local/cmd/workspace_filter_options.h"
 
+#include "model/errors/internal_error.h"
+#include "model/errors/panic.h"
+
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
 const reflect::Type* WorkspaceOptions::ReflectType() {
@@ -27,6 +30,22 @@ const reflect::Type* WorkspaceFilterOptions::ReflectType() {
               {.positional = "filters"})
           .Build();
   return t;
+}
+
+ParseLanguagesResult WorkspaceFilterOptions::ParseLanguages(const language::AdapterRegistry& registry) const {
+  auto lookup = registry.AdaptersLookup();
+  if (lookup.empty()) PanicWith("no registered adapters");
+  ParseLanguagesResult result;
+  if (Workspace.Languages.empty()) {
+    for (const auto& [language, adapter] : lookup) result.Adapters.push_back(adapter);
+    return result;
+  }
+  for (const std::string& word : Workspace.Languages) {
+    auto it = lookup.find(model::language::ParseLanguage(word));
+    if (it == lookup.end()) return {{}, NewInternalError(NewError("unkown language"), word)};
+    result.Adapters.push_back(it->second);
+  }
+  return result;
 }
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cmd/kelvatrix-local/cmd/frame.h"
+#include "language/registry.h"
 #include "reflect/type.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
@@ -18,10 +19,20 @@ struct WorkspaceOptions {
   static const reflect::Type* ReflectType();
 };
 
+struct ParseLanguagesResult {
+  std::vector<language::AdapterRef> Adapters;
+  Error Err;
+};
+
 struct WorkspaceFilterOptions {
   cmd::WorkspaceOptions Workspace;
   /// Filter arguments ("filters").
   std::vector<std::string> Filters;
+
+  /// The adapters of the `language` words, in their order; all registered adapters
+  /// (by language) without words. A word that names no language, or a language
+  /// without an adapter, fails. No registered adapter at all is a programming error.
+  ParseLanguagesResult ParseLanguages(const language::AdapterRegistry& registry = language::Registry()) const;
 
   static const reflect::Type* ReflectType();
 };
