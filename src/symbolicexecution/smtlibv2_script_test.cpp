@@ -101,6 +101,53 @@ TEST_F(SMTLibv2ScriptTest, NilValuesAndComments) {
   ExpectSolverAnswers(script);
 }
 
+TEST_F(SMTLibv2ScriptTest, AReceiverAndGlobalsTheAnswerHoldsAsTheyEnterAndLeave) {
+  testing::Class(path->scope, "Counter", {testing::Field("n", ast::TypeInteger32)});
+  auto pointer = ast::MakeNode<ast::TypePointer>(testing::Reference("Counter"));
+  auto receiver = path->AddVariable("c", pointer);
+  auto written = path->SetVariable("c");
+  auto g = path->AddGlobalVariable("g", ast::TypeInteger32);
+  auto g1 = path->SetVariable("g");
+  auto h = path->AddGlobalVariable("h", ast::TypeInteger32);
+  for (const auto& v : {receiver, written, g, g1, h}) path->AddConstraint(Declaration(v->Name, v->Type));
+  path->parameters.SetReceiver(receiver);
+  path->parameters.AddGlobal("h", ast::TypeInteger32);
+  path->parameters.AddGlobal("g", ast::TypeInteger32);
+  std::string script = full();
+  // Globals in name order, each at entry and, when written, as the path leaves it.
+  EXPECT_NE(script.find("(get-value (c_0 c_1 g_0 g_1 h_0))"), std::string::npos) << script;
+  ExpectSolverAnswers(script);
+  // A global the static initializers wrote enters with their value.
+  path->SetStash(kStashInitializedGlobals, InitializedGlobals{{"g", "g_1"}});
+  script = full();
+  EXPECT_NE(script.find("(get-value (c_0 c_1 g_1 h_0))"), std::string::npos) << script;
+}
+
+TEST_F(SMTLibv2ScriptTest, AMockedArgumentIsAskedBackByTheVariablesOfItsCalls) {
+  testing::Class(path->scope, "Reader", {}, {}, true);
+  auto reader = path->AddVariable("r", testing::Reference("Reader"));
+  path->parameters.AddArgument(reader);
+  ASSERT_EQ(path->parameters.AddMockForArgument(path->scope, reader), nullptr);
+  ast::Ref<ast::Mock> mock = path->parameters.GetMock(path->scope, reader).mock;
+  ASSERT_TRUE(mock);
+  auto read = ast::MakeNode<ast::Function>();
+  read->Name = "Read";
+  read->Parameters = std::vector<ast::Ref<ast::Variable>>{testing::Field("n", ast::TypeInteger32)};
+  read->Returns = std::vector<ast::Ref<ast::Variable>>{testing::Field("", ast::TypeInteger32),
+                                                       testing::Field("", testing::Reference("Reader"))};
+  MockCallResult call = path->recordMockCall(read, {ast::NewLiteralInteger(ast::TypeInteger32, "5")}, mock);
+  ASSERT_EQ(call.err, nullptr) << call.err->Text();
+  VariablesResult arguments = path->getMockArgumentVariables(mock);
+  ASSERT_EQ(arguments.variables.size(), 1u);
+  std::string script = full();
+  // The argument passed and the integer result; the returned reader is a mock without
+  // calls, so it adds nothing.
+  EXPECT_NE(script.find("(get-value (" + arguments.variables[0]->Name + " " + ast::As<ast::Variable>(call.results[0])->Name + "))"),
+            std::string::npos)
+      << script;
+  ExpectSolverAnswers(script);
+}
+
 TEST_F(SMTLibv2ScriptTest, BadInputGivesTheErrorAndNoText) {
   struct Case {
     const char* name;
