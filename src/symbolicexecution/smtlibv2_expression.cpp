@@ -64,6 +64,17 @@ ast::Ref<ast::Expression> typed(const ast::Ref<ast::Type>& type) {
   return ast::MakeNode<VariableReference>("", type, "", 0);
 }
 
+bool isOperator(const ast::Ref<ast::Node>& node) {
+  return node && (ast::IsA<ast::ExpressionBinary>(*node) || ast::IsA<ast::ExpressionUnary>(*node));
+}
+
+// Whether the operator has an operator among its operands: only then can the tree's
+// own rule walk deeply.
+bool hasOperatorOperand(const ast::Ref<ast::Node>& node) {
+  if (auto b = ast::As<ast::ExpressionBinary>(node)) return isOperator(b->X) || isOperator(b->Y);
+  return isOperator(ast::As<ast::ExpressionUnary>(node)->X);
+}
+
 ast::TypeResult operatorType(ast::Scope& scope, const ast::Ref<ast::Node>& node) {
   if (auto b = ast::As<ast::ExpressionBinary>(node)) {
     auto x = detail::ExpressionTypeOf(scope, b->X);
@@ -136,9 +147,8 @@ SMTLibv2ExpressionResult smtLibv2Expression(Path& path, const ast::Ref<ast::Node
 namespace detail {
 
 ast::TypeResult ExpressionTypeOf(ast::Scope& scope, const ast::Ref<ast::Node>& node) {
-  if (!node || !(ast::IsA<ast::ExpressionBinary>(*node) || ast::IsA<ast::ExpressionUnary>(*node))) {
-    return ast::ExpressionTypeOf(scope, node);
-  }
+  // Names and literals answer at once, and so do operators over them.
+  if (!isOperator(node) || !hasOperatorOperand(node)) return ast::ExpressionTypeOf(scope, node);
   if (tTypes) {
     if (auto it = tTypes->find(node.raw()); it != tTypes->end()) return it->second.second;
   }
