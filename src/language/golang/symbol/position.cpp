@@ -19,26 +19,16 @@ std::optional<mast::location::FileRange> convertGoASTRange(const goast::File& fi
   return r;
 }
 
-namespace {
-
-std::string cutPrefix(const std::string& name, const std::string& prefix) {
-  if (!prefix.empty() && name.rfind(prefix, 0) == 0) return name.substr(prefix.size());
-  return name;
-}
-
-}  // namespace
-
 mast::location::CompactFileRange Transpiler::location(const goast::Node* node) {
   if (!File || !Package) return mast::location::NoCompactFileRange;
   auto r = convertGoASTRange(*File, node);
   if (!r) return mast::location::NoCompactFileRange;
-  const std::string& offset = Base->DataOffsetPath;
   // Line directives may name a column 0; the packed form has no column -1.
   if (r->End.Column < 0) r->End.Column = 0;
   mast::location::CompactFileRange out;
-  out.Start = mast::location::NewCompactFileLocation(Package->FileSet, cutPrefix(r->Start.File, offset),
+  out.Start = mast::location::NewCompactFileLocation(Package->FileSet, belowDataOffset(r->Start.File),
                                                      r->Start.Line, r->Start.Column);
-  out.End = mast::location::NewCompactFileLocation(Package->FileSet, cutPrefix(r->End.File, offset), r->End.Line,
+  out.End = mast::location::NewCompactFileLocation(Package->FileSet, belowDataOffset(r->End.File), r->End.Line,
                                                    r->End.Column);
   return out;
 }

@@ -19,15 +19,6 @@ namespace kelvatrix::language::golang::symbol {
 using mast::MakeNode;
 using mast::Ref;
 
-namespace {
-
-std::string cutPrefix(const std::string& name, const std::string& prefix) {
-  if (!prefix.empty() && name.rfind(prefix, 0) == 0) return name.substr(prefix.size());
-  return name;
-}
-
-}  // namespace
-
 std::shared_ptr<model::AnalyzeFileWithSymbols> Transpiler::resultFile(ResultFiles& files, const std::string& path) {
   auto& record = files[path];
   if (record) return record;
@@ -46,7 +37,6 @@ std::shared_ptr<model::AnalyzeFileWithSymbols> Transpiler::resultFile(ResultFile
 SignaturesResult Transpiler::signatures(const Loader& loader) {
   SignaturesResult out;
   goast::LoadingResult loaded = loader();
-  const std::string& offset = T().DataOffsetPath;
   for (const Error& problem : loaded.Problems) {
     if (auto ap = std::dynamic_pointer_cast<const model::AnalyzeProblem>(problem)) {
       if (ap->File.empty()) {
@@ -54,9 +44,9 @@ SignaturesResult Transpiler::signatures(const Loader& loader) {
         continue;
       }
       auto copy = std::make_shared<model::AnalyzeProblem>(*ap);
-      copy->File = cutPrefix(copy->File, offset);
-      copy->Location.Start.File = cutPrefix(copy->Location.Start.File, offset);
-      copy->Location.End.File = cutPrefix(copy->Location.End.File, offset);
+      copy->File = belowDataOffset(copy->File);
+      copy->Location.Start.File = belowDataOffset(copy->Location.Start.File);
+      copy->Location.End.File = belowDataOffset(copy->Location.End.File);
       auto record = resultFile(out.Files, copy->File);
       out.Problems.push_back(model::AddFileOriginToError(*record->File, copy));
       continue;
@@ -113,14 +103,14 @@ SignaturesResult Transpiler::signatures(const Loader& loader) {
       std::string name = file->PositionOf(file->Root()->Number(goast::Field::File_Package)).Filename;
       if (name.empty()) continue;
       pending.erase(name);
-      auto record = resultFile(out.Files, cutPrefix(name, offset));
+      auto record = resultFile(out.Files, belowDataOffset(name));
       record->File->File->Package = goPackage->Path;
       if (!goPackage->Errors.empty()) continue;
       for (const Error& e : handleFileSignatures(record->File, file)) {
         out.Problems.push_back(model::AddFileOriginToError(*record->File, e));
       }
     }
-    for (const auto& name : pending) resultFile(out.Files, cutPrefix(name, offset))->File->File->Package = goPackage->Path;
+    for (const auto& name : pending) resultFile(out.Files, belowDataOffset(name))->File->File->Package = goPackage->Path;
   }
   File = nullptr;
   return out;

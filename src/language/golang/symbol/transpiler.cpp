@@ -31,6 +31,12 @@ std::string Transpiler::qualified(std::string_view name) const {
   return prefix + "/" + std::string(name);
 }
 
+std::string Transpiler::belowDataOffset(const std::string& name) const {
+  const std::string& prefix = Base->DataOffsetPath;
+  if (!prefix.empty() && name.rfind(prefix, 0) == 0) return name.substr(prefix.size());
+  return name;
+}
+
 std::string Transpiler::readable(const goast::Node& node) const { return goast::ReadableAST(node, File.get()); }
 
 Error Transpiler::nodeError(const Error& named, const goast::Node& node) const {

@@ -144,6 +144,8 @@ class Transpiler {
   /// Enters a declaration into the global level and the declaration order; a name
   /// already there is reported instead of entered.
   Error addGlobal(const std::string& name, const mast::Ref<mast::Declaration>& declaration, const goast::Node& source);
+  /// A file name with the data offset path cut from its front where it begins so.
+  std::string belowDataOffset(const std::string& name) const;
   /// The structural dump of a Go node, for error data.
   std::string readable(const goast::Node& node) const;
   /// An internal error around a named error with the dump of a Go node as data.
