@@ -61,6 +61,21 @@ TEST_F(SMTLibv2ReturnsTest, ResultsInOrderAndTheExceptionValue) {
   ExpectSolverAnswers(text);
 }
 
+TEST_F(SMTLibv2ReturnsTest, ResultsGetOrLoseAPointerLevelAsTheirDeclaredType) {
+  testing::Class(path->scope, "Point", {testing::Field("x", ast::TypeInteger32)});
+  auto pointer = ast::MakeNode<ast::TypePointer>(testing::Reference("Point"));
+  auto object = argument("o_0", testing::Reference("Point"));
+  auto p = argument("p_0", pointer);
+  path->parameters.AddReturnArgument(pointer, object);
+  path->parameters.AddReturnArgument(testing::Reference("Point"), p);
+  std::string text = script();
+  EXPECT_NE(text.find("(assert (= @o_0 (mkPointer true #x00000001 o_0)))\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("(assert (= @o_1 (* p_0)))\n"), std::string::npos) << text;
+  ExpectSolverAnswers(text);
+  // The addresses go on counting in the next script of the path.
+  EXPECT_NE(script().find("(mkPointer true #x00000002 o_0)"), std::string::npos);
+}
+
 TEST_F(SMTLibv2ReturnsTest, GoalsOfIntegersWithTheirWeights) {
   auto i = argument("i_0", ast::TypeInteger32);
   auto j = argument("j_0", ast::TypeInteger8);

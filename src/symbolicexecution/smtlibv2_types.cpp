@@ -36,6 +36,12 @@ Term accessor(const ast::Ref<ast::Type>& type, std::string_view field, const Ter
   return List({idSymbol("", type, suffix), s});
 }
 
+// A variable's declared type names a class by reference; its resolved type (the
+// expression's) then decides, as the two agree.
+const ast::Ref<ast::Type>& declaredOrResolved(const ast::Ref<ast::Type>& declared, const ast::Ref<ast::Type>& resolved) {
+  return declared && declared->KindOf() == ast::NodeKind::TypeReference && resolved ? resolved : declared;
+}
+
 }  // namespace
 
 bool hasPointerEncoding(const ast::Ref<ast::Type>& type) {
@@ -123,9 +129,9 @@ bool isAssignableToPointer(const ast::Ref<ast::Expression>& expression, const as
     case ast::NodeKind::Nil:
       return true;
     case ast::NodeKind::VariableReference:
-      return hasPointerEncoding(ast::As<VariableReference>(expression)->Type);
+      return hasPointerEncoding(declaredOrResolved(ast::As<VariableReference>(expression)->Type, expressionType));
     case ast::NodeKind::Variable:
-      return hasPointerEncoding(ast::As<ast::Variable>(expression)->Type);
+      return hasPointerEncoding(declaredOrResolved(ast::As<ast::Variable>(expression)->Type, expressionType));
     case ast::NodeKind::ExpressionSelect:
       return hasPointerEncoding(expressionType);
     case ast::NodeKind::ExpressionUnary: {
