@@ -1,5 +1,7 @@
 #include "language/golang/unittest/test_style_table_driven.h"
 
+#include <algorithm>
+
 #include "fmt/sprintf.h"
 #include "log/log.h"
 #include "model/ast/naming.h"
@@ -155,7 +157,9 @@ Error testStyleTableDrivenKelvatrix::findTestFunction() {
   if (type->Name.empty()) return NewInternalError(ErrTestCaseTypeNotFound, name);
   testCaseTypeName = type->Name;
   testCaseTypeIsPointer = type->IsPointer;
-  addedTestFunctions.push_back(*found);
+  if (std::find(addedTestFunctions.begin(), addedTestFunctions.end(), *found) == addedTestFunctions.end()) {
+    addedTestFunctions.push_back(*found);
+  }
   currentTestFunction = *found;
   callAfterSkeleton = false;
   return nullptr;
