@@ -109,6 +109,15 @@ TEST_F(SMTLibv2PreambleTest, StringReplacementFunctions) {
   std::string text = script();
   ExpectGolden("string_replacement", text);
   ExpectSolverAnswers(text);
+  // Equal characters leave a string as it is; others are replaced everywhere.
+  SMTLibv2TextResult sat = SATSMTLibv2(*path);
+  ASSERT_EQ(sat.err, nullptr);
+  std::string check = sat.text.substr(0, sat.text.rfind("(check-sat)"));
+  check += "(assert (not (and (= (replace-all-characters-in-string s_0 #x61 #x61) s_0)"
+           " (= (replace-all-characters-in-string \"abca\" #x61 #x62) \"bbcb\"))))\n(check-sat)\n";
+  solver::ParsedSolveResult r = solver::Z3(60).SolveSMTLibv2AndParseResult({}, check);
+  EXPECT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_FALSE(r.Sat);
 }
 
 TEST_F(SMTLibv2PreambleTest, ClassesDispatchToSubtypesAndConstrainTheirFields) {
