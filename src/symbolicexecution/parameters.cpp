@@ -14,11 +14,7 @@ namespace kelvatrix::symbolicexecution {
 
 namespace {
 
-std::string identity(const Parameters* p) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
-  return buf;
-}
+std::string identity(const Parameters* p) { return coverage::IdentityText(p); }
 
 // A variable, or a reference taken as the variable it names.
 ast::Ref<ast::Variable> asParameterVariable(const ast::Ref<ast::Expression>& e) {

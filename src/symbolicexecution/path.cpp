@@ -47,12 +47,7 @@ Error addAssignmentToVariable(Path& path, const ast::Ref<ast::Variable>& v, cons
   return assign ? assign(path, v, value) : declareWithValue(path, v, value);
 }
 
-std::string PathIdentity(const Path* path) {
-  char buf[2 + 2 * sizeof(void*) + 1];
-  std::snprintf(buf, sizeof buf, "0x%llx",
-                static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(path)));
-  return buf;
-}
+std::string PathIdentity(const Path* path) { return coverage::IdentityText(path); }
 
 std::string ssaVariableName(std::string_view name, uint64_t index) {
   std::string s(name);

@@ -89,11 +89,7 @@ std::string nodeTypeName(const model::ast::Node& node) { return fmt::TypeString(
 
 }  // namespace
 
-std::string TraceLogPathIdentity(const Path* path) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(path)));
-  return buf;
-}
+std::string TraceLogPathIdentity(const Path* path) { return PathIdentity(path).substr(2); }
 
 std::string TraceLogTime(std::chrono::system_clock::time_point t) {
   auto since = t.time_since_epoch();

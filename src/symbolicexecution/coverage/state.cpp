@@ -10,11 +10,7 @@
 namespace kelvatrix::symbolicexecution::coverage {
 
 namespace {
-std::string address(const ast::Node* node) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(node)));
-  return buf;
-}
+std::string address(const ast::Node* node) { return IdentityText(node); }
 }  // namespace
 
 void PanicUnknownNode(const ast::Node* node) {

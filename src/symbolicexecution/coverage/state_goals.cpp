@@ -111,11 +111,7 @@ GoalsResult select(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::
   return {kTrue, nullptr};
 }
 
-std::string address(const ast::Node* node) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(node)));
-  return buf;
-}
+std::string address(const ast::Node* node) { return IdentityText(node); }
 
 }  // namespace
 

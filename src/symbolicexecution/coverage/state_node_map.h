@@ -4,6 +4,9 @@
 // iteration is the same on every run (nothing depends on addresses).
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -11,6 +14,13 @@
 #include "model/ast/node.h"
 
 namespace kelvatrix::symbolicexecution::coverage {
+
+/// The identity of an object in debug logs: its address, "0x" and lower-case hex.
+inline std::string IdentityText(const void* p) {
+  char buf[2 + 2 * sizeof(void*) + 1];
+  std::snprintf(buf, sizeof buf, "0x%llx", static_cast<unsigned long long>(reinterpret_cast<uintptr_t>(p)));
+  return buf;
+}
 
 template <class V, class K = model::ast::Node>
 class NodeIdentityMap {
