@@ -1,0 +1,232 @@
+#include "symbolicexecution/analyze.h"
+
+#include <chrono>
+
+#include "log/log.h"
+#include "model/ast/flow/unsupported.h"
+#include "model/ast/naming.h"
+#include "model/ast/type_relations.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/panic.h"
+#include "solver/errors.h"
+#include "symbolicexecution/engine_limits.h"
+#include "symbolicexecution/handle_declarations.h"
+#include "symbolicexecution/path_loop.h"
+
+namespace kelvatrix::symbolicexecution {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::shared_ptr<model::AnalyzeProblem> InfoProblem(const Error& err) {
+  auto p = std::make_shared<model::AnalyzeProblem>();
+  p->Err = err;
+  p->Severity = ProblemSeverityInfo;
+  return p;
+}
+
+// The loop over paths; a crash inside it skips to the closing steps.
+void Explore(kelvatrixExecution& e, const task::Context& callerCtx) {
+  bool timedOut = false;
+  while (PathRef path = e.nextPath()) {
+    if (e.Context.IsDone()) {
+      e.closePath(*path, metrics::PathClosedReasonLeftover);
+      timedOut = !callerCtx.IsDone();
+      break;
+    }
+    if (callerCtx.IsDone()) {
+      log::Debugf("Exiting early because outside canceled the process");
+      e.closePath(*path, metrics::PathClosedReasonLeftover);
+      break;
+    }
+    if (Error err = handlePath(e, *path)) {
+      bool ended = e.Context.IsDone() || callerCtx.IsDone();
+      bool solverTimeout = ContainsError(err, solver::ErrTimeout);
+      if (ended && solverTimeout) {
+        timedOut = !callerCtx.IsDone();
+        break;
+      }
+      if (solverTimeout) err = InfoProblem(err);
+      e.sendProblem(err);
+      if (IsFatalError(err)) break;
+    }
+    if (e.IsFullyCovered()) {
+      log::Debugf("Exiting early because all AST nodes of the original function have been fully covered");
+      break;
+    }
+  }
+  if (timedOut) {
+    log::Debugf("Exiting early because the timeout was reached");
+    auto problem = InfoProblem(ErrTestGenerationTimedOut);
+    problem->Location = ast::location::NoFileRange;
+    e.sendProblem(problem);
+  }
+  e.emptyScheduler(metrics::PathClosedReasonLeftover);
+  if (log::IsLevelDebug()) {
+    auto pending = e.State.PendingNodes();
+    for (const auto& [node, goals] : pending.Entries()) {
+      log::Debugf("Coverage.leftover: (0x%x)%s with %s", static_cast<uint64_t>(reinterpret_cast<uintptr_t>(node.raw())),
+                  node->String(), coverage::String(goals));
+    }
+  }
+}
+
+void RunExploration(const std::shared_ptr<kelvatrixExecution>& e, Clock::time_point start,
+                    const task::CancelFunc& cancel, const task::Context& callerCtx) {
+  reflect::Any crash;
+  bool crashed = false;
+  try {
+    Explore(*e, callerCtx);
+  } catch (...) {
+    crashed = true;
+    crash = PanicValue(std::current_exception());
+  }
+  cancel();
+  if (crashed) e->sendProblem(NewRecoverPanic(crash));
+  e->metrics->Time.Execution = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+  e->close();
+}
+
+struct SetUp {
+  AnalyzeInternalResult out;
+  bool done = false;
+};
+
+AnalyzeInternalResult Skip(std::string_view format, const std::string& name) {
+  log::Debugf(format, name);
+  return {};
+}
+
+AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstructor& makeScheduler) {
+  auto start = Clock::now();
+  const model::AnalyzeSymbol& analyzeSymbol = *ctx.Symbol;
+  const model::Symbol& symbol = *analyzeSymbol.Symbol;
+  const ast::Ref<ast::Function>& fn = symbol.Function;
+
+  if (fn->Body) {
+    auto [onlyUnsupported, uerr] = ast::flow::NodeHasOnlyUnsupportedPaths(fn->Body);
+    if (uerr) return {nullptr, uerr};
+    if (onlyUnsupported) return Skip("Ignore symbol %q because it has only unsupported paths", fn->Name);
+  }
+
+  ast::Scope scope = ast::Scope::NewScope();
+  scope.Push();
+  model::Workspace workspace = ctx.Workspace ? *ctx.Workspace : model::Workspace{};
+  if (Error err = symbol.LoadDependencies(workspace.CachePath, scope).Err) return {nullptr, err};
+  scope.Push();
+  symbol.FillScope(scope);
+
+  auto [isSymbol, serr] = fn->IsASymbol(scope);
+  if (serr) return {nullptr, serr};
+  if (!isSymbol) return Skip("Ignore symbol %q because it should have never been marked as a symbol", fn->Name);
+  if (fn->Modifier.IsAbstract()) {
+    return Skip("Ignore symbol %q because abstract functions are currently not analyzed in the symbolic execution",
+                fn->Name);
+  }
+  if (fn->Receiver) {
+    auto [isInterface, ierr] = ast::IsInterface(scope, fn->Receiver->Type);
+    if (ierr) return {nullptr, ierr};
+    if (isInterface) {
+      auto problem = std::make_shared<Problem>();
+      problem->Severity = ProblemSeverityUnsupported;
+      problem->Err = NewInternalError(ErrUnsupportedNode);
+      return {nullptr, problem};
+    }
+  }
+  if (Error err = symbol.Verify(&scope)) return {nullptr, err};
+  if (auto container = ast::As<ast::TypeStruct>(scope.Get(ast::PathToSymbol(fn->Name)));
+      container && container->IsAbstract() && !fn->Modifier.IsStatic()) {
+    if (container->IsInterface()) return {nullptr, NewInternalError(ErrUnexpectedInterface, container)};
+    return Skip("Ignore symbol %q because we do not generate cases for abstract structs", fn->Name);
+  }
+  scope.Push();
+
+  int64_t timeout = 0;
+  if (workspace.Project && workspace.Project->Configuration) {
+    timeout = static_cast<int64_t>(
+        model::config::GetIfExists<uint64_t>(*workspace.Project->Configuration, "TestGeneration.TimeoutInSeconds").first);
+  }
+  if (timeout == 0) timeout = ExecutionTimeoutInSeconds.load();
+  task::ContextWithCancel analysis = task::WithTimeout(ctx.Context ? ctx.Context : task::Background(),
+                                                       std::chrono::seconds(timeout));
+
+  auto state = std::make_shared<kelvatrixExecution>(analysis.Ctx, workspace, ctx.Solver);
+  if (fn->TypeParameters && !fn->TypeParameters->empty()) {
+    for (const auto& tp : *fn->TypeParameters) {
+      if (scope.GetLocal(tp->Name)) scope.UnsafeRemoveLocal(tp->Name);
+      if (tp->Extends) scope.Add(tp->Name, tp->Extends);
+    }
+    scope.Push();
+  }
+  state->Scheduler = makeScheduler(state.get(), scope, fn);
+  if (Error err = handleSymbol(*state, scope, analyzeSymbol)) {
+    analysis.Cancel();
+    return {nullptr, err};
+  }
+
+  auto exploration = std::make_unique<Exploration>();
+  exploration->State = state;
+  task::Context callerCtx = ctx.Context ? ctx.Context : task::Background();
+  exploration->Task = task::LargeStackThread(
+      [state, start, cancel = analysis.Cancel, callerCtx] { RunExploration(state, start, cancel, callerCtx); });
+  return {std::move(exploration), nullptr};
+}
+
+}  // namespace
+
+bool IsFatalError(const Error& err) {
+  if (ContainsError(err, solver::ErrTimeout)) return false;
+  return !ContainsError(err, ErrTestGenerationOutOfMemoryWithProgramData);
+}
+
+AnalyzeInternalResult analyzeInternal(const Context& ctx, const SchedulerConstructor& makeScheduler) {
+  log::Debugf("Analyzing symbol %s", ctx.Symbol && ctx.Symbol->Symbol && ctx.Symbol->Symbol->Function
+                                         ? ctx.Symbol->Symbol->Function->Name
+                                         : std::string());
+  installAssignmentToVariable();
+  try {
+    return SetUpAnalysis(ctx, makeScheduler);
+  } catch (...) {
+    return {nullptr, NewRecoverPanic(PanicValue(std::current_exception()))};
+  }
+}
+
+std::shared_ptr<types::Result> DrainExploration(Exploration& exploration) {
+  auto result = std::make_shared<types::Result>();
+  kelvatrixExecution& e = *exploration.State;
+  while (std::optional<ExplorationMessage> message = e.Results.Receive()) {
+    std::visit(
+        [&](auto& m) {
+          using M = std::decay_t<decltype(m)>;
+          if constexpr (std::is_same_v<M, TestMessage>) {
+            result->Tests.push_back(m.test);
+          } else if constexpr (std::is_same_v<M, PartialTestMessage>) {
+            result->PartialTests.push_back(m.test);
+          } else if constexpr (std::is_same_v<M, ProblemMessage>) {
+            result->Problems.push_back(m.problem);
+          } else {
+            result->Metrics = m.metrics;
+          }
+        },
+        *message);
+  }
+  exploration.Task.Join();
+  result->LeftoverCoverage = e.State.PendingCoverage();
+  result->CoverageData = e.State.CoverageData();
+  return result;
+}
+
+AnalyzeOutcome AnalyzeResult(const Context& ctx) {
+  SchedulerConstructor scheduler = [](const kelvatrixExecution* e, const ast::Scope& scope,
+                                      const ast::Ref<ast::Function>& fn) { return defaultScheduler(e, scope, fn); };
+  AnalyzeInternalResult setUp = analyzeInternal(ctx, scheduler);
+  if (setUp.Err) return {nullptr, setUp.Err};
+  if (!setUp.Exploration) return {};
+
+  return {DrainExploration(*setUp.Exploration), nullptr};
+}
+
+}  // namespace kelvatrix::symbolicexecution

@@ -1,0 +1,186 @@
+#include "symbolicexecution/execution.h"
+
+#include <chrono>
+
+#include "fmt/sprintf.h"
+#include "log/log.h"
+#include "model/config/store.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "solver/z3.h"
+
+namespace kelvatrix::symbolicexecution {
+
+namespace {
+
+constexpr unsigned kDefaultSolverTimeoutInSeconds = 240;
+
+std::string PrintedTest(const model::ProjectTest& test) { return fmt::Sprintf("%# v", test); }
+
+}  // namespace
+
+kelvatrixExecution::kelvatrixExecution(task::Context ctx, model::Workspace ws, std::shared_ptr<solver::Solver> s)
+    : Results(0),
+      Context(std::move(ctx)),
+      Solver(std::move(s)),
+      Scheduler(std::make_unique<FIFO>()),
+      State(coverage::State::NewState(coverage::Data{})),
+      workspace(std::move(ws)),
+      metrics(std::make_shared<model::metrics::Symbol>()) {
+  if (!Solver) Solver = std::make_shared<solver::Z3>(kDefaultSolverTimeoutInSeconds);
+  Solver->SetTimeout(static_cast<unsigned>(unsignedSetting("TestGeneration.SolverTimeoutInSeconds")));
+  coverageSeeding.loopCoverage = workspace.Project && workspace.Project->Configuration &&
+                                 model::config::GetIfExists<bool>(*workspace.Project->Configuration,
+                                                                  "TestGeneration.LoopCoverage")
+                                     .first;
+}
+
+kelvatrixExecution::~kelvatrixExecution() = default;
+
+uint64_t kelvatrixExecution::unsignedSetting(const std::string& key) const {
+  if (!workspace.Project || !workspace.Project->Configuration) return 0;
+  return model::config::GetIfExists<uint64_t>(*workspace.Project->Configuration, key).first;
+}
+
+void kelvatrixExecution::close() {
+  sendMetrics();
+  Results.Close();
+  if (Error err = closeTraceLog()) log::Errorf("cannot close the trace log: %s", err->Text());
+}
+
+void kelvatrixExecution::sendProblem(const Error& problem) {
+  log::Debugf("Send problem %s", problem ? problem->Text() : std::string("<nil>"));
+  Results.Send(ProblemMessage{problem});
+}
+
+void kelvatrixExecution::sendMetrics() {
+  log::Debugf("Send metrics %s", metrics->String());
+  Results.Send(MetricsMessage{metrics});
+}
+
+Error kelvatrixExecution::validateAndSendTest(Path& path, const std::shared_ptr<model::ProjectTest>& test,
+                                              bool partial) {
+  if (log::IsLevelDebug()) log::Debugf(partial ? "Test.partial.send: %s" : "Test.send: %s", PrintedTest(*test));
+  Error verr = partial ? test->VerifyPartial(path.scope, symbol.get()) : test->Verify(path.scope, symbol.get());
+  if (verr) return verr;
+  auto [duplicate, rerr] = registerTest(test);
+  if (rerr) return rerr;
+  if (duplicate) {
+    closePath(path, metrics::PathClosedReasonTestDuplicate);
+    if (log::IsLevelDebug()) log::Debugf("Test.ignore.duplicate: %s", PrintedTest(*test));
+    sendProblem(NewInternalError(ErrTestGenerationInvalidTestInferredIsDuplicate, test));
+    return nullptr;
+  }
+  logPathClosedTest(path, test, partial);
+  return sendTest(path.scope, test, partial);
+}
+
+Error kelvatrixExecution::sendTest(ast::Scope& scope, const std::shared_ptr<model::ProjectTest>& test, bool partial) {
+  if (symbol && symbol->Function) {
+    if (Error err = test->Data.RemoveRedundantTypes(scope, *symbol->Function)) return err;
+    if (test->Result) {
+      if (Error err = test->Result->Data.RemoveRedundantTypes(scope, *symbol->Function)) return err;
+    }
+  }
+  if (partial) {
+    Results.Send(PartialTestMessage{test});
+  } else {
+    Results.Send(TestMessage{test});
+  }
+  return nullptr;
+}
+
+std::pair<bool, Error> kelvatrixExecution::registerTest(const std::shared_ptr<model::ProjectTest>& test) {
+  model::ChecksumResult sum = model::Checksum(test->Data);
+  if (sum.err) return {false, NewInternalError(sum.err)};
+  std::string key(sum.digest.begin(), sum.digest.end());
+  auto [it, inserted] = foundCases.emplace(key, test);
+  if (inserted) return {false, nullptr};
+  auto problemsOf = [](const model::ProjectTest& t) {
+    return t.Result ? t.Result->Problems : std::vector<std::shared_ptr<model::AnalyzeProblem>>{};
+  };
+  auto earlier = problemsOf(*it->second);
+  auto now = problemsOf(*test);
+  if (earlier.size() == now.size()) return {true, nullptr};
+  earlier.insert(earlier.end(), now.begin(), now.end());
+  return {false, NewInternalError(ErrTooManyResults, earlier)};
+}
+
+PathRef kelvatrixExecution::clonePath(const Path& path) {
+  PathRef clone = path.Clone();
+  ++metrics->Path.Generated;
+  logPathOpened(*clone, path);
+  return clone;
+}
+
+void kelvatrixExecution::addPath(const PathRef& path) {
+  Scheduler->AddPath(path);
+  path->metrics.StopHandling();
+  ++metrics->Call.SchedulePath;
+  logPathScheduled(*path);
+}
+
+PathRef kelvatrixExecution::nextPath() {
+  auto start = std::chrono::steady_clock::now();
+  PathRef path = Scheduler->NextPath();
+  metrics->Time.Scheduler +=
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+  logPathObtained(path.get());
+  return path;
+}
+
+void kelvatrixExecution::addConstraint(Path& path, const ast::Ref<ast::Node>& constraint) {
+  path.AddConstraint(constraint);
+  logPathConstrained(path, constraint);
+}
+
+void kelvatrixExecution::emptyScheduler(const metrics::PathClosedReason& reason) {
+  bool first = true;
+  while (PathRef path = Scheduler->NextPath()) {
+    first = false;
+    closePath(*path, reason);
+  }
+  if (first) log::Debugf("No paths left in the scheduler");
+}
+
+void kelvatrixExecution::markPathAsUnsupported(Path& path) {
+  if (updateCoverage(path)) {
+    closePath(path, metrics::PathClosedReasonUnsupported);
+    log::Debugf("Path.ignore.unsupported");
+  } else {
+    closePath(path, metrics::PathClosedReasonTestCovered);
+    log::Debugf("Path.ignore.unsupported.no_new_coverage");
+  }
+}
+
+Error kelvatrixExecution::markUNSATandUpdateReachability(Path& path, const ast::Ref<ast::Node>& node,
+                                                         const ast::Ref<ast::Node>& parent) {
+  if (!controlFlowGraph) return nullptr;
+  ast::flow::ReachabilityResult r = controlFlowGraph->DecrementReachability(node, parent);
+  if (r.err) return r.err;
+  if (!r.unreachable.empty()) {
+    auto problem = std::make_shared<model::AnalyzeProblem>();
+    problem->Message = std::string(StaticProblemUnreachableCode);
+    problem->Severity = ProblemSeverityCritical;
+    problem->Category = ProblemCategoryAnalysisResultStatic;
+    sendProblem(problem);
+    for (const auto& n : r.unreachable) {
+      State.SetNodeCoverage(n, coverage::NodeCoverageFullyCovered);
+      State.DeletePendingCoverage(n.raw());
+    }
+  }
+  if (r.isUnreachable) updateCoverage(path);
+  return nullptr;
+}
+
+bool kelvatrixExecution::updateCoverage(Path& path) {
+  bool changed = false;
+  for (const PathCoverageItem* item = path.CoverageTrail().get(); item != nullptr; item = item->Parent.get()) {
+    if (State.CoverWithFileRange(item->Node, item->Coverage, item->FileRange)) changed = true;
+  }
+  return changed;
+}
+
+bool kelvatrixExecution::IsFullyCovered() const { return State.IsFullyCovered(); }
+
+}  // namespace kelvatrix::symbolicexecution

@@ -1,0 +1,310 @@
+#include "symbolicexecution/handle_declarations.h"
+
+#include <string>
+
+#include "model/ast/expression_type.h"
+#include "model/ast/getter_setter_analyzer.h"
+#include "model/ast/naming.h"
+#include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
+#include "model/ast/zero_value.h"
+#include "model/config/store.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/panic.h"
+#include "model/errors/problem.h"
+#include "symbolicexecution/engine_nodes.h"
+#include "symbolicexecution/errors.h"
+#include "symbolicexecution/handlers.h"
+#include "symbolicexecution/smtlibv2_types.h"
+
+namespace kelvatrix::symbolicexecution {
+
+namespace {
+
+using ast::resolveOptionUnwrapTypeVariadicParameter;
+
+// An array type whose length the type does not fix (a slice), directly or behind
+// one pointer.
+bool IsDynamicArray(const ast::Ref<ast::Type>& t) {
+  auto a = ast::As<ast::TypeArray>(t);
+  return a && a->Size == 0;
+}
+
+bool IsDynamicArrayOrPointerToOne(const ast::Ref<ast::Type>& t) {
+  if (IsDynamicArray(t)) return true;
+  auto p = ast::As<ast::TypePointer>(t);
+  return p && IsDynamicArray(p->Type);
+}
+
+// Binds `name` in the innermost level, replacing an entry of that level.
+void EnterInInnermostLevel(ast::Scope& scope, const std::string& name, const ast::Ref<ast::Node>& node) {
+  if (scope.GetLocal(name)) {
+    scope.Set(name, node);
+  } else {
+    scope.Add(name, node);
+  }
+}
+
+ast::Ref<ast::Expression> IsNilOf(const ast::Ref<ast::Expression>& x) {
+  return ast::MakeNode<ast::ExpressionUnary>("is_nil", x);
+}
+
+// The alias of a dynamic array: both names denote one array, so no constraint.
+ast::Ref<ast::Variable> DeclareArrayAlias(Path& path, const std::string& name, const ast::Ref<ast::Type>& type,
+                                          const ast::Ref<ast::Variable>& value) {
+  auto [entry, level] = path.scope.GetWithScope(nameOfSSAVariableName(value->Name));
+  std::string reference;
+  if (!entry) {
+    PanicWithError(NewCompoundError(ErrUnknownVariable, ast::Ref<ast::Node>(value), nullptr));
+  } else if (auto v = ast::As<ast::Variable>(entry)) {
+    reference = v->Name;
+  } else if (auto r = ast::As<VariableReference>(entry)) {
+    reference = r->Name;
+  } else {
+    PanicWithError(NewCompoundError(ErrNotAVariable, entry, nullptr));
+  }
+  auto nv = path.AddVariable(name, type);
+  path.scope.Set(name, ast::MakeNode<VariableReference>(nv->Name, nv->Type, reference, level));
+  return nv;
+}
+
+}  // namespace
+
+ExpressionResult createDeclaration(kelvatrixExecution& e, Path& path, const std::string& name,
+                                   const ast::Ref<ast::Type>& typ, const ast::Ref<ast::Expression>& value) {
+  ast::Ref<ast::Type> resolved;
+  if (typ) {
+    auto [t, err] = ast::resolve(path.scope, typ, resolveOptionUnwrapTypeVariadicParameter);
+    if (err) return {nullptr, err};
+    resolved = t;
+  }
+
+  if (auto v = ast::As<ast::Variable>(value); v && IsDynamicArrayOrPointerToOne(resolved)) {
+    return {DeclareArrayAlias(path, name, resolved, v), nullptr};
+  }
+
+  ast::Ref<ast::Expression> declared;
+  if (!value && ast::As<ast::TypePointer>(resolved)) {
+    auto ref = path.MemoryCreate(ast::As<ast::TypePointer>(resolved)->Type, nullptr);
+    EnterInInnermostLevel(path.scope, name, ref);
+    declared = ref;
+  } else {
+    auto nv = path.AddVariable(name, resolved);
+    if (Error err = assignValueToVariable(path, nv, value)) return {nullptr, err};
+    if (value) return {nv, nullptr};
+    declared = nv;
+  }
+
+  // An input: prefer nil where the type admits it, and fix the fields of an object
+  // that the test cannot set.
+  auto [nilable, nerr] = ast::IsNilable(path.scope, resolved);
+  if (nerr) return {nullptr, nerr};
+  if (nilable) path.addOptimization(IsNilOf(declared), nullptr, OptimizeAssert, "");
+  if (resolved) {
+    auto [structType, serr] = ast::ResolveStruct(path.scope, resolved);
+    if (!serr && structType) {
+      auto fixed = setInvisibleAndFinalFieldsToDefaultValue(e, path, declared);
+      if (fixed.err) return {nullptr, fixed.err};
+      if (fixed.value) path.AddConstraint(fixed.value);
+    }
+  }
+  return {declared, nullptr};
+}
+
+Error assignValueToVariable(Path& path, const ast::Ref<ast::Variable>& v, const ast::Ref<ast::Expression>& value) {
+  ast::Ref<ast::Type> type;
+  if (v->Type) {
+    auto [t, err] = ast::resolve(path.scope, v->Type, ast::kAliasesAndVariadic);
+    if (err) return err;
+    type = t;
+  }
+  if (auto source = ast::As<ast::Variable>(value); source && IsDynamicArray(type)) {
+    path.Reference(v, nameOfSSAVariableName(source->Name));
+    return nullptr;
+  }
+  if (auto ref = ast::As<VariableReference>(value)) {
+    path.ReferenceOfReference(v, ref);
+    return nullptr;
+  }
+  if (IsDynamicArray(type) && !value) {
+    path.addOptimization(v, type, OptimizeMinimize, "");
+    path.Reference(v, nameOfSSAVariableName(v->Name));
+  }
+  ast::Ref<ast::Expression> adjusted = value;
+  if (value) {
+    auto [resolvedValue, err] = ast::ResolveAllReferencesInExpression(path.scope, value);
+    if (err) return err;
+    adjusted = addOrRemovePointerTypesForSMTEncodingByExpressionType(path.scope, v->Type, resolvedValue);
+  }
+  auto decl = ast::MakeNode<ast::StatementDeclaration>();
+  decl->Name = std::vector<std::string>{v->Name};
+  decl->Type = std::vector<ast::Ref<ast::Type>>{type};
+  decl->Value = adjusted ? std::optional(std::vector<ast::Ref<ast::Expression>>{adjusted})
+                         : std::optional(std::vector<ast::Ref<ast::Expression>>{});
+  path.AddConstraint(decl);
+  return nullptr;
+}
+
+namespace {
+
+// A write to a global outside a static initializer must name a known, writable
+// global.
+Error CheckGlobalWrite(Path& path, const ast::Ref<ast::Expression>& assign, const std::string& name) {
+  std::string typeName = ast::PathToSymbol(name);
+  if (typeName.empty()) return nullptr;
+  std::string fieldName = ast::FunctionName(name);
+  auto container = path.scope.Get(typeName);
+  if (!container) {
+    auto problem = NewProblemWithErrorSeverity(ErrUnknownType, typeName);
+    return problem;
+  }
+  if (auto pkg = ast::As<ast::Package>(container)) {
+    bool found = false;
+    pkg->IterateDeclarations([&](const ast::Ref<ast::Declaration>& d) {
+      if (d && d->DeclarationName() == name) found = true;
+    });
+    return found ? nullptr : NewInternalError(ErrUnknownGlobal, ast::Ref<ast::Node>(assign));
+  }
+  if (auto s = ast::As<ast::TypeStruct>(container)) {
+    auto field = s->StaticField(path.scope, fieldName);
+    if (!field) return NewInternalError(ErrUnknownField, ast::Ref<ast::Node>(assign));
+    if (field->Modifier.IsFinal()) return NewInternalError(ErrCannotAssignToFinalField, ast::Ref<ast::Node>(assign));
+    return nullptr;
+  }
+  return NewInternalError(ErrUnsupportedType, container);
+}
+
+}  // namespace
+
+Error addAssignment(Path& path, const ast::Ref<ast::Expression>& assign, const ast::Ref<ast::Expression>& value) {
+  if (Error err = path.WriteAccess(assign)) return err;
+  if (auto v = ast::As<ast::Variable>(assign)) {
+    std::string name = nameOfSSAVariableName(v->Name);
+    if (!path.InStaticInitializer()) {
+      if (Error err = CheckGlobalWrite(path, assign, name)) return err;
+    }
+    return assignValueToVariable(path, path.SetVariable(name), value);
+  }
+  if (auto r = ast::As<VariableReference>(assign)) {
+    std::string name = r->Name.rfind("@m", 0) == 0 ? r->Name : nameOfSSAVariableName(r->Name);
+    return assignValueToVariable(path, path.SetVariable(name), value);
+  }
+  auto target = createAssignmentRecursive(path, assign, value);
+  if (target.err) return target.err;
+  return assignValueToVariable(path, target.variable, target.value);
+}
+
+AssignmentTarget createAssignmentRecursive(Path& path, const ast::Ref<ast::Expression>& x,
+                                           const ast::Ref<ast::Expression>& y) {
+  if (auto v = ast::As<ast::Variable>(x)) {
+    auto nv = path.SetVariable(nameOfSSAVariableName(v->Name));
+    if (ast::CompareNodes(v->Type.raw(), nv->Type.raw()) != 0) {
+      return {nullptr, nullptr,
+              NewInternalError(ErrNotTheSameType, std::vector<ast::Ref<ast::Node>>{v->Type, nv->Type})};
+    }
+    return {nv, y, nullptr};
+  }
+  if (auto r = ast::As<VariableReference>(x)) {
+    auto next = path.ReferenceSet(r);
+    auto target = ast::MakeNode<ast::Variable>();
+    target->Name = next->Reference;
+    target->Type = next->Type;
+    return {target, y, nullptr};
+  }
+  if (auto u = ast::As<ast::ExpressionUnary>(x)) {
+    if (u->Operator != "*") return {nullptr, nullptr, NewInternalError(ErrUnknownNodeType, ast::Ref<ast::Node>(x))};
+    return createAssignmentRecursive(path, u->X, ast::MakeNode<ast::ExpressionUnary>("&", y));
+  }
+  if (auto index = ast::As<ast::ExpressionIndex>(x)) {
+    return createAssignmentRecursive(path, index->Element, ast::MakeNode<ArrayStore>(index->Element, index->Index, y));
+  }
+  if (auto sel = ast::As<ast::ExpressionSelect>(x)) {
+    auto [objectType, terr] = ast::ResolveExpressionType(path.scope, sel->Element);
+    if (terr) return {nullptr, nullptr, NewInternalError(terr, ast::Ref<ast::Node>(sel->Element))};
+    if (auto p = ast::As<ast::TypePointer>(objectType)) {
+      auto [pointee, perr] = ast::resolve(path.scope, p->Type, ast::kAliasesAndVariadic);
+      if (perr) return {nullptr, nullptr, perr};
+      objectType = pointee;
+    }
+    auto s = ast::As<ast::TypeStruct>(objectType);
+    if (!s) return {nullptr, nullptr, NewInternalError(ErrNotATypeStruct, ast::Ref<ast::Node>(objectType))};
+    auto fields = s->Fields(path.scope);
+    std::vector<ast::Ref<ast::Expression>> values;
+    for (const auto& f : *fields) {
+      if (f->Name == sel->Selector) {
+        values.push_back(y);
+      } else {
+        values.push_back(ast::MakeNode<ast::ExpressionSelect>(sel->Element, f->Name));
+      }
+    }
+    return createAssignmentRecursive(path, sel->Element,
+                                     ast::MakeNode<ast::LiteralComposite>(objectType, std::move(values)));
+  }
+  return {nullptr, nullptr, NewInternalError(ErrUnknownNodeType, ast::Ref<ast::Node>(x))};
+}
+
+ResolvedElement resolveExpression(Path& path, const ast::Ref<ast::Expression>& e) {
+  if (!e) return {nullptr, nullptr, NewInternalError(ErrUnsupportedAccess)};
+  ast::Ref<ast::Expression> element = e;
+  ast::Ref<ast::Type> type;
+  if (auto r = ast::As<VariableReference>(e)) {
+    element = path.ReferenceResolve(r);
+    type = r->Type;
+  } else {
+    auto [t, err] = e->ExpressionType(path.scope);
+    if (err) return {nullptr, nullptr, err};
+    type = t;
+  }
+  auto [resolved, err] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
+  if (err) return {nullptr, nullptr, err};
+  return {element, resolved, nullptr};
+}
+
+ExpressionResult setInvisibleAndFinalFieldsToDefaultValue(kelvatrixExecution& e, Path& path,
+                                                          const ast::Ref<ast::Expression>& object) {
+  auto [objectType, terr] = object->ExpressionType(path.scope);
+  if (terr) return {nullptr, terr};
+  auto [resolved, rerr] = ast::resolve(path.scope, objectType, ast::kAliasesPointersAndVariadic);
+  if (rerr) return {nullptr, rerr};
+  auto s = ast::As<ast::TypeStruct>(resolved);
+  if (!s || s->IsInterface()) return {nullptr, nullptr};
+
+  ast::GetterSetterAnalyzer analyzer(path.scope);
+  auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(s);
+  if (aerr) return {nullptr, aerr};
+  bool allowReflection = false;
+  if (e.workspace.Project && e.workspace.Project->Configuration) {
+    allowReflection = model::config::GetIfExists<bool>(*e.workspace.Project->Configuration,
+                                                       "TestGeneration.AllowReflectionForFields")
+                          .first;
+  }
+
+  ast::Ref<ast::Expression> conjunction;
+  for (const auto& field : *s->Fields(path.scope)) {
+    if (!field->Modifier.IsFinal()) {
+      auto [visible, verr] = field->IsVisible(path.scope, s);
+      if (verr) return {nullptr, verr};
+      if (visible || allowReflection) continue;
+    }
+    if (analysis) {
+      if (const bool* any = analysis->CanSetMemberToAnyValue.Find(field.raw()); any && *any) continue;
+    }
+    ast::Ref<ast::Expression> value = field->DefaultValue;
+    if (!value) {
+      auto [zero, zerr] = ast::ZeroValue(path.scope, field->Type);
+      if (zerr) return {nullptr, zerr};
+      value = zero;
+    }
+    auto equal = ast::MakeNode<ast::ExpressionBinary>("==", ast::MakeNode<ast::ExpressionSelect>(object, field->Name),
+                                                      value);
+    conjunction = conjunction ? ast::Ref<ast::Expression>(ast::MakeNode<ast::ExpressionBinary>("&&", conjunction, equal))
+                              : ast::Ref<ast::Expression>(equal);
+  }
+  return {conjunction, nullptr};
+}
+
+void installAssignmentToVariable() { SetAssignmentToVariable(&assignValueToVariable); }
+
+}  // namespace kelvatrix::symbolicexecution

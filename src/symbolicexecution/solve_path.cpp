@@ -1,0 +1,341 @@
+// Solving a finished path into a test: the solver model read back by name into the
+// test's inputs and outputs, with two passes of preferred values.
+
+#include <cstdlib>
+#include <string>
+
+#include "fmt/sprintf.h"
+#include "log/log.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/panic.h"
+#include "model/ast/type_relations.h"
+#include "symbolicexecution/analyze.h"
+#include "symbolicexecution/errors.h"
+#include "symbolicexecution/execution.h"
+#include "symbolicexecution/preferred_values.h"
+#include "symbolicexecution/problem_for_path_result.h"
+#include "symbolicexecution/smtlibv2_expression.h"
+#include "symbolicexecution/smtlibv2_script.h"
+
+namespace kelvatrix::symbolicexecution {
+
+namespace {
+
+using Values = std::map<std::string, parser::Item>;
+
+Error CannotParseLiteral(const std::string& name, reflect::Any raw, Error child) {
+  return NewCompoundError(NewError(fmt::Sprintf("cannot parse literal for %q", name)), std::move(raw), std::move(child));
+}
+
+// Reads one input or output by its solver name.
+ExpressionResult ReadValue(Path& path, const std::string& name, const ast::Ref<ast::Type>& type,
+                           const SolveSMTLibv2Result& model) {
+  auto it = model.values.find(name);
+  if (it == model.values.end()) return {nullptr, CannotParseLiteral(name, {}, NewInternalError(ErrMissingValue, name))};
+  auto r = parseSMTLibv2Constant(path, name, type, it->second, model.definitions);
+  if (r.err) return {nullptr, CannotParseLiteral(name, it->second, r.err)};
+  return {r.value, nullptr};
+}
+
+// The position of a result named "@o_<i>".
+std::optional<std::size_t> ResultPosition(const std::string& name) {
+  auto underscore = name.rfind('_');
+  if (underscore == std::string::npos || underscore + 1 >= name.size()) return std::nullopt;
+  std::size_t pos = 0;
+  for (std::size_t i = underscore + 1; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9') return std::nullopt;
+    pos = pos * 10 + static_cast<std::size_t>(name[i] - '0');
+    if (pos > (1u << 20)) return std::nullopt;
+  }
+  return pos;
+}
+
+ast::Ref<ast::Variable> VariableNamed(const std::string& name, const ast::Ref<ast::Type>& type) {
+  auto v = ast::MakeNode<ast::Variable>();
+  v->Name = name;
+  v->Type = type;
+  return v;
+}
+
+// Keeps the path's preferred values as they were when the guard was made.
+struct OptimizationsRestorer {
+  Path& path;
+  std::size_t count = path.Optimizations().size();
+  ~OptimizationsRestorer() {
+    while (path.Optimizations().size() > count) path.popOptimization();
+  }
+};
+
+Error FillMockSlot(Path& path, const ast::Ref<ast::Variable>& v, const SolveSMTLibv2Result& model,
+                   const std::string& mockedName, ast::Ref<ast::Expression>& slot, bool result);
+
+Error FillMock(Path& path, const ast::Ref<ast::Mock>& mock, const std::string& mockedName,
+               const SolveSMTLibv2Result& model) {
+  if (!mock->Calls) return nullptr;
+  for (const auto& call : *mock->Calls) {
+    const auto* args = path.parameters.MockVariablesArguments().Find(call.raw());
+    const auto* results = path.parameters.MockVariablesReturnArguments().Find(call.raw());
+    if (!args || !results) return NewInternalError(ErrMissingValue, ast::Ref<ast::Node>(call));
+    std::size_t nargs = call->Arguments ? call->Arguments->size() : 0;
+    std::size_t nresults = call->ReturnArguments ? call->ReturnArguments->size() : 0;
+    if (args->size() != nargs || results->size() != nresults) {
+      return NewInternalError(ErrMalformedData, ast::Ref<ast::Node>(call));
+    }
+    for (std::size_t i = 0; i < nargs; ++i) {
+      if (Error err = FillMockSlot(path, (*args)[i], model, mockedName, (*call->Arguments)[i], false)) return err;
+    }
+    for (std::size_t i = 0; i < nresults; ++i) {
+      if (Error err = FillMockSlot(path, (*results)[i], model, mockedName, (*call->ReturnArguments)[i], true)) {
+        return err;
+      }
+    }
+  }
+  return nullptr;
+}
+
+Error FillMockSlot(Path& path, const ast::Ref<ast::Variable>& v, const SolveSMTLibv2Result& model,
+                   const std::string& mockedName, ast::Ref<ast::Expression>& slot, bool result) {
+  auto [isInterface, ierr] = ast::IsInterface(path.scope, v->Type);
+  if (ierr) return ierr;
+  if (isInterface) {
+    if (!result) {
+      slot = ast::MakeNode<ast::LiteralComposite>(v->Type, std::nullopt);
+      return nullptr;
+    }
+    auto inner = path.parameters.GetMock(path.scope, v);
+    if (inner.err) return inner.err;
+    if (!inner.mock) return NewInternalError(ErrUnsupportedNode, ast::Ref<ast::Node>(v->Type));
+    if (Error err = FillMock(path, inner.mock, mockedName, model)) return err;
+    slot = inner.mock;
+    return nullptr;
+  }
+  auto it = model.values.find(v->Name);
+  if (it == model.values.end()) return CannotParseLiteral(mockedName, {}, NewInternalError(ErrMissingValue, v->Name));
+  auto r = parseSMTLibv2Constant(path, v->Name, v->Type, it->second, model.definitions);
+  if (r.err) return CannotParseLiteral(mockedName, it->second, r.err);
+  slot = r.value;
+  return nullptr;
+}
+
+}  // namespace
+
+Error setMockValuesFromSolution(Path& path, const ast::Ref<ast::Mock>& mock, const ast::Ref<ast::Variable>& variable,
+                                const SolveSMTLibv2Result& model) {
+  return FillMock(path, mock, variable->Name, model);
+}
+
+TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult& givenResult) {
+  if (pathPtr == nullptr) PanicWithError(ErrPathIsEmpty);
+  Path& path = *pathPtr;
+  log::Debugf("Path(%s).solvePathDirectly", PathIdentity(&path));
+  auto script = SMTLibv2(path, {});
+  if (script.err) return {nullptr, script.err};
+  SolveSMTLibv2Result model = solveSMTLibv2(path, script.text);
+  if (model.err) return {nullptr, model.err};
+  if (!model.sat) return {nullptr, ErrPathIsUNSAT};
+
+  PathResult result = givenResult;
+  Parameters& params = path.parameters;
+  model::ProjectTestData inputs, outputs;
+  if (function && function->TypeParameters && !function->TypeParameters->empty()) {
+    inputs.TypeArguments.emplace();
+    for (const auto& tp : *function->TypeParameters) inputs.TypeArguments->push_back(tp->Extends);
+  }
+  std::size_t declaredResults = function && function->Returns ? function->Returns->size() : 0;
+  std::vector<ast::Ref<ast::Expression>> results(declaredResults);
+
+  if (const auto& receiver = params.Receiver) {
+    auto in = ReadValue(path, receiver->Name, receiver->Type, model);
+    if (in.err) return {nullptr, in.err};
+    inputs.Receiver = in.value;
+    std::string base = nameOfSSAVariableName(receiver->Name);
+    uint64_t count = path.SSACount(base);
+    if (ast::As<ast::TypePointer>(receiver->Type) && count > 0 && indexOfSSAVariableName(receiver->Name) + 1 < count) {
+      auto out = ReadValue(path, ssaVariableName(base, count - 1), receiver->Type, model);
+      if (out.err) return {nullptr, out.err};
+      outputs.Receiver = out.value;
+    }
+  }
+
+  if (params.Arguments && !params.Arguments->empty()) {
+    inputs.Arguments.emplace();
+    for (const auto& argument : *params.Arguments) {
+      auto mock = params.GetMock(path.scope, argument);
+      if (mock.err) return {nullptr, mock.err};
+      if (mock.mock) {
+        if (Error err = setMockValuesFromSolution(path, mock.mock, argument, model)) return {nullptr, err};
+        inputs.Arguments->push_back(mock.mock);
+        continue;
+      }
+      auto in = ReadValue(path, argument->Name, argument->Type, model);
+      if (in.err) return {nullptr, in.err};
+      inputs.Arguments->push_back(in.value);
+    }
+  }
+
+  bool anyResult = false;
+  ast::Ref<ast::Expression> exception;
+  for (const auto& [name, raw] : model.values) {
+    if (name.rfind("@o", 0) == 0) {
+      auto pos = ResultPosition(name);
+      std::size_t returns = params.Returns ? params.Returns->size() : 0;
+      if (!pos || *pos >= returns || *pos >= results.size()) return {nullptr, NewInternalError(ErrMalformedData, name)};
+      const auto& declaration = (*params.Returns)[*pos];
+      ast::Ref<ast::Type> type = declaration->Type && !declaration->Type->empty() ? declaration->Type->front() : nullptr;
+      auto r = parseSMTLibv2Constant(path, name, type, raw, model.definitions);
+      if (r.err) return {nullptr, NewCompoundError(r.err, name, nullptr)};
+      results[*pos] = r.value;
+      anyResult = true;
+    } else if (name.rfind("@x", 0) == 0) {
+      if (!params.Exception) return {nullptr, NewInternalError(ErrMalformedData, name)};
+      auto [type, terr] = params.Exception->ExpressionType(path.scope);
+      if (terr) return {nullptr, terr};
+      if (auto named = ast::As<ast::TypeNamed>(type)) {
+        type = ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>(named->TypeName()));
+      }
+      auto r = parseSMTLibv2Constant(path, name, type, raw, model.definitions);
+      if (r.err) return {nullptr, NewCompoundError(r.err, name, nullptr)};
+      exception = r.value;
+      result.Kind = PathResultKindException;
+    }
+  }
+  if (anyResult) outputs.ReturnArguments = results;
+
+  if (!params.Globals.empty()) {
+    const InitializedGlobals* initialized = nullptr;
+    if (const reflect::Any* stash = path.Stash(kStashInitializedGlobals)) {
+      initialized = stash->As<InitializedGlobals>();
+      if (!initialized) return {nullptr, NewInternalError(ErrMalformedData, *stash)};
+    }
+    std::map<std::string, ast::Ref<ast::Expression>> in, out;
+    for (const auto& [name, type] : params.Globals) {
+      std::string inputName = ssaVariableName(name, 0);
+      if (initialized) {
+        if (auto it = initialized->find(name); it != initialized->end()) inputName = it->second;
+      }
+      auto value = ReadValue(path, inputName, type, model);
+      if (value.err) return {nullptr, value.err};
+      in[name] = value.value;
+      auto last = path.FormulaVariableName(name);
+      if (last.err) return {nullptr, last.err};
+      if (indexOfSSAVariableName(last.name) > indexOfSSAVariableName(inputName)) {
+        auto changed = ReadValue(path, last.name, type, model);
+        if (changed.err) return {nullptr, changed.err};
+        out[name] = changed.value;
+      }
+    }
+    if (initialized) {
+      // What only the static initializers set is no input of the test.
+      for (const auto& [name, ssa] : *initialized) {
+        if (!out.count(name)) in.erase(name);
+      }
+    }
+    if (!in.empty()) inputs.Globals = std::move(in);
+    if (!out.empty()) outputs.Globals = std::move(out);
+  }
+
+  auto test = std::make_shared<model::ProjectTest>();
+  test->Symbol = symbol;
+  test->Data = std::move(inputs);
+  test->Result = std::make_shared<model::ProjectTestResult>();
+  test->Result->Data = std::move(outputs);
+  test->SetMetric("projectTestIsNondeterministic", path.isNondeterministic ? "true" : "false");
+  if (result.Kind != PathResultKindOK) {
+    auto problem = problemForPathResult(path, result, exception);
+    if (problem.err) return {nullptr, problem.err};
+    test->Result->Problems.push_back(problem.problem);
+  }
+  return {test, nullptr};
+}
+
+TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result) {
+  OptimizationsRestorer restore{path};
+  Parameters& params = path.parameters;
+
+  auto unmocked = [&](const ast::Ref<ast::Variable>& argument) -> std::pair<bool, Error> {
+    auto mock = params.GetMock(path.scope, argument);
+    return {!mock.mock, mock.err};
+  };
+  if (params.Arguments) {
+    for (const auto& argument : *params.Arguments) {
+      auto [plain, err] = unmocked(argument);
+      if (err) return {nullptr, err};
+      if (!plain) continue;
+      if (Error e = optimizePrimitive(path, VariableNamed(argument->Name, argument->Type), argument->Type, nullptr)) {
+        return {nullptr, e};
+      }
+    }
+  }
+  for (const auto& [name, type] : params.Globals) {
+    if (Error e = optimizePrimitive(path, VariableNamed(ssaVariableName(name, 0), type), type, nullptr)) {
+      return {nullptr, e};
+    }
+  }
+
+  TestResult first = solvePathDirectly(&path, result);
+  if (first.err) return first;
+  while (path.Optimizations().size() > restore.count) path.popOptimization();
+
+  bool hasArguments = params.Arguments && !params.Arguments->empty();
+  if (!hasArguments && params.Globals.empty() && !params.Receiver) return first;
+
+  const model::ProjectTestData& data = first.test->Data;
+  if (params.Receiver) {
+    if (Error e = optimize(path, params.Receiver->Name, params.Receiver->Type, data.Receiver)) return {nullptr, e};
+  }
+  if (hasArguments) {
+    for (std::size_t i = 0; i < params.Arguments->size(); ++i) {
+      const auto& argument = (*params.Arguments)[i];
+      auto [plain, err] = unmocked(argument);
+      if (err) return {nullptr, err};
+      if (!plain) continue;
+      ast::Ref<ast::Expression> value =
+          data.Arguments && i < data.Arguments->size() ? (*data.Arguments)[i] : ast::Ref<ast::Expression>();
+      if (Error e = optimize(path, argument->Name, argument->Type, value)) return {nullptr, e};
+    }
+  }
+  for (const auto& [name, type] : params.Globals) {
+    ast::Ref<ast::Expression> value;
+    if (data.Globals) {
+      if (auto it = data.Globals->find(name); it != data.Globals->end()) value = it->second;
+    }
+    if (Error e = optimize(path, ssaVariableName(name, 0), type, value)) return {nullptr, e};
+  }
+  if (path.Optimizations().size() == restore.count) return first;
+
+  TestResult second = solvePathDirectly(&path, result);
+  if (!second.err) return second;
+  if (ContainsError(second.err, ErrPathIsUNSAT) || !IsFatalError(second.err)) {
+    log::Debugf("Cannot optimize path %s: %s", PathIdentity(&path), second.err->Text());
+    return first;
+  }
+  return second;
+}
+
+SatResult kelvatrixExecution::solvePathAndSendTest(Path& path, const PathResult& result, bool partial) {
+  TestResult solved = solvePath(path, result);
+  if (solved.err) {
+    if (ContainsError(solved.err, ErrPathIsUNSAT)) {
+      closePath(path, metrics::PathClosedReasonPrunedBySolver);
+      return {false, nullptr};
+    }
+    return {false, solved.err};
+  }
+  const auto& test = solved.test;
+  std::vector<std::shared_ptr<model::AnalyzeProblem>> problems;
+  for (const auto& p : path.Problems()) problems.push_back(std::const_pointer_cast<model::AnalyzeProblem>(p.Problem));
+  for (auto& p : test->Result->Problems) problems.push_back(p);
+  test->Result->Problems = std::move(problems);
+
+  if (updateCoverage(path)) {
+    if (Error err = validateAndSendTest(path, test, partial)) return {false, err};
+  } else {
+    closePath(path, metrics::PathClosedReasonTestCovered);
+    if (log::IsLevelDebug()) log::Debugf("Test.ignore.no_new_coverage: %s", fmt::Sprintf("%# v", *test));
+  }
+  return {true, nullptr};
+}
+
+}  // namespace kelvatrix::symbolicexecution
