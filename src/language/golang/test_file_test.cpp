@@ -107,6 +107,27 @@ TEST(GenerateUnitTest, WritesAbsTestsThatGoTestPasses) {
   EXPECT_TRUE(testOK) << test;
 }
 
+TEST(GenerateUnitTest, DefaultStyleIsTableDriven) {
+  Project p("");
+  auto r = GenerateUnitTest(p.context, p.Tests());
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  ASSERT_EQ(r.UnitTestFiles.size(), 1u);
+  const auto& file = *r.UnitTestFiles[0];
+  std::string text(file.Data.begin(), file.Data.end());
+  EXPECT_NE(text.find("func TestKelvatrixAbs(t *testing.T) {"), std::string::npos) << text;
+  ASSERT_EQ(file.Tests.size(), 2u);
+  EXPECT_EQ(Cut(text, file.Tests[0]->Range->Start, file.Tests[0]->Range->End),
+            "validate(t, &testCase{\n\t\tX: -3,\n\n\t\tExpectedInt: 3,\n\t})");
+  EXPECT_EQ(Cut(text, file.Tests[1]->Range->Start, file.Tests[1]->Range->End),
+            "validate(t, &testCase{\n\t\tX: 0,\n\n\t\tExpectedInt: 0,\n\t})");
+  EXPECT_TRUE(Cut(text, file.Tests[1]->Range->Start, file.Tests[1]->Cursor->Start).ends_with("&testCase{"));
+
+  p.gopath.Write("abs/abs_kelvatrix_test.go", text);
+  EXPECT_EQ(p.gopath.Unformatted(), "");
+  auto [test, testOK] = p.gopath.Go("abs", "test -count=1 .");
+  EXPECT_TRUE(testOK) << test;
+}
+
 TEST(GenerateUnitTest, AppendsToTheProjectsTestFile) {
   Project p("basic", true);
   const std::string existing =
