@@ -180,6 +180,46 @@ TEST(Path, ClonedCallStacksAndLevelsAreIndependent) {
   EXPECT_TRUE(ContainsError(c->Return(), ErrEmptyStack));
 }
 
+TEST(Path, PoppingASharedLevelOnACloneLeavesTheSourceAlone) {
+  auto p = Path::NewPath(EngineScope());
+  p->Push();
+  p->AddVariable("x", ast::TypeInteger32);
+  auto c = p->Clone();
+  c->Pop();
+  EXPECT_FALSE(c->scope.Get("x"));
+  EXPECT_EQ(p->Variable("x")->Name, "x_0");
+  EXPECT_EQ(p->dataAccess.Levels(), 2u);
+  EXPECT_EQ(c->dataAccess.Levels(), 1u);
+  // The last data-access level stays, and so do the scope's levels.
+  EXPECT_EQ(CrashMessage([&] { c->Pop(); }), "cannot remove last scope level");
+  EXPECT_EQ(c->scope.CurrentScopeLevel(), 3);
+
+  auto unmarked = ast::Scope::NewScope();
+  unmarked.UnmarkGlobal();
+  auto q = Path::NewPath(std::move(unmarked));
+  EXPECT_EQ(CrashMessage([&] { q->AddGlobalVariable("g", ast::TypeInteger32); }), "global scope level is not marked");
+  EXPECT_FALSE(q->Defined("g"));
+}
+
+TEST(Path, AnArrayIsItsOwnMemoryObject) {
+  auto p = Path::NewPath(EngineScope());
+  auto array = ast::MakeNode<ast::TypeArray>();
+  array->Type = ast::TypeInteger32;
+  array->IndexType = ast::TypeInteger64;
+  array->Size = 2;
+  auto value = ast::MakeNode<ast::LiteralComposite>();
+  value->Type = array;
+  value->Values = std::vector<ast::Ref<ast::Expression>>{};
+  auto m = p->MemoryCreate(array, value);
+  auto d = ast::As<ast::StatementDeclaration>(p->LastConstraint());
+  ASSERT_TRUE(d && d->Value);
+  EXPECT_EQ(d->Value->front().raw(), value.raw());
+  EXPECT_EQ(d->Name->front(), "@m_0_0");
+  EXPECT_TRUE(ast::IsA<ast::TypeArray>(*m->Type));
+  // Memory objects live in the outermost level.
+  EXPECT_TRUE(p->scope.GetFromLevel("@m_0", 0));
+}
+
 TEST(Path, TheThirtiethNestedCallHitsTheRecursionLimit) {
   auto p = Path::NewPath(EngineScope());
   auto f = NamedFunction("f");
