@@ -141,6 +141,24 @@ TEST(ScopeTest, ClonesAreIsolated) {
   EXPECT_FALSE(clone.Get("y"));
 }
 
+TEST(ScopeTest, EnteringAtALevelCopiesOnlyWhatItWrites) {
+  Scope src = Scope::NewScope();
+  src.Add("x", Id("outer"));
+  src.Push();
+  src.Add("x", Id("inner"));
+  Scope clone = src.Clone();
+  clone.SetInLevel(0, "x", Id("replaced"));
+  clone.AddToLevel(0, "m", Id("object"));
+  EXPECT_EQ(clone.GetFromLevel("x", 0)->String(), "replaced");
+  EXPECT_EQ(src.GetFromLevel("x", 0)->String(), "outer");
+  EXPECT_FALSE(src.Get("m"));
+  EXPECT_EQ(clone.Get("x")->String(), "inner");
+  EXPECT_EQ(CrashOf([&] { clone.AddToLevel(0, "m", Id("again")); }),
+            "node \"m\" already defined in global scope level");
+  EXPECT_EQ(CrashOf([&] { clone.SetInLevel(2, "x", Id("y")); }), "scope level 2 does not exist");
+  EXPECT_EQ(CrashOf([&] { clone.AddToLevel(-1, "x", Id("y")); }), "scope level -1 does not exist");
+}
+
 // Workers clone one scope at the same time and write into their clones; the source is
 // only read. (Run under the thread sanitizer build as well.)
 TEST(ScopeTest, ConcurrentClonesOfOneScope) {
