@@ -4,6 +4,20 @@
 
 namespace kelvatrix::language::golang::ast {
 
+std::shared_ptr<Problem> NewSourceCodeProblem(std::string file) {
+  auto p = std::make_shared<Problem>();
+  p->Severity = ProblemSeverityError;
+  p->Category = ProblemCategorySourceCode;
+  p->File = std::move(file);
+  return p;
+}
+
+model::ast::location::FileRange RangeAt(const std::optional<Position>& pos) {
+  if (!pos) return {};
+  model::ast::location::FileLocation at{pos->Filename, pos->Line, pos->Column};
+  return {at, at};
+}
+
 Error ConvertGoErrorToProblem(const SourceError& err) {
   if (err.Kind != "syntax" && err.Kind != "type") return NewError(err.Text);
   auto p = std::make_shared<model::AnalyzeProblem>();
@@ -14,11 +28,8 @@ Error ConvertGoErrorToProblem(const SourceError& err) {
   }
   p->Severity = ProblemSeverityError;
   p->Category = ProblemCategorySourceCode;
-  if (err.Pos) {
-    p->File = err.Pos->Filename;
-    model::ast::location::FileLocation at{err.Pos->Filename, err.Pos->Line, err.Pos->Column};
-    p->Location = {at, at};
-  }
+  if (err.Pos) p->File = err.Pos->Filename;
+  p->Location = RangeAt(err.Pos);
   return p;
 }
 

@@ -1,13 +1,22 @@
 #pragma once
 // Turning the errors of Go's parser, type checker and loader into problems.
 
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "language/golang/ast/source_file.h"
 #include "model/errors/error.h"
+#include "model/errors/problem.h"
 
 namespace kelvatrix::language::golang::ast {
+
+/// A problem of severity error and category "source code" about a file.
+std::shared_ptr<Problem> NewSourceCodeProblem(std::string file);
+/// The range of both ends at a position; no range without one.
+model::ast::location::FileRange RangeAt(const std::optional<Position>& pos);
 
 /// A syntax or type error becomes an analysis problem of severity error and category
 /// "source code" at the error's position (//line directives applied), with the

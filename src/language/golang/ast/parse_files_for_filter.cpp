@@ -4,22 +4,14 @@
 #include "language/golang/ast/build_context.h"
 #include "language/golang/ast/go_files.h"
 #include "language/golang/ast/package_of.h"
+#include "language/golang/ast/parse_errors.h"
 #include "model/errors/internal_error.h"
-#include "model/errors/problem.h"
 
 namespace kelvatrix::language::golang::ast {
 namespace {
 
 std::string CutPrefix(const std::string& s, const std::string& prefix) {
   return s.starts_with(prefix) ? s.substr(prefix.size()) : s;
-}
-
-std::shared_ptr<Problem> SourceCodeProblem(const std::string& file) {
-  auto p = std::make_shared<Problem>();
-  p->Severity = ProblemSeverityError;
-  p->Category = ProblemCategorySourceCode;
-  p->File = file;
-  return p;
 }
 
 }  // namespace
@@ -52,18 +44,15 @@ LoadingResult ParseFilesForFilter(std::string dataPath, const model::Filter* fil
         result.Problems.push_back(NewInternalError(NewError(e.Text)));
         continue;
       }
-      auto p = SourceCodeProblem(CutPrefix(path, dataPath));
+      auto p = NewSourceCodeProblem(CutPrefix(path, dataPath));
       p->Message = e.Msg;
-      if (e.Pos) {
-        model::ast::location::FileLocation at{e.Pos->Filename, e.Pos->Line, e.Pos->Column};
-        p->Location = {at, at};
-      }
+      p->Location = RangeAt(e.Pos);
       result.Problems.push_back(p);
     }
     if (unusable) continue;
     auto [importPath, pkgErr] = PackageOfFile(dataPath, path);
     if (pkgErr) {
-      auto p = SourceCodeProblem(CutPrefix(path, dataPath));
+      auto p = NewSourceCodeProblem(CutPrefix(path, dataPath));
       p->Err = pkgErr;
       result.Problems.push_back(p);
       return {{}, nullptr, std::move(result.Problems)};

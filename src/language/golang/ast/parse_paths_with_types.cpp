@@ -8,7 +8,6 @@
 #include "language/golang/ast/package_of.h"
 #include "language/golang/ast/parse_errors.h"
 #include "model/errors/internal_error.h"
-#include "model/errors/problem.h"
 #include "osutils/files.h"
 
 namespace kelvatrix::language::golang::ast {
@@ -25,11 +24,8 @@ Error UpdatePackagesWithFilePaths(const std::string& dataPath, PackagesFound& fo
     if ((options & ParserOptionIgnoreTestFiles) != 0 && file.ends_with("_test.go")) continue;
     auto [path, err] = PackageOfFile(dataPath, file);
     if (err) {
-      auto p = std::make_shared<Problem>();
+      auto p = NewSourceCodeProblem(file);
       p->Err = err;
-      p->Severity = ProblemSeverityError;
-      p->Category = ProblemCategorySourceCode;
-      p->File = file;
       return p;
     }
     found[path].push_back(file);
