@@ -21,22 +21,7 @@ using testing::Map;
 using testing::Reference;
 using testing::Slice;
 
-class SMTLibv2PreambleTest : public ::testing::Test {
- protected:
-  PathRef path = Path::NewPath(EngineScope());
-
-  // Declares an argument of the function, as the symbol set-up does.
-  void argument(const std::string& name, const ast::Ref<ast::Type>& type) {
-    path->AddConstraint(Declaration(name, type));
-    path->parameters.AddArgument(Field(name, type));
-  }
-
-  std::string script() {
-    SMTLibv2TextResult r = SMTLibv2(*path, {});
-    EXPECT_EQ(r.err, nullptr) << r.err->Text();
-    return r.text;
-  }
-};
+using SMTLibv2PreambleTest = testing::SMTLibv2PathTest;
 
 TEST_F(SMTLibv2PreambleTest, EnumDeclarationsComeFirstWithSortedConstructors) {
   auto e = ast::MakeNode<ast::TypeEnum>();

@@ -17,17 +17,8 @@ using testing::Field;
 using testing::FixedArray;
 using testing::Slice;
 
-class SMTLibv2ReturnsTest : public ::testing::Test {
+class SMTLibv2ReturnsTest : public testing::SMTLibv2PathTest {
  protected:
-  PathRef path = Path::NewPath(EngineScope());
-
-  ast::Ref<ast::Variable> argument(const std::string& name, const ast::Ref<ast::Type>& type) {
-    path->AddConstraint(Declaration(name, type));
-    auto v = Field(name, type);
-    path->parameters.AddArgument(v);
-    return v;
-  }
-
   // The commands the script has after its declarations, before the check.
   std::string tail(const std::string& script, const std::string& after) {
     std::size_t start = script.find(after);
@@ -35,12 +26,6 @@ class SMTLibv2ReturnsTest : public ::testing::Test {
     if (start == std::string::npos || end == std::string::npos) return "<not found>\n" + script;
     start += after.size();
     return script.substr(start, end - start);
-  }
-
-  std::string script() {
-    SMTLibv2TextResult r = SMTLibv2(*path, {});
-    EXPECT_EQ(r.err, nullptr) << r.err->Text();
-    return r.text;
   }
 };
 

@@ -36,6 +36,26 @@ inline void ExpectGolden(const std::string& name, const std::string& text) {
   EXPECT_EQ(text, golden.str()) << file;
 }
 
+/// A path of a function over a small scope, with the full script of it.
+class SMTLibv2PathTest : public ::testing::Test {
+ protected:
+  PathRef path = Path::NewPath(EngineScope());
+
+  /// Declares an argument of the function, as the symbol set-up does.
+  ast::Ref<ast::Variable> argument(const std::string& name, const ast::Ref<ast::Type>& type) {
+    path->AddConstraint(Declaration(name, type));
+    auto v = Field(name, type);
+    path->parameters.AddArgument(v);
+    return v;
+  }
+
+  std::string script() {
+    SMTLibv2TextResult r = SMTLibv2(*path, {});
+    EXPECT_EQ(r.err, nullptr) << r.err->Text();
+    return r.text;
+  }
+};
+
 /// The names a script asks back by get-value, read from its text.
 inline std::vector<std::string> AskedNames(const std::string& script);
 
