@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "language/golang/ast/parse_test_support.h"
+#include "log/log.h"
 #include "model/errors/catalogue.h"
 #include "model/filter.h"
 
@@ -82,14 +85,19 @@ TEST_F(GoFiles, MissingPathIsAnError) {
   EXPECT_NE(err->Text().find("no such file or directory"), std::string::npos) << err->Text();
 }
 
-TEST_F(GoFiles, UnreadableDirectoryIsSkipped) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-  ASSERT_EQ(::chmod(At("p/sub").c_str(), 0), 0);
-  auto [files, err] = FilePathsForFilteredPaths({At("p")}, model::FilterNone);
-  ::chmod(At("p/sub").c_str(), 0755);
-  EXPECT_EQ(err, nullptr);
-  EXPECT_EQ(std::count(files.begin(), files.end(), At("p/a.go")), 1);
-  EXPECT_EQ(std::count(files.begin(), files.end(), At("p/sub/s.go")), 0);
+// Run as another user where the tests run as root, whom permissions do not bind.
+TEST_F(GoFiles, UnreadableDirectoryIsLoggedAndSkipped) {
+  ASSERT_EQ(::chmod(tmp_.Path().c_str(), 0777), 0);
+  auto walkAsUser = [&] {
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
+    WriteTree(tmp_.Path(), {{"q/a.go", "package q\n"}, {"q/sub/s.go", "package sub\n"}});
+    if (::chmod(At("q/sub").c_str(), 0) != 0) std::_Exit(3);
+    log::LevelDebug();
+    auto [files, err] = FilePathsForFilteredPaths({At("q")}, model::FilterNone);
+    ::chmod(At("q/sub").c_str(), 0755);
+    std::_Exit(err == nullptr && files == std::vector<std::string>{At("q/a.go")} ? 0 : 1);
+  };
+  EXPECT_EXIT(walkAsUser(), ::testing::ExitedWithCode(0), "File traversal error");
 }
 
 }  // namespace
