@@ -226,6 +226,8 @@ TEST_F(SMTLibv2Encoding, TermsOfScalarExpressions) {
       {"float64 to int32", Cast(f64, ast::TypeInteger32), "((_ fp.to_sbv 32) RTZ f)"},
       {"pointer cast", Cast(p, Ptr(animal)), "p"},
       {"class to unrelated class", Cast(structValue, Class("pkg/Plant")), "error: "},
+      {"class to its own class", Cast(structValue, MakeNode<ast::TypeReference>("pkg/Animal")), "a"},
+      {"enumeration cast", Cast(Var("c", color), color), "error: unsupported type cast"},
       {"unsigned int to text", Convert(u8, ast::TypeString64WithUTF8), "(int.to.str (bv2nat u))"},
       {"signed int to text", Convert(x8, ast::TypeString64WithUTF8),
        "(ite (= ((_ extract 7 7) x) #b1) (str.++ \"-\" (int.to.str (bv2nat (bvneg x)))) (int.to.str (bv2nat x)))"},
