@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
+
 #include "model/ast/predefined.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/problem.h"
@@ -286,6 +289,67 @@ TEST(Path, ItemChainsAreCopiedWithTheirResults) {
   EXPECT_EQ(root->Results->size(), 1u);
   EXPECT_FALSE(copy->Results.has_value());
   EXPECT_EQ(PathItem::Clone(nullptr), nullptr);
+}
+
+// Random forks and writes: every path keeps exactly what was done on it and its
+// ancestors before the fork, whatever its clones do.
+TEST(Path, RandomForksNeverLeakWritesAcrossPaths) {
+  struct Model {
+    std::vector<std::string> constraints;
+    std::map<std::string, uint64_t> versions;
+    std::size_t optimizations = 0;
+    std::size_t trail = 0;
+  };
+  std::vector<std::pair<PathRef, Model>> paths;
+  paths.emplace_back(Path::NewPath(EngineScope()), Model{});
+  std::mt19937 rng(7);
+  for (int step = 0; step < 3000; ++step) {
+    auto& [p, m] = paths[rng() % paths.size()];
+    switch (rng() % 6) {
+      case 0:
+        if (paths.size() < 40) {
+          auto c = p->Clone();
+          Model copy = m;
+          paths.emplace_back(c, copy);
+        }
+        break;
+      case 1: {
+        std::string name = "c" + std::to_string(step);
+        p->AddConstraint(ast::MakeNode<ast::Identifier>(name));
+        m.constraints.push_back(name);
+        break;
+      }
+      case 2:
+        if (!m.constraints.empty()) {
+          p->PopConstraint();
+          m.constraints.pop_back();
+        }
+        break;
+      case 3: {
+        std::string base = "v" + std::to_string(rng() % 5);
+        EXPECT_EQ(p->newSSAVariableName(base, false), ssaVariableName(base, m.versions[base]++));
+        break;
+      }
+      case 4:
+        p->addOptimization(ast::MakeNode<ast::Identifier>("o"), nullptr, OptimizeMinimize, "");
+        ++m.optimizations;
+        break;
+      case 5:
+        p->Cover(ast::MakeNode<ast::Identifier>("n"), coverage::NodeCoverageTrue);
+        ++m.trail;
+        break;
+    }
+  }
+  for (const auto& [p, m] : paths) {
+    std::vector<std::string> got;
+    for (const auto& c : p->Constraints()) got.push_back(ast::As<ast::Identifier>(c)->Name);
+    EXPECT_EQ(got, m.constraints);
+    for (const auto& [base, n] : m.versions) EXPECT_EQ(p->SSACount(base), n);
+    EXPECT_EQ(p->Optimizations().size(), m.optimizations);
+    std::size_t trail = 0;
+    for (auto i = p->CoverageTrail().get(); i != nullptr; i = i->Parent.get()) ++trail;
+    EXPECT_EQ(trail, m.trail);
+  }
 }
 
 TEST(Path, LongChainsAreReleasedWithoutRecursion) {
