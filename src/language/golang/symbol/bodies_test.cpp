@@ -117,6 +117,42 @@ TEST(GoBodies, StatementsExpressionsAndTypeInference) {
   }
 }
 
+// Of the problems of one function, the run-time exceptions taint it; all are reported
+// with the file as origin, and so is its error, which taints it too.
+TEST(GoBodies, CriticalProblemsTaintTheFunction) {
+  TemporaryDirectory data, cache;
+  auto context = ContextFor(data.Path(), cache.Path());
+  auto created = newTranspiler(TranspilationContextForSymbols(context), TranspilerModeDefault);
+  ASSERT_EQ(created.Err, nullptr);
+  Transpiler& t = *created.Transpiler;
+  auto file = std::make_shared<model::AnalyzeFile>();
+  file->File = std::make_shared<model::ProjectFile>();
+  file->File->Path = "a.go";
+  fileDeclaration fd{file, nullptr, {}};
+  auto problem = [](const std::string& message) {
+    auto p = std::make_shared<Problem>();
+    p->Message = message;
+    p->Severity = ProblemSeverityCritical;
+    return Error(p);
+  };
+  std::vector<Error> problems;
+  functionDeclaration harmless{nullptr, mast::MakeNode<mast::Function>()};
+  t.recordFunctionErrors(fd, harmless, {{problem("unreachable code")}, nullptr}, problems);
+  EXPECT_FALSE(t.T().IsTaintedNode(harmless.Function));
+  functionDeclaration nilDereference{nullptr, mast::MakeNode<mast::Function>()};
+  t.recordFunctionErrors(fd, nilDereference, {{problem("nil dereference")}, nullptr}, problems);
+  EXPECT_TRUE(t.T().IsTaintedNode(nilDereference.Function));
+  functionDeclaration failed{nullptr, mast::MakeNode<mast::Function>()};
+  t.recordFunctionErrors(fd, failed, {{}, NewError("failed")}, problems);
+  EXPECT_TRUE(t.T().IsTaintedNode(failed.Function));
+  ASSERT_EQ(problems.size(), 3u);
+  for (const auto& p : problems) {
+    auto ap = std::dynamic_pointer_cast<const model::AnalyzeProblem>(p);
+    ASSERT_TRUE(ap && ap->Origin.File);
+    EXPECT_EQ(ap->Origin.File->Path, "a.go");
+  }
+}
+
 TEST(GoBodies, OperatorTable) {
   const auto& table = expressionBinaryOperators();
   EXPECT_EQ(table.size(), 19u);
