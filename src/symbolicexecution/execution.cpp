@@ -26,7 +26,9 @@ kelvatrixExecution::kelvatrixExecution(task::Context ctx, model::Workspace ws, s
       Scheduler(std::make_unique<FIFO>()),
       State(coverage::State::NewState(coverage::Data{})),
       workspace(std::move(ws)),
-      metrics(std::make_shared<model::metrics::Symbol>()) {
+      metrics(std::make_shared<model::metrics::Symbol>()),
+      traceLog(TraceLog::NewTraceLog()),
+      events(std::make_unique<TraceEvents>(traceLog, *metrics)) {
   if (!Solver) Solver = std::make_shared<solver::Z3>(kDefaultSolverTimeoutInSeconds);
   Solver->SetTimeout(static_cast<unsigned>(unsignedSetting("TestGeneration.SolverTimeoutInSeconds")));
   coverageSeeding.loopCoverage = workspace.Project && workspace.Project->Configuration &&
@@ -108,7 +110,6 @@ std::pair<bool, Error> kelvatrixExecution::registerTest(const std::shared_ptr<mo
 
 PathRef kelvatrixExecution::clonePath(const Path& path) {
   PathRef clone = path.Clone();
-  ++metrics->Path.Generated;
   logPathOpened(*clone, path);
   return clone;
 }
@@ -116,16 +117,18 @@ PathRef kelvatrixExecution::clonePath(const Path& path) {
 void kelvatrixExecution::addPath(const PathRef& path) {
   Scheduler->AddPath(path);
   path->metrics.StopHandling();
-  ++metrics->Call.SchedulePath;
   logPathScheduled(*path);
 }
 
 PathRef kelvatrixExecution::nextPath() {
   auto start = std::chrono::steady_clock::now();
   PathRef path = Scheduler->NextPath();
-  metrics->Time.Scheduler +=
-      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
-  logPathObtained(path.get());
+  auto took = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start);
+  if (path) {
+    events->LogPathObtained(*path, took);
+  } else {
+    metrics->Time.Scheduler += took.count();
+  }
   return path;
 }
 

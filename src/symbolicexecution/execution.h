@@ -25,6 +25,8 @@
 #include "symbolicexecution/metrics/path_closed_reason.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/scheduler.h"
+#include "symbolicexecution/trace_log.h"
+#include "symbolicexecution/trace_log_events.h"
 #include "task/channel.h"
 #include "task/context.h"
 
@@ -43,6 +45,9 @@ struct ProblemMessage {
 };
 struct MetricsMessage {
   std::shared_ptr<model::metrics::Symbol> metrics;
+  TraceLog traceLog;
+  /// The path events: counted in `metrics` and written to `traceLog`.
+  std::unique_ptr<TraceEvents> events;
 };
 using ExplorationMessage = std::variant<TestMessage, PartialTestMessage, ProblemMessage, MetricsMessage>;
 
@@ -103,7 +108,6 @@ class kelvatrixExecution {
 
   void logPathOpened(Path& clone, const Path& origin);
   void logPathScheduled(Path& path);
-  void logPathObtained(Path* path);
   void logPathConstrained(Path& path, const ast::Ref<ast::Node>& constraint);
   void logPathClosedTest(Path& path, const std::shared_ptr<model::ProjectTest>& test, bool partial);
   /// Closes the trace log of the analysis.
@@ -145,6 +149,9 @@ class kelvatrixExecution {
   std::map<std::string, std::shared_ptr<model::ProjectTest>> foundCases;
   model::Workspace workspace;
   std::shared_ptr<model::metrics::Symbol> metrics;
+  TraceLog traceLog;
+  /// The path events: counted in `metrics` and written to `traceLog`.
+  std::unique_ptr<TraceEvents> events;
 };
 
 /// Fills the recorded calls of `mock` (standing for `variable`) from the model.

@@ -1,0 +1,87 @@
+#include "symbolicexecution/execution.h"
+
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "symbolicexecution/analysis_test_support.h"
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+using namespace testing;
+namespace ast = model::ast;
+
+// A state whose channel a second thread drains into `received`.
+struct DrainedState {
+  DrainedState()
+      : e(task::Background(), *TestWorkspace(),
+          std::make_shared<ScriptedSolver>(std::vector<ScriptedSolver::Step>{ScriptedSolver::Sat()})) {
+    e.symbol = SymbolOf(Function("p/f", {}, {}, {}))->Symbol;
+    e.function = e.symbol->Function;
+    drainer = std::thread([this] {
+      while (auto m = e.Results.Receive()) received.push_back(std::move(*m));
+    });
+  }
+  ~DrainedState() {
+    if (drainer.joinable()) Finish();
+  }
+  void Finish() {
+    e.close();
+    drainer.join();
+  }
+  std::shared_ptr<model::ProjectTest> Test(int problems = 0, bool comment = false) {
+    auto t = std::make_shared<model::ProjectTest>();
+    t->Symbol = e.symbol;
+    t->Result = std::make_shared<model::ProjectTestResult>();
+    for (int i = 0; i < problems; ++i) {
+      auto p = std::make_shared<model::AnalyzeProblem>();
+      p->Message = "divide by zero";
+      t->Result->Problems.push_back(p);
+    }
+    if (comment) t->Data.Comments[e.function.raw()] = "a comment";
+    return t;
+  }
+
+  kelvatrixExecution e;
+  std::vector<ExplorationMessage> received;
+  std::thread drainer;
+};
+
+TEST(ExecutionState, DuplicatesAreDroppedAndDifferentProblemCountsAreTooManyResults) {
+  DrainedState s;
+  PathRef path = Path::NewPath(ast::Scope::NewScope());
+  EXPECT_FALSE(s.e.validateAndSendTest(*path, s.Test(), false));
+  // Comments do not make a test different.
+  EXPECT_FALSE(s.e.validateAndSendTest(*path, s.Test(0, true), false));
+  Error tooMany = s.e.validateAndSendTest(*path, s.Test(1), false);
+  s.Finish();
+
+  EXPECT_TRUE(ContainsError(tooMany, ErrTooManyResults));
+  ASSERT_EQ(s.received.size(), 3u);  // test, duplicate problem, metrics
+  EXPECT_TRUE(std::holds_alternative<TestMessage>(s.received[0]));
+  auto* duplicate = std::get_if<ProblemMessage>(&s.received[1]);
+  ASSERT_TRUE(duplicate);
+  EXPECT_TRUE(ContainsError(duplicate->problem, ErrTestGenerationInvalidTestInferredIsDuplicate));
+  auto* metrics = std::get_if<MetricsMessage>(&s.received[2]);
+  ASSERT_TRUE(metrics);
+  EXPECT_EQ(metrics->metrics->Path.Closed.Test.Case, 1);
+  EXPECT_EQ(metrics->metrics->Path.Closed.Test.Duplicate, 1);
+}
+
+TEST(ExecutionState, EmptySchedulerOnlyLogsAndUnreachableWithoutGraphChangesNothing) {
+  DrainedState s;
+  PathRef path = Path::NewPath(ast::Scope::NewScope());
+  s.e.emptyScheduler(metrics::PathClosedReasonLeftover);
+  EXPECT_FALSE(s.e.markUNSATandUpdateReachability(*path, ast::MakeNode<ast::StatementBlock>(), nullptr));
+  s.e.addPath(path);
+  s.e.emptyScheduler(metrics::PathClosedReasonLeftover);
+  s.Finish();
+  ASSERT_EQ(s.received.size(), 1u);
+  EXPECT_EQ(std::get<MetricsMessage>(s.received[0]).metrics->Path.Closed.Leftover, 1);
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
