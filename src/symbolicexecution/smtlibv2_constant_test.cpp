@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <random>
 
 #include "executil/sigpipe.h"
 #include "model/ast/member_cache.h"
@@ -290,6 +292,62 @@ TEST_F(SMTLibv2ConstantOfTypes, ShapesOfReferencesAndObjects) {
     testing::ExpectTextOrError(got, c.want, c.value);
   }
   EXPECT_EQ(path->scope.CurrentScopeLevel(), testing::EngineScope().CurrentScopeLevel());
+}
+
+// Malformed answers of every shape give an error or a value, never a crash, and leave
+// the scope as it was.
+TEST_F(SMTLibv2ConstantOfTypes, MutatedAnswersNeverCrash) {
+  auto interface = MakeNode<ast::TypeStruct>();
+  interface->Name = "pkg/Shape";
+  interface->Modifier = ast::ModifierInterface;
+  interface->Inherits = std::vector<Ref<ast::Type>>{ast::MakeNode<ast::TypePointer>(pointRef)};
+  const std::vector<std::pair<Ref<ast::Type>, std::string>> seeds = {
+      {ast::MakeNode<ast::TypePointer>(pointRef), "(mkPointer true #x00000001 (@Tpkg/Point #x00000001 #x00000002))"},
+      {pointRef, "(@Tpkg/Point #x00000001 #x00000002)"},
+      {colorRef, "(@Tpkg/Color @Epkg/Color@eRed)"},
+      {interface, "(mkPointer true #x00000001 (@Tpkg/Point #x00000001 #x00000002))"},
+      {ast::TypeFloat32, "(fp #b0 #x80 #b00000000000000000000000)"},
+      {ast::TypeInteger16, "#x7fff"},
+      {ast::TypeString64WithUTF8, "\"a\\u{e9}\""},
+      {ast::TypeBoolean, "true"},
+  };
+  const std::vector<parser::Item> atoms = {parser::TextItem("invalidAny"), parser::TextItem("#x"), parser::TextItem("#b2"),
+                                           parser::TextItem("false"), parser::TextItem("mkPointer"), parser::TextItem("@T"),
+                                           parser::TextItem("\""), parser::TextItem("_"), parser::ListItem({})};
+  std::mt19937 random(11);
+  // Replaces one item somewhere in the tree, drops it or wraps it in a list.
+  std::function<parser::Item(const parser::Item&)> mutate = [&](const parser::Item& item) -> parser::Item {
+    if (item.IsText() || item.Size() == 0 || random() % 4 == 0) {
+      switch (random() % 3) {
+        case 0:
+          return atoms[random() % atoms.size()];
+        case 1:
+          return parser::ListItem({item});
+        default:
+          return parser::ListItem({});
+      }
+    }
+    std::vector<parser::Item> items = item.Items();
+    std::size_t i = random() % items.size();
+    if (random() % 5 == 0) {
+      items.erase(items.begin() + static_cast<long>(i));
+    } else {
+      items[i] = mutate(items[i]);
+    }
+    return parser::ListItem(std::move(items));
+  };
+  int64_t level = path->scope.CurrentScopeLevel();
+  for (const auto& [type, text] : seeds) {
+    parser::Item seed = Read(text);
+    for (int round = 0; round < 300; ++round) {
+      parser::Item value = mutate(seed);
+      EXPECT_NO_THROW({
+        auto r = parseSMTLibv2Constant(*path, "v", type, value, {});
+        EXPECT_TRUE(r.err || r.value) << parser::ItemString(value);
+      }) << parser::ItemString(value);
+    }
+  }
+  EXPECT_EQ(path->scope.CurrentScopeLevel(), level);
 }
 
 }  // namespace

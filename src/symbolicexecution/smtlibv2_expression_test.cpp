@@ -132,6 +132,11 @@ TEST_F(SMTLibv2Encoding, TermsOfScalarExpressions) {
       {"literal without type", Lit(nullptr, "1"), "error: unknown type kind"},
       {"unknown node", MakeNode<ast::ExpressionConditional>(), "error: unknown node type"},
       {"no node", nullptr, "error: unknown node type"},
+      {"binary without operand", Bin("+", nullptr, Lit(ast::TypeInteger8, "1")), "error: unknown node type"},
+      {"unary without operand", Un("-", nullptr), "error: unknown node type"},
+      {"cast without operand", Cast(nullptr, ast::TypeInteger32), "error: "},
+      {"cast without type", Cast(Lit(ast::TypeInteger8, "1"), nullptr), "error: "},
+      {"conversion without type", Convert(Lit(ast::TypeInteger8, "1"), nullptr), "error: "},
       // Binary operators.
       {"signed <", Bin("<", Lit(ast::TypeInteger8, "-128"), Lit(ast::TypeInteger8, "1")), "(bvslt #x80 #x01)"},
       {"unsigned <", Bin("<", u8, u8), "(bvult u u)"},
