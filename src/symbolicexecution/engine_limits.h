@@ -1,6 +1,6 @@
 #pragma once
 // The engine's limits, which can be changed before an analysis starts, and its fixed
-// bounds.
+// bounds (the size bounds of the solver encoding are in smtlibv2_limits.h).
 
 #include <atomic>
 #include <cstdint>
@@ -14,9 +14,6 @@ inline std::atomic<int64_t> ExecutionMaxRecursionDepth{30};
 /// The time limit of an analysis when the configuration gives 0.
 inline std::atomic<int64_t> ExecutionTimeoutInSeconds{600};
 
-/// Bounds of array and map sizes in the solver encoding.
-inline constexpr uint64_t arraySizeMaximum = 511;
-inline constexpr uint64_t mapSizeMaximum = 512;
 /// How deep the readable forms of the trace log go.
 inline constexpr int humanReadableMaxDepth = 4;
 
