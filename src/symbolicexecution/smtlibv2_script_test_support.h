@@ -13,6 +13,7 @@
 #include "model/ast/nodes.h"
 #include "model/ast/predefined.h"
 #include "model/smtlib/term.h"
+#include "parser/smtlibv2/output.h"
 #include "solver/z3.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/path_test_support.h"
@@ -63,10 +64,15 @@ inline std::vector<std::string> AskedNames(const std::string& script);
 /// back is answered.
 inline void ExpectSolverAnswers(const std::string& script) {
   static solver::Z3 z3(60);
-  solver::ParsedSolveResult r = z3.SolveSMTLibv2AndParseResult({}, script);
-  ASSERT_EQ(r.Err, nullptr) << r.Err->Text() << "\n" << script;
-  EXPECT_TRUE(r.Sat) << script;
-  for (const std::string& name : AskedNames(script)) EXPECT_TRUE(r.Values.contains(name)) << name << "\n" << script;
+  solver::SolveResult raw = z3.SolveSMTLibv2({}, script);
+  ASSERT_EQ(raw.Err, nullptr) << raw.Err->Text() << "\n" << script;
+  ASSERT_EQ(raw.Output.find("(error"), std::string::npos) << raw.Output << "\n" << script;
+  parser::SMTLibv2Output answer = parser::ParseSMTLibv2Output(raw.Output);
+  ASSERT_EQ(answer.err, nullptr) << answer.err->Text() << "\n" << script;
+  EXPECT_TRUE(answer.sat) << script;
+  for (const std::string& name : AskedNames(script)) {
+    EXPECT_TRUE(answer.values.contains(name)) << name << "\n" << script;
+  }
 }
 
 inline std::vector<std::string> AskedNames(const std::string& script) {
