@@ -99,6 +99,7 @@ TEST_F(SMTLibv2ReturnsTest, NoGoalsAfterAnEnumOrAReplacement) {
     std::string text = script();
     EXPECT_NE(text.find("(declare-const @o_0"), std::string::npos) << text;
     EXPECT_EQ(text.find("minimize"), std::string::npos) << text;
+    ExpectSolverAnswers(text);
     *flag = false;
   }
 }
