@@ -1,0 +1,43 @@
+#include <benchmark/benchmark.h>
+
+#include "language/golang/ast/parse_paths_with_types.h"
+#include "language/golang/symbol/translation_test_support.h"
+
+namespace kelvatrix::language::golang::symbol {
+namespace {
+
+// The translation alone (loaded once): signatures, bodies, type inference,
+// verification and folding of a package of 200 functions with branches.
+void BM_TranslateLoadedPackage(benchmark::State& state) {
+  testing::TemporaryDirectory gopath, cache;
+  std::string src = "package p\n";
+  for (int i = 0; i < 200; ++i) {
+    std::string n = std::to_string(i);
+    src += "\nfunc F" + n + "(x, y int) int {\n\tif z := x + " + n + "; z < y {\n\t\treturn z * 2\n\t} else if x > y {\n"
+           "\t\treturn -x\n\t}\n\tx = x << 3\n\treturn x + y\n}\n";
+  }
+  gopath.Write("src/p/p.go", src);
+  goast::SetDefaultGoHelper(std::make_shared<const goast::GoHelper>(KVX_GOHELPER_PATH, std::chrono::seconds(120)));
+  auto loaded = goast::ParsePathsWithTypes(goast::DefaultBuildContext(gopath.Path()), {gopath.Path()},
+                                           ParserOptionIgnoreTestFiles);
+  if (!loaded.Program) {
+    state.SkipWithError("no program");
+    return;
+  }
+  auto context = testing::ContextFor(gopath.Path(), cache.Path());
+  auto tc = TranspilationContextForSymbols(context);
+  std::size_t functions = 0;
+  for (auto _ : state) {
+    auto r = SymbolsWithLoader(&tc, false, [&](Transpiler&) -> Loader { return [&] { return loaded; }; });
+    if (r.Err || !r.Result) {
+      state.SkipWithError(r.Err ? r.Err->Text().c_str() : "no result");
+      return;
+    }
+    functions = r.Result->Packages.at("p")->Declarations->size();
+  }
+  state.counters["functions"] = static_cast<double>(functions);
+}
+BENCHMARK(BM_TranslateLoadedPackage)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace kelvatrix::language::golang::symbol
