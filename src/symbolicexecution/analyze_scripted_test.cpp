@@ -2,6 +2,11 @@
 // crashes and bad input, each deterministic.
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +18,7 @@
 #include "symbolicexecution/analysis_test_support.h"
 #include "symbolicexecution/analyze.h"
 #include "symbolicexecution/engine_nodes.h"
+#include "symbolicexecution/solve_dump.h"
 
 namespace kelvatrix::symbolicexecution {
 namespace {
@@ -249,6 +255,69 @@ TEST(AnalyzeScripted, SkipsAndRefusals) {
       EXPECT_FALSE(out.Err) << out.Err->Text();
     }
   }
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> DumpFiles(const fs::path& dir) {
+  std::set<std::string> out;
+  if (!fs::exists(dir)) return out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string name = e.path().filename().string();
+    // "<n>-<path>-<outcome>.smt2": keep the number and the outcome.
+    auto first = name.find('-'), last = name.rfind('-');
+    out.insert(first != last ? name.substr(0, first) + name.substr(last) : name);
+  }
+  return out;
+}
+
+TEST(AnalyzeScripted, DumpsAreNumberedAcrossAnalysesOnlyWhenAsked) {
+  fs::path root = fs::temp_directory_path() / ("kvx-analyze-dump-" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  fs::create_directories(root / "smt");
+  std::ofstream(root / "smt" / "notes.txt") << "mine";
+  ::setenv("ROOT_DIR", root.c_str(), 1);
+  ::unsetenv("SMT_OUTPUT_DIR");
+  resetFormulaDumpsForTesting();
+
+  ::unsetenv("SMT_OUTPUT");
+  ForkingRun quiet(0);
+  quiet.Run(std::make_shared<ScriptedSolver>(std::vector<ScriptedSolver::Step>{ScriptedSolver::Sat()}));
+  EXPECT_EQ(DumpFiles(root / "smt"), (std::set<std::string>{"notes.txt"}));
+
+  ::setenv("SMT_OUTPUT", "1", 1);
+  ForkingRun first(1);
+  first.Run(std::make_shared<ScriptedSolver>(std::vector<ScriptedSolver::Step>{
+      [](const task::Context&, const std::string&) { return TimedOut(); }, ScriptedSolver::Sat()}));
+  ForkingRun second(0);
+  second.Run(std::make_shared<ScriptedSolver>(std::vector<ScriptedSolver::Step>{ScriptedSolver::Sat()}));
+  EXPECT_EQ(DumpFiles(root / "smt"),
+            (std::set<std::string>{"1-err.smt2", "2-sat.smt2", "3-sat.smt2", "last", "notes.txt"}));
+  EXPECT_EQ(fs::read_symlink(root / "smt" / "last").string().substr(0, 2), "3-");
+
+  ::unsetenv("SMT_OUTPUT");
+  ::unsetenv("ROOT_DIR");
+  resetFormulaDumpsForTesting();
+  fs::remove_all(root);
+}
+
+TEST(AnalyzeScripted, ResultBeyondTheDeclaredOnesIsMalformed) {
+  ForkingRun run(0);
+  auto r = run.Run(std::make_shared<ScriptedSolver>(std::vector<ScriptedSolver::Step>{
+      [](const task::Context&, const std::string&) {
+        solver::ParsedSolveResult answer;
+        answer.Sat = true;
+        answer.Values["@o_3"] = parser::Item();
+        return answer;
+      }}));
+  EXPECT_TRUE(r->Tests.empty());
+  EXPECT_EQ(Count(*r, ErrMalformedData), 1);
 }
 
 }  // namespace
