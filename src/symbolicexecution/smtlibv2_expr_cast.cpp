@@ -74,6 +74,47 @@ TermResult primitiveCast(const ast::TypePrimitive& from, const ast::TypePrimitiv
   return {from.Unsigned ? smt::BitVectorExtendWithZero(added, x) : smt::BitVectorExtendWithSignBit(added, x), nullptr};
 }
 
+// The one-character string of an 8-bit code.
+Term byteText(const Term& code) { return smt::StringFromCode(smt::ConvertBitVectorToInt(8, code)); }
+// The byte 10xxxxxx that carries bits high..low of u.
+Term continuation(int high, const Term& u) {
+  return byteText(smt::BitVectorConcat(smt::BitVectorLiteralBinary("10"), smt::BitVectorExtract(high, high - 5, u)));
+}
+Term below(const Term& u, const char* hex) { return smt::BitVectorUnsignedLess(u, smt::BitVectorLiteralHex(hex)); }
+
+// Go converts an integer to text as the UTF-8 form of the code point, and an invalid
+// code point (negative, a surrogate, beyond U+10FFFF) as U+FFFD.
+Term utf8Text(const ast::TypePrimitive& from, const Term& x) {
+  int size = from.Size == 0 ? 256 : from.Size;
+  Term u = x;
+  if (size < 32) {
+    u = from.Unsigned ? smt::BitVectorExtendWithZero(32 - size, x) : smt::BitVectorExtendWithSignBit(32 - size, x);
+  } else if (size > 32) {
+    // Codes that do not fit 32 bits are invalid; beyond U+10FFFF they all are.
+    Term high = smt::BitVectorExtract(size - 1, 32, x);
+    Term zero = smt::BitVectorLiteralHex(std::string((size - 32) / 4, '0'));
+    u = smt::If(smt::Equals(high, zero), smt::BitVectorExtract(31, 0, x), smt::BitVectorLiteralHex("FFFFFFFF"));
+  }
+  using smt::BitVectorConcat, smt::BitVectorExtract, smt::BitVectorLiteralBinary, smt::StringConcat;
+  Term one = byteText(BitVectorExtract(7, 0, u));
+  Term two = StringConcat(byteText(BitVectorConcat(BitVectorLiteralBinary("110"), BitVectorExtract(10, 6, u))),
+                          continuation(5, u));
+  Term three = StringConcat(StringConcat(byteText(BitVectorConcat(BitVectorLiteralBinary("1110"), BitVectorExtract(15, 12, u))),
+                                         continuation(11, u)),
+                            continuation(5, u));
+  Term four = StringConcat(
+      StringConcat(StringConcat(byteText(BitVectorConcat(BitVectorLiteralBinary("11110"), BitVectorExtract(20, 18, u))),
+                                continuation(17, u)),
+                   continuation(11, u)),
+      continuation(5, u));
+  Term replacement = smt::StringLiteral("\\u00ef\\u00bf\\u00bd");
+  Term surrogate = smt::And(smt::Not(below(u, "0000D800")), below(u, "0000E000"));
+  return smt::If(below(u, "00000080"), one,
+                 smt::If(below(u, "00000800"), two,
+                         smt::If(below(u, "00010000"), smt::If(surrogate, replacement, three),
+                                 smt::If(below(u, "00110000"), four, replacement))));
+}
+
 }  // namespace
 
 namespace detail {
@@ -128,6 +169,8 @@ SMTLibv2ExpressionResult smtLibv2ExpressionConvert(Path& path, ast::ExpressionCo
       Term magnitude = smt::ConvertIntToString(smt::ConvertBitVectorToNat(smt::BitVectorNegation(x.term)));
       term = smt::If(negative, smt::StringConcat(smt::StringLiteral("-"), magnitude), digits);
     }
+  } else if (p->Kind == "char" && detail::IsByteString(*text)) {
+    term = utf8Text(*p, x.term);
   } else if (p->Kind == "char") {
     term = smt::StringFromCode(smt::ConvertBitVectorToInt(8, smt::BitVectorExtract(7, 0, x.term)));
   } else if (p->Kind == "bool") {

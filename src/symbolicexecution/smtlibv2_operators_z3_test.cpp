@@ -15,6 +15,7 @@
 #include "model/ast/predefined.h"
 #include "parser/smtlibv2/group_reader.h"
 #include "solver/z3.h"
+#include "strconv/utf8.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/path_test_support.h"
 #include "symbolicexecution/smtlibv2_expression.h"
@@ -323,7 +324,8 @@ TEST(SMTLibv2OperatorsZ3, TextFloatAndStringTermsMeanWhatGoMeans) {
       {text(lit(ast::TypeInteger8, "-128")), "\"-128\""},
       {text(lit(ast::TypeInteger64, "-9223372036854775808")), "\"-9223372036854775808\""},
       {text(lit(ast::TypeIntegerUnsigned64, "18446744073709551615")), "\"18446744073709551615\""},
-      {text(lit(ast::TypeCharacterUnsigned16, "321")), "\"A\""},  // the low 8 bits of 0x141
+      {ast::MakeNode<ast::ExpressionConvert>(lit(ast::TypeCharacterUnsigned16, "321"), ast::TypeString32WithUCS2),
+       "\"A\""},  // the low 8 bits of 0x141
       {text(ast::DefaultConstantTrue()), "\"true\""},
       {text(ast::DefaultConstantFalse()), "\"false\""},
       {ast::MakeNode<ast::ExpressionUnary>("len", goString("é")), "#x0000000000000002"},
@@ -349,6 +351,42 @@ TEST(SMTLibv2OperatorsZ3, TextFloatAndStringTermsMeanWhatGoMeans) {
   ASSERT_EQ(values.err, "");
   for (std::size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(parser::ItemString(values.values[i]), cases[i].want) << terms[i];
+  }
+}
+
+// Characters convert to Go text as the UTF-8 form of their code, invalid codes as
+// U+FFFD, as Go's string(rune) does.
+TEST(SMTLibv2OperatorsZ3, CharactersBecomeGoTextInUTF8) {
+  executil::IgnoreSigpipe();
+  auto path = Path::NewPath(testing::EngineScope());
+  struct Case {
+    ast::Ref<ast::TypePrimitive> type;
+    std::string value;
+    char32_t code;  // what Go encodes; beyond U+10FFFF for invalid codes
+  };
+  std::vector<Case> cases;
+  for (int b = 0; b < 256; ++b) cases.push_back({ast::TypeCharacterUnsigned8, std::to_string(b), static_cast<char32_t>(b)});
+  for (int64_t c : {0x7F, 0x80, 0x7FF, 0x800, 0xD7FF, 0xD800, 0xDFFF, 0xE000, 0xFFFD, 0xFFFF, 0x10000, 0x10FFFF, 0x110000,
+                    0x7FFFFFFF}) {
+    cases.push_back({ast::TypeCharacter32, std::to_string(c), static_cast<char32_t>(c)});
+  }
+  cases.push_back({ast::TypeCharacter32, "-1", 0xFFFFFFFF});
+  cases.push_back({ast::MakeNode<ast::TypePrimitive>("char", uint8_t{16}, false), "-2", 0xFFFFFFFE});
+  cases.push_back({ast::TypeCharacterUnsigned16, "65535", 0xFFFF});
+  cases.push_back({ast::MakeNode<ast::TypePrimitive>("char", uint8_t{64}, true), "4294967296", 0xFFFFFFFF});
+  std::vector<std::string> terms;
+  for (const auto& c : cases) {
+    terms.push_back(encode(*path, ast::MakeNode<ast::ExpressionConvert>(ast::MakeNode<ast::Literal>(c.type, c.value),
+                                                                       ast::TypeString64WithUTF8)));
+  }
+  auto values = getValues("", terms);
+  ASSERT_EQ(values.err, "");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    std::string want;
+    strconv::AppendRune(want, cases[i].code <= 0x10FFFF ? cases[i].code : strconv::kRuneError);
+    auto read = parseSMTLibv2Constant(*path, "", ast::TypeString64WithUTF8, values.values[i], {});
+    ASSERT_EQ(read.err, nullptr) << terms[i];
+    EXPECT_EQ(ast::As<ast::Literal>(read.value)->Value, want) << cases[i].value << " of " << cases[i].type->String();
   }
 }
 

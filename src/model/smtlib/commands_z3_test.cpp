@@ -66,6 +66,7 @@ std::string script() {
                            BitVectorSubtract(x, BitVectorMultiply(BitVectorUnsignedDivide(x, nonzero), nonzero))),
                     Or(BitVectorUnsignedMultiplyNoOverflow(x, y), BitVectorSignedMultiplyNoOverflow(x, y),
                        BitVectorSignedMultiplyNoUnderflow(x, y), True),
+                    Equals(BitVectorConcat(BitVectorExtract(31, 16, x), BitVectorExtract(15, 0, x)), x),
                     Equals(BitVectorExtract(7, 0, BitVectorExtendWithSignBit(8, x)),
                            BitVectorExtract(7, 0, BitVectorExtendWithZero(8, x))),
                     Equals(ConvertIntToBitVector(32, ConvertBitVectorToInt(32, x)), x),

@@ -100,6 +100,7 @@ Term BitVectorExtendWithZero(int bitsToAdd, const Term& x) {
 Term BitVectorExtract(int highestBit, int lowestBit, const Term& x) {
   return List({indexed(Ops().extract, {highestBit, lowestBit}), x});
 }
+Term BitVectorConcat(const Term& x, const Term& y) { return apply2(Ops().concat, x, y); }
 Term ConvertBitVectorToInt(int bitWidth, const Term& x) {
   return List({indexed(Ops().bv2int, {bitWidth}), x});
 }

@@ -93,6 +93,8 @@ Term BitVectorSignedMultiplyNoUnderflow(const Term& x, const Term& y);
 Term BitVectorExtendWithSignBit(int bitsToAdd, const Term& x);
 Term BitVectorExtendWithZero(int bitsToAdd, const Term& x);
 Term BitVectorExtract(int highestBit, int lowestBit, const Term& x);
+/// (concat x y): x's bits above y's.
+Term BitVectorConcat(const Term& x, const Term& y);
 Term ConvertBitVectorToInt(int bitWidth, const Term& x);
 Term ConvertBitVectorToNat(const Term& x);
 Term ConvertIntToBitVector(int bitWidth, const Term& x);

@@ -72,6 +72,7 @@ namespace kelvatrix::model::smtlib::detail {
   X(signExtend, "sign_extend")                                   \
   X(zeroExtend, "zero_extend")                                   \
   X(extract, "extract")                                          \
+  X(concat, "concat")                                            \
   X(bv2int, "bv2int")                                            \
   X(bv2nat, "bv2nat")                                            \
   X(int2bv, "int2bv")                                            \
