@@ -5,6 +5,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "symbolicexecution/smtlibv2_limits.h"
+#include "symbolicexecution/smtlibv2_symbol.h"
 #include "symbolicexecution/smtlibv2_script_test_support.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -103,6 +104,24 @@ TEST_F(SMTLibv2PreambleTest, StringReplacementFunctions) {
   solver::ParsedSolveResult r = solver::Z3(60).SolveSMTLibv2AndParseResult({}, check);
   EXPECT_EQ(r.Err, nullptr) << r.Err->Text();
   EXPECT_FALSE(r.Sat);
+}
+
+TEST_F(SMTLibv2PreambleTest, NamesOfTheUsersCodeAreQuotedWhereTheyAreNoSymbols) {
+  Class(path->scope, "Box<int32,string22>", {Field("gr\xC3\xB6\xC3\x9F" "e", ast::TypeInteger8)});
+  argument("caf\xC3\xA9_0", ast::MakeNode<ast::TypePointer>(Reference("Box<int32,string22>")));
+  std::string text = script();
+  EXPECT_NE(text.find("(|@TBox<int32,string22>| (|@TBox<int32,string22>.gr\xC3\xB6\xC3\x9F" "e| (_ BitVec 8)))"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("(|type-constraints-@TBox<int32,string22>| (* |caf\xC3\xA9_0|))"), std::string::npos) << text;
+  ExpectSolverAnswers(text);
+
+  auto refused = Path::NewPath(EngineScope());
+  Class(refused->scope, "a|b", {});
+  refused->AddConstraint(Declaration("x_0", ast::MakeNode<ast::TypePointer>(Reference("a|b"))));
+  SMTLibv2TextResult r = SMTLibv2(*refused, {});
+  EXPECT_TRUE(ContainsError(r.err, ErrUnquotableSymbol)) << (r.err ? r.err->Text() : "no error");
+  EXPECT_EQ(r.text, "");
 }
 
 TEST_F(SMTLibv2PreambleTest, ClassesDispatchToSubtypesAndConstrainTheirFields) {
