@@ -153,6 +153,21 @@ TEST(GoBodies, CriticalProblemsTaintTheFunction) {
   }
 }
 
+// An expression nested deeper than the model's walks take is reported for its
+// function, not followed down the stack.
+TEST(GoBodies, DeeplyNestedExpressionIsAnError) {
+  TemporaryDirectory gopath, cache;
+  std::string sum = "x";
+  for (int i = 0; i < 6000; ++i) sum += " + x";
+  gopath.Write("src/d/d.go", "package d\n\nfunc Deep(x int) int { return " + sum + " }\n\nfunc Flat(x int) int { return x }\n");
+  auto r = Translate(ContextFor(gopath.Path(), cache.Path()));
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  ASSERT_EQ(r.Result->Problems.size(), 1u);
+  EXPECT_NE(r.Result->Problems[0]->Text().find("nested more than 5000 levels deep"), std::string::npos)
+      << r.Result->Problems[0]->Text().substr(0, 300);
+  EXPECT_EQ(r.Result->Files.at("src/d/d.go")->Symbols.size(), 1u);
+}
+
 TEST(GoBodies, OperatorTable) {
   const auto& table = expressionBinaryOperators();
   EXPECT_EQ(table.size(), 19u);

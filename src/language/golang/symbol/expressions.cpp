@@ -51,6 +51,13 @@ int basicIntegerWidth(const std::string& name) {
 
 Handled<Ref<mast::Expression>> Transpiler::handleExpression(const goast::Node* expr) {
   if (expr == nullptr) return {nullptr, NewInternalError(ErrUnknownNodeType, reflect::Any(std::string("<nil>")))};
+  Nesting nesting(*this);
+  if (Error e = nesting.TooDeep(*expr)) return {nullptr, e};
+  return dispatchExpression(*expr);
+}
+
+Handled<Ref<mast::Expression>> Transpiler::dispatchExpression(const goast::Node& node) {
+  const goast::Node* expr = &node;
   switch (expr->Kind) {
     case NodeKind::BasicLit: return handleBasicLiteral(*expr);
     case NodeKind::Ident: return handleIdentifier(*expr);

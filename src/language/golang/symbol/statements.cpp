@@ -30,6 +30,13 @@ const std::map<std::string, std::string, std::less<>>& compoundOperators() {
 
 Handled<Statements> Transpiler::handleStatement(const goast::Node* stmt) {
   if (stmt == nullptr) return {{}, nullptr};
+  Nesting nesting(*this);
+  if (Error e = nesting.TooDeep(*stmt)) return {{}, e};
+  return dispatchStatement(*stmt);
+}
+
+Handled<Statements> Transpiler::dispatchStatement(const goast::Node& node) {
+  const goast::Node* stmt = &node;
   auto one = [](Handled<Ref<mast::Statement>> h) -> Handled<Statements> {
     if (h.Err) return {{}, h.Err};
     return {{h.Node}, nullptr};

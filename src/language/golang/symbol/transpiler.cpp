@@ -2,6 +2,8 @@
 
 #include "language/golang/ast/readable_ast.h"
 #include "mathutil/unicode_class.h"
+#include "model/ast/traverse.h"
+#include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "strconv/utf8.h"
 
@@ -52,6 +54,13 @@ bool Transpiler::isLocal(const std::string& name) const {
 
 void Transpiler::declareLocal(const std::string& name) {
   if (!locals_.empty() && name != "_") locals_.back().insert(name);
+}
+
+Error Transpiler::Nesting::TooDeep(const goast::Node& node) const {
+  if (t_.nesting_ <= mast::kMaxTraversalDepth) return nullptr;
+  std::string what = std::string(node.TypeName()) + " nested more than " + std::to_string(mast::kMaxTraversalDepth) +
+                     " levels deep";
+  return NewInternalError(ErrUnsupportedASTNode, reflect::Any(what));
 }
 
 const goast::TypeTables* Transpiler::types() const { return GoPackage ? GoPackage->Types.get() : nullptr; }

@@ -159,6 +159,23 @@ class Transpiler {
   std::vector<std::set<std::string>> locals_;
   /// The Go function declaration whose body is translated now.
   const goast::Node* currentDeclaration_ = nullptr;
+  /// How deeply the handlers of statements, expressions and types nest now; Go
+  /// allows trees deeper than the model's walks take, and the stack would not.
+  int nesting_ = 0;
+  struct Nesting {
+    explicit Nesting(Transpiler& t) : t_(t) { ++t_.nesting_; }
+    ~Nesting() { --t_.nesting_; }
+    Nesting(const Nesting&) = delete;
+    Nesting& operator=(const Nesting&) = delete;
+    /// The error of a tree nested too deeply, or null.
+    Error TooDeep(const goast::Node& node) const;
+
+   private:
+    Transpiler& t_;
+  };
+  Handled<std::vector<mast::Ref<mast::Statement>>> dispatchStatement(const goast::Node& stmt);
+  Handled<mast::Ref<mast::Expression>> dispatchExpression(const goast::Node& expr);
+  Handled<mast::Ref<mast::Type>> dispatchType(const goast::Node& expr);
   bool isLocal(const std::string& name) const;
   void declareLocal(const std::string& name);
   /// Opens a block of local names for the lifetime of the returned guard.

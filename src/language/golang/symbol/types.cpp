@@ -26,6 +26,13 @@ std::string join(const std::string& path, std::string_view name) {
 
 Handled<Ref<mast::Type>> Transpiler::handleType(const goast::Node* expr) {
   if (expr == nullptr) return {nullptr, nullptr};
+  Nesting nesting(*this);
+  if (Error e = nesting.TooDeep(*expr)) return {nullptr, e};
+  return dispatchType(*expr);
+}
+
+Handled<Ref<mast::Type>> Transpiler::dispatchType(const goast::Node& node) {
+  const goast::Node* expr = &node;
   switch (expr->Kind) {
     case NodeKind::ArrayType: return handleArrayType(*expr);
     case NodeKind::Ellipsis: {
