@@ -21,6 +21,23 @@ void AppendString(std::string& out, std::string_view s) {
   out += r.bytes;
 }
 
+Error AppendFileSet(std::string& out, const location::FileSet& files) {
+  out += "{\"Files\":";
+  if (Error e = AppendValue(out, files.Files)) return e;
+  out += ",\"Set\":";
+  if (Error e = AppendKeyedMap(out, files.Set, [&](Int v) { return AppendValue(out, v); })) return e;
+  out.push_back('}');
+  return nullptr;
+}
+
+Error AppendDependencies(std::string& out, const Dependencies& deps) {
+  if (!deps) {
+    out += "null";
+    return nullptr;
+  }
+  return AppendKeyedMap(out, *deps, [&](const std::vector<std::string>& v) { return AppendValue(out, v); });
+}
+
 Decoded<Ref<Node>> UnmarshalJSONCustomNil(const Members& m) {
   if (Has(m, "range")) {
     location::CompactFileRange r;

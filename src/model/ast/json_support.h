@@ -87,33 +87,47 @@ Error AppendNodeList(std::string& out, const List<Ref<T>>& l) {
 }
 
 // Keys of maps stand in the byte order of the key as written: quoted and escaped.
+template <class M>
+std::vector<std::pair<std::string, typename M::const_iterator>> EscapedKeyOrder(const M& m) {
+  std::vector<std::pair<std::string, typename M::const_iterator>> entries;
+  entries.reserve(m.size());
+  for (auto it = m.begin(); it != m.end(); ++it) {
+    std::string key;
+    AppendString(key, it->first);
+    entries.emplace_back(std::move(key), it);
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  return entries;
+}
+
+template <class M, class W>
+Error AppendKeyedMap(std::string& out, const M& m, W write) {
+  out.push_back('{');
+  bool first = true;
+  for (const auto& [k, it] : EscapedKeyOrder(m)) {
+    if (!first) out.push_back(',');
+    first = false;
+    out += k;
+    out.push_back(':');
+    if (Error e = write(it->second)) return e;
+  }
+  out.push_back('}');
+  return nullptr;
+}
+
 template <class T>
 Error AppendNodeMap(std::string& out, const Map<Ref<T>>& m) {
   if (!m) {
     out += "null";
     return nullptr;
   }
-  std::vector<std::pair<std::string, const Node*>> entries;
-  entries.reserve(m->size());
-  for (const auto& [k, v] : *m) {
-    std::string key;
-    AppendString(key, k);
-    entries.emplace_back(std::move(key), v.raw());
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  out.push_back('{');
-  bool first = true;
-  for (const auto& [k, v] : entries) {
-    if (!first) out.push_back(',');
-    first = false;
-    out += k;
-    out.push_back(':');
-    if (Error e = AppendNodeJSON(out, v)) return e;
-  }
-  out.push_back('}');
-  return nullptr;
+  return AppendKeyedMap(out, *m, [&](const Ref<T>& v) { return AppendNodeJSON(out, v.raw()); });
 }
+
+/// The plain-valued maps of nodes, keys in the same order as the node maps.
+Error AppendFileSet(std::string& out, const location::FileSet& files);
+Error AppendDependencies(std::string& out, const Dependencies& deps);
 
 /// Reads a JSON list of nodes element by element with `decode`.
 template <class T, class D>

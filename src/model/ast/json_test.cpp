@@ -52,11 +52,26 @@ TEST(NodeJSON, ByteExamples) {
   EXPECT_EQ(location::NewCompactFileLocation(files, "a.go", 1, 1).value, 281474993487874u);
 }
 
+// Every map of a node, the node maps and the plain-valued ones alike.
 TEST(NodeJSON, MapKeysInEscapedOrder) {
   auto e = MakeNode<TypeEnum>();
   e->Enumerators = std::map<std::string, Ref<Expression>>{{"a", nullptr}, {"a b", nullptr}, {"ab", nullptr}, {"B", nullptr}};
-  std::string s = Marshal(e.get());
-  EXPECT_NE(s.find(R"("Enumerators":{"B":null,"a b":null,"a":null,"ab":null})"), std::string::npos) << s;
+  auto files = MakeNode<Package>();
+  for (const char* k : {"a", "a b", "aZ", "a<"}) files->FileSet.Add(k);
+  auto deps = MakeNode<Package>();
+  deps->Dependencies = std::map<std::string, std::vector<std::string>>{{"a", {"1"}}, {"a b", {}}, {"aZ", {"3"}}, {"a<", {"4"}}};
+  struct Case {
+    Ref<Node> node;
+    std::string want;
+  } cases[] = {
+      {e, R"("Enumerators":{"B":null,"a b":null,"a":null,"ab":null})"},
+      {files, R"("FileSet":{"Files":["a","a b","aZ","a\u003c"],"Set":{"a b":2,"a":1,"aZ":3,"a\u003c":4}})"},
+      {deps, R"("Dependencies":{"a b":null,"a":["1"],"aZ":["3"],"a\u003c":["4"]})"},
+  };
+  for (const auto& c : cases) {
+    std::string s = Marshal(c.node.get());
+    EXPECT_NE(s.find(c.want), std::string::npos) << s;
+  }
 }
 
 // Go's escaping, on the corpus that tests/golden/encoding/main.go prints with Go.

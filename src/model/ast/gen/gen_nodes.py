@@ -483,6 +483,8 @@ def json_write_value(f):
         return "AppendNodeMap(out, %s)" % v
     if SCALARS[f.kind][1] == "text":
         return None
+    if f.kind in ("FileSet", "Dependencies"):
+        return "Append%s(out, %s)" % (f.kind, v)
     return "AppendValue(out, %s)" % v
 
 
