@@ -54,6 +54,14 @@ std::pair<ast::Ref<ast::Expression>, Error> EmptyCompositeValue(Path& path, cons
   return {nullptr, NewInternalError(ErrUnknownNodeType, ast::Ref<ast::Node>(node))};
 }
 
+// Phase 1 of a cast or conversion: the same wrapper around the operand's value.
+template <class T>
+HandlerResult WrapOperand(Path& path, const PathItemRef& item, const ast::Ref<T>& node) {
+  auto x = Operand(item);
+  if (!x) return InternalError(ErrMalformedData, node);
+  return Value(path, item, node, ast::MakeNode<T>(x, node->Type));
+}
+
 }  // namespace
 
 HandlerResult handleLiteralComposite(kelvatrixExecution& e, Path& path, const PathItemRef& item,
@@ -118,11 +126,8 @@ HandlerResult handleExpressionCast(kelvatrixExecution& e, Path& path, const Path
       item->Phase = 1;
       return handlerEvaluate(node->X, item);
     }
-    case 1: {
-      auto x = Operand(item);
-      if (!x) return InternalError(ErrMalformedData, node);
-      return Value(path, item, node, ast::MakeNode<ast::ExpressionCast>(x, node->Type));
-    }
+    case 1:
+      return WrapOperand(path, item, node);
     default:
       return handlerUnknownPhase(node);
   }
@@ -134,11 +139,8 @@ HandlerResult handleExpressionConvert(kelvatrixExecution& e, Path& path, const P
     case 0:
       item->Phase = 1;
       return handlerEvaluate(node->X, item);
-    case 1: {
-      auto x = Operand(item);
-      if (!x) return InternalError(ErrMalformedData, node);
-      return Value(path, item, node, ast::MakeNode<ast::ExpressionConvert>(x, node->Type));
-    }
+    case 1:
+      return WrapOperand(path, item, node);
     default:
       return handlerUnknownPhase(node);
   }
