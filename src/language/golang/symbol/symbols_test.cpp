@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "language/golang/adapter.h"
 #include "language/golang/symbol/translation_test_support.h"
 #include "model/ast/json.h"
 #include "model/errors/catalogue.h"
@@ -119,6 +120,21 @@ TEST(GoSymbols, AbsTranslatesToPackageFunctionBodyAndCoverage) {
     ASSERT_TRUE(p->Dependencies) << path;
     EXPECT_EQ(p->Dependencies->at("golang"), std::vector<std::string>{}) << path;
   }
+}
+
+// The Go adapter answers with this translator.
+TEST(GoSymbols, AdapterForwardsToTheTranslator) {
+  TemporaryDirectory cache;
+  auto context = ContextFor(kFixtures, cache.Path());
+  goast::SetDefaultGoHelper(std::make_shared<const goast::GoHelper>(KVX_GOHELPER_PATH, std::chrono::seconds(120)));
+  auto r = golang::DefaultAdapter()->Symbols(TranspilationContextForSymbols(context), true);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  ASSERT_EQ(r.Result->Files.count("src/abs/abs.go"), 1u);
+  ASSERT_EQ(r.Result->Files.at("src/abs/abs.go")->Symbols.size(), 1u);
+  EXPECT_EQ(r.Result->Files.at("src/abs/abs.go")->Symbols[0]->Symbol->Function->Name, "abs/Abs");
+  auto deps = golang::DefaultAdapter()->Dependencies(*context->Workspace);
+  EXPECT_EQ(deps.Err, nullptr);
+  EXPECT_TRUE(deps.Dependencies.empty());
 }
 
 TEST(GoSymbols, ContextChecksComeFirst) {
