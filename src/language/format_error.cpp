@@ -2,11 +2,13 @@
 
 #include "bytesutil/lines.h"
 #include "fmt/sprintf.h"
+#include "mathutil/unicode_class.h"
 #include "model/analysis.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 #include "pretty/pretty.h"
+#include "strconv/utf8.h"
 
 namespace kelvatrix::language {
 
@@ -20,10 +22,26 @@ std::string Indent(std::string_view text) { return bytesutil::PrefixContinuation
 
 std::string DefaultText(const reflect::Any& value) { return fmt::Sprintf("%v", value); }
 
+// Go's strings.TrimSpace: Unicode white space too (U+00A0, U+3000, ...); invalid
+// UTF-8 is not space.
 std::string TrimSpace(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
+  while (!s.empty()) {
+    strconv::DecodedRune r = strconv::DecodeRune(s);
+    if (r.rune == strconv::kRuneError || !mathutil::IsSpace(r.rune)) break;
+    s.remove_prefix(r.width);
+  }
+  // The last rune: a suffix that decodes whole (white space never takes four bytes).
+  for (std::size_t w = 1; w <= 3 && w <= s.size();) {
+    strconv::DecodedRune r = strconv::DecodeRune(s.substr(s.size() - w));
+    if (r.width == w && r.rune != strconv::kRuneError && mathutil::IsSpace(r.rune)) {
+      s.remove_suffix(w);
+      w = 1;
+    } else if ((static_cast<unsigned char>(s[s.size() - w]) & 0xC0) == 0x80) {
+      ++w;  // a continuation byte: the rune starts further back
+    } else {
+      break;
+    }
+  }
   return std::string(s);
 }
 

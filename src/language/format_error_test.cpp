@@ -66,6 +66,9 @@ TEST(FormatError, PrintsWhereHowSevereAndWhat) {
       {"adapter words", &shout, NewProblem("b.sh", 1, 2, ProblemSeverityInfo, "quiet"), "b.sh:1:2: info: QUIET"},
       {"plain error", &shout, NewError("plain text"), "plain text"},
       {"continuation lines", nullptr, NewProblem("", 0, 0, ProblemSeverityNotice, "a\nb\n"), "notice: a\n\tb"},
+      // Go's strings.TrimSpace, as tests/golden/conversions prints it.
+      {"unicode space", nullptr, NewProblem("", 0, 0, ProblemSeverityUnknown, "\u3000\u0085x\u00a0 \u2028"), "x"},
+      {"invalid utf-8 kept", nullptr, NewProblem("", 0, 0, ProblemSeverityUnknown, " \xc2x\xe3\x80 "), "\xc2x\xe3\x80"},
   };
   for (const auto& c : cases) EXPECT_EQ(Format(c.adapter, c.err), c.want) << c.name;
 }

@@ -12,6 +12,7 @@
 
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "osutils/files.h"
 #include "parser/lines.h"
 
 namespace kelvatrix::parser {
@@ -71,12 +72,13 @@ XUnitResult ParseXUnitXMLDirectory(const std::string& testResultPath) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::exists(testResultPath, ec)) return {};
+  // Go's walk order (names in byte order per directory), so "a/b.xml" precedes "a-c.xml";
+  // entries that cannot be read are passed over.
   std::vector<std::string> paths;
-  for (auto it = fs::recursive_directory_iterator(testResultPath, fs::directory_options::skip_permission_denied, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_directory(ec) && it->path().extension() == ".xml") paths.push_back(it->path().string());
-  }
-  std::sort(paths.begin(), paths.end());
+  osutils::Walk(testResultPath, [&](const std::string& path, bool isDirectory, const Error& err) -> Error {
+    if (!err && !isDirectory && path.ends_with(".xml")) paths.push_back(path);
+    return nullptr;
+  });
   XUnitResult result;
   std::string errors;
   for (const auto& p : paths) {

@@ -74,10 +74,13 @@ TEST(ParserXUnit, Directory) {
   std::ofstream(d / "b.txt") << "x";
   std::ofstream(d / "sub/c.xml") << R"(<testsuite name="c"/>)";
   std::ofstream(d / "sub/d.xml") << "<broken";
+  // Go's walk visits "sub/" before "sub-e.xml" (tests/golden/conversions "Walk").
+  std::ofstream(d / "sub-e.xml") << R"(<testsuite name="e"/>)";
   auto r = ParseXUnitXMLDirectory(d.string());
-  ASSERT_EQ(r.TestSuites.size(), 2u);
+  ASSERT_EQ(r.TestSuites.size(), 3u);
   EXPECT_EQ(r.TestSuites[0].Name, "a");
   EXPECT_EQ(r.TestSuites[1].Name, "c");
+  EXPECT_EQ(r.TestSuites[2].Name, "e");
   ASSERT_NE(r.Err, nullptr);
   EXPECT_NE(r.Err->Text().find("error parsing \"" + (d / "sub/d.xml").string() + "\""), std::string::npos);
   fs::remove_all(d);

@@ -10,6 +10,7 @@ import (
 	"math/big"
 	"math/rand"
 	"os"
+	"path/filepath"
 	"strconv"
 	"strings"
 )
@@ -234,5 +235,37 @@ func main() {
 	printFormatFloat()
 	printQuote()
 	printBigFloat()
+	printTrimSpace()
+	printWalk()
 	_ = strings.Join
+}
+
+// The problem formatter's trimming of messages.
+func printTrimSpace() {
+	for _, s := range []string{"  x \n", "\u3000\u0085x\u00a0 \u2028", " \xc2x\xe3\x80 "} {
+		fmt.Fprintf(out, "TrimSpace\t%q\t%q\n", s, strings.TrimSpace(s))
+	}
+}
+
+// The order in which report files of a directory are read.
+func printWalk() {
+	dir, err := os.MkdirTemp("", "walk")
+	if err != nil {
+		panic(err)
+	}
+	defer os.RemoveAll(dir)
+	for _, p := range []string{"a/b.xml", "a-c.xml", "a.xml"} {
+		full := filepath.Join(dir, p)
+		_ = os.MkdirAll(filepath.Dir(full), 0o755)
+		_ = os.WriteFile(full, nil, 0o644)
+	}
+	var seen []string
+	_ = filepath.Walk(dir, func(path string, info os.FileInfo, err error) error {
+		if err == nil && !info.IsDir() {
+			rel, _ := filepath.Rel(dir, path)
+			seen = append(seen, rel)
+		}
+		return nil
+	})
+	fmt.Fprintf(out, "Walk\t%q\n", strings.Join(seen, " "))
 }
