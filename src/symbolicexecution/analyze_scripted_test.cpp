@@ -171,7 +171,8 @@ TEST(AnalyzeScripted, BadInputEndsExploringWithEarlierTestsKept) {
     ast::Ref<ast::Node> entry;
     Error expected;
   } cases[] = {
-      {"unknown node type", ast::MakeNode<ast::StatementIf>(), ErrUnknownNodeType},
+      // A type is never evaluated, so it stays without a handler.
+      {"unknown node type", ast::MakeNode<ast::TypeArray>(), ErrUnknownNodeType},
       {"break outside loops", Block({ast::MakeNode<ast::StatementBranch>("break")}), ErrNodeNotDefined},
   };
   for (const auto& c : cases) {
