@@ -5,8 +5,30 @@
 #include "model/errors/crash_text_test_support.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
+#include "model/errors/stack_trace.h"
 
 namespace kelvatrix {
+
+// Crash helpers with external linkage: the executable exports their names.
+__attribute__((noinline)) std::string TraceCrashThird() {
+  Error e = NewRecoverPanic(std::string("deep"));
+  return dynamic_cast<const InternalError&>(*e).StackTrace();
+}
+__attribute__((noinline)) std::string TraceCrashSecond() {
+  std::string t = TraceCrashThird();
+  return t;
+}
+__attribute__((noinline)) std::string TraceCrashFirst() {
+  std::string t = TraceCrashSecond();
+  return t;
+}
+__attribute__((noinline)) std::size_t TraceDeepCrash(int depth) {
+  if (depth == 0) return NewInternalError(NewError("deep"))->StackTrace().size();
+  volatile int frame = depth;  // read after the call: no tail call
+  std::size_t n = TraceDeepCrash(depth - 1);
+  return frame == depth ? n : 0;
+}
+
 namespace {
 
 using model::testing::CrashText;
@@ -61,6 +83,20 @@ TEST(InternalErrorTest, RecoverPanicOfText) {
   std::string trace = internal->StackTrace();
   EXPECT_NE(trace, "");
   EXPECT_EQ(e->Text(), "Internal error: recovered panic:\n\"x\"\nStacktrace: " + trace);
+}
+
+TEST(InternalErrorTest, StackTracesNameTheProgramsFunctions) {
+  std::string trace = TraceCrashFirst();
+  std::size_t third = trace.find("kelvatrix::TraceCrashThird");
+  std::size_t second = trace.find("kelvatrix::TraceCrashSecond");
+  std::size_t first = trace.find("kelvatrix::TraceCrashFirst");
+  ASSERT_NE(first, std::string::npos) << trace;
+  EXPECT_LT(third, second) << trace;
+  EXPECT_LT(second, first) << trace;
+}
+
+TEST(InternalErrorTest, DeepStackTracesReachTheCut) {
+  EXPECT_EQ(TraceDeepCrash(6000), 65536u);
 }
 
 TEST(CompoundErrorTest, TextFormsWithData) {

@@ -6,14 +6,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace kelvatrix::errors {
 
 std::shared_ptr<const StackTrace> StackTrace::Capture(int skip) {
-  void* buffer[128];
-  int n = backtrace(buffer, 128);
+  // Enough frames that a deep crash fills the printed trace up to its cut (the
+  // shortest frame prints in 14 bytes); a larger buffer only when the first is full.
+  constexpr int kMaxFrames = 8192;
+  std::vector<void*> buffer(256);
+  int n = 0;
+  while (true) {
+    n = backtrace(buffer.data(), static_cast<int>(buffer.size()));
+    if (n < static_cast<int>(buffer.size()) || buffer.size() >= kMaxFrames) break;
+    buffer.resize(buffer.size() * 4);
+  }
   auto trace = std::make_shared<StackTrace>();
-  for (int i = 1 + skip; i < n; ++i) trace->frames_.push_back(buffer[i]);
+  if (n > 1 + skip) trace->frames_.assign(buffer.begin() + 1 + skip, buffer.begin() + n);
   return trace;
 }
 
