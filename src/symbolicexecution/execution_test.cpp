@@ -6,6 +6,8 @@
 
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
+#include "log/log.h"
+#include "model/ast/resolve_test_support.h"
 #include "symbolicexecution/analysis_test_support.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -81,6 +83,40 @@ TEST(ExecutionState, EmptySchedulerOnlyLogsAndUnreachableWithoutGraphChangesNoth
   s.Finish();
   ASSERT_EQ(s.received.size(), 1u);
   EXPECT_EQ(std::get<MetricsMessage>(s.received[0]).metrics->Path.Closed.Leftover, 1);
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+TEST(ExecutionSolver, FailuresCarryTheScriptUnlessHiddenAndUnsatPrunes) {
+  Error boom = NewError("boom");
+  auto solver = std::make_shared<ScriptedSolver>(std::vector<ScriptedSolver::Step>{
+      ScriptedSolver::Fail(boom), ScriptedSolver::Fail(boom),
+      [](const task::Context&, const std::string&) { return solver::ParsedSolveResult{}; }});
+  kelvatrixExecution e(task::Background(), model::Workspace{}, solver);
+  PathRef path = Path::NewPath(model::ast::Scope::NewScope());
+
+  auto shown = e.solveSMTLibv2(*path, "(check-sat)");
+  auto* compound = dynamic_cast<const CompoundError*>(shown.err.get());
+  ASSERT_TRUE(compound);
+  EXPECT_EQ(compound->Current, boom);
+  ASSERT_TRUE(compound->Data.As<std::string>());
+  EXPECT_EQ(*compound->Data.As<std::string>(), "(check-sat)");
+
+  log::HideSensitiveInformation = true;
+  auto hidden = e.solveSMTLibv2(*path, "(check-sat)");
+  log::HideSensitiveInformation = false;
+  EXPECT_EQ(hidden.err, boom);
+
+  SatResult unsat = e.isPathSAT(path.get());
+  EXPECT_FALSE(unsat.err);
+  EXPECT_FALSE(unsat.sat);
+  EXPECT_EQ(e.metrics->Path.Closed.Pruned.BySolver, 1);
+  EXPECT_EQ(e.metrics->Call.Solver, 3);
+  EXPECT_FALSE(model::ast::testing::CrashOf([&] { e.isPathSAT(nullptr); }).empty());
 }
 
 }  // namespace
