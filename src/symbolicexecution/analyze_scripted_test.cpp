@@ -323,3 +323,22 @@ TEST(AnalyzeScripted, ResultBeyondTheDeclaredOnesIsMalformed) {
 
 }  // namespace
 }  // namespace kelvatrix::symbolicexecution
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+TEST(AnalyzeScripted, OnlySolverTimeOutsAndProgramDataMemoryAreNotFatal) {
+  struct Case {
+    Error err;
+    bool fatal;
+  } cases[] = {
+      {NewInternalError(solver::ErrTimeout), false},
+      {NewCompoundError(NewInternalError(ErrTestGenerationOutOfMemoryWithProgramData), {}, nullptr), false},
+      {NewInternalError(ErrUnknownNodeType), true},
+      {NewError("any other"), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsFatalError(c.err), c.fatal) << c.err->Text();
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
