@@ -66,13 +66,6 @@ m::Ref<m::Expression> Struct(const std::string& type, const std::string& field, 
   return c;
 }
 
-m::Ref<m::Expression> AddressOf(const m::Ref<m::Expression>& x) {
-  auto u = m::MakeNode<m::ExpressionUnary>();
-  u->Operator = "&";
-  u->X = x;
-  return u;
-}
-
 m::Ref<m::Expression> IntSlice(std::vector<m::Ref<m::Expression>> values) {
   auto c = m::MakeNode<m::LiteralComposite>();
   c->Type = m::MakeNode<m::TypeArray>(ast::TypeInt(), m::TypeInteger64, uint64_t{0});

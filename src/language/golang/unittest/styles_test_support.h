@@ -65,6 +65,19 @@ inline std::shared_ptr<model::Symbol> FunctionSymbol(const std::string& pkg, con
   return s;
 }
 
+/// func Add(a, b int) int of package p.
+inline std::shared_ptr<model::Symbol> AddSymbol() {
+  return FunctionSymbol("p", "Add", {Param("a", ast::TypeInt()), Param("b", ast::TypeInt())},
+                        {Param("", ast::TypeInt())});
+}
+
+inline m::Ref<m::Expression> AddressOf(const m::Ref<m::Expression>& x) {
+  auto u = m::MakeNode<m::ExpressionUnary>();
+  u->Operator = "&";
+  u->X = x;
+  return u;
+}
+
 struct TestValues {
   std::vector<m::Ref<m::Expression>> Arguments;
   std::optional<std::vector<m::Ref<m::Expression>>> Returns;  // absent: the call panicked

@@ -175,19 +175,13 @@ TestFileResult testStyleBasic::TestFile() {
   auto [file, err] = restoreFile();
   if (err) return {nullptr, {}, err};
   TestFileResult out{file, {}, nullptr};
-  const auto& decls = file->Root()->Children(Field::File_Decls);
   for (auto id : addedTestFunctions) {
-    const std::string& name = testFile.At(id).Name;
     Positions p;
-    for (auto it = decls.rbegin(); it != decls.rend(); ++it) {
-      const ast::Node* decl = *it;
-      if (!decl->Is(ast::NodeKind::FuncDecl) || decl->Child(Field::FuncDecl_Name)->Text(Field::Ident_Name) != name) {
-        continue;
-      }
+    // Always there: the file was printed from the tree that holds it.
+    if (const ast::Node* decl = lastFunctionDeclaration(*file, testFile.At(id).Name)) {
       p.Begin = decl->Pos + 1;
       p.End = decl->End + 1;
       p.CursorBegin = p.CursorEnd = decl->Child(Field::FuncDecl_Name)->End + 1;
-      break;
     }
     out.Tests.push_back(p);
   }

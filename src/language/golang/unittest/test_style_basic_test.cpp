@@ -12,12 +12,6 @@ using namespace testing;
 namespace m = model::ast;
 using m::testing::Root;
 
-const char* kAddSource = "package p\n\nfunc Add(a, b int) int { return a + b }\n";
-
-std::shared_ptr<model::Symbol> AddSymbol() {
-  return FunctionSymbol("p", "Add", {Param("a", ast::TypeInt()), Param("b", ast::TypeInt())},
-                        {Param("", ast::TypeInt())});
-}
 
 TEST(TestStyleBasic, WorkedExampleAdd) {
   auto g = NewGenerator("p");

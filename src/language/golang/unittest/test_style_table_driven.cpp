@@ -308,15 +308,10 @@ TestFileResult testStyleTableDrivenKelvatrix::TestFile() {
   auto [file, err] = restoreFile();
   if (err) return {nullptr, {}, err};
   TestFileResult out{file, {}, nullptr};
-  const auto& decls = file->Root()->Children(Field::File_Decls);
   for (auto id : addedTestFunctions) {
     const std::string& name = testFile.At(id).Name;
-    const ast::Node* body = nullptr;
-    for (auto it = decls.rbegin(); it != decls.rend() && body == nullptr; ++it) {
-      if ((*it)->Is(NodeKind::FuncDecl) && IsIdent((*it)->Child(Field::FuncDecl_Name), name)) {
-        body = (*it)->Child(Field::FuncDecl_Body);
-      }
-    }
+    const ast::Node* decl = lastFunctionDeclaration(*file, name);
+    const ast::Node* body = decl ? decl->Child(Field::FuncDecl_Body) : nullptr;
     auto calls = body ? findLastValidateCalls(*body, addedValidateCalls[id]) : std::vector<const ast::Node*>{};
     if (calls.empty()) {
       log::Debugf("validate call could not be found in %s", name);

@@ -14,11 +14,6 @@ using m::testing::Root;
 
 constexpr const char* kStyle = "table-driven-kelvatrix";
 
-std::shared_ptr<model::Symbol> AddSymbol() {
-  return FunctionSymbol("p", "Add", {Param("a", ast::TypeInt()), Param("b", ast::TypeInt())},
-                        {Param("", ast::TypeInt())});
-}
-
 TEST(TestStyleTableDriven, WorkedExampleAddWithTwoTests) {
   auto g = NewGenerator("p");
   auto add = AddSymbol();

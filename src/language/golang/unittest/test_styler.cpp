@@ -78,6 +78,18 @@ std::string TestFunctionNameForAnalyzeTest(const model::AnalyzeTest& test) {
   return testFunctionNameForSymbol(*test.Symbol, kelvatrixTestNamePrefix, std::to_string(test.Test->ID));
 }
 
+const ast::Node* lastFunctionDeclaration(const ast::File& file, std::string_view name) {
+  const auto& decls = file.Root()->Children(ast::Field::File_Decls);
+  for (auto it = decls.rbegin(); it != decls.rend(); ++it) {
+    const ast::Node* decl = *it;
+    if (decl->Is(ast::NodeKind::FuncDecl) &&
+        decl->Child(ast::Field::FuncDecl_Name)->Text(ast::Field::Ident_Name) == name) {
+      return decl;
+    }
+  }
+  return nullptr;
+}
+
 void testStyleBase::addImports() {
   if (!addedTestFunctions.empty()) generator->UsedPackages.insert("testing");
   for (const auto& path : generator->UsedPackages) testFile.AddImportIfNecessary(path);

@@ -78,6 +78,9 @@ inline constexpr const char* kAssertPackage = "github.com/stretchr/testify/asser
 std::pair<std::shared_ptr<const ast::File>, Error> FormatAndParse(const ast::GoHelper& helper,
                                                                   const std::string& text);
 
+/// The last top-level function declaration of that name in a parsed file, or null.
+const ast::Node* lastFunctionDeclaration(const ast::File& file, std::string_view name);
+
 /// The state both styles share.
 class testStyleBase : public TestStyler {
  protected:
