@@ -342,3 +342,31 @@ TEST(AnalyzeScripted, OnlySolverTimeOutsAndProgramDataMemoryAreNotFatal) {
 
 }  // namespace
 }  // namespace kelvatrix::symbolicexecution
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+TEST(AnalyzeScripted, UnsatisfiablePreferencesKeepTheFirstSolution) {
+  auto fn = Function("p/id", {Var("x", ast::TypeInteger64)}, {ast::TypeInteger64}, {Return({Id("x")})});
+  auto solver = std::make_shared<ScriptedSolver>(std::vector<ScriptedSolver::Step>{
+      [](const task::Context&, const std::string&) {
+        solver::ParsedSolveResult answer;
+        answer.Sat = true;
+        answer.Values["x_0"] = parser::TextItem("#x0000000000000005");
+        answer.Values["@o_0"] = parser::TextItem("#x0000000000000005");
+        return answer;
+      },
+      [](const task::Context&, const std::string&) { return solver::ParsedSolveResult{}; }});
+  Context ctx{task::Background(), TestWorkspace(), SymbolOf(fn), solver};
+  AnalyzeOutcome out = AnalyzeResult(ctx);
+  ASSERT_FALSE(out.Err) << out.Err->Text();
+  ASSERT_EQ(out.Result->Tests.size(), 1u);
+  EXPECT_EQ(solver->Calls(), 2);
+  ExpectTestsMatchTwin(*out.Result, [](const TwinInputs& in) {
+    EXPECT_EQ(in.arguments, std::vector<std::string>{"5"});
+    return std::vector{in.arguments.at(0)};
+  });
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
