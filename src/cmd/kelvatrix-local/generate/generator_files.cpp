@@ -1,0 +1,198 @@
+// The test files of a run: numbering, rendering by the adapters, writing below the
+// workspace and removing stale generated files.
+
+#include <filesystem>
+#include <functional>
+
+#include "cmd/kelvatrix-local/generate/generator.h"
+#include "cmd/kelvatrix-local/generate/workspace_files.h"
+#include "fmt/sprintf.h"
+#include "language/format_error.h"
+#include "log/log.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/test_generation.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::generate {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct StepResult {
+  std::vector<std::shared_ptr<model::UnitTestFile>> Files;
+  Error Err;
+};
+using Step = std::function<StepResult(const std::string& sourcePath)>;
+
+std::string AbsoluteOf(const std::string& workspacePath, const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  return (fs::path(workspacePath) / path).lexically_normal().string();
+}
+
+// Writes the files of each source path; single failures are logged and skipped.
+Error writeTestFiles(const std::string& workspacePath, std::map<std::string, bool>& existing,
+                     const std::vector<std::string>& sourcePaths, FileUpdatePolicy policy, bool hideInternal,
+                     const Step& step) {
+  auto userForm = [&](const Error& err) { return language::FormatError(nullptr, err, hideInternal); };
+  for (const std::string& source : sourcePaths) {
+    StepResult r = step(source);
+    if (r.Err) {
+      language::FormatErrorResult f = userForm(r.Err);
+      if (f.Err) return f.Err;
+      log::Errorf("%s: %s", source, f.Text);
+      continue;
+    }
+    for (const auto& file : r.Files) {
+      if (!file) return NewInternalError(ErrMalformedData, source);
+      const std::string absolute = AbsoluteOf(workspacePath, file->Path);
+      RelativePathResult relative = RelativeBelow(workspacePath, absolute);
+      if (relative.Err) {
+        log::Errorf("%s: cannot convert %s to a relative file path %s", source, absolute, relative.Err->Text());
+        continue;
+      }
+      if (auto it = existing.find(absolute); it != existing.end()) {
+        log::Infof("%s: updated unit test file %s", source, relative.Path);
+        it->second = false;
+      } else {
+        log::Infof("%s: generated unit test file %s", source, relative.Path);
+      }
+      WriteBelowResult written = WriteFileBelow(
+          workspacePath, relative.Path, std::string_view(reinterpret_cast<const char*>(file->Data.data()), file->Data.size()));
+      if (!written.Err) continue;
+      if (written.Directory) {
+        const std::string directory = fs::path(absolute).parent_path().string();
+        language::FormatErrorResult f = userForm(written.Err);
+        if (f.Err) return NewInternalError(f.Err, directory);
+        log::Errorf("Could not create directory for unit test file at %q: %s", directory, f.Text);
+      } else {
+        language::FormatErrorResult f = userForm(written.Err);
+        if (f.Err) return NewInternalError(f.Err, absolute);
+        log::Errorf("%s: could not write unit test file to %s: %s", source, relative.Path, f.Text);
+      }
+    }
+  }
+  if (policy != FileUpdatePolicy::FileUpdatePolicyOverwriteAll) return nullptr;
+  for (const auto& [absolute, stale] : existing) {
+    if (!stale) continue;
+    RelativePathResult relative = RelativeBelow(workspacePath, absolute);
+    if (relative.Err) {
+      // Never delete what does not lie below the workspace.
+      log::Errorf("Failed to find relative path for %q in workspace %q", absolute, workspacePath);
+      continue;
+    }
+    log::Infof("Deleting unit test file %q", relative.Path);
+    if (RemoveFileBelow(workspacePath, relative.Path)) log::Errorf("Failed to remove unit test file %q", absolute);
+  }
+  return nullptr;
+}
+
+std::string LanguageOfFirst(const AnalyzeTests& tests) {
+  return !tests.empty() && tests[0]->File ? tests[0]->File->Language : std::string();
+}
+
+}  // namespace
+
+FindTestFilesResult findTestFiles(const std::vector<language::AdapterRef>& adapters,
+                                  const model::AnalyzeContext& analyzeContext, language::TestFileNamePattern pattern) {
+  FindTestFilesResult out;
+  for (const language::AdapterRef& adapter : adapters) {
+    language::FindTestFilesResult found =
+        adapter->FindTestFiles(analyzeContext.ForLanguage(adapter->Language().String()), pattern);
+    if (found.Err) return {{}, found.Err};
+    for (const std::string& path : found.TestFilePathsAbsolute) out.Files[path] = true;
+  }
+  return out;
+}
+
+UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>& perFile,
+                                      language::TestFileNamePattern pattern, FileUpdatePolicy policy) {
+  uint64_t nextID = 1;
+  std::vector<std::string> sources;
+  for (const auto& [path, tests] : perFile) {
+    if (!tests.empty()) sources.push_back(path);
+  }
+  FindTestFilesResult existing = findTestFiles(Adapters, *AnalyzeContext, pattern);
+  if (existing.Err) return {{}, existing.Err};
+  const language::AdapterRegistry& registry = Registry();
+
+  UnitTestFilesResult out;
+  Step step = [&](const std::string& source) -> StepResult {
+    AnalyzeTests tests = perFile.at(source);
+    model::SortAnalyzeTestByOrder(tests);
+    bool skeletons = false;
+    for (const auto& t : tests) {
+      if (t->IsSkeleton()) {
+        skeletons = true;
+      } else {
+        t->Test->ID = nextID++;
+      }
+    }
+    const std::string language = LanguageOfFirst(tests);
+    language::AdapterRef adapter = registry.AdapterWithLanguage(model::language::Language(language));
+    model::AnalyzeContext view = AnalyzeContext->ForLanguage(language);
+    language::GenerateUnitTestResult generated = adapter->GenerateUnitTest(view, tests);
+    Result->AddProblems(generated.Problems);
+    if (generated.Err) {
+      return {{}, NewError(fmt::Sprintf("could not generate unit test file for %q: %s", source, generated.Err->Text()))};
+    }
+    out.Files.insert(out.Files.end(), generated.UnitTestFiles.begin(), generated.UnitTestFiles.end());
+    if (skeletons) {
+      for (const auto& file : generated.UnitTestFiles) {
+        if (!file) continue;
+        for (const auto& t : file->Tests) {
+          log::Infof("%s: generated test at %s", t->Range ? t->Range->Start.File : std::string(),
+                     t->Cursor ? t->Cursor->End.String() : std::string());
+        }
+      }
+    }
+    return {generated.UnitTestFiles, nullptr};
+  };
+  const std::string workspacePath = AnalyzeContext->Workspace->Project->DataPath;
+  if (Error err = writeTestFiles(workspacePath, existing.Files, sources, policy,
+                                 AnalyzeContext->FeatureFlags.HideSensitiveInformation, step)) {
+    return {{}, err};
+  }
+  return out;
+}
+
+UnitTestFilesResult Generator::AppendTestFiles(const std::map<std::string, AnalyzeTests>& perFile) {
+  model::config::Store& store = *AnalyzeContext->Workspace->Project->Configuration;
+  store.Push();
+  store.Set("TestGeneration.TestFilePolicy", model::TestFilePolicyAppend);
+  return update(perFile, language::TestFileNamePattern::TestFileNamePatternManual,
+                FileUpdatePolicy::FileUpdatePolicyOverwriteUpdated);
+}
+
+UnitTestFilesResult Generator::UpdateKelvatrixTestSuite(const std::map<std::string, AnalyzeTests>& perFile) {
+  bool unfiltered = model::Filter::Arguments(AnalyzeContext->Filter.get()).empty();
+  return update(perFile, language::TestFileNamePattern::TestFileNamePatternKelvatrix,
+                unfiltered ? FileUpdatePolicy::FileUpdatePolicyOverwriteAll
+                           : FileUpdatePolicy::FileUpdatePolicyOverwriteUpdated);
+}
+
+TestReviewFileResult Generator::TestReviewFile(const std::map<std::string, AnalyzeTests>& perFile) {
+  model::config::Store& store = *AnalyzeContext->Workspace->Project->Configuration;
+  store.Push();
+  store.Set("TestGeneration.TestFilePolicy", model::TestFilePolicyNew);
+  store.Set("TestGeneration.TestFileQuantity", model::TestFileQuantityEnforceSingleFile);
+
+  AnalyzeTests all;
+  for (const auto& [path, tests] : perFile) all.insert(all.end(), tests.begin(), tests.end());
+  model::SortAnalyzeTestByOrder(all);
+  uint64_t id = 1;
+  for (const auto& t : all) t->Test->ID = id++;
+
+  language::AdapterRef adapter = Registry().AdapterWithLanguage(model::language::Language(LanguageOfFirst(all)));
+  language::GenerateUnitTestResult generated = adapter->GenerateUnitTest(*AnalyzeContext, all);
+  Result->AddProblems(generated.Problems);
+  if (generated.Err) return {nullptr, {}, generated.Err};
+  if (generated.UnitTestFiles.size() != 1) {
+    std::vector<std::string> paths;
+    for (const auto& f : generated.UnitTestFiles) paths.push_back(f ? f->Path : std::string());
+    return {nullptr, {}, NewInternalError(ErrTestGenerationUnexpectedNumberOfTestFiles, paths)};
+  }
+  return {generated.UnitTestFiles[0], all, nullptr};
+}
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::generate

@@ -1,0 +1,201 @@
+#include "cmd/kelvatrix-local/generate/generator.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include "cmd/kelvatrix-local/generate/analyze_engine.h"
+#include "cmd/kelvatrix-local/generate/generator_test_support.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::generate::testing {
+namespace {
+
+bool Has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+TEST_F(DriverTest, NumbersTestsBySourcePathAndWritesThemBelowTheWorkspace) {
+  AddSymbol("b.go", "B1");
+  AddSymbol("b.go", "B2");
+  AddSymbol("a.go", "A1");
+  AddSymbol("a.go", "A2");
+  UnitTestsResult r = AnalyzeEngineDefault(services).UnitTests(
+      model::NewWorkspaceForDataPath(root + "/cache", workspaceDir), nullptr, {}, notifier, {});
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  ASSERT_EQ(r.Files.size(), 2u);
+  EXPECT_EQ(r.Files[0]->Path, "a_kelvatrix_test.go");
+  EXPECT_EQ(Read(workspaceDir + "/a_kelvatrix_test.go"), "a.go:1\na.go:2\n");
+  EXPECT_EQ(Read(workspaceDir + "/b_kelvatrix_test.go"), "b.go:3\nb.go:4\n");
+  EXPECT_EQ(r.Result->Tests.size(), 4u);
+  EXPECT_EQ(r.Result->Files.size(), 2u);
+  for (const char* line : {"a.go: A1: computing test cases", "a.go: A1: computed 1 unit tests",
+                           "a.go: A1: found 0 problems", "a.go: generated unit test file a_kelvatrix_test.go",
+                           "Found 2 Go files", "Found 0 problems in Go files", "a.go: found 2 symbols",
+                           "Unit test generation for Java are not supported with this version"}) {
+    EXPECT_TRUE(Has(logs->out, line)) << logs->out;
+  }
+  // The Java adapter's missing translation is only logged.
+  EXPECT_TRUE(r.Result->Problems.empty());
+}
+
+TEST_F(DriverTest, StaleGeneratedFilesGoOnlyAfterAnUnfilteredRun) {
+  AddSymbol("a.go", "A");
+  Write("a_kelvatrix_test.go", "old");
+  Write("gone_kelvatrix_test.go", "old");
+  go->existing = {workspaceDir + "/a_kelvatrix_test.go", workspaceDir + "/gone_kelvatrix_test.go"};
+
+  for (bool filtered : {true, false}) {
+    SCOPED_TRACE(filtered);
+    logs->out.clear();
+    auto g = NewRun(filtered ? std::vector<std::string>{"a.go"} : std::vector<std::string>{});
+    ASSERT_TRUE(g);
+    SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSymbols);
+    TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTest);
+    UnitTestFilesResult w = g->UpdateKelvatrixTestSuite(t.Maps.PerFile);
+    ASSERT_EQ(w.Err, nullptr);
+    EXPECT_TRUE(Has(logs->out, "a.go: updated unit test file a_kelvatrix_test.go")) << logs->out;
+    EXPECT_FALSE(Has(logs->out, "generated unit test file")) << logs->out;
+    EXPECT_EQ(fs::exists(workspaceDir + "/gone_kelvatrix_test.go"), filtered);
+    EXPECT_EQ(logs->out.find("Deleting unit test file \\\"gone_kelvatrix_test.go") != std::string::npos, !filtered) << logs->out;
+    EXPECT_TRUE(fs::exists(workspaceDir + "/a_kelvatrix_test.go")) << logs->out;
+  }
+}
+
+TEST_F(DriverTest, PlantedLinksRedirectNoWriteAndNoDeletion) {
+  Write("../outside/victim", "keep");
+  Write("../outside/stale", "keep");
+  fs::create_symlink(root + "/outside/victim", workspaceDir + "/a_kelvatrix_test.go");
+  fs::create_symlink(root + "/outside", workspaceDir + "/sub");
+  fs::create_symlink(root + "/outside/stale", workspaceDir + "/stale_kelvatrix_test.go");
+  AddSymbol("a.go", "A");
+  AddSymbol("sub/c.go", "C");
+  go->existing = {workspaceDir + "/stale_kelvatrix_test.go", root + "/outside/stale"};
+  // "sub/c.go" is read through the link by the fake; its test file must not land outside.
+  auto g = NewRun();
+  SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSymbols);
+  TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTest);
+  UnitTestFilesResult w = g->UpdateKelvatrixTestSuite(t.Maps.PerFile);
+  ASSERT_EQ(w.Err, nullptr);
+  EXPECT_EQ(Read(root + "/outside/victim"), "keep");
+  EXPECT_FALSE(fs::exists(root + "/outside/c_kelvatrix_test.go"));
+  EXPECT_EQ(Read(root + "/outside/stale"), "keep");
+  EXPECT_TRUE(fs::is_symlink(workspaceDir + "/stale_kelvatrix_test.go"));
+  EXPECT_TRUE(Has(logs->out, "a.go: could not write unit test file to a_kelvatrix_test.go")) << logs->out;
+  EXPECT_TRUE(Has(logs->out, "Failed to remove unit test file")) << logs->out;
+  EXPECT_TRUE(Has(logs->out, "Failed to find relative path for")) << logs->out;
+}
+
+TEST_F(DriverTest, SkeletonsStayUnnumberedAndLogWhereTheirTestsAre) {
+  AddSymbol("a.go", "A");
+  AddSymbol("a.go", "B");
+  auto g = NewRun();
+  SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSignatures);
+  TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTestSkeleton);
+  EXPECT_EQ(engineCalls, 0);
+  ASSERT_EQ(t.Maps.PerFile["a.go"].size(), 2u);
+  UnitTestFilesResult w = g->AppendTestFiles(t.Maps.PerFile);
+  ASSERT_EQ(w.Err, nullptr);
+  EXPECT_EQ(Read(workspaceDir + "/a_kelvatrix_test.go"), "a.go:-\na.go:-\n");
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = logs->out.find("a_kelvatrix_test.go: generated test at a_kelvatrix_test.go:7:2", at)) !=
+                           std::string::npos;
+       ++at) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, 2u);
+}
+
+TEST_F(DriverTest, TestReviewFileNeedsExactlyOneFile) {
+  AddSymbol("a.go", "A");
+  AddSymbol("b.go", "B");
+  auto g = NewRun();
+  SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSymbols);
+  TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTest);
+
+  TestReviewFileResult one = g->TestReviewFile(t.Maps.PerFile);
+  ASSERT_EQ(one.Err, nullptr);
+  EXPECT_EQ(IDs(one.Tests), (std::vector<uint64_t>{1, 2}));
+  EXPECT_EQ(go->generateCalls, 1);
+  EXPECT_FALSE(fs::exists(workspaceDir + "/a_kelvatrix_test.go"));
+
+  go->filesPerCall = 2;
+  TestReviewFileResult two = g->TestReviewFile(t.Maps.PerFile);
+  ASSERT_NE(two.Err, nullptr);
+  EXPECT_TRUE(ContainsError(two.Err, ErrTestGenerationUnexpectedNumberOfTestFiles));
+}
+
+TEST_F(DriverTest, AbstractFunctionNotifiesOnceAndOthersWithoutTestsAreLogged) {
+  AddSymbol("a.go", "p/A//f", model::ast::ModifierAbstract);
+  AddSymbol("a.go", "g");
+  std::vector<std::string> notified;
+  notifier->RegisterCallback([&](const model::notification::Notification& n) {
+    for (const auto& line : n.LogMessages()) notified.push_back(line);
+  });
+  onCall = [](int, const symbolicexecution::Context&) { return symbolicexecution::AnalyzeOutcome{}; };
+  auto g = NewRun();
+  SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSymbols);
+  TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTest);
+  ASSERT_EQ(t.Err, nullptr);
+  EXPECT_EQ(notified, (std::vector<std::string>{"a.go: p.A.f: function is abstract and therefore inaccessible for tests"}));
+  EXPECT_TRUE(Has(logs->out, "a.go: g: computed 0 unit tests")) << logs->out;
+  EXPECT_FALSE(Has(logs->out, "a.go: p/A//f: computed 0 unit tests")) << logs->out;
+}
+
+TEST_F(DriverTest, EngineErrorBecomesTheSymbolsProblemWithItsOrigin) {
+  AddSymbol("a.go", "A");
+  AddSymbol("a.go", "B");
+  onCall = [](int call, const symbolicexecution::Context&) -> std::optional<symbolicexecution::AnalyzeOutcome> {
+    if (call == 1) return symbolicexecution::AnalyzeOutcome{nullptr, NewError("solver exploded")};
+    return std::nullopt;
+  };
+  auto g = NewRun();
+  SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSymbols);
+  TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTest);
+  ASSERT_EQ(t.Err, nullptr);
+  EXPECT_EQ(engineCalls, 2);
+  ASSERT_EQ(g->Result->Problems.size(), 1u);
+  EXPECT_EQ(g->Result->Problems[0]->Origin.Symbol->Function->Name, "A");
+  EXPECT_TRUE(Has(g->Result->Problems[0]->MessageText(), "solver exploded")) << g->Result->Problems[0]->MessageText();
+  EXPECT_TRUE(Has(logs->out, "a.go: A: found 1 problems")) << logs->out;
+}
+
+TEST_F(DriverTest, NoFilesLogsNoProblemsLine) {
+  auto g = NewRun();
+  g->Symbols(SymbolType::SymbolTypeSymbols);
+  EXPECT_TRUE(Has(logs->out, "Found 0 Go files")) << logs->out;
+  EXPECT_FALSE(Has(logs->out, "problems in Go files")) << logs->out;
+}
+
+TEST_F(DriverTest, RunNeedsExactlyOneEntryPoint) {
+  AddSymbol("a.go", "main", model::ast::ModifierProgramEntryPoint);
+  AddSymbol("b.go", "main", model::ast::ModifierProgramEntryPoint);
+  RunResult r = AnalyzeEngineDefault(services).Run(model::NewWorkspaceForDataPath(root + "/cache", workspaceDir),
+                                                   nullptr, {}, notifier, {});
+  ASSERT_NE(r.Err, nullptr);
+  EXPECT_TRUE(ContainsError(r.Err, ErrProgramEntryPointNotFound));
+  EXPECT_TRUE(Has(r.Err->Text(), "a.go: main")) << r.Err->Text();
+  EXPECT_TRUE(Has(r.Err->Text(), "b.go: main")) << r.Err->Text();
+  EXPECT_EQ(engineCalls, 0);
+}
+
+// The interrupt watch stays installed in this process after the first of these tests.
+TEST_F(DriverTest, InterruptDuringTheThirdSymbolKeepsThreeSymbolsTests) {
+  for (const char* name : {"A", "B", "C", "D"}) AddSymbol("a.go", name);
+  onCall = [](int call, const symbolicexecution::Context& ctx) -> std::optional<symbolicexecution::AnalyzeOutcome> {
+    if (call == 3) {
+      ::raise(SIGINT);
+      EXPECT_TRUE(ctx.Context.Wait(std::chrono::seconds(10)));
+    }
+    return std::nullopt;
+  };
+  auto g = NewRun();
+  SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSymbols);
+  TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTest);
+  ASSERT_EQ(t.Err, nullptr);
+  EXPECT_EQ(engineCalls, 3);
+  EXPECT_EQ(t.Maps.PerFile["a.go"].size(), 3u);
+
+  EXPECT_EXIT(::raise(SIGINT), ::testing::ExitedWithCode(1), "Received termination signalExiting immediatelly");
+}
+
+}  // namespace
+}  // namespace kelvatrix::cmd::kelvatrix_local::generate::testing

@@ -1,0 +1,129 @@
+// `Tests` and the exploration of one symbol.
+
+#include "cmd/kelvatrix-local/generate/generator.h"
+#include "cmd/kelvatrix-local/generate/interrupt.h"
+#include "fmt/sprintf.h"
+#include "language/java/ast/naming.h"
+#include "log/log.h"
+#include "model/errors/panic.h"
+#include "model/notification/notification.h"
+#include "symbolicexecution/analyze.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::generate {
+
+namespace {
+
+// A skeleton test for a symbol: the symbol's chain without a test.
+std::shared_ptr<model::AnalyzeTest> TestOf(const model::AnalyzeSymbol& symbol,
+                                           std::shared_ptr<model::ProjectTest> test) {
+  auto t = std::make_shared<model::AnalyzeTest>();
+  static_cast<model::AnalyzeSymbol&>(*t) = symbol;
+  t->Test = std::move(test);
+  return t;
+}
+
+}  // namespace
+
+TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
+  TestsResult out;
+  auto append = [&](const std::shared_ptr<model::AnalyzeSymbol>& symbol, const std::string& path,
+                    const AnalyzeTests& tests) {
+    AnalyzeTests& perFile = out.Maps.PerFile[path];
+    perFile.insert(perFile.end(), tests.begin(), tests.end());
+    AnalyzeTests& perSymbol = out.Maps.PerSymbol[symbol];
+    perSymbol.insert(perSymbol.end(), tests.begin(), tests.end());
+  };
+  switch (testType) {
+    case TestType::TestTypeUnitTestSkeleton:
+      for (const auto& [path, file] : files) {
+        for (const auto& symbol : file->Symbols) {
+          std::string symbolPath = symbol->File ? symbol->File->Path : path;
+          append(symbol, symbolPath, {TestOf(*symbol, nullptr)});
+        }
+      }
+      return out;
+    case TestType::TestTypeUnitTest: {
+      task::ContextWithCancel ctx = WithInterrupt(task::Background());
+      for (const auto& [path, file] : files) {
+        for (const auto& symbol : file->Symbols) {
+          if (ctx.Ctx.IsDone()) break;
+          SymbolTestsResult r = SymbolicExecutionTestsForSymbol(ctx.Ctx, symbol);
+          if (r.Err) {
+            ctx.Cancel();
+            out.Err = r.Err;
+            return out;
+          }
+          append(symbol, path, r.Tests);
+        }
+      }
+      ctx.Cancel();
+      return out;
+    }
+  }
+  PanicWith(fmt::Sprintf("unknown test type %q", fmt::Sprintf("%d", Int(testType))));
+}
+
+SymbolTestsResult Generator::SymbolicExecutionTestsForSymbol(const task::Context& ctx,
+                                                             const std::shared_ptr<model::AnalyzeSymbol>& symbol) {
+  SymbolTestsResult out;
+  const std::string language = symbol->File ? symbol->File->Language : std::string();
+  language::AdapterRef adapter = Registry().AdapterWithLanguage(model::language::Language(language));
+  const model::ast::Ref<model::ast::Function>& function = symbol->Symbol->Function;
+  const std::string filePath = symbol->File ? symbol->File->Path : std::string();
+  const std::string name = filePath + ": " + adapter->ReadableSymbolName(function ? function->Name : std::string());
+  log::Infof("%s: computing test cases", name);
+
+  symbol->Symbol->File = symbol->File;
+  auto workspace = std::make_shared<model::Workspace>(AnalyzeContext->Workspace->ForLanguage(language));
+  symbolicexecution::Context engineContext{ctx, workspace, symbol, nullptr};
+  symbolicexecution::AnalyzeOutcome outcome =
+      Services.AnalyzeResult ? Services.AnalyzeResult(engineContext) : symbolicexecution::AnalyzeResult(engineContext);
+
+  if (!outcome.Err && !outcome.Result) {
+    if (function && function->IsAbstract()) {
+      model::notification::CodeNotification n;
+      n.File = filePath;
+      n.Functions = {language::java::ast::ReadableSymbolName(function->Name)};
+      n.NotificationType = model::notification::MessageTypeInfo;
+      n.NotificationMessage = "function is abstract and therefore inaccessible for tests";
+      model::notification::Notify(AnalyzeContext->Notifier.get(), n);
+    } else {
+      log::Infof("%s: computed 0 unit tests", name);
+    }
+    return out;
+  }
+
+  std::vector<Error> problems;
+  if (outcome.Err) {
+    problems.push_back(outcome.Err);
+  } else {
+    problems = outcome.Result->Problems;
+    for (const auto& test : outcome.Result->Tests) {
+      if (test->Result) {
+        for (const auto& p : test->Result->Problems) {
+          p->ConvertErrorToMessage();
+          problems.push_back(p);
+        }
+      }
+      out.Tests.push_back(TestOf(*symbol, test));
+      test->Symbol = symbol->Symbol;
+    }
+    Result->AddTests(outcome.Result->Tests);
+    symbol->Symbol->Metrics = outcome.Result->Metrics;
+    log::Infof("%s: computed %d unit tests", name, Int(outcome.Result->Tests.size()));
+  }
+
+  model::Origin origin = symbol->Origin();
+  for (Error& p : problems) p = model::AddOriginToError(origin, p);
+  log::Infof("%s: found %d problems", name, Int(problems.size()));
+  for (const Error& p : problems) {
+    if (Error err = addProblemToResults(AnalyzeContext->FeatureFlags, adapter.get(), *Result, p)) {
+      out.Err = err;
+      return out;
+    }
+  }
+  out.Result = outcome.Result;
+  return out;
+}
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::generate

@@ -1,0 +1,18 @@
+#pragma once
+// The interrupt watch of a generation run: the first interrupt of the process cancels
+// the exploration, a second ends the process with status 1. Only the interrupt signal
+// is taken over, so terminate and quit keep their effect. Once installed the watch
+// stays until the process ends.
+
+#include "task/context.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::generate {
+
+/// A context that the first interrupt cancels (at once when one came already), with
+/// its release; installs the watch on first use.
+task::ContextWithCancel WithInterrupt(const task::Context& parent);
+
+/// Whether an interrupt has arrived since the watch was installed.
+bool Interrupted();
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::generate
