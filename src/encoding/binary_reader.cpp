@@ -2,6 +2,7 @@
 
 #include "encoding/binary_reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 
@@ -70,17 +71,34 @@ const StreamReader::Def* StreamReader::DefOf(uint64_t id) const {
 }
 
 std::string StreamReader::DescribeId(uint64_t id) const {
+  std::vector<uint64_t> path;
+  return DescribeId(id, path);
+}
+
+// Definitions may refer to themselves (a list of itself): a type met again on the
+// way down prints as a cycle mark, and long chains are cut.
+std::string StreamReader::DescribeId(uint64_t id, std::vector<uint64_t>& path) const {
   if (id < kFirstDefinedId) return std::string(reflect::KindName(static_cast<reflect::Kind>(id)));
   const Def* d = DefOf(id);
   if (d == nullptr) return "?";
+  if (std::find(path.begin(), path.end(), id) != path.end()) return "<cycle>";
+  if (path.size() >= kMaxDescribedDepth) return "...";
+  path.push_back(id);
+  std::string out;
   switch (d->kind) {
-    case reflect::Kind::Struct: return d->name.empty() ? "struct" : d->name;
-    case reflect::Kind::Pointer: return "*" + DescribeId(d->elem);
-    case reflect::Kind::Slice: return "[]" + DescribeId(d->elem);
-    case reflect::Kind::Array: return "[" + std::to_string(d->len) + "]" + DescribeId(d->elem);
-    case reflect::Kind::Map: return "map[" + DescribeId(d->key) + "]" + DescribeId(d->elem);
-    default: return "?";
+    case reflect::Kind::Struct: out = d->name.empty() ? "struct" : d->name; break;
+    case reflect::Kind::Pointer: out = "*" + DescribeId(d->elem, path); break;
+    case reflect::Kind::Slice: out = "[]" + DescribeId(d->elem, path); break;
+    case reflect::Kind::Array: out = "[" + std::to_string(d->len) + "]" + DescribeId(d->elem, path); break;
+    case reflect::Kind::Map: {
+      std::string key = DescribeId(d->key, path);
+      out = "map[" + key + "]" + DescribeId(d->elem, path);
+      break;
+    }
+    default: out = "?";
   }
+  path.pop_back();
+  return out;
 }
 
 bool StreamReader::Mismatch(uint64_t id, const reflect::Type* t) {

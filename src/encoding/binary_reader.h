@@ -32,6 +32,8 @@ class StreamReader final : public Decoder {
   bool ReadInterface(Cursor& c, const reflect::Type* t, void* v, int depth);
   const Def* DefOf(uint64_t id) const;
   std::string DescribeId(uint64_t id) const;
+  std::string DescribeId(uint64_t id, std::vector<uint64_t>& path) const;
+  static constexpr std::size_t kMaxDescribedDepth = 32;
   bool Mismatch(uint64_t id, const reflect::Type* t);
   bool Corrupt(std::string what);
 

@@ -148,6 +148,11 @@ TEST_F(BinaryTest, HostileCountsAndDepth) {
     ASSERT_NE(err, nullptr) << c.name;
     EXPECT_EQ(err->Text(), c.error) << c.name;
   }
+  // A list of itself, read into a value it cannot fill: the error text names the cycle.
+  Int scalar = 0;
+  Error err = Binary().DecodeBytes(std::string("KVXB\x01T\x04\x01\x40\x12\x40V\x02\x40\x01", 15), &scalar);
+  ASSERT_NE(err, nullptr);
+  EXPECT_EQ(err->Text(), "binary: cannot decode []<cycle> into int");
 }
 
 // Random mutations of a valid stream never crash the reader.
