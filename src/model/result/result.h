@@ -1,0 +1,41 @@
+#pragma once
+// The run's result for people (the summary report) and for programs (the whole result
+// in a machine-readable encoding on standard output).
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "model/errors/error.h"
+#include "model/result.h"
+
+namespace kelvatrix::model::result {
+
+/// A text naming an output encoding.
+using Encoding = std::string;
+
+/// The known encodings, in this order: "go", "json", "none".
+const std::vector<Encoding>& Encodings();
+
+/// The known encodings that begin with `typed`, in list order.
+std::vector<std::string> Complete(const std::string& typed);
+
+/// Sorts the result's lists and writes it in the encoding; "none" and unknown texts
+/// write nothing.
+Error PrintResults(std::ostream& w, const Encoding& encoding, model::Result& result);
+
+/// One line of the report's list of issues.
+struct ProblemExplanation {
+  Int Count = 0;
+  std::string Kind;
+};
+
+struct SummaryResult {
+  std::string Text;
+  Error Err;
+};
+
+/// The summary report. Problems without a message get their error's text as message.
+SummaryResult summaryFromResult(model::Result& result);
+
+}  // namespace kelvatrix::model::result

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "model/result/result.h"
+
+namespace kelvatrix::model::result {
+namespace {
+
+std::shared_ptr<AnalyzeProblem> ProblemOf(const std::string& message, ProblemSeverity severity,
+                                          ProblemCategory category = ProblemCategoryNone, const std::string& file = "") {
+  auto p = std::make_shared<AnalyzeProblem>();
+  p->Message = message;
+  p->Severity = severity;
+  p->Category = category;
+  if (!file.empty()) {
+    p->Origin.File = std::make_shared<ProjectFile>();
+    p->Origin.File->Path = file;
+  }
+  return p;
+}
+
+std::shared_ptr<ProjectFile> FileOf(const std::string& path) {
+  auto f = std::make_shared<ProjectFile>();
+  f->Path = path;
+  return f;
+}
+
+TEST(Summary, OneFileOneTestGivesFourLines) {
+  Result r;
+  r.Files = {FileOf("a.go")};
+  r.Tests = {std::make_shared<ProjectTest>()};
+  EXPECT_EQ(summaryFromResult(r).Text,
+            "Analyzed 1 out of 1 source files\nHad 0 errors that block a full analysis\nGenerated 1 test\n"
+            "Found 0 potential problems");
+}
+
+TEST(Summary, KindsByCountThenAlphabeticallyWithDescriptions) {
+  Result r;
+  r.Files = {FileOf("a.go")};
+  r.Problems = {ProblemOf("x Internal error: unsupported type y", ProblemSeverityInternal),
+                ProblemOf("Internal error: unknown type T", ProblemSeverityInternal),
+                ProblemOf("Internal error: unknown type U", ProblemSeverityInternal),
+                ProblemOf("bad call", ProblemSeverityError, ProblemCategoryUser, "b.go"),
+                ProblemOf("missing", ProblemSeverityWarning, ProblemCategorySourceCodeDependency, "c.go"),
+                ProblemOf("nil deref", ProblemSeverityCritical)};
+  EXPECT_EQ(summaryFromResult(r).Text,
+            "Analyzed 1 out of 2 source files\n"
+            "Had 1 error that blocks a full analysis\n"
+            "Generated 0 tests\n"
+            "Found 1 potential problem\n"
+            "The following issues prevent a full analysis:\n"
+            "\n"
+            "* 2 cases of \"unknown type\"\n"
+            "\tDescription: Types could not be resolved. This could be because of missing dependencies\n"
+            "  or a consequence of some other problem.\n"
+            "* 1 case of \"unsupported type\"\n"
+            "\tDescription: Types required for analysis are not supported. This can include raw generics,\n"
+            "  or reflection types like \"java.lang.Class\".\n"
+            "* 1 case of \"other issues\"\n"
+            "\tDescription: Uncategorized problems.\n");
+}
+
+TEST(Summary, EqualCountsKeepAlphabeticalOrder) {
+  Result r;
+  r.Problems = {ProblemOf("Internal error: unsupported type", ProblemSeverityInternal),
+                ProblemOf("Internal error: unknown type", ProblemSeverityInternal)};
+  std::string text = summaryFromResult(r).Text;
+  EXPECT_LT(text.find("\"unknown type\""), text.find("\"unsupported type\""));
+  EXPECT_EQ(text.find("other issues"), std::string::npos);
+}
+
+TEST(PrintResults, SortsSoThatTwoRunsPrintTheSameBytes) {
+  for (const char* encoding : {"go", "json"}) {
+    Result a, b;
+    a.Files = {FileOf("b.go"), FileOf("a.go")};
+    b.Files = {FileOf("a.go"), FileOf("b.go")};
+    std::ostringstream outA, outB;
+    ASSERT_EQ(PrintResults(outA, encoding, a), nullptr);
+    ASSERT_EQ(PrintResults(outB, encoding, b), nullptr);
+    EXPECT_EQ(outA.str(), outB.str()) << encoding;
+    EXPECT_LT(outA.str().find("a.go"), outA.str().find("b.go")) << encoding;
+  }
+  Result r;
+  std::ostringstream none;
+  EXPECT_EQ(PrintResults(none, "xml", r), nullptr);
+  EXPECT_EQ(PrintResults(none, "none", r), nullptr);
+  EXPECT_EQ(none.str(), "");
+  EXPECT_EQ(Complete("j"), std::vector<std::string>{"json"});
+}
+
+}  // namespace
+}  // namespace kelvatrix::model::result
