@@ -175,7 +175,7 @@ Error addAssignmentToVariable(Path& path, const ast::Ref<ast::Variable>& v, cons
 /// The text that stands for a path in logs and the trace ("%p").
 std::string PathIdentity(const Path* path);
 
-class Path {
+class Path : public std::enable_shared_from_this<Path> {
  public:
   /// A new path over `scope`, with empty parameters, one data-access level and new
   /// metrics.
