@@ -20,6 +20,19 @@ KVX_HANDLER(StatementAssignmentMultiple);
 KVX_HANDLER(StatementBlock);
 KVX_HANDLER(StatementBranch);
 KVX_HANDLER(StatementReturn);
+// Branches, operators and run-time checks.
+KVX_HANDLER(ExpressionBinary);
+KVX_HANDLER(ExpressionUnary);
+KVX_HANDLER(ExpressionConditional);
+KVX_HANDLER(ExpressionIndex);
+KVX_HANDLER(StatementIf);
+KVX_HANDLER(StatementSwitch);
+KVX_HANDLER(ClauseCase);
+// Assertions, assumptions, partial paths and unsupported code.
+KVX_HANDLER(StatementAssert);
+KVX_HANDLER(StatementAssume);
+KVX_HANDLER(ExpressionPartialPath);
+KVX_HANDLER(Unsupported);
 
 #undef KVX_HANDLER
 

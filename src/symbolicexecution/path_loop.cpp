@@ -227,6 +227,17 @@ HandlerResult dispatchNode(kelvatrixExecution& e, Path& path, const PathItemRef&
       KVX_DISPATCH(StatementBranch)
       KVX_DISPATCH(StatementDeclaration)
       KVX_DISPATCH(StatementReturn)
+      KVX_DISPATCH(ExpressionBinary)
+      KVX_DISPATCH(ExpressionUnary)
+      KVX_DISPATCH(ExpressionConditional)
+      KVX_DISPATCH(ExpressionIndex)
+      KVX_DISPATCH(StatementIf)
+      KVX_DISPATCH(StatementSwitch)
+      KVX_DISPATCH(ClauseCase)
+      KVX_DISPATCH(StatementAssert)
+      KVX_DISPATCH(StatementAssume)
+      KVX_DISPATCH(ExpressionPartialPath)
+      KVX_DISPATCH(Unsupported)
     default:
       // Node types whose handlers are not there yet end here too.
       return handlerError(NewInternalError(ErrUnknownNodeType, n));

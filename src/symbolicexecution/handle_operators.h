@@ -1,0 +1,25 @@
+#pragma once
+// The handlers that `handleExpressionBinary` and `handleExpressionUnary` route their
+// operators to: short-circuit and boolean operators, pointers and nil guards.
+
+#include "symbolicexecution/handlers.h"
+
+namespace kelvatrix::symbolicexecution {
+
+#define KVX_OPERATOR_HANDLER(name, T) \
+  HandlerResult name(kelvatrixExecution& e, Path& path, const PathItemRef& item, const ast::Ref<ast::T>& node)
+
+KVX_OPERATOR_HANDLER(handleExpressionBinaryAnd, ExpressionBinary);
+KVX_OPERATOR_HANDLER(handleExpressionBinaryOr, ExpressionBinary);
+KVX_OPERATOR_HANDLER(handleExpressionBinaryWithBooleanResult, ExpressionBinary);
+KVX_OPERATOR_HANDLER(handleExpressionUnaryNot, ExpressionUnary);
+KVX_OPERATOR_HANDLER(handleExpressionUnaryIsNil, ExpressionUnary);
+KVX_OPERATOR_HANDLER(handleExpressionUnaryEnsureNotNil, ExpressionUnary);
+KVX_OPERATOR_HANDLER(handleExpressionUnaryNeverNil, ExpressionUnary);
+KVX_OPERATOR_HANDLER(handleExpressionUnaryDereference, ExpressionUnary);
+KVX_OPERATOR_HANDLER(handleExpressionUnaryAddressOf, ExpressionUnary);
+KVX_OPERATOR_HANDLER(handleExpressionUnaryReference, ExpressionUnary);
+
+#undef KVX_OPERATOR_HANDLER
+
+}  // namespace kelvatrix::symbolicexecution
