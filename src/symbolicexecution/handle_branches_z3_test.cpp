@@ -1,0 +1,164 @@
+// Functions with branches and run-time failures explored with the real solver: one
+// test per branch and per open error goal, checked against Go semantics.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <set>
+#include <string>
+
+#include "model/ast/predefined.h"
+#include "symbolicexecution/analysis_test_support.h"
+#include "symbolicexecution/analyze.h"
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+using namespace testing;
+namespace ast = model::ast;
+
+types::Result AnalyzeOK(const std::shared_ptr<model::AnalyzeSymbol>& symbol) {
+  Context ctx{task::Background(), TestWorkspace(), symbol, nullptr};
+  AnalyzeOutcome out = AnalyzeResult(ctx);
+  EXPECT_FALSE(out.Err) << out.Err->Text();
+  if (!out.Result) return {};
+  return *out.Result;
+}
+
+ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
+  return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
+}
+ast::Ref<ast::Expression> Un(const std::string& op, ast::Ref<ast::Expression> x) {
+  return ast::MakeNode<ast::ExpressionUnary>(op, std::move(x));
+}
+ast::Ref<ast::Statement> If(ast::Ref<ast::Expression> c, std::vector<ast::Ref<ast::Statement>> body) {
+  auto s = ast::MakeNode<ast::StatementIf>();
+  s->Condition = std::move(c);
+  s->Body = Block(std::move(body));
+  return s;
+}
+ast::Ref<ast::Expression> Int(const ast::Ref<ast::TypePrimitive>& t, const std::string& v) {
+  return ast::MakeNode<ast::Literal>(t, v);
+}
+
+// What a twin run gives: the results, or the name of the failure.
+struct Outcome {
+  std::vector<std::string> results;
+  std::string failure;
+};
+using FailingTwin = std::function<Outcome(const std::vector<int64_t>& arguments, std::set<int>& branches)>;
+
+struct Case {
+  std::string name;
+  std::shared_ptr<model::AnalyzeSymbol> symbol;
+  FailingTwin twin;
+  std::size_t tests;
+  std::set<int> branches;  // every branch the twin knows
+};
+
+// Each plain test's outputs equal the twin's; each problem test makes the twin fail
+// the same way; all tests together run every branch.
+void Check(const Case& c) {
+  SCOPED_TRACE(c.name);
+  types::Result r = AnalyzeOK(c.symbol);
+  EXPECT_EQ(r.Tests.size(), c.tests);
+  std::set<int> ran;
+  for (const auto& test : r.Tests) {
+    std::vector<int64_t> args;
+    if (test->Data.Arguments) {
+      for (const auto& a : *test->Data.Arguments) args.push_back(std::stoll(ValueText(a)));
+    }
+    Outcome o = c.twin(args, ran);
+    std::vector<std::string> problems, got;
+    if (test->Result) {
+      for (const auto& p : test->Result->Problems) problems.push_back(p->Message);
+      if (test->Result->Data.ReturnArguments) {
+        for (const auto& v : *test->Result->Data.ReturnArguments) got.push_back(ValueText(v));
+      }
+    }
+    if (o.failure.empty()) {
+      EXPECT_EQ(problems, std::vector<std::string>{});
+      EXPECT_EQ(got, o.results);
+    } else {
+      EXPECT_EQ(problems, std::vector<std::string>{o.failure});
+    }
+  }
+  EXPECT_EQ(ran, c.branches);
+}
+
+template <class T>
+std::string Text(T v) {
+  return std::to_string(v);
+}
+
+TEST(HandleBranchesZ3, FunctionsGiveOneTestPerBranchAndErrorGoal) {
+  auto i64 = ast::TypeInteger64;
+  auto i32 = ast::TypeInteger32;
+  // func Abs(x int) int { if x < 0 { return -x }; return x }
+  auto abs = Function("p/Abs", {Var("x", i64)}, {i64},
+                      {If(Bin("<", Id("x"), Int(i64, "0")), {Return({Un("-", Id("x"))})}), Return({Id("x")})});
+  // func Max(a, b int) int { if a > b { return a }; return b }
+  auto max = Function("p/Max", {Var("a", i64), Var("b", i64)}, {i64},
+                      {If(Bin(">", Id("a"), Id("b")), {Return({Id("a")})}), Return({Id("b")})});
+  // func Div(a, b int32) int32 { return a / b }
+  auto div = Function("p/Div", {Var("a", i32), Var("b", i32)}, {i32}, {Return({Bin("/", Id("a"), Id("b"))})});
+  // func Both(a, b int) int { if a > 0 && b > 0 { return 1 }; return 0 }
+  auto both = Function("p/Both", {Var("a", i64), Var("b", i64)}, {i64},
+                       {If(Bin("&&", Bin(">", Id("a"), Int(i64, "0")), Bin(">", Id("b"), Int(i64, "0"))),
+                           {Return({Int(i64, "1")})}),
+                        Return({Int(i64, "0")})});
+  // func Either(a, b int) int { if a > 0 || b > 0 { return 1 }; return 0 }
+  auto either = Function("p/Either", {Var("a", i64), Var("b", i64)}, {i64},
+                         {If(Bin("||", Bin(">", Id("a"), Int(i64, "0")), Bin(">", Id("b"), Int(i64, "0"))),
+                             {Return({Int(i64, "1")})}),
+                          Return({Int(i64, "0")})});
+
+  constexpr int64_t minInt64 = std::numeric_limits<int64_t>::min();
+  Case cases[] = {
+      {"Abs", SymbolOf(abs),
+       [](const std::vector<int64_t>& a, std::set<int>& b) -> Outcome {
+         if (a[0] < 0) {
+           b.insert(1);
+           if (a[0] == minInt64) return {{}, "overflow of negation"};
+           return {{Text(-a[0])}, ""};
+         }
+         b.insert(2);
+         return {{Text(a[0])}, ""};
+       },
+       3, {1, 2}},
+      {"Max", SymbolOf(max),
+       [](const std::vector<int64_t>& a, std::set<int>& b) -> Outcome {
+         b.insert(a[0] > a[1] ? 1 : 2);
+         return {{Text(a[0] > a[1] ? a[0] : a[1])}, ""};
+       },
+       2, {1, 2}},
+      {"Div", SymbolOf(div),
+       [](const std::vector<int64_t>& a, std::set<int>& b) -> Outcome {
+         auto x = static_cast<int32_t>(a[0]), y = static_cast<int32_t>(a[1]);
+         if (y == 0) return {{}, "divide by zero"};
+         if (x == std::numeric_limits<int32_t>::min() && y == -1) return {{}, "overflow of division"};
+         b.insert(1);
+         return {{Text(x / y)}, ""};
+       },
+       3, {1}},
+      {"Both", SymbolOf(both),
+       [](const std::vector<int64_t>& a, std::set<int>& b) -> Outcome {
+         if (!(a[0] > 0)) b.insert(1);
+         else b.insert(a[1] > 0 ? 3 : 2);
+         return {{a[0] > 0 && a[1] > 0 ? "1" : "0"}, ""};
+       },
+       3, {1, 2, 3}},
+      {"Either", SymbolOf(either),
+       [](const std::vector<int64_t>& a, std::set<int>& b) -> Outcome {
+         if (a[0] > 0) b.insert(1);
+         else b.insert(a[1] > 0 ? 2 : 3);
+         return {{a[0] > 0 || a[1] > 0 ? "1" : "0"}, ""};
+       },
+       3, {1, 2, 3}},
+  };
+  for (const auto& c : cases) Check(c);
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
