@@ -48,6 +48,9 @@ struct Command {
   std::chrono::nanoseconds Timeout{0};
   /// Fill `ResourceUsage` of the result.
   bool CollectResourceUsage = false;
+  /// Set by `Run`: a command runs once (its context and input are used up), so a
+  /// second run is refused with `ErrCommandReused`.
+  bool Started = false;
 };
 
 /// A working directory and environment that callers fill for a project's runs; it

@@ -15,5 +15,7 @@ extern const Error ErrFailedToSIGKILL;
 extern const Error ErrNotFound;
 /// The program was found only through a relative directory of the search path.
 extern const Error ErrDot;
+/// `Run` of a command that has run before.
+extern const Error ErrCommandReused;
 
 }  // namespace kelvatrix::executil

@@ -303,6 +303,8 @@ RunResult Run(Command& cmd) {
   static std::once_flag sigpipeOnce;
   std::call_once(sigpipeOnce, IgnoreSigpipe);  // a child closing its input must not end us
   if (cmd.Cmd.empty()) return {nullptr, ErrNoCmd};
+  if (cmd.Started) return {nullptr, ErrCommandReused};
+  cmd.Started = true;
 
   // Time limit.
   task::Context ctx = cmd.Context;

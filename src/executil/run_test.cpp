@@ -436,6 +436,15 @@ TEST_F(RunTest, BadCommands) {
   EXPECT_EQ(r.Result, nullptr);
   EXPECT_TRUE(ContainsError(r.Err, ErrNotFound));
   EXPECT_EQ(Text(r.Err), "exec: \"kvx-no-such-program\": executable file not found in $PATH");
+
+  // A second run would find its context ended and report a timeout.
+  Command twice;
+  twice.Cmd = {"true"};
+  twice.Timeout = std::chrono::milliseconds(50);
+  EXPECT_EQ(executil::Run(twice).Err, nullptr);
+  r = executil::Run(twice);
+  EXPECT_EQ(r.Result, nullptr);
+  EXPECT_EQ(r.Err, ErrCommandReused);
 }
 
 TEST_F(RunTest, ProgramFoundOnlyThroughRelativePathEntry) {
