@@ -38,6 +38,12 @@ ast::Ref<ast::Statement> If(ast::Ref<ast::Expression> c, std::vector<ast::Ref<as
   s->Body = Block(std::move(body));
   return s;
 }
+ast::Ref<ast::ClauseCase> Clause(std::vector<ast::Ref<ast::Expression>> list, std::vector<ast::Ref<ast::Statement>> body) {
+  auto c = ast::MakeNode<ast::ClauseCase>();
+  if (!list.empty()) c->List = std::move(list);
+  c->Body = Block(std::move(body));
+  return c;
+}
 ast::Ref<ast::Expression> Int(const ast::Ref<ast::TypePrimitive>& t, const std::string& v) {
   return ast::MakeNode<ast::Literal>(t, v);
 }
@@ -114,6 +120,14 @@ TEST(HandleBranchesZ3, FunctionsGiveOneTestPerBranchAndErrorGoal) {
                              {Return({Int(i64, "1")})}),
                           Return({Int(i64, "0")})});
 
+  // func Sw(x int) int { switch { default: return 0; case x == 1: fallthrough; case x == 2, x == 3: return 2 } }
+  auto sw = ast::MakeNode<ast::StatementSwitch>();
+  sw->Cases = std::vector<ast::Ref<ast::ClauseCase>>{
+      Clause({}, {Return({Int(i64, "0")})}),
+      Clause({Bin("==", Id("x"), Int(i64, "1"))}, {ast::MakeNode<ast::StatementBranch>("fallthrough")}),
+      Clause({Bin("==", Id("x"), Int(i64, "2")), Bin("==", Id("x"), Int(i64, "3"))}, {Return({Int(i64, "2")})})};
+  auto switched = Function("p/Sw", {Var("x", i64)}, {i64}, {sw});
+
   constexpr int64_t minInt64 = std::numeric_limits<int64_t>::min();
   Case cases[] = {
       {"Abs", SymbolOf(abs),
@@ -156,6 +170,13 @@ TEST(HandleBranchesZ3, FunctionsGiveOneTestPerBranchAndErrorGoal) {
          return {{a[0] > 0 || a[1] > 0 ? "1" : "0"}, ""};
        },
        3, {1, 2, 3}},
+      {"Sw", SymbolOf(switched),
+       [](const std::vector<int64_t>& a, std::set<int>& b) -> Outcome {
+         int64_t x = a[0];
+         b.insert(x == 1 ? 1 : x == 2 ? 2 : x == 3 ? 3 : 0);
+         return {{x >= 1 && x <= 3 ? "2" : "0"}, ""};
+       },
+       4, {0, 1, 2, 3}},
   };
   for (const auto& c : cases) Check(c);
 }
