@@ -14,6 +14,8 @@ namespace kelvatrix::executil {
 
 /// The limit of a run that sets neither a context nor a timeout.
 inline constexpr std::chrono::nanoseconds DefaultExecTimeout = std::chrono::seconds(60);
+/// The most bytes of each captured stream that a run keeps.
+inline constexpr std::size_t DefaultMaxCapturedOutput = std::size_t(256) << 20;
 /// A `Timeout` that means no limit of the run's own.
 inline constexpr std::chrono::nanoseconds NoTimeout{-1};
 
@@ -48,6 +50,9 @@ struct Command {
   std::chrono::nanoseconds Timeout{0};
   /// Fill `ResourceUsage` of the result.
   bool CollectResourceUsage = false;
+  /// The most bytes kept of each captured stream: a child may write without end,
+  /// so only the last ones (where its failure stands) are kept.
+  std::size_t MaxCapturedOutput = DefaultMaxCapturedOutput;
   /// Set by `Run`: a command runs once (its context and input are used up), so a
   /// second run is refused with `ErrCommandReused`.
   bool Started = false;

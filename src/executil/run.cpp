@@ -143,6 +143,7 @@ class Watch {
   Fd input;                          // write end of the child's stdin pipe
   std::shared_ptr<Reader> reader;    // feeds `input`
   std::vector<Sink> sinks;
+  std::size_t maxCapture = DefaultMaxCapturedOutput;
 
   void Loop() {
     const int ctxFd = ctx_.Fd();
@@ -265,7 +266,13 @@ class Watch {
       s.fd.Reset();
       return;
     }
-    if (s.capture) s.capture->append(buf, static_cast<std::size_t>(k));
+    if (s.capture) {
+      s.capture->append(buf, static_cast<std::size_t>(k));
+      // Cut back to the tail once twice the limit is held, so cutting stays cheap.
+      if (s.capture->size() > 2 * maxCapture && s.capture->size() > kChunk) {
+        s.capture->erase(0, s.capture->size() - maxCapture);
+      }
+    }
     if (s.forward >= 0 && !WriteAll(s.forward, buf, static_cast<std::size_t>(k))) {
       if (!copyErr_) copyErr_ = NewOsError("write", "", errno);
       s.forward = -1;
@@ -395,7 +402,11 @@ RunResult Run(Command& cmd) {
     sinks[next++].fd = std::move(p->read);
   }
   watch.sinks = std::move(sinks);
+  watch.maxCapture = cmd.MaxCapturedOutput;
   watch.Loop();
+  for (std::string* s : {&result->StdOut, &result->StdErr}) {
+    if (s->size() > cmd.MaxCapturedOutput) s->erase(0, s->size() - cmd.MaxCapturedOutput);
+  }
   rusage usage{};
   int status = watch.Reap(usage);
   const auto end = Clock::now();

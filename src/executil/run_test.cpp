@@ -85,6 +85,17 @@ TEST_F(RunTest, LargeInputAndOutputDoNotDeadlock) {
   EXPECT_TRUE(r.Result->StdOut == data);
 }
 
+TEST_F(RunTest, CapturedOutputKeepsTheTailWithinItsLimit) {
+  Command cmd;
+  cmd.Cmd = {"sh", "-c", "head -c 3000000 /dev/zero; printf end; printf err >&2"};
+  cmd.Capture = true;
+  cmd.MaxCapturedOutput = 1000;
+  RunResult r = executil::Run(cmd);
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(r.Result->StdOut, std::string(997, '\0') + "end");
+  EXPECT_EQ(r.Result->StdErr, "err");
+}
+
 TEST_F(RunTest, ChildThatIgnoresItsInputIsNoError) {
   Command cmd;
   cmd.Cmd = {"true"};
