@@ -167,7 +167,8 @@ TEST_F(ProgramTest, SolverCheck) {
   EXPECT_NE(missing.Stderr.find("z3"), std::string::npos) << missing.Stderr;
 
   ProgramRun real = Run({"ut", "--workspace", home.Path()});  // the real solver passes the check
-  EXPECT_EQ(real.Stderr, "ERROR: functionality not yet been implemented\n");
+  EXPECT_EQ(real.Status, 0) << real.Stderr;
+  EXPECT_NE(real.Stderr.find("Analyzed 0 out of 0 source files\n"), std::string::npos) << real.Stderr;
 }
 
 TEST_F(ProgramTest, WithoutHome) {

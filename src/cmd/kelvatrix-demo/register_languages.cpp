@@ -1,6 +1,7 @@
 #include "cmd/kelvatrix-demo/register_languages.h"
 
 #include "language/golang/adapter.h"
+#include "language/java/register.h"
 #include "language/ruby/adapter.h"
 
 namespace kelvatrix::cmd::kelvatrix_demo {
@@ -8,6 +9,7 @@ namespace kelvatrix::cmd::kelvatrix_demo {
 void RegisterLanguages() {
   language::ruby::Register();
   language::golang::Register();
+  language::java::Register();
 }
 
 }  // namespace kelvatrix::cmd::kelvatrix_demo

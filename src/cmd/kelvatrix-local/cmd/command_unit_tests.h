@@ -2,7 +2,13 @@
 // The `unit-tests` command (the default): its options record. Its solver check is
 // `unit_tests_init.cpp`, its run `unit_tests_execute.cpp`.
 
+#include <memory>
+
 #include "cmd/kelvatrix-local/cmd/generic_test_generation.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::generate {
+class AnalyzeEngine;
+}
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
@@ -14,6 +20,9 @@ class commandUnitTests : public commandGenericTestGeneration, public frame::Subc
   Error Execute(const std::vector<std::string>& args) override;
 
   static const reflect::Type* ReflectType();
+
+  /// The engine to run; the default engine when unset (tests put a fake in).
+  std::shared_ptr<generate::AnalyzeEngine> analyzeEngine;
 };
 
 /// Asks the solver on PATH for its version; fails unless a version number comes back.

@@ -1,10 +1,66 @@
-// The run of `unit-tests`; the generation driver takes it over.
+// The run of `unit-tests`: parse the filters, generate and write the tests, then log
+// the summary or print the result in the chosen encoding.
+
+#include <sstream>
 
 #include "cmd/kelvatrix-local/cmd/command_unit_tests.h"
-#include "model/errors/catalogue.h"
+#include "cmd/kelvatrix-local/cmd/notification_callback.h"
+#include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "cmd/kelvatrix-local/generate/analyze_engine.h"
+#include "cmd/standard_output.h"
+#include "fmt/sprintf.h"
+#include "log/log.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/panic.h"
+#include "model/filter.h"
+#include "model/result/result.h"
+#include "model/workspace.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
-Error commandUnitTests::Execute(const std::vector<std::string>&) { return ErrNotImplemented; }
+Error commandUnitTests::Execute(const std::vector<std::string>&) {
+  // Telemetry (environment record, start and end events, error reports) goes through
+  // the root's seams once they send anything.
+  Error err;
+  Error crash = RecoverPanics([&]() -> Error {
+    auto [filters, parseErr] = model::ParseFilterArguments(WorkspaceFilterOptions.Filters);
+    if (parseErr) {
+      err = NewError(fmt::Sprintf("cannot parse filters: %s", parseErr->Text()));
+      return nullptr;
+    }
+    auto notifier = std::make_shared<model::notification::Notifier>();
+    notifier->RegisterCallback(notificationCallback());
+    model::Workspace workspace =
+        model::NewWorkspaceForDataPath(options->Options.CachePath, WorkspaceFilterOptions.Workspace.WorkspacePath);
+    model::config::LayerRef layer = argumentsAsConfigurationLayer();
+
+    std::shared_ptr<generate::AnalyzeEngine> engine = analyzeEngine;
+    if (!engine) engine = std::make_shared<generate::AnalyzeEngineDefault>();
+    generate::UnitTestsResult run = engine->UnitTests(workspace, layer, options->FeatureFlags, notifier, filters);
+    if (run.Err) {
+      err = run.Err;
+      return nullptr;
+    }
+    if (!run.Result) return nullptr;
+
+    if (!wantStructuredOutput) {
+      model::result::SummaryResult summary = model::result::summaryFromResult(*run.Result);
+      if (summary.Err) {
+        log::Error(NewError(fmt::Sprintf("failed to generate summary: %s", summary.Err->Text())));
+      }
+      log::Info(summary.Err ? std::string() : summary.Text);
+    }
+    std::ostringstream printed;
+    Error printErr = model::result::PrintResults(printed, GeneralOptions.Output, *run.Result);
+    if (!printErr && !printed.str().empty()) printErr = WriteStandardOutput(printed.str());
+    if (printErr) {
+      log::Error(NewError(
+          fmt::Sprintf("could not print results as %s: %s", GeneralOptions.Output, printErr->Text())));
+    }
+    return nullptr;
+  });
+  if (crash) return err ? Error(NewCompoundError(crash, {}, err)) : crash;
+  return err;
+}
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd
