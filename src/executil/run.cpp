@@ -1,5 +1,6 @@
 #include "executil/run.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,6 +14,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 
 #include "executil/exit_error.h"
@@ -35,6 +37,37 @@ std::atomic<std::int64_t> defaultTimeoutNs{DefaultExecTimeout.count()};
 // After the kill at the end of the context, output still in the pipes is read for
 // at most this long: a process that left the group may hold a pipe open forever.
 constexpr auto kDrainAfterKill = std::chrono::seconds(1);
+// After the child exits, output is read on while its group holds another process;
+// once it holds none, a process that left the group may still hold a pipe, so
+// reading stops after this grace.
+constexpr auto kGraceAfterExit = std::chrono::milliseconds(200);
+
+// Whether a process other than `leader` (exited, not yet reaped) is in its group;
+// true when that cannot be told.
+bool GroupHoldsOthers(pid_t leader) {
+  DIR* proc = ::opendir("/proc");
+  if (proc == nullptr) return true;
+  bool found = false;
+  while (dirent* e = ::readdir(proc)) {
+    char* end = nullptr;
+    long pid = std::strtol(e->d_name, &end, 10);
+    if (end == e->d_name || *end != '\0' || pid == leader) continue;
+    std::ifstream stat(std::string("/proc/") + e->d_name + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // "pid (name) state ppid pgrp ...": the name may hold spaces and parentheses.
+    std::size_t close = line.rfind(')');
+    if (close == std::string::npos) continue;
+    char state = 0;
+    long ppid = 0, pgrp = 0;
+    if (std::sscanf(line.c_str() + close + 1, " %c %ld %ld", &state, &ppid, &pgrp) == 3 && pgrp == leader) {
+      found = true;
+      break;
+    }
+  }
+  ::closedir(proc);
+  return found;
+}
 constexpr std::size_t kChunk = 64 * 1024;
 
 // An owned descriptor.
@@ -152,6 +185,18 @@ class Watch {
       if (exited_) input.Reset();
       if (exited_ && !AnyOpen()) return;
       const auto now = Clock::now();
+      if (exited_ && !killed_ && now - exitedAt_ >= kGraceAfterExit && !GroupHoldsOthers(pid_)) {
+        for (auto& s : sinks) {
+          // What is in the pipe already is kept; a writer outside the group is not awaited.
+          for (int k = 0; k < 64 && s.fd.Get() >= 0; ++k) {
+            pollfd p{s.fd.Get(), POLLIN, 0};
+            if (::poll(&p, 1, 0) <= 0) break;
+            Drain(s);
+          }
+          s.fd.Reset();
+        }
+        return;
+      }
       int timeout = -1;
       if (killed_) {
         auto left = killedAt_ + kDrainAfterKill - now;
@@ -164,6 +209,7 @@ class Watch {
         timeout = PollTimeoutMs(*deadline - now);
       }
       if (!exited_ && pidfd_.Get() < 0) timeout = timeout < 0 ? 10 : std::min(timeout, 10);
+      if (exited_ && !killed_) timeout = timeout < 0 ? 50 : std::min(timeout, 50);
 
       std::vector<pollfd> pfds;
       auto add = [&](int fd, short events) {
@@ -223,7 +269,10 @@ class Watch {
 
   void CheckExited() {
     siginfo_t info{};
-    if (::waitid(P_PID, pid_, &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid_) exited_ = true;
+    if (::waitid(P_PID, pid_, &info, WEXITED | WNOWAIT | WNOHANG) == 0 && info.si_pid == pid_) {
+      exited_ = true;
+      exitedAt_ = Clock::now();
+    }
   }
 
   void Feed() {
@@ -283,6 +332,7 @@ class Watch {
   task::Context ctx_;
   Fd pidfd_;
   bool exited_ = false;
+  Clock::time_point exitedAt_;
   bool killed_ = false;
   Clock::time_point killedAt_;
   Error report_;

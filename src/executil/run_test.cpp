@@ -347,6 +347,19 @@ TEST_F(RunTest, GrandchildHoldingOutputDoesNotOutlastDeadline) {
   EXPECT_TRUE(gone);
 }
 
+TEST_F(RunTest, GrandchildOutsideTheGroupDoesNotHoldASuccessfulRun) {
+  Command cmd;
+  cmd.Cmd = {"sh", "-c", "setsid sleep 5 & echo started"};
+  cmd.Capture = true;
+  cmd.Timeout = 10s;
+  auto start = Clock::now();
+  RunResult r = executil::Run(cmd);
+  EXPECT_LT(Clock::now() - start, 3s);
+  EXPECT_EQ(r.Err, nullptr) << Text(r.Err);
+  ASSERT_NE(r.Result, nullptr);
+  EXPECT_EQ(r.Result->StdOut, "started\n");
+}
+
 TEST_F(RunTest, ChildStartsClean) {
   // A descriptor opened without close-on-exec, a blocked signal and the ignored
   // SIGPIPE of this program must not reach the child.
