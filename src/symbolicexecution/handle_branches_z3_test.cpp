@@ -183,3 +183,30 @@ TEST(HandleBranchesZ3, FunctionsGiveOneTestPerBranchAndErrorGoal) {
 
 }  // namespace
 }  // namespace kelvatrix::symbolicexecution
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+// func At(s []int, i int) int { return s[i] }: a nil slice, an index out of range and
+// a valid index. Waits for the reading of slice values from solver models, which
+// answers "unknown type kind" for now.
+TEST(HandleBranchesZ3, DISABLED_IndexingASliceParameterExploresNilAndOutOfRange) {
+  auto i64 = ast::TypeInteger64;
+  auto slice = ast::MakeNode<ast::TypeArray>(i64, ast::TypeInteger64, uint64_t{0});
+  auto at = Function("p/At", {Var("s", slice), Var("i", i64)}, {i64},
+                     {Return({ast::MakeNode<ast::ExpressionIndex>(Id("s"), Id("i"))})});
+  types::Result r = AnalyzeOK(SymbolOf(at));
+  std::multiset<std::string> problems;
+  for (const auto& test : r.Tests) {
+    std::string p;
+    if (test->Result) {
+      for (const auto& problem : test->Result->Problems) p += problem->Message;
+    }
+    problems.insert(p);
+  }
+  EXPECT_EQ(ProblemTexts(r), std::vector<std::string>{});
+  EXPECT_EQ(problems, (std::multiset<std::string>{"", "index out of range", "nil dereference"}));
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
