@@ -171,6 +171,28 @@ TEST_F(ProgramTest, SolverCheck) {
   EXPECT_NE(real.Stderr.find("Analyzed 0 out of 0 source files\n"), std::string::npos) << real.Stderr;
 }
 
+// Runs in an empty workspace, so no Go helper or solver work is needed past the check.
+TEST_F(ProgramTest, UnitTestsFiltersWorkspaceAndOutput) {
+  TemporaryDirectory workspace;
+  ProgramRun badFilter = Run({"ut", "--workspace", workspace.Path(), "a.go::("});
+  EXPECT_EQ(badFilter.Status, 1);
+  EXPECT_TRUE(badFilter.Stderr.starts_with("ERROR: cannot parse filters: ")) << badFilter.Stderr;
+
+  ProgramRun missing = Run({"ut", "--workspace", workspace / "missing"});
+  EXPECT_EQ(missing.Status, 1);
+  EXPECT_NE(missing.Stderr.find(workspace / "missing"), std::string::npos) << missing.Stderr;
+
+  ProgramRun json = Run({"ut", "--workspace", workspace.Path(), "--output", "json"});
+  EXPECT_EQ(json.Status, 0) << json.Stderr;
+  EXPECT_TRUE(json.Stdout.starts_with("{\"Project\":")) << json.Stdout;
+  EXPECT_EQ(json.Stderr.find("Analyzed "), std::string::npos) << json.Stderr;
+
+  ProgramRun xml = Run({"ut", "--workspace", workspace.Path(), "--output", "xml"});
+  EXPECT_EQ(xml.Status, 0);
+  EXPECT_EQ(xml.Stdout.find("{"), std::string::npos) << xml.Stdout;
+  EXPECT_EQ(xml.Stderr.find("Analyzed "), std::string::npos) << xml.Stderr;
+}
+
 TEST_F(ProgramTest, WithoutHome) {
   ProgramRun r = RunProgram({"--version"}, {"PATH=/usr/bin:/bin"}, io);
   EXPECT_EQ(r.Status, 1);
