@@ -158,7 +158,8 @@ void kelvatrixExecution::markPathAsUnsupported(Path& path) {
 
 Error kelvatrixExecution::markUNSATandUpdateReachability(Path& path, const ast::Ref<ast::Node>& node,
                                                          const ast::Ref<ast::Node>& parent) {
-  if (!controlFlowGraph) return nullptr;
+  // After a map lookup split the path, an impossible branch proves nothing.
+  if (!controlFlowGraph || !isControlFlowAnalysisSupported) return nullptr;
   ast::flow::ReachabilityResult r = controlFlowGraph->DecrementReachability(node, parent);
   if (r.err) return r.err;
   if (!r.unreachable.empty()) {
