@@ -63,9 +63,12 @@ TEST(EncodingTest, YAMLForms) {
   Leaf l;
   ASSERT_EQ(YAML().DecodeString("name: x\nunknown: [1, 2]\ncount: 3\n", &l), nullptr);
   EXPECT_EQ(l, (Leaf{"x", 3}));
-  Error err = YAML().DecodeString("name: [1\n", &l);
-  ASSERT_NE(err, nullptr);
-  EXPECT_EQ(err->Text().rfind("yaml: ", 0), 0u);
+  // Malformed inputs end with an error, those the parser loops on included.
+  for (const char* bad : {"name: [1\n", ",", "- a\n,\n"}) {
+    Error err = YAML().DecodeString(bad, &l);
+    ASSERT_NE(err, nullptr) << bad;
+    EXPECT_EQ(err->Text().rfind("yaml: ", 0), 0u) << bad;
+  }
   Tree in = testing::SampleTree();
   in.Extra = reflect::Any(std::string("held"));
   std::string text = YAML().EncodeString(in).bytes;

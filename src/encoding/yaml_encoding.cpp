@@ -1,6 +1,7 @@
 // The YAML encoding on yaml-cpp: records as mappings keyed by their YAML names (the
 // lower-case field name unless declared), two-space indentation, text as UTF-8.
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <charconv>
@@ -333,6 +334,50 @@ class YAMLReader {
   }
 };
 
+// Counts the parser's events and stops it beyond a budget that grows with the
+// input: yaml-cpp 0.7 loops without end on some inputs ("," alone), emitting
+// empty documents without consuming anything.
+class EventBudget final : public YAML::EventHandler {
+ public:
+  struct Exhausted {};
+  explicit EventBudget(std::size_t budget) : left_(budget) {}
+  void OnDocumentStart(const YAML::Mark&) override { Spend(); }
+  void OnDocumentEnd() override { Spend(); }
+  void OnNull(const YAML::Mark&, YAML::anchor_t) override { Spend(); }
+  void OnAlias(const YAML::Mark&, YAML::anchor_t) override { Spend(); }
+  void OnScalar(const YAML::Mark&, const std::string&, YAML::anchor_t, const std::string&) override { Spend(); }
+  void OnSequenceStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
+    Spend();
+  }
+  void OnSequenceEnd() override { Spend(); }
+  void OnMapStart(const YAML::Mark&, const std::string&, YAML::anchor_t, YAML::EmitterStyle::value) override {
+    Spend();
+  }
+  void OnMapEnd() override { Spend(); }
+
+ private:
+  void Spend() {
+    if (left_ == 0) throw Exhausted{};
+    --left_;
+  }
+  std::size_t left_;
+};
+
+// Whether the parser ends on `text` within its event budget (it throws YAML
+// exceptions of malformed input as the loader would).
+bool ParserEnds(const std::string& text) {
+  std::istringstream in(text);
+  YAML::Parser parser(in);
+  EventBudget budget(16 * text.size() + 64);
+  try {
+    while (parser.HandleNextDocument(budget)) {
+    }
+  } catch (const EventBudget::Exhausted&) {
+    return false;
+  }
+  return true;
+}
+
 class YAMLDecoder final : public Decoder {
  public:
   explicit YAMLDecoder(std::istream& r) : r_(r) {}
@@ -340,7 +385,12 @@ class YAMLDecoder final : public Decoder {
     if (!loaded_) {
       loaded_ = true;
       try {
-        for (auto& d : YAML::LoadAll(r_)) docs_.push_back(d);
+        std::string text((std::istreambuf_iterator<char>(r_)), {});
+        if (!ParserEnds(text)) {
+          err_ = NewError("yaml: malformed input: the parser does not come to an end");
+          return err_;
+        }
+        for (auto& d : YAML::LoadAll(text)) docs_.push_back(d);
       } catch (const YAML::Exception& e) {
         err_ = NewError(std::string("yaml: ") + e.what());
       }
