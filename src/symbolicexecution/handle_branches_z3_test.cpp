@@ -210,3 +210,45 @@ TEST(HandleBranchesZ3, DISABLED_IndexingASliceParameterExploresNilAndOutOfRange)
 
 }  // namespace
 }  // namespace kelvatrix::symbolicexecution
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+// An assertion gives the violation test and the main path; an unsupported node after
+// it closes the main path without a test.
+TEST(HandleBranchesZ3, AssertionGivesTheViolationAndTheMainPath) {
+  auto i64 = ast::TypeInteger64;
+  auto check = ast::MakeNode<ast::StatementAssert>();
+  check->Condition = Bin(">", Id("x"), Int(i64, "0"));
+  auto plain = Function("p/Check", {Var("x", i64)}, {}, {check});
+  auto check2 = ast::MakeNode<ast::StatementAssert>();
+  check2->Condition = Bin(">", Id("x"), Int(i64, "0"));
+  auto unsupported = Function("p/CheckThenUnsupported", {Var("x", i64)}, {},
+                              {check2, ast::MakeNode<ast::Unsupported>()});
+  struct Case {
+    std::shared_ptr<model::AnalyzeSymbol> symbol;
+    std::size_t plainTests;
+  } cases[] = {{SymbolOf(plain), 1}, {SymbolOf(unsupported), 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol->Symbol->Function->Name);
+    types::Result r = AnalyzeOK(c.symbol);
+    EXPECT_EQ(ProblemTexts(r), std::vector<std::string>{});
+    std::size_t violations = 0, plainTests = 0;
+    for (const auto& test : r.Tests) {
+      ASSERT_TRUE(test->Result && test->Data.Arguments && test->Data.Arguments->size() == 1);
+      int64_t x = std::stoll(ValueText(test->Data.Arguments->front()));
+      if (test->Result->Problems.empty()) {
+        ++plainTests;
+        EXPECT_GT(x, 0);
+      } else {
+        ++violations;
+        EXPECT_LE(x, 0);
+      }
+    }
+    EXPECT_EQ(violations, 1u);
+    EXPECT_EQ(plainTests, c.plainTests);
+  }
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
