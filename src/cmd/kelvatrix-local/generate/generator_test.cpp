@@ -48,8 +48,7 @@ TEST_F(DriverTest, StaleGeneratedFilesGoOnlyAfterAnUnfilteredRun) {
     logs->out.clear();
     auto g = NewRun(filtered ? std::vector<std::string>{"a.go"} : std::vector<std::string>{});
     ASSERT_TRUE(g);
-    SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSymbols);
-    TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTest);
+    TestsResult t = Explore(*g);
     UnitTestFilesResult w = g->UpdateKelvatrixTestSuite(t.Maps.PerFile);
     ASSERT_EQ(w.Err, nullptr);
     EXPECT_TRUE(Has(logs->out, "a.go: updated unit test file a_kelvatrix_test.go")) << logs->out;
@@ -71,8 +70,7 @@ TEST_F(DriverTest, PlantedLinksRedirectNoWriteAndNoDeletion) {
   go->existing = {workspaceDir + "/stale_kelvatrix_test.go", root + "/outside/stale"};
   // "sub/c.go" is read through the link by the fake; its test file must not land outside.
   auto g = NewRun();
-  SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSymbols);
-  TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTest);
+  TestsResult t = Explore(*g);
   UnitTestFilesResult w = g->UpdateKelvatrixTestSuite(t.Maps.PerFile);
   ASSERT_EQ(w.Err, nullptr);
   EXPECT_EQ(Read(root + "/outside/victim"), "keep");
@@ -108,8 +106,7 @@ TEST_F(DriverTest, TestReviewFileNeedsExactlyOneFile) {
   AddSymbol("a.go", "A");
   AddSymbol("b.go", "B");
   auto g = NewRun();
-  SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSymbols);
-  TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTest);
+  TestsResult t = Explore(*g);
 
   TestReviewFileResult one = g->TestReviewFile(t.Maps.PerFile);
   ASSERT_EQ(one.Err, nullptr);
@@ -132,8 +129,7 @@ TEST_F(DriverTest, AbstractFunctionNotifiesOnceAndOthersWithoutTestsAreLogged) {
   });
   onCall = [](int, const symbolicexecution::Context&) { return symbolicexecution::AnalyzeOutcome{}; };
   auto g = NewRun();
-  SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSymbols);
-  TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTest);
+  TestsResult t = Explore(*g);
   ASSERT_EQ(t.Err, nullptr);
   EXPECT_EQ(notified, (std::vector<std::string>{"a.go: p.A.f: function is abstract and therefore inaccessible for tests"}));
   EXPECT_TRUE(Has(logs->out, "a.go: g: computed 0 unit tests")) << logs->out;
@@ -148,8 +144,7 @@ TEST_F(DriverTest, EngineErrorBecomesTheSymbolsProblemWithItsOrigin) {
     return std::nullopt;
   };
   auto g = NewRun();
-  SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSymbols);
-  TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTest);
+  TestsResult t = Explore(*g);
   ASSERT_EQ(t.Err, nullptr);
   EXPECT_EQ(engineCalls, 2);
   ASSERT_EQ(g->Result->Problems.size(), 1u);
@@ -188,8 +183,7 @@ TEST_F(DriverTest, InterruptDuringTheThirdSymbolKeepsThreeSymbolsTests) {
     return std::nullopt;
   };
   auto g = NewRun();
-  SymbolsResult s = g->Symbols(SymbolType::SymbolTypeSymbols);
-  TestsResult t = g->Tests(s.Files, TestType::TestTypeUnitTest);
+  TestsResult t = Explore(*g);
   ASSERT_EQ(t.Err, nullptr);
   EXPECT_EQ(engineCalls, 3);
   EXPECT_EQ(t.Maps.PerFile["a.go"].size(), 3u);

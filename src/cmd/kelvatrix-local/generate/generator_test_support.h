@@ -128,6 +128,12 @@ class DriverTest : public ::testing::Test {
     return g.Generator;
   }
 
+  // Translates and explores every symbol of the run.
+  static TestsResult Explore(Generator& g) {
+    SymbolsResult s = g.Symbols(SymbolType::SymbolTypeSymbols);
+    return g.Tests(s.Files, TestType::TestTypeUnitTest);
+  }
+
   void Write(const std::string& relative, const std::string& content) {
     fs::create_directories((fs::path(workspaceDir) / relative).parent_path());
     std::ofstream(fs::path(workspaceDir) / relative) << content;
