@@ -22,12 +22,6 @@ using coverage::NodeCoverageTrue;
 
 namespace {
 
-constexpr PathItemPhase expressionBinaryPhaseX = 0;
-constexpr PathItemPhase expressionBinaryPhaseY = 1;
-constexpr PathItemPhase expressionBinaryPhaseComplete = 2;
-constexpr PathItemPhase expressionUnaryPhaseOperand = 0;
-constexpr PathItemPhase expressionUnaryPhaseComplete = 1;
-
 ast::Ref<ast::Expression> Binary(const std::string& op, const ast::Ref<ast::Expression>& x,
                                  const ast::Ref<ast::Expression>& y) {
   return ast::MakeNode<ast::ExpressionBinary>(op, x, y);

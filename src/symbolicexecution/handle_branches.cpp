@@ -18,12 +18,6 @@ using coverage::NodeCoverageTrue;
 
 namespace {
 
-constexpr PathItemPhase expressionBinaryPhaseX = 0;
-constexpr PathItemPhase expressionBinaryPhaseY = 1;
-constexpr PathItemPhase expressionBinaryPhaseComplete = 2;
-constexpr PathItemPhase expressionUnaryPhaseOperand = 0;
-constexpr PathItemPhase expressionUnaryPhaseComplete = 1;
-
 constexpr PathItemPhase statementSwitchPhaseClauses = 0;
 constexpr PathItemPhase statementSwitchPhaseDefault = 1;
 constexpr PathItemPhase statementSwitchPhaseComplete = 2;

@@ -6,6 +6,13 @@
 
 namespace kelvatrix::symbolicexecution {
 
+// Phases of binary and unary expressions.
+inline constexpr PathItemPhase expressionBinaryPhaseX = 0;
+inline constexpr PathItemPhase expressionBinaryPhaseY = 1;
+inline constexpr PathItemPhase expressionBinaryPhaseComplete = 2;
+inline constexpr PathItemPhase expressionUnaryPhaseOperand = 0;
+inline constexpr PathItemPhase expressionUnaryPhaseComplete = 1;
+
 #define KVX_OPERATOR_HANDLER(name, T) \
   HandlerResult name(kelvatrixExecution& e, Path& path, const PathItemRef& item, const ast::Ref<ast::T>& node)
 

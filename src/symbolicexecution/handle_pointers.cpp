@@ -16,9 +16,6 @@ using coverage::NodeCoverageTrue;
 
 namespace {
 
-constexpr PathItemPhase expressionUnaryPhaseOperand = 0;
-constexpr PathItemPhase expressionUnaryPhaseComplete = 1;
-
 // Runs `complete` with the operand's value once it is evaluated.
 template <class Complete>
 HandlerResult WithOperand(const PathItemRef& item, const ast::Ref<ast::ExpressionUnary>& node, Complete&& complete) {
