@@ -1,6 +1,9 @@
 // Nodes that end a path or split a result path off it: assertions, assumptions,
 // partial-path markers and unsupported code.
 
+#include <optional>
+#include <utility>
+
 #include "log/log.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -40,19 +43,28 @@ HandlerResult Restrict(kelvatrixExecution& e, Path& path, const PathItemRef& ite
   return {flowKindNext, item->Parent, nullptr};
 }
 
+// The condition once evaluated, or what the handler gives before that.
+std::pair<ast::Ref<ast::Expression>, std::optional<HandlerResult>> Condition(const PathItemRef& item,
+                                                                             const ast::Ref<ast::Node>& node,
+                                                                             const ast::Ref<ast::Expression>& child) {
+  switch (item->Phase) {
+    case statementConditionPhaseCondition:
+      item->Phase = statementConditionPhaseComplete;
+      return {nullptr, handlerEvaluate(child, item)};
+    case statementConditionPhaseComplete: break;
+    default: return {nullptr, handlerUnknownPhase(node)};
+  }
+  auto condition = ResultAt(item, 0);
+  if (!condition) return {nullptr, InternalErrorOf(ErrMalformedData, node)};
+  return {condition, std::nullopt};
+}
+
 }  // namespace
 
 HandlerResult handleStatementAssert(kelvatrixExecution& e, Path& path, const PathItemRef& item,
                                     const ast::Ref<ast::StatementAssert>& node) {
-  switch (item->Phase) {
-    case statementConditionPhaseCondition:
-      item->Phase = statementConditionPhaseComplete;
-      return handlerEvaluate(node->Condition, item);
-    case statementConditionPhaseComplete: break;
-    default: return handlerUnknownPhase(node);
-  }
-  auto condition = ResultAt(item, 0);
-  if (!condition) return InternalErrorOf(ErrMalformedData, node);
+  auto [condition, done] = Condition(item, node, node->Condition);
+  if (done) return *done;
   if (Error err = ViolationTest(e, path, node, NodeCoverageErrorAssertViolation, PathResultKindAssertViolation,
                                 condition)) {
     return handlerError(err);
@@ -62,15 +74,8 @@ HandlerResult handleStatementAssert(kelvatrixExecution& e, Path& path, const Pat
 
 HandlerResult handleStatementAssume(kelvatrixExecution& e, Path& path, const PathItemRef& item,
                                     const ast::Ref<ast::StatementAssume>& node) {
-  switch (item->Phase) {
-    case statementConditionPhaseCondition:
-      item->Phase = statementConditionPhaseComplete;
-      return handlerEvaluate(node->Condition, item);
-    case statementConditionPhaseComplete: break;
-    default: return handlerUnknownPhase(node);
-  }
-  auto condition = ResultAt(item, 0);
-  if (!condition) return InternalErrorOf(ErrMalformedData, node);
+  auto [condition, done] = Condition(item, node, node->Condition);
+  if (done) return *done;
   std::size_t depth = path.scope.StackTrace(nullptr).size();
   if (depth < kAssumeDepthOfAnalysedFunction) {
     return handlerError(NewInternalError(ErrMalformedData, static_cast<int64_t>(depth)));
