@@ -105,6 +105,16 @@ inline std::shared_ptr<model::Workspace> TestWorkspace(const std::map<std::strin
   return ws;
 }
 
+/// Explores the symbol with the real solver in a default test workspace; an error of
+/// the analysis fails the calling test.
+inline types::Result AnalyzeOK(const std::shared_ptr<model::AnalyzeSymbol>& symbol) {
+  Context ctx{task::Background(), TestWorkspace(), symbol, nullptr};
+  AnalyzeOutcome out = AnalyzeResult(ctx);
+  EXPECT_FALSE(out.Err) << out.Err->Text();
+  if (!out.Result) return {};
+  return *out.Result;
+}
+
 /// A solver that answers from a script: each call runs the next step (the last one
 /// repeats) with the context and the formula.
 class ScriptedSolver final : public solver::Solver {

@@ -10,14 +10,6 @@ namespace {
 using namespace testing;
 namespace ast = model::ast;
 
-types::Result AnalyzeOK(const std::shared_ptr<model::AnalyzeSymbol>& symbol) {
-  Context ctx{task::Background(), TestWorkspace(), symbol, nullptr};
-  AnalyzeOutcome out = AnalyzeResult(ctx);
-  EXPECT_FALSE(out.Err) << out.Err->Text();
-  if (!out.Result) return {};
-  return *out.Result;
-}
-
 // Straight-line functions solved by the real solver: one test each, with the
 // preferred inputs 0 and the outputs of the C++ twin.
 TEST(AnalyzeResultZ3, StraightLineFunctionsGiveOneTestEach) {

@@ -18,14 +18,6 @@ namespace {
 using namespace testing;
 namespace ast = model::ast;
 
-types::Result AnalyzeOK(const std::shared_ptr<model::AnalyzeSymbol>& symbol) {
-  Context ctx{task::Background(), TestWorkspace(), symbol, nullptr};
-  AnalyzeOutcome out = AnalyzeResult(ctx);
-  EXPECT_FALSE(out.Err) << out.Err->Text();
-  if (!out.Result) return {};
-  return *out.Result;
-}
-
 ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
   return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
 }
