@@ -211,5 +211,79 @@ TEST(GoTestStyles, RecordedPanicsFailWithThatPanic) {
   EXPECT_NE(out.find("panic: runtime error: integer divide by zero"), std::string::npos) << out;
 }
 
+// Parameters named like what a generated test declares itself, or unnamed or blank:
+// both styles rename them, so the user's package still builds. The zero-valued
+// skeletons run too, so each function gives 0 for zeros.
+TEST(GoTestStyles, ParametersThatClashWithTheTestsOwnNamesStillCompile) {
+  auto intT = ast::TypeInt();
+  auto box = Ptr(TRef("c/Box"));
+  struct Case {
+    const char* source;
+    std::shared_ptr<model::Symbol> symbol;
+    Values arguments;
+    const char* result;
+    m::Ref<m::Expression> receiver = nullptr;
+  };
+  const std::vector<Case> cases = {
+      {"func T(t int) int { return t }", FunctionSymbol("c", "T", {Param("t", intT)}, {Param("", intT)}), {Int("1")}, "1"},
+      {"func Blank(_, _, x int) int { return x }",
+       FunctionSymbol("c", "Blank", {Param("_", intT), Param("_", intT), Param("x", intT)}, {Param("", intT)}),
+       {Int("1"), Int("2"), Int("3")}, "3"},
+      {"func Unnamed(int, int) int { return 0 }",
+       FunctionSymbol("c", "Unnamed", {Param("", intT), Param("", intT)}, {Param("", intT)}), {Int("1"), Int("2")}, "0"},
+      {"func Locals(actual, expected, name int) int { return actual - expected + name }",
+       FunctionSymbol("c", "Locals", {Param("actual", intT), Param("expected", intT), Param("name", intT)},
+                      {Param("", intT)}),
+       {Int("5"), Int("2"), Int("1")}, "4"},
+      {"func Same(Same int) int { return Same }", FunctionSymbol("c", "Same", {Param("Same", intT)}, {Param("", intT)}),
+       {Int("3")}, "3"},
+      {"func Title(a, A int) int { return a - A }",
+       FunctionSymbol("c", "Title", {Param("a", intT), Param("A", intT)}, {Param("", intT)}), {Int("5"), Int("2")}, "3"},
+      {"func (*Box) Put(b, assert int) int { return b + assert }",
+       FunctionSymbol("c", "Box//Put", {Param("b", intT), Param("assert", intT)}, {Param("", intT)}, Param("", box)),
+       {Int("1"), Int("2")}, "3", AddressOf(Struct("c/Box", "N", Int("0")))},
+      {"func Expect(expectedInt, t, tArg int) int { return expectedInt + t + tArg }",
+       FunctionSymbol("c", "Expect", {Param("expectedInt", intT), Param("t", intT), Param("tArg", intT)},
+                      {Param("", intT)}),
+       {Int("1"), Int("2"), Int("3")}, "6"},
+  };
+  std::string source = "package c\n\ntype Box struct{ N int }\n";
+  std::vector<std::shared_ptr<model::AnalyzeTest>> tests;
+  uint64_t id = 0;
+  for (const auto& c : cases) {
+    source += std::string("\n") + c.source + "\n";
+    tests.push_back(TestOf(c.symbol, ++id, {c.arguments, {{Int(c.result)}}, c.receiver}));
+    tests.push_back(SkeletonOf(c.symbol));
+  }
+  auto generator = [] {
+    auto g = NewGenerator("c");
+    auto type = m::testing::ClassWith("c/Box", {Var("N", ast::TypeInt())});
+    g->Scope.Add(type->Name, type);
+    return g;
+  };
+  auto basic = Write("package c\n", true, generator(), tests, "basic");
+  auto table = Write("package c\n", true, generator(), tests, "table-driven-kelvatrix");
+  ASSERT_FALSE(basic.text.empty());
+  ASSERT_FALSE(table.text.empty());
+  EXPECT_NE(basic.text.find("\texpectedInt := 1\n\ttArg2 := 2\n\ttArg := 3\n\n\tactual := Expect(expectedInt, tArg2, tArg)\n"),
+            std::string::npos)
+      << basic.text;
+  EXPECT_NE(basic.text.find("\targ0 := 1\n\targ1 := 2\n\tx := 3\n"), std::string::npos) << basic.text;
+  EXPECT_NE(table.text.find("\t\tActual   int\n\t\tExpected int\n\t\tNameArg  int\n"), std::string::npos)
+      << table.text;
+  EXPECT_NE(table.text.find("actualInt := Title(tc.A, tc.AArg)"), std::string::npos) << table.text;
+
+  GoPath gopath;
+  gopath.Write("c/c.go", source);
+  gopath.Write("c/basic_kelvatrix_test.go", basic.text);
+  gopath.Write("c2/c.go", source);
+  gopath.Write("c2/table_kelvatrix_test.go", table.text);
+  EXPECT_EQ(gopath.Unformatted(), "");
+  auto [vet, vetOK] = gopath.Go("c", "vet . ../c2");
+  EXPECT_TRUE(vetOK) << vet << basic.text << table.text;
+  auto [test, testOK] = gopath.Go("c", "test -count=1 . ../c2");
+  EXPECT_TRUE(testOK) << test;
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::golang::unittest

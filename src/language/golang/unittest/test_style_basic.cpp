@@ -1,7 +1,9 @@
 #include "language/golang/unittest/test_style_basic.h"
 
 #include <cctype>
+#include <set>
 
+#include "language/golang/unittest/parameter_names.h"
 #include "model/ast/naming.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -11,9 +13,32 @@ namespace kelvatrix::language::golang::unittest {
 namespace m = model::ast;
 using ast::Field;
 
-std::string variableNamerBasic::ParameterName(std::size_t index) const {
-  return Parameters(*symbol->Function)[index]->Name;
+variableNamerBasic::variableNamerBasic(std::shared_ptr<model::Symbol> symbol) : symbol(std::move(symbol)) {
+  const m::Function& f = *this->symbol->Function;
+  std::set<std::string> reserved = {"t", "assert"};
+  if (f.Receiver) {
+    reserved.insert(ReceiverName());
+    reserved.insert(ReceiverNameExpected());
+  } else {
+    reserved.insert(m::FunctionName(f.Name));
+  }
+  for (std::size_t i = 0; i < Results(f).size(); ++i) {
+    reserved.insert(ReturnNameActual(i));
+    reserved.insert(ReturnNameExpected(i));
+  }
+  if (this->symbol->GlobalUsages) {
+    for (const auto& global : *this->symbol->GlobalUsages) {
+      if (!global) continue;
+      std::string name = m::FunctionName(global->Name);
+      reserved.insert(name);
+      reserved.insert(GlobalNameExpected(name));
+    }
+  }
+  parameterNames = UniqueParameterNames(Parameters(f), std::move(reserved),
+                                        [](const std::string& name) { return name; }, "arg", "Arg");
 }
+
+std::string variableNamerBasic::ParameterName(std::size_t index) const { return parameterNames[index]; }
 
 std::string variableNamerBasic::ReceiverName() const {
   const auto& receiver = symbol->Function->Receiver;

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "language/golang/unittest/test_styler.h"
 
@@ -13,7 +14,7 @@ namespace kelvatrix::language::golang::unittest {
 /// when the function has two results or more).
 class variableNamerBasic final : public variableNamer {
  public:
-  explicit variableNamerBasic(std::shared_ptr<model::Symbol> symbol) : symbol(std::move(symbol)) {}
+  explicit variableNamerBasic(std::shared_ptr<model::Symbol> symbol);
 
   std::string GlobalNameExpected(const std::string& name) const override { return name + "Expected"; }
   std::string ParameterName(std::size_t index) const override;
@@ -27,6 +28,9 @@ class variableNamerBasic final : public variableNamer {
   std::string prefixExpected = "expected";
 
  private:
+  /// Parameters that would clash with the test's own names or are unnamed take others.
+  std::vector<std::string> parameterNames;
+
   std::string numbered(const std::string& prefix, std::size_t index) const;
 };
 

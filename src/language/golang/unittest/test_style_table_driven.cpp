@@ -1,8 +1,10 @@
 #include "language/golang/unittest/test_style_table_driven.h"
 
 #include <algorithm>
+#include <set>
 
 #include "fmt/sprintf.h"
+#include "language/golang/unittest/parameter_names.h"
 #include "log/log.h"
 #include "model/ast/naming.h"
 #include "model/errors/catalogue.h"
@@ -15,7 +17,7 @@ using ast::Field;
 using ast::NodeKind;
 
 std::string variableNamerTableDrivenKelvatrix::ParameterName(std::size_t index) const {
-  return TitleFirst(Parameters(*symbol->Function)[index]->Name);
+  return parameterNames[index];
 }
 
 std::string typeBaseName(const ast::GoExpr& type) {
@@ -67,6 +69,10 @@ NamerResult newVariableNamerTableDrivenKelvatrix(ast::Generator& generator,
   for (const auto& name : names) {
     namer->returnArgumentNames.push_back(count[name] > 1 ? name + std::to_string(++seen[name]) : name);
   }
+  std::set<std::string> reserved = {"Name"};
+  if (f.Receiver) reserved.insert(namer->receiverName);
+  for (std::size_t i = 0; i < namer->returnArgumentNames.size(); ++i) reserved.insert(namer->ReturnNameExpected(i));
+  namer->parameterNames = UniqueParameterNames(Parameters(f), std::move(reserved), TitleFirst, "Arg", "Arg");
   return {std::move(namer), nullptr};
 }
 

@@ -34,6 +34,8 @@ class variableNamerTableDrivenKelvatrix final : public variableNamer {
   std::string prefixExpected = "Expected";
   std::string receiverName;
   std::vector<std::string> returnArgumentNames;
+  /// Fields of parameters, renamed where they clash with the type's other fields.
+  std::vector<std::string> parameterNames;
 };
 
 struct NamerResult {
