@@ -370,3 +370,38 @@ TEST(AnalyzeScripted, UnsatisfiablePreferencesKeepTheFirstSolution) {
 
 }  // namespace
 }  // namespace kelvatrix::symbolicexecution
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+// Paths meeting a partial-path marker end there; only the first brings new coverage,
+// so at most one partial test comes however many paths arrive. Unsupported code ends
+// its path without a test.
+TEST(AnalyzeScripted, PartialPathGivesAtMostOnePartialTest) {
+  struct Case {
+    const char* name;
+    int copies;
+    ast::Ref<ast::Statement> end;
+    std::size_t partialTests;
+    int64_t unsupported;
+  } cases[] = {
+      {"partial path alone", 0, ast::MakeNode<ast::ExpressionPartialPath>(), 1, 0},
+      {"partial path met by three paths", 2, ast::MakeNode<ast::ExpressionPartialPath>(), 1, 0},
+      {"unsupported alone", 0, ast::MakeNode<ast::Unsupported>(), 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForkingRun run(c.copies, {c.end});
+    auto r = run.Run(std::make_shared<ScriptedSolver>(std::vector<ScriptedSolver::Step>{ScriptedSolver::Sat()}));
+    EXPECT_EQ(ProblemTexts(*r), std::vector<std::string>{});
+    EXPECT_TRUE(r->Tests.empty());
+    EXPECT_EQ(r->PartialTests.size(), c.partialTests);
+    ASSERT_TRUE(r->Metrics);
+    EXPECT_EQ(r->Metrics->Path.Closed.Unsupported, c.unsupported);
+    EXPECT_EQ(r->Metrics->Path.Closed.Test.PartialCase, static_cast<int64_t>(c.partialTests));
+    EXPECT_EQ(r->Metrics->Path.Closed.Test.AlreadyCovered, c.copies);
+  }
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution

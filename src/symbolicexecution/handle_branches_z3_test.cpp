@@ -244,3 +244,44 @@ TEST(HandleBranchesZ3, AssertionGivesTheViolationAndTheMainPath) {
 
 }  // namespace
 }  // namespace kelvatrix::symbolicexecution
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+// An inner branch that contradicts its outer one is reported once as unreachable
+// code, however many paths reach it; its possible sibling still gets its test.
+TEST(HandleBranchesZ3, ImpossibleInnerBranchIsReportedOnceAsUnreachable) {
+  auto i64 = ast::TypeInteger64;
+  // func In(x int) int { if x > 0 { if x < 0 { return 1 }; return 2 }; return 3 }
+  auto nested = Function("p/In", {Var("x", i64)}, {i64},
+                         {If(Bin(">", Id("x"), Int(i64, "0")),
+                             {If(Bin("<", Id("x"), Int(i64, "0")), {Return({Int(i64, "1")})}), Return({Int(i64, "2")})}),
+                          Return({Int(i64, "3")})});
+  // The same inner branch behind a split that both sides pass: two paths meet it, and
+  // each side of the first split needs its own test.
+  auto twice = Function("p/In2", {Var("x", i64), Var("y", i64)}, {i64},
+                        {If(Bin(">", Id("y"), Int(i64, "0")), {}),
+                         If(Bin(">", Id("x"), Int(i64, "0")),
+                            {If(Bin("<", Id("x"), Int(i64, "0")), {Return({Int(i64, "1")})}), Return({Int(i64, "2")})}),
+                         Return({Int(i64, "3")})});
+  struct Case {
+    std::shared_ptr<model::AnalyzeSymbol> symbol;
+    std::multiset<std::string> results;
+  } cases[] = {{SymbolOf(nested), {"2", "3"}}, {SymbolOf(twice), {"2", "3", "3"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol->Symbol->Function->Name);
+    types::Result r = AnalyzeOK(c.symbol);
+    std::vector<std::string> problems = ProblemTexts(r);
+    ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+    EXPECT_NE(problems[0].find("unreachable code"), std::string::npos) << problems[0];
+    std::multiset<std::string> results;
+    for (const auto& test : r.Tests) {
+      ASSERT_TRUE(test->Result && test->Result->Data.ReturnArguments);
+      results.insert(ValueText(test->Result->Data.ReturnArguments->front()));
+    }
+    EXPECT_EQ(results, c.results);
+  }
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
