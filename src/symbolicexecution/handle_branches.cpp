@@ -104,15 +104,40 @@ std::pair<bool, Error> Untyped(Path& path, const ast::Ref<ast::Expression>& x) {
   return {!type, nullptr};
 }
 
-// Continues at the branch `next` (none: after the statement) when the path allows it;
-// an impossible branch updates the reachability.
+// Continues at the branch (none: after the node) when the path allows it. Statements
+// lower the flow graph's path counts for an impossible branch; expressions have no
+// branches in the graph.
 HandlerResult TakeBranch(kelvatrixExecution& e, Path& path, const PathItemRef& item, const ast::Ref<ast::Node>& node,
-                         const ast::Ref<ast::Node>& branch) {
+                         const ast::Ref<ast::Node>& branch, bool updateReachability = true) {
   path.assumption = PathAssumptionNone;
   auto sat = e.isPathSAT(&path);
   if (sat.err) return Exit(sat.err);
-  if (!sat.sat) return Exit(e.markUNSATandUpdateReachability(path, branch, node));
+  if (!sat.sat) return Exit(updateReachability ? e.markUNSATandUpdateReachability(path, branch, node) : nullptr);
   return ScheduleAt(e, path, branch ? std::make_shared<PathItem>(branch, item->Parent) : item->Parent);
+}
+
+// Forks the path on the condition: the side on which it is false is scheduled first,
+// the true side goes on with the current evaluation.
+HandlerResult ForkOnCondition(kelvatrixExecution& e, Path& path, const PathItemRef& item,
+                              const ast::Ref<ast::Node>& node, const ast::Ref<ast::Expression>& condition,
+                              const ast::Ref<ast::Node>& thenBranch, const ast::Ref<ast::Node>& elseBranch,
+                              bool updateReachability) {
+  path.entryPoint = item->Parent;
+  PathRef elsePath = e.clonePath(path);
+  e.addConstraint(*elsePath, Not(condition));
+  auto elseSat = e.isPathSAT(elsePath.get());
+  if (elseSat.err) return Exit(elseSat.err);
+  if (elseSat.sat) {
+    if (elseBranch) elsePath->entryPoint = std::make_shared<PathItem>(elseBranch, elsePath->entryPoint);
+    e.addPath(elsePath);
+  } else if (updateReachability) {
+    if (Error err = e.markUNSATandUpdateReachability(*elsePath, elseBranch, node)) return Exit(err);
+  }
+  e.addConstraint(path, condition);
+  auto sat = e.isPathSAT(&path);
+  if (sat.err) return Exit(sat.err);
+  if (!sat.sat) return Exit(updateReachability ? e.markUNSATandUpdateReachability(path, thenBranch, node) : nullptr);
+  return ScheduleAt(e, path, std::make_shared<PathItem>(thenBranch, item->Parent));
 }
 
 }  // namespace
@@ -221,28 +246,9 @@ HandlerResult handleExpressionConditional(kelvatrixExecution& e, Path& path, con
   auto condition = ResultAt(item, 0);
   if (!condition) return InternalErrorOf(ErrMalformedData, node);
   path.Cover(node, NodeCoverageTrue);
-  auto take = [&](const ast::Ref<ast::Expression>& branch) {
-    path.assumption = PathAssumptionNone;
-    auto sat = e.isPathSAT(&path);
-    if (sat.err || !sat.sat) return Exit(sat.err);
-    return ScheduleAt(e, path, std::make_shared<PathItem>(branch, item->Parent));
-  };
-  if (path.assumption == PathAssumptionTrue) return take(node->Then);
-  if (path.assumption == PathAssumptionFalse) return take(node->Else);
-
-  path.entryPoint = item->Parent;
-  PathRef elseSide = e.clonePath(path);
-  e.addConstraint(*elseSide, Not(condition));
-  auto elseSat = e.isPathSAT(elseSide.get());
-  if (elseSat.err) return Exit(elseSat.err);
-  if (elseSat.sat) {
-    elseSide->entryPoint = std::make_shared<PathItem>(node->Else, elseSide->entryPoint);
-    e.addPath(elseSide);
-  }
-  e.addConstraint(path, condition);
-  auto sat = e.isPathSAT(&path);
-  if (sat.err || !sat.sat) return Exit(sat.err);
-  return ScheduleAt(e, path, std::make_shared<PathItem>(node->Then, item->Parent));
+  if (path.assumption == PathAssumptionTrue) return TakeBranch(e, path, item, node, node->Then, false);
+  if (path.assumption == PathAssumptionFalse) return TakeBranch(e, path, item, node, node->Else, false);
+  return ForkOnCondition(e, path, item, node, condition, node->Then, node->Else, false);
 }
 
 HandlerResult handleStatementIf(kelvatrixExecution& e, Path& path, const PathItemRef& item,
@@ -260,22 +266,7 @@ HandlerResult handleStatementIf(kelvatrixExecution& e, Path& path, const PathIte
 
   auto condition = ResultAt(item, 0);
   if (!condition) return InternalErrorOf(ErrMalformedData, node);
-  path.entryPoint = item->Parent;
-  PathRef elsePath = e.clonePath(path);
-  e.addConstraint(*elsePath, Not(condition));
-  auto elseSat = e.isPathSAT(elsePath.get());
-  if (elseSat.err) return Exit(elseSat.err);
-  if (elseSat.sat) {
-    if (node->Else) elsePath->entryPoint = std::make_shared<PathItem>(node->Else, elsePath->entryPoint);
-    e.addPath(elsePath);
-  } else if (Error err = e.markUNSATandUpdateReachability(*elsePath, node->Else, node)) {
-    return Exit(err);
-  }
-  e.addConstraint(path, condition);
-  auto sat = e.isPathSAT(&path);
-  if (sat.err) return Exit(sat.err);
-  if (!sat.sat) return Exit(e.markUNSATandUpdateReachability(path, node->Body, node));
-  return ScheduleAt(e, path, std::make_shared<PathItem>(node->Body, item->Parent));
+  return ForkOnCondition(e, path, item, node, condition, node->Body, node->Else, true);
 }
 
 HandlerResult handleStatementSwitch(kelvatrixExecution& e, Path& path, const PathItemRef& item,
