@@ -1,0 +1,33 @@
+# The builder of the shipped Go standard-library cache, and the rule that runs it.
+# It links only the Go translator's libraries (never the program's embedded assets,
+# which hold its output), and its output is rebuilt whenever a stub, the builder or
+# a library below it (translator, cache encoding) changes.
+add_executable(kelvatrix-stdlib-builder ${CMAKE_CURRENT_LIST_DIR}/stdlib_builder_main.cpp)
+target_link_libraries(kelvatrix-stdlib-builder PRIVATE kvx_golang)
+set_target_properties(kelvatrix-stdlib-builder PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+# The translator parses the stubs through the Go helper next to the builder.
+add_dependencies(kelvatrix-stdlib-builder kelvatrix-gohelper)
+
+set(kvx_stdlib_root ${CMAKE_SOURCE_DIR})
+set(kvx_stdlib_stubs ${kvx_stdlib_root}/conf/language/golang/dependencies/stdlib)
+file(GLOB_RECURSE kvx_stdlib_stub_sources CONFIGURE_DEPENDS ${kvx_stdlib_stubs}/*.go)
+set(KVX_STDLIB_ARCHIVE ${CMAKE_BINARY_DIR}/build/cache/dependencies/golang/stdlib.zip
+    CACHE INTERNAL "The Go standard-library cache archive that the program ships")
+set_property(GLOBAL PROPERTY KVX_STDLIB_ARCHIVE ${KVX_STDLIB_ARCHIVE})
+
+add_custom_command(
+  OUTPUT ${KVX_STDLIB_ARCHIVE}
+  COMMAND kelvatrix-stdlib-builder ${kvx_stdlib_root} ${KVX_STDLIB_ARCHIVE}
+  DEPENDS kelvatrix-stdlib-builder ${CMAKE_BINARY_DIR}/bin/kelvatrix-gohelper ${kvx_stdlib_stub_sources}
+  COMMENT "Translating the Go standard-library stubs"
+  VERBATIM)
+add_custom_target(kvx_stdlib_archive ALL DEPENDS ${KVX_STDLIB_ARCHIVE})
+
+# The stubs must agree with Go's own package bytes, and go vet must accept them.
+find_program(GO_EXECUTABLE go REQUIRED)
+add_test(NAME kelvatrix-stdlib.agreement
+  COMMAND ${CMAKE_COMMAND} -DGO=${GO_EXECUTABLE} -DSTUBS=${kvx_stdlib_stubs}/src/bytes
+          -DPENDING=${kvx_stdlib_root}/conf/language/golang/dependencies/pending/bytes
+          -DTESTS=${CMAKE_SOURCE_DIR}/tests/golden/stdlib -DWORK=${CMAKE_BINARY_DIR}/stdlib-agreement
+          -P ${CMAKE_CURRENT_LIST_DIR}/stdlib_agreement.cmake)
+set_tests_properties(kelvatrix-stdlib.agreement PROPERTIES TIMEOUT 300)
