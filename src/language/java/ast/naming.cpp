@@ -1,5 +1,7 @@
 #include "language/java/ast/naming.h"
 
+#include "cache/cache_path.h"
+
 namespace kelvatrix::language::java::ast {
 
 namespace {
@@ -22,6 +24,10 @@ std::string ConvertPackagePathToJavaPackagePath(std::string_view pkg) {
   return ReplaceAll(ReplaceAll(pkg, "//", "."), "/", ".");
 }
 
+std::string ConvertTypeNameToJVMTypeName(std::string_view typ) {
+  return ReplaceAll(ReplaceAll(typ, "//", "$"), "/", ".");
+}
+
 std::string ReadableSymbolName(std::string_view name) {
   if (!name.empty() && name.back() == '!') {
     name.remove_suffix(1);
@@ -29,6 +35,21 @@ std::string ReadableSymbolName(std::string_view name) {
     name.remove_suffix(kOverloadSuffixSize);
   }
   return ConvertPackagePathToJavaPackagePath(name);
+}
+
+std::string ResolvePackageSourceWithOffset(std::string_view offsetPath, std::string_view packagePath,
+                                           std::string_view filePath) {
+  if (packagePath.empty()) return ".";
+  std::string base = offsetPath.empty() ? std::string(".") : std::string(offsetPath);
+  std::string dir = cache::CleanPath(filePath);
+  std::size_t slash = dir.rfind('/');
+  if (slash == std::string::npos) return base;  // the file has no directory part
+  dir.resize(slash == 0 ? 1 : slash);
+  if (dir == ".") return base;
+  if (dir.ends_with(packagePath)) dir.resize(dir.size() - packagePath.size());
+  // The offset is put directly in front (it ends with "/"); without one the directory
+  // stands alone, as gluing "." to it would name another directory.
+  return offsetPath.empty() ? dir : base + dir;
 }
 
 }  // namespace kelvatrix::language::java::ast

@@ -1,5 +1,6 @@
 #pragma once
-// Java names of model paths: dotted names and the names Java programmers read.
+// Java names of model paths: dotted names, binary names, the names Java programmers
+// read, and the source root of a Java file.
 
 #include <string>
 #include <string_view>
@@ -9,8 +10,19 @@ namespace kelvatrix::language::java::ast {
 /// A model path as a dotted Java name: every "//" and then every "/" becomes ".".
 std::string ConvertPackagePathToJavaPackagePath(std::string_view pkg);
 
+/// A model type path as a JVM binary name: every "//" becomes "$", then every "/"
+/// becomes ".".
+std::string ConvertTypeNameToJVMTypeName(std::string_view typ);
+
 /// A symbol name without its overload suffix ("!" alone or "!" and 32 digest
 /// characters at the end), as a dotted Java name.
 std::string ReadableSymbolName(std::string_view name);
+
+/// The directory in which the package directories of the file `filePath` begin,
+/// behind `offsetPath` ("." when empty): the file's directory with the trailing
+/// `packagePath` (a model path) cut off when it ends so. The default package (empty
+/// `packagePath`) gives ".".
+std::string ResolvePackageSourceWithOffset(std::string_view offsetPath, std::string_view packagePath,
+                                           std::string_view filePath);
 
 }  // namespace kelvatrix::language::java::ast
