@@ -238,7 +238,7 @@ TermResult binaryTerm(ast::ExpressionBinary& node, const ast::Ref<ast::Type>& ty
     if (ast::As<ast::Nil>(node.X)) return {node.Operator == "==" ? isNil(y) : hasObject(y), nullptr};
     return {referenceComparison(node, type, x, y), nullptr};
   }
-  // The key lookup of maps ("exists-key") comes with the encoding of collections.
+  // "exists-key" brings constraints of its own and is encoded apart.
   if (ast::As<ast::TypeMap>(type)) return {Term(), operatorError(ErrUnknownOperator, node, type)};
   return {Term(), operatorError(ErrUnknownTypeKind, node, type)};
 }
@@ -271,6 +271,14 @@ SMTLibv2ExpressionResult smtLibv2ExpressionBinary(Path& path, ast::ExpressionBin
   const ast::Ref<ast::Node>& decisive = ast::As<ast::Nil>(node.X) ? node.Y : node.X;
   auto [type, err] = detail::ResolveExpressionType(path.scope, decisive);
   if (err) return Failed(err);
+  if (auto map = ast::As<ast::TypeMap>(type); map && node.Operator == "exists-key") {
+    MapTermResult lookup = smtLibv2ExistsKey(path, node, map, x.term, y.term);
+    if (lookup.err) return Failed(lookup.err);
+    SMTLibv2ExpressionResult result{std::move(lookup.term), std::move(x.constraints), nullptr};
+    result.constraints.Append(std::move(y.constraints));
+    result.constraints.Append(std::move(lookup.constraints));
+    return result;
+  }
   auto term = binaryTerm(node, type, x.term, y.term);
   if (term.err) return Failed(term.err);
   SMTLibv2ExpressionResult result{std::move(term.term), std::move(x.constraints), nullptr};

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/ast/nodes.h"
+#include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 
 namespace kelvatrix::symbolicexecution::detail {
@@ -16,6 +17,31 @@ SMTLibv2ExpressionResult smtLibv2ExpressionCast(Path& path, model::ast::Expressi
 SMTLibv2ExpressionResult smtLibv2ExpressionConvert(Path& path, model::ast::ExpressionConvert& node);
 SMTLibv2ExpressionResult smtLibv2ExpressionInstanceOf(Path& path, model::ast::ExpressionInstanceOf& node);
 SMTLibv2ExpressionResult smtLibv2ExpressionIsType(Path& path, model::ast::ExpressionIsType& node);
+
+// Element access.
+SMTLibv2ExpressionResult smtLibv2ExpressionIndex(Path& path, model::ast::ExpressionIndex& node);
+SMTLibv2ExpressionResult smtLibv2ExpressionIndexOf(Path& path, model::ast::ExpressionIndexOf& node);
+SMTLibv2ExpressionResult smtLibv2ExpressionReplace(Path& path, model::ast::ExpressionReplace& node);
+SMTLibv2ExpressionResult smtLibv2ExpressionSelect(Path& path, model::ast::ExpressionSelect& node);
+SMTLibv2ExpressionResult smtLibv2ExpressionSlice(Path& path, model::ast::ExpressionSlice& node);
+
+// Building collections.
+SMTLibv2ExpressionResult smtLibv2ExpressionMake(Path& path, model::ast::Make& node);
+SMTLibv2ExpressionResult smtLibv2ArrayStore(Path& path, ArrayStore& node);
+SMTLibv2ExpressionResult smtLibv2ExpressionAppend(Path& path, model::ast::Append& node);
+
+// Maps as operands of unary operators ("len", "keys", "is_nil") and of "exists-key";
+// `x` is the operand's encoding, whose constraints the caller keeps.
+struct MapTermResult {
+  model::smtlib::Term term;
+  SMTLibv2Constraints constraints;
+  Error err;
+};
+MapTermResult smtLibv2MapUnary(Path& path, model::ast::ExpressionUnary& node,
+                               const model::ast::Ref<model::ast::TypeMap>& mapType, const model::smtlib::Term& x);
+MapTermResult smtLibv2ExistsKey(Path& path, model::ast::ExpressionBinary& node,
+                                const model::ast::Ref<model::ast::TypeMap>& mapType, const model::smtlib::Term& x,
+                                const model::smtlib::Term& y);
 
 /// The type of an expression as the tree gives it, and resolved (aliases and
 /// variadic parameters unwrapped); during an encoding the types of operators are

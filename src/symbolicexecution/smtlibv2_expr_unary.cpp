@@ -87,9 +87,20 @@ TermResult typedTerm(Path& path, ast::ExpressionUnary& node, const Term& x) {
     if (op == "is_nil") return {isNil(x), nullptr};
     return {Term(), unaryError(ErrUnknownOperator, node, type)};
   }
-  // Lengths, keys and nil tests of maps come with the encoding of collections.
-  if (ast::As<ast::TypeMap>(type)) return {Term(), unaryError(ErrUnknownOperator, node, type)};
   return {Term(), unaryError(ErrUnknownTypeKind, node, type)};
+}
+
+struct MapOperand {
+  ast::Ref<ast::TypeMap> type;
+  Error err;
+};
+MapOperand mapOperand(Path& path, ast::ExpressionUnary& node) {
+  auto [outer, errOuter] = detail::ResolveExpressionType(path.scope, node.X);
+  if (errOuter) return {nullptr, errOuter};
+  if (!outer || (outer->KindOf() != ast::NodeKind::TypeMap && outer->KindOf() != ast::NodeKind::TypeReference)) return {};
+  auto [type, err] = ast::ResolveAllReferences(path.scope, outer);
+  if (err) return {nullptr, err};
+  return {ast::As<ast::TypeMap>(type), nullptr};
 }
 
 }  // namespace
@@ -105,6 +116,15 @@ SMTLibv2ExpressionResult smtLibv2ExpressionUnary(Path& path, ast::ExpressionUnar
   } else if (node.Operator == "*") {
     term = {smt::List({SMTDereference, x.term}), nullptr};
   } else {
+    // A map operand brings constraints of its own (its distinct keys).
+    auto map = mapOperand(path, node);
+    if (map.err) return Failed(map.err);
+    if (map.type) {
+      MapTermResult m = smtLibv2MapUnary(path, node, map.type, x.term);
+      if (m.err) return Failed(m.err);
+      x.constraints.Append(std::move(m.constraints));
+      return {std::move(m.term), std::move(x.constraints), nullptr};
+    }
     term = typedTerm(path, node, x.term);
   }
   if (term.err) return Failed(term.err);

@@ -106,6 +106,8 @@ SMTLibv2ExpressionResult dispatch(Path& path, ast::Node& node) {
   switch (node.KindOf()) {
     case K::Literal:
       return smtLibv2Literal(ast::As<ast::Literal>(node));
+    case K::LiteralComposite:
+      return smtLibv2LiteralComposite(path, ast::As<ast::LiteralComposite>(node));
     case K::Nil:
       return {SMTNilPointer, {}, nullptr};
     case K::Identifier:
@@ -124,6 +126,22 @@ SMTLibv2ExpressionResult dispatch(Path& path, ast::Node& node) {
       return detail::smtLibv2ExpressionInstanceOf(path, static_cast<ast::ExpressionInstanceOf&>(node));
     case K::ExpressionIsType:
       return detail::smtLibv2ExpressionIsType(path, static_cast<ast::ExpressionIsType&>(node));
+    case K::ExpressionIndex:
+      return detail::smtLibv2ExpressionIndex(path, static_cast<ast::ExpressionIndex&>(node));
+    case K::ExpressionIndexOf:
+      return detail::smtLibv2ExpressionIndexOf(path, static_cast<ast::ExpressionIndexOf&>(node));
+    case K::ExpressionReplace:
+      return detail::smtLibv2ExpressionReplace(path, static_cast<ast::ExpressionReplace&>(node));
+    case K::ExpressionSelect:
+      return detail::smtLibv2ExpressionSelect(path, static_cast<ast::ExpressionSelect&>(node));
+    case K::ExpressionSlice:
+      return detail::smtLibv2ExpressionSlice(path, static_cast<ast::ExpressionSlice&>(node));
+    case K::Make:
+      return detail::smtLibv2ExpressionMake(path, static_cast<ast::Make&>(node));
+    case K::Append:
+      return detail::smtLibv2ExpressionAppend(path, static_cast<ast::Append&>(node));
+    case K::ArrayStore:
+      return detail::smtLibv2ArrayStore(path, static_cast<ArrayStore&>(node));
     case K::VariableReference:
       // The script name of the referenced variable, not the source name.
       return symbol(static_cast<VariableReference&>(node).Reference);

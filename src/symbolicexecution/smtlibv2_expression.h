@@ -73,6 +73,50 @@ SMTLibv2ExpressionResult smtLibv2Literal(const model::ast::Ref<model::ast::Liter
 model::smtlib::Term smtLibv2BitVectorLiteral(const model::ast::Ref<model::ast::TypePrimitive>& type,
                                              std::string_view value);
 
+/// The term of a composite literal: an array as a store chain over a constant array,
+/// a slice or map literal as its object (not a pointer), a struct as its constructor
+/// applied to every field (fields a keyed literal leaves out get their zero value),
+/// an enum constant as its enum value.
+SMTLibv2ExpressionResult smtLibv2LiteralComposite(Path& path, const model::ast::Ref<model::ast::LiteralComposite>& literal);
+
+/// ((as const (Array index value)) zero): every element the value type's zero value.
+SMTLibv2ExpressionResult smtLibv2ArrayConstant(Path& path, const model::ast::Ref<model::ast::Type>& indexType,
+                                               const model::ast::Ref<model::ast::Type>& valueType);
+
+/// The two arrays of an empty map: every key maps to "@MapValueUndefined", every key
+/// position holds the key type's zero value; the constraints are the keys'.
+struct SMTLibv2MapConstantResult {
+  model::smtlib::Term mapping;
+  model::smtlib::Term keys;
+  SMTLibv2Constraints constraints;
+  Error err;
+};
+SMTLibv2MapConstantResult smtLibv2MapConstant(Path& path, const model::ast::Ref<model::ast::TypeMap>& mapType);
+
+/// The commands that make the keys of a map variable pairwise distinct and bound its
+/// length (32, or the number of values of a smaller key sort); empty when the
+/// variable already has them in the script being written. `variable` is the map's
+/// term, `object` the map object (usually (* variable)).
+struct SMTLibv2DistinctKeysResult {
+  std::string text;
+  Error err;
+};
+SMTLibv2DistinctKeysResult smtLibv2DistinctKeysConstraint(Path& path, const model::ast::Ref<model::ast::TypeMap>& mapType,
+                                                          const model::smtlib::Term& variable,
+                                                          const model::smtlib::Term& object);
+
+/// A collection operand's object: the term itself for a composite literal of an array
+/// (slice) or map type, which is encoded as the object, with `constant` set; else
+/// (* term).
+struct SMTLibv2ObjectTerm {
+  model::smtlib::Term term;
+  bool constant = false;
+};
+SMTLibv2ObjectTerm smtLibv2DereferenceUnlessSliceConstant(const model::ast::Ref<model::ast::Node>& expression,
+                                                          const model::smtlib::Term& term);
+SMTLibv2ObjectTerm smtLibv2DereferenceUnlessMapConstant(const model::ast::Ref<model::ast::Node>& expression,
+                                                        const model::smtlib::Term& term);
+
 /// The sort of a type; registers the user-defined types it needs with the path.
 SMTLibv2SortResult smtLibv2Type(Path& path, const model::ast::Ref<model::ast::Type>& type);
 

@@ -1,0 +1,205 @@
+// Element access: elements of arrays, slices, strings and maps, positions in strings,
+// character replacement, field selection and substrings.
+
+#include "mathutil/integers.h"
+#include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/smtlib/expressions.h"
+#include "symbolicexecution/path.h"
+#include "symbolicexecution/smt_atoms.h"
+#include "symbolicexecution/smtlibv2_expr_encoders.h"
+#include "symbolicexecution/smtlibv2_types.h"
+
+namespace kelvatrix::symbolicexecution {
+
+namespace ast = model::ast;
+namespace smt = model::smtlib;
+using smt::List;
+using smt::Term;
+
+namespace detail {
+
+namespace {
+
+Error nodeError(const Error& err, ast::Node& node) { return NewInternalError(err, ast::Ref<ast::Node>::FromNode(&node)); }
+
+// The width of a string type's positions, or an error.
+struct WidthResult {
+  int width = 0;
+  Error err;
+};
+WidthResult positionWidth(const ast::TypePrimitive& string) {
+  auto [length, err] = string.StringSize();
+  if (err) return {0, err};
+  return {length->Size, nullptr};
+}
+
+// The resolved primitive type of a string operand, or `ErrUnsupportedType`.
+struct StringTypeResult {
+  ast::Ref<ast::TypePrimitive> type;
+  Error err;
+};
+StringTypeResult primitiveOf(Path& path, ast::Node& node, const ast::Ref<ast::Node>& operand) {
+  auto [type, err] = ResolveExpressionType(path.scope, operand);
+  if (err) return {nullptr, err};
+  auto primitive = ast::As<ast::TypePrimitive>(type);
+  if (!primitive) return {nullptr, nodeError(ErrUnsupportedType, node)};
+  return {primitive, nullptr};
+}
+
+}  // namespace
+
+SMTLibv2ExpressionResult smtLibv2ExpressionIndex(Path& path, ast::ExpressionIndex& node) {
+  auto c = smtLibv2Expression(path, node.Element);
+  if (c.err) return c;
+  auto i = smtLibv2Expression(path, node.Index);
+  if (i.err) return i;
+  auto [outer, errOuter] = ResolveExpressionType(path.scope, node.Element);
+  if (errOuter) return Failed(errOuter);
+  auto [type, err] = ast::ResolveAllReferences(path.scope, outer);
+  if (err) return Failed(err);
+  SMTLibv2ExpressionResult out{Term(), std::move(c.constraints), nullptr};
+  out.constraints.Append(std::move(i.constraints));
+  if (auto array = ast::As<ast::TypeArray>(type)) {
+    if (array->Size > 0) {
+      out.term = smt::ArraySelect(c.term, i.term);
+      return out;
+    }
+    SMTLibv2ObjectTerm s = smtLibv2DereferenceUnlessSliceConstant(node.Element, c.term);
+    out.term = smt::ArraySelect(smtLibv2SliceArray(array, s.term), i.term);
+    SMTLibv2TextResult constraints = smtLibv2TypeConstraints(path, array->Type, out.term);
+    if (constraints.err) return Failed(constraints.err);
+    if (!constraints.text.empty()) out.constraints.Add(std::move(constraints.text));
+    return out;
+  }
+  if (auto string = ast::As<ast::TypePrimitive>(type)) {
+    WidthResult w = positionWidth(*string);
+    if (w.err) return Failed(w.err);
+    out.term = smt::ConvertIntToBitVector(8, smt::StringToCode(smt::StringAt(c.term, smt::ConvertBitVectorToInt(w.width, i.term))));
+    return out;
+  }
+  if (auto map = ast::As<ast::TypeMap>(type)) {
+    SMTLibv2SortResult value = smtLibv2Type(path, map->ValueType);
+    if (value.err) return Failed(value.err);
+    SMTLibv2ObjectTerm m = smtLibv2DereferenceUnlessMapConstant(node.Element, c.term);
+    const Term stored = List({SMTValue, smt::ArraySelect(smtLibv2MapEntries(map, m.term), i.term)});
+    out.term = List({SMTValue, List({smt::As(SMTMapValue, List({SMTMapValue, value.sort})), stored})});
+    return out;
+  }
+  return Failed(nodeError(ErrUnsupportedType, node));
+}
+
+SMTLibv2ExpressionResult smtLibv2ExpressionIndexOf(Path& path, ast::ExpressionIndexOf& node) {
+  auto s = smtLibv2Expression(path, node.Element);
+  if (s.err) return s;
+  auto q = smtLibv2Expression(path, node.Search);
+  if (q.err) return q;
+  SMTLibv2ExpressionResult o;
+  if (node.Offset) {
+    o = smtLibv2Expression(path, node.Offset);
+    if (o.err) return o;
+  }
+  StringTypeResult search = primitiveOf(path, node, node.Search);
+  if (search.err) return Failed(search.err);
+  Term needle = q.term;
+  if (search.type->Kind == "char") {
+    needle = smt::StringFromCode(smt::ConvertBitVectorToInt(32, q.term));
+  } else if (search.type->Kind != "string") {
+    return Failed(nodeError(ErrUnsupportedType, node));
+  }
+  StringTypeResult element = primitiveOf(path, node, node.Element);
+  if (element.err) return Failed(element.err);
+  WidthResult w = positionWidth(*element.type);
+  if (w.err) return Failed(w.err);
+  // Without an offset the search starts at the first character.
+  Term start = node.Offset ? smt::ConvertBitVectorToInt(w.width, o.term) : smt::Atom("0");
+  SMTLibv2ExpressionResult out{smt::ConvertIntToBitVector(w.width, smt::StringIndexOf(s.term, needle, start)),
+                               std::move(s.constraints), nullptr};
+  out.constraints.Append(std::move(q.constraints));
+  out.constraints.Append(std::move(o.constraints));
+  return out;
+}
+
+SMTLibv2ExpressionResult smtLibv2ExpressionReplace(Path& path, ast::ExpressionReplace& node) {
+  // The script defines the replace functions even when this encoding fails.
+  path.hasReplaceConstraint = true;
+  auto s = smtLibv2Expression(path, node.Element);
+  if (s.err) return s;
+  auto a = smtLibv2Expression(path, node.Old);
+  if (a.err) return a;
+  auto b = smtLibv2Expression(path, node.New);
+  if (b.err) return b;
+  auto count = ast::As<ast::Literal>(node.Count);
+  if (!count) return Failed(nodeError(ErrUnsupportedOperand, node));
+  mathutil::SignedMagnitude n = mathutil::decimalToBigInt(count->Value, 0, true);
+  if (n.err) return Failed(n.err);
+  // Only "every occurrence" (a negative count) is supported.
+  if (!n.negative) return Failed(nodeError(ErrUnsupportedOperand, node));
+  SMTLibv2ExpressionResult out{List({SMTReplaceAllCharactersInString, s.term, smt::BitVectorExtract(7, 0, a.term),
+                                     smt::BitVectorExtract(7, 0, b.term)}),
+                               std::move(s.constraints), nullptr};
+  out.constraints.Append(std::move(a.constraints));
+  out.constraints.Append(std::move(b.constraints));
+  return out;
+}
+
+namespace {
+
+bool isNamedKind(const ast::Ref<ast::Type>& type) {
+  if (!type) return false;
+  using K = ast::NodeKind;
+  switch (type->KindOf()) {
+    case K::TypeStruct:
+    case K::TypeEnum:
+    case K::TypeReference:
+    case K::TypeGenericInstance:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+SMTLibv2ExpressionResult smtLibv2ExpressionSelect(Path& path, ast::ExpressionSelect& node) {
+  auto x = smtLibv2Expression(path, node.Element);
+  if (x.err) return x;
+  auto [type, err] = ResolveExpressionType(path.scope, node.Element);
+  if (err) return Failed(err);
+  auto pointer = ast::As<ast::TypePointer>(type);
+  if (!isNamedKind(pointer ? pointer->Type : type)) return Failed(NewInternalError(ErrNotATypeNamed, reflect::Any(type)));
+  // A class named by reference may be an interface: its pointer encoding is its
+  // declaration's.
+  bool throughPointer = pointer != nullptr;
+  if (!throughPointer) {
+    auto [declared, errDeclared] = ast::ResolveWithReferencesAndAliases(path.scope, type);
+    if (errDeclared) return Failed(errDeclared);
+    throughPointer = hasPointerEncoding(declared);
+  }
+  Term object = throughPointer ? List({SMTDereference, x.term}) : x.term;
+  return {smtLibv2FieldAccess(type, node.Selector, object), std::move(x.constraints), nullptr};
+}
+
+SMTLibv2ExpressionResult smtLibv2ExpressionSlice(Path& path, ast::ExpressionSlice& node) {
+  auto s = smtLibv2Expression(path, node.Element);
+  if (s.err) return s;
+  auto b = smtLibv2Expression(path, node.Begin);
+  if (b.err) return b;
+  auto e = smtLibv2Expression(path, node.End);
+  if (e.err) return e;
+  StringTypeResult element = primitiveOf(path, node, node.Element);
+  if (element.err) return Failed(element.err);
+  WidthResult w = positionWidth(*element.type);
+  if (w.err) return Failed(w.err);
+  Term term = smt::StringSubstring(s.term, smt::ConvertBitVectorToInt(w.width, b.term),
+                                   smt::ConvertBitVectorToInt(w.width, smt::BitVectorSubtract(e.term, b.term)));
+  SMTLibv2ExpressionResult out{std::move(term), std::move(s.constraints), nullptr};
+  out.constraints.Append(std::move(b.constraints));
+  out.constraints.Append(std::move(e.constraints));
+  return out;
+}
+
+}  // namespace detail
+
+}  // namespace kelvatrix::symbolicexecution
