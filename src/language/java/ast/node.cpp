@@ -1,6 +1,7 @@
 #include "language/java/ast/node.h"
 
 #include "language/java/ast/equals_support.h"
+#include "language/java/ast/walk_support.h"
 #include "model/errors/internal_error.h"
 
 namespace kelvatrix::language::java::ast {
@@ -62,6 +63,12 @@ Error Node::Walk(bool postOrder, const WalkVisitor& visit) {
   }
   if (Error e = WalkChildren(postOrder, visit)) return e;
   return postOrder ? visit(*this).err : nullptr;
+}
+
+Error WalkNode(Node* child, bool postOrder, const WalkVisitor& visit) {
+  if (child == nullptr) return nullptr;
+  Ref<Node> held = Ref<Node>::FromNode(child);
+  return held->Walk(postOrder, visit);
 }
 
 bool Node::Equals(const Node* other) const { return ast::Equals(this, other); }

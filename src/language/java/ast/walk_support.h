@@ -1,25 +1,20 @@
 #pragma once
-// The per-field steps of the generated walks (walk_gen.cpp only).
+// The per-field steps of the generated walks (walk_gen.cpp only). They work on plain
+// nodes, so that the walks of all kinds share one compiled step.
 
 #include "language/java/ast/node.h"
 
 namespace kelvatrix::language::java::ast {
 
-// A child is held while it is walked, so that a visit replacing it in its parent does
-// not free it under the walk; absent children are skipped.
-template <class T>
-Error WalkChild(const Ref<T>& slot, bool postOrder, const WalkVisitor& visit) {
-  Ref<T> c = slot;
-  return c ? c->Walk(postOrder, visit) : nullptr;
-}
+/// Walks one child, held while it is walked so that a visit replacing it in its
+/// parent does not free it under the walk; an absent child is skipped.
+Error WalkNode(Node* child, bool postOrder, const WalkVisitor& visit);
 
 template <class T>
 Error WalkList(const List<Ref<T>>& list, bool postOrder, const WalkVisitor& visit) {
-  if (!list) return nullptr;
+  // The length is read anew each time: a visit may change the list.
   for (std::size_t i = 0; list && i < list->size(); ++i) {
-    Ref<T> c = (*list)[i];
-    if (!c) continue;
-    if (Error e = c->Walk(postOrder, visit)) return e;
+    if (Error e = WalkNode((*list)[i].raw(), postOrder, visit)) return e;
   }
   return nullptr;
 }

@@ -243,8 +243,9 @@ def gen_walk(d):
             continue
         out.append("Error %s::WalkChildren(bool postOrder, const WalkVisitor& visit) {" % k.name)
         for f in children:
-            helper = "WalkChild" if f.shape == "child" else "WalkList"
-            out.append("  if (Error e = %s(%s, postOrder, visit)) return e;" % (helper, f.name))
+            arg = f.name + ".raw()" if f.shape == "child" else f.name
+            helper = "WalkNode" if f.shape == "child" else "WalkList"
+            out.append("  if (Error e = %s(%s, postOrder, visit)) return e;" % (helper, arg))
         out.append("  return nullptr;")
         out.append("}\n")
     out.append(NS_END)
