@@ -31,3 +31,11 @@ add_test(NAME kelvatrix-stdlib.agreement
           -DTESTS=${CMAKE_SOURCE_DIR}/tests/golden/stdlib -DWORK=${CMAKE_BINARY_DIR}/stdlib-agreement
           -P ${CMAKE_CURRENT_LIST_DIR}/stdlib_agreement.cmake)
 set_tests_properties(kelvatrix-stdlib.agreement PROPERTIES TIMEOUT 300)
+
+# The builder's tests read the archive of the build and run the builder.
+if(TARGET kvx_commands_tests)
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/stdlib_builder_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+    "KVX_STDLIB_ARCHIVE=\"${KVX_STDLIB_ARCHIVE}\""
+    "KVX_STDLIB_BUILDER=\"${CMAKE_BINARY_DIR}/bin/kelvatrix-stdlib-builder\"")
+  add_dependencies(kvx_commands_tests kvx_stdlib_archive)
+endif()
