@@ -32,6 +32,7 @@
 
 namespace kelvatrix::symbolicexecution {
 
+struct simpleLoop;
 
 /// The values the exploration sends; the channel closes after the metrics.
 struct TestMessage {
@@ -145,6 +146,8 @@ class kelvatrixExecution {
   language::AdapterRef languageAdapter;
   std::unique_ptr<ast::flow::ControlFlowGraph> controlFlowGraph;
   bool isControlFlowAnalysisSupported = false;
+  /// The simple-loop recognition of each loop met, also when the loop is not simple.
+  coverage::NodeIdentityMap<std::shared_ptr<const simpleLoop>> simpleLoopCache;
   /// The first test sent per checksum of its input data.
   std::map<std::string, std::shared_ptr<model::ProjectTest>> foundCases;
   model::Workspace workspace;

@@ -33,6 +33,13 @@ KVX_HANDLER(StatementAssert);
 KVX_HANDLER(StatementAssume);
 KVX_HANDLER(ExpressionPartialPath);
 KVX_HANDLER(Unsupported);
+// Loops.
+KVX_HANDLER(StatementLoop);
+// Exceptions.
+KVX_HANDLER(Throw);
+KVX_HANDLER(Try);
+// Calls.
+KVX_HANDLER(Call);
 
 #undef KVX_HANDLER
 

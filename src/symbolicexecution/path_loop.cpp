@@ -124,6 +124,9 @@ HandlerResult handlePathFlowReturning(kelvatrixExecution& e, Path& path, PathIte
                     return HandlerResult{flowKindNext, it, nullptr};
                   }
                   if (IsTryWithFinally(it)) {
+                    // The values wait on the try's parent, where the flow resumes
+                    // after the finally block.
+                    if (it->Parent) it->Parent->Results = values;
                     path.pushFlow(flowKindReturning);
                     return HandlerResult{flowKindNext, it, nullptr};
                   }
@@ -238,6 +241,10 @@ HandlerResult dispatchNode(kelvatrixExecution& e, Path& path, const PathItemRef&
       KVX_DISPATCH(StatementAssume)
       KVX_DISPATCH(ExpressionPartialPath)
       KVX_DISPATCH(Unsupported)
+      KVX_DISPATCH(StatementLoop)
+      KVX_DISPATCH(Throw)
+      KVX_DISPATCH(Try)
+      KVX_DISPATCH(Call)
     default:
       // Node types whose handlers are not there yet end here too.
       return handlerError(NewInternalError(ErrUnknownNodeType, n));

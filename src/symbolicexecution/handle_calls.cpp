@@ -1,0 +1,372 @@
+// Calls: the callee's body runs on the path in a new call level. The receiver and the
+// arguments are evaluated first; a method found statically runs the override that the
+// solver picks for the receiver's dynamic type; a call on a mocked parameter records
+// fresh variables instead of running code; an inherited receiver is written back.
+
+#include "log/log.h"
+#include "model/ast/expression_type.h"
+#include "model/ast/member_cache.h"
+#include "model/ast/naming.h"
+#include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
+#include "model/ast/zero_value.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
+#include "symbolicexecution/coverage/state_goals.h"
+#include "symbolicexecution/errors.h"
+#include "symbolicexecution/handle_calls.h"
+#include "symbolicexecution/handle_declarations.h"
+#include "symbolicexecution/handle_error_paths.h"
+#include "symbolicexecution/handle_exceptions.h"
+#include "symbolicexecution/smtlibv2_expression.h"
+#include "symbolicexecution/smtlibv2_script.h"
+
+namespace kelvatrix::symbolicexecution {
+
+using coverage::NodeCoverageTrue;
+
+namespace {
+
+constexpr PathItemPhase callPhaseCover = 0;
+constexpr PathItemPhase callPhaseReceiver = 1;
+constexpr PathItemPhase callPhaseArguments = 2;
+constexpr PathItemPhase callPhaseEnter = 3;
+constexpr PathItemPhase callPhaseLeave = 4;
+
+constexpr uint32_t kAliasesAndVariadic = ast::kAliasesAndVariadic;          // 160
+constexpr uint32_t kPointersAndVariadic = ast::kPointersAndVariadic;        // 192
+constexpr uint32_t kAliasesPointersAndVariadic = ast::kAliasesPointersAndVariadic;  // 224
+
+bool HasTypeArguments(const ast::Call& c) { return c.TypeArguments && !c.TypeArguments->empty(); }
+bool HasNamedReceiver(const ast::Function& f) { return f.Receiver && !f.Receiver->Name.empty(); }
+
+HandlerResult Exit(Error err = nullptr) { return {flowKindExit, nullptr, std::move(err)}; }
+
+struct Callee {
+  ast::CalleeLookup found;
+  HandlerResult failure;
+  bool ok() const { return !failure.err; }
+};
+
+Callee FindCallee(Path& path, const ast::Ref<ast::Call>& node) {
+  Callee c{path.scope.GetFunctionWithEffectiveReceiver(node->Function), {}};
+  if (c.found.err) {
+    c.failure = handlerError(c.found.err);
+  } else if (!c.found.function) {
+    c.failure = handlerError(NewInternalError(ErrUnknownFunction, ast::Ref<ast::Node>(node->Function)));
+  }
+  return c;
+}
+
+Error UnsupportedAccess(const ast::Ref<ast::Node>& data) { return NewInternalError(ErrUnsupportedAccess, data); }
+
+// The declared receiver type resolved for an inherited part; a generic instance has
+// no super-type part.
+std::pair<ast::Ref<ast::Type>, Error> SuperType(Path& path, const ast::Ref<ast::Type>& declared,
+                                                const ast::Ref<ast::Call>& call) {
+  auto [super, err] = ast::resolve(path.scope, declared, kAliasesPointersAndVariadic);
+  if (err) return {nullptr, err};
+  if (super && ast::IsA<ast::TypeGenericInstance>(*super)) return {nullptr, UnsupportedAccess(call)};
+  return {super, nullptr};
+}
+
+// The value the callee's receiver gets: the part of the object that the declared type
+// contributes when the method is inherited.
+ExpressionResult AdjustReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiver,
+                                const ast::Ref<ast::Type>& declared, const ast::Ref<ast::Expression>& value) {
+  auto [staticType, serr] = ast::ExpressionTypeOf(path.scope, receiver);
+  if (serr) return {nullptr, serr};
+  auto [resolvedStatic, rerr] = ast::resolve(path.scope, staticType, ast::resolveOptionNone);
+  if (rerr) return {nullptr, rerr};
+  if (resolvedStatic && declared && resolvedStatic->Compare(declared.raw()) == 0) return {value, nullptr};
+  ast::Ref<ast::Expression> adjusted = value;
+  auto [inherits, ierr] = ast::Inherits(path.scope, resolvedStatic, declared);
+  if (ierr) return {nullptr, ierr};
+  if (inherits) {
+    auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
+    if (cerr) return {nullptr, cerr};
+    auto [super, superErr] = SuperType(path, declared, call);
+    if (superErr) return {nullptr, superErr};
+    if (!cls) return {nullptr, UnsupportedAccess(call)};
+    auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, value, super);
+    if (perr) return {nullptr, perr};
+    adjusted = part;
+  }
+  auto [implements, merr] = ast::Implements(path.scope, resolvedStatic, declared);
+  if (merr) return {nullptr, merr};
+  if (implements) return {nullptr, UnsupportedAccess(call)};
+  return {adjusted, nullptr};
+}
+
+// The caller's variable that receives the callee's final receiver: the receiver
+// expression's identifier, else an entry named like the callee's receiver.
+ExpressionResult WriteBackTarget(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiver,
+                                 const std::string& receiverName) {
+  ast::Ref<ast::Expression> expression = receiver;
+  if (auto u = ast::As<ast::ExpressionUnary>(expression)) expression = u->X;
+  ast::Ref<ast::Node> entry;
+  if (auto id = ast::As<ast::Identifier>(expression)) {
+    entry = path.scope.Get(id->Name);
+    if (!entry) return {nullptr, NewInternalError(ErrMalformedData, id->Name)};
+  } else {
+    entry = path.scope.Get(receiverName);
+    if (!entry) return {nullptr, UnsupportedAccess(ast::Ref<ast::Node>(expression))};
+  }
+  auto target = ast::As<ast::Expression>(entry);
+  if (!target) return {nullptr, NewInternalError(ErrNotAnExpression, ast::Ref<ast::Node>(call))};
+  return {target, nullptr};
+}
+
+Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiverValue) {
+  Callee callee = FindCallee(path, call);
+  if (!callee.ok()) return callee.failure.err;
+  const auto& fn = callee.found.function;
+  const auto& receiver = callee.found.receiver;
+  if (!receiver || !HasNamedReceiver(*fn)) return nullptr;
+  auto [staticType, serr] = ast::ExpressionTypeOf(path.scope, receiver);
+  if (serr) return serr;
+  auto [resolvedStatic, rerr] = ast::resolve(path.scope, staticType, ast::resolveOptionNone);
+  if (rerr) return rerr;
+  const auto& declared = fn->Receiver->Type;
+  if (resolvedStatic && declared && resolvedStatic->Compare(declared.raw()) == 0) return nullptr;
+  auto [inherits, ierr] = ast::Inherits(path.scope, resolvedStatic, declared);
+  if (ierr) return ierr;
+  if (inherits) {
+    auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
+    if (cerr) return cerr;
+    auto [super, superErr] = SuperType(path, declared, call);
+    if (superErr) return superErr;
+    if (!cls) return UnsupportedAccess(call);
+    auto target = WriteBackTarget(path, call, receiver, fn->Receiver->Name);
+    if (target.err) return target.err;
+    auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, target.value, super);
+    if (perr) return perr;
+    if (Error err = addAssignment(path, part, receiverValue)) return err;
+  }
+  auto [implements, merr] = ast::Implements(path.scope, resolvedStatic, declared);
+  if (merr) return merr;
+  if (implements) return UnsupportedAccess(call);
+  return nullptr;
+}
+
+// Whether the callee's goals become pending: a shimmed function called from the
+// analysed shim.
+bool AddsPendingGoals(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Function>& fn) {
+  if (!fn->Modifier.IsShimmed()) return false;
+  const auto& stack = path.scope.Stack;
+  if (stack.size() < 2) return false;
+  const auto& caller = stack[stack.size() - 2].Function;
+  if (!caller || !caller->Modifier.IsShim() || !e.function) return false;
+  return caller.raw() == e.function.raw() || caller->Compare(e.function.raw()) == 0 ||
+         (!caller->Name.empty() && caller->Name == e.function->Name);
+}
+
+HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, const ast::Ref<ast::Call>& node) {
+  Callee callee = FindCallee(path, node);
+  if (!callee.ok()) return callee.failure;
+  ast::Ref<ast::Function> fn = callee.found.function;
+  const ast::Ref<ast::Expression>& receiver = callee.found.receiver;
+  if (Error err = node->ScopeVisit(path.scope)) return handlerError(err);
+  // The type-argument level is left like a block's level, so it gets a data-access
+  // level too.
+  if (HasTypeArguments(*node)) path.dataAccess.Push();
+
+  std::vector<ast::Ref<ast::Expression>> values;
+  if (item->Results) values = *item->Results;
+  ast::Ref<ast::Expression> receiverValue;
+  std::size_t first = 0;
+  if (receiver) {
+    if (values.empty()) return InternalErrorOf(ErrMalformedData, node);
+    receiverValue = values.front();
+    first = 1;
+    auto dispatched = resolveFunctionForDynamicType(e, path, fn, receiverValue);
+    if (dispatched.err) return handlerError(dispatched.err);
+    fn = dispatched.function;
+    if (dispatched.dynamicType) {
+      e.addConstraint(path, ast::MakeNode<ast::ExpressionIsType>(receiverValue, dispatched.dynamicType));
+    }
+  }
+  std::vector<ast::Ref<ast::Expression>> arguments(values.begin() + static_cast<std::ptrdiff_t>(first), values.end());
+  std::size_t parameters = fn->Parameters ? fn->Parameters->size() : 0;
+  // A malformed call never reads past its values.
+  if (arguments.size() < parameters) return InternalErrorOf(ErrMalformedData, node);
+
+  auto [range, rerr] = rangeOfNode(path, node);
+  if (rerr) return handlerError(rerr);
+  if (Error err = path.Call(fn, range)) return handlerError(err);
+
+  if (receiver && HasNamedReceiver(*fn)) {
+    if (auto variable = ast::As<ast::Variable>(receiverValue)) {
+      MockLookup mock = path.parameters.GetMock(path.scope, variable);
+      if (mock.err) return handlerError(mock.err);
+      if (mock.mock) {
+        if (Error err = path.Return()) return handlerError(err);
+        MockCallResult recorded = path.recordMockCall(fn, arguments, mock.mock);
+        if (recorded.err) return handlerError(recorded.err);
+        if (HasTypeArguments(*node)) path.Pop();
+        for (const auto& v : recorded.results) HandUp(item->Parent, v);
+        return {flowKindNext, item->Parent, nullptr};
+      }
+    }
+  }
+  if (fn->Modifier.IsAbstract()) {
+    auto problem = std::make_shared<Problem>();
+    problem->Err = UnsupportedAccess(fn);
+    problem->Severity = ProblemSeverityUnsupported;
+    return Exit(problem);
+  }
+
+  if (receiver && HasNamedReceiver(*fn)) {
+    auto adjusted = AdjustReceiver(path, node, receiver, fn->Receiver->Type, receiverValue);
+    if (adjusted.err) return handlerError(adjusted.err);
+    auto declared = createDeclaration(e, path, fn->Receiver->Name, fn->Receiver->Type, adjusted.value);
+    if (declared.err) return handlerError(declared.err);
+  }
+  for (std::size_t i = 0; i < parameters; ++i) {
+    const auto& p = (*fn->Parameters)[i];
+    auto declared = createDeclaration(e, path, p->Name, p->Type, arguments[i]);
+    if (declared.err) return handlerError(declared.err);
+  }
+  if (fn->Returns) {
+    for (const auto& r : *fn->Returns) {
+      if (!r || r->Name.empty()) continue;
+      auto [zero, zerr] = ast::ZeroValue(path.scope, r->Type);
+      if (zerr) return handlerError(zerr);
+      auto declared = createDeclaration(e, path, r->Name, r->Type, zero);
+      if (declared.err) return handlerError(declared.err);
+    }
+  }
+  if (fn->Modifier.IsNondeterministic()) path.isNondeterministic = true;
+  if (!fn->Body) return InternalErrorOf(ErrStatementBlockIsNil, fn);
+  if (Error err = coverage::initNodeCoverages(e.State, e.coverageSeeding, path.scope, fn->Body,
+                                              AddsPendingGoals(e, path, fn))) {
+    return handlerError(err);
+  }
+  item->Results.reset();
+  item->Phase = callPhaseLeave;
+  item->Index = 0;
+  return handlerEvaluate(fn->Body, item);
+}
+
+HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, const ast::Ref<ast::Call>& node) {
+  auto [fn, ferr] = path.scope.Function();
+  if (ferr) return handlerError(ferr);
+  ast::Ref<ast::Expression> receiverValue;
+  if (fn && HasNamedReceiver(*fn)) {
+    auto entry = path.scope.Get(fn->Receiver->Name);
+    if (!entry) return handlerError(NewInternalError(ErrMalformedData, fn->Receiver->Name));
+    receiverValue = ast::As<ast::Expression>(entry);
+    if (!receiverValue) return handlerError(NewInternalError(ErrNotAnExpression, entry));
+  }
+  if (HasTypeArguments(*node)) path.Pop();
+  // A return inside the callee is no result of the analysed function.
+  path.parameters.ClearReturnArguments();
+  if (Error err = path.Return()) return handlerError(err);
+  if (item->Results) {
+    for (const auto& v : *item->Results) HandUp(item->Parent, v);
+  }
+  if (receiverValue) {
+    if (Error err = WriteBackReceiver(path, node, receiverValue)) return handlerError(err);
+  }
+  return {flowKindNext, item->Parent, nullptr};
+}
+
+}  // namespace
+
+TypeQueryResult dynamicTypeForExpression(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Expression>& expression) {
+  log::Debugf("Path(%s).dynamicTypeForExpression", PathIdentity(&path));
+  PathRef query = path.Clone();
+  auto [type, terr] = ast::ResolveExpressionType(query->scope, expression);
+  if (terr) return {nullptr, terr};
+  TemporaryResult typed = query->AddTemporary("typed", expression);
+  if (typed.err) return {nullptr, typed.err};
+  auto script = SMTLibv2(*query, {typed.name});
+  if (script.err) return {nullptr, script.err};
+  SolveSMTLibv2Result answer = e.solveSMTLibv2(*query, script.text);
+  if (answer.err) return {nullptr, answer.err};
+  if (!answer.sat) return {nullptr, NewInternalError(ErrCannotDetermineType, ast::Ref<ast::Node>(expression))};
+  auto value = answer.values.find(typed.name);
+  if (value == answer.values.end()) return {nullptr, NewInternalError(ErrMissingValue, typed.name)};
+  auto literal = parseSMTLibv2Constant(*query, typed.name, type, value->second, answer.definitions);
+  if (literal.err) return {nullptr, literal.err};
+  auto [dynamicType, derr] = ast::ResolveExpressionType(query->scope, literal.value);
+  return {dynamicType, derr};
+}
+
+DispatchResult resolveFunctionForDynamicType(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Function>& function,
+                                             const ast::Ref<ast::Expression>& receiverValue) {
+  if (function->Modifier.IsImplicit() || function->Modifier.IsConstructor() || !function->Receiver) {
+    return {function, nullptr, nullptr};
+  }
+  const auto& declared = function->Receiver->Type;
+  auto [isInterface, ierr] = ast::IsInterface(path.scope, declared);
+  if (ierr) return {nullptr, nullptr, ierr};
+  if (isInterface) return {function, nullptr, nullptr};
+  TypeQueryResult answer = dynamicTypeForExpression(e, path, receiverValue);
+  if (answer.err) return {nullptr, nullptr, answer.err};
+  auto [resolved, rerr] = ast::resolve(path.scope, answer.type, kPointersAndVariadic);
+  if (rerr) return {nullptr, nullptr, rerr};
+  if (auto primitive = ast::As<ast::TypePrimitive>(answer.type)) {
+    auto [declaredResolved, derr] = ast::resolve(path.scope, declared, kAliasesAndVariadic);
+    if (derr) return {nullptr, nullptr, derr};
+    if (declaredResolved && primitive->Compare(declaredResolved.raw()) == 0) return {function, nullptr, nullptr};
+  }
+  auto [exact, xerr] = ast::IsExactType(path.scope, answer.type, declared);
+  if (xerr) return {nullptr, nullptr, xerr};
+  if (exact) return {function, nullptr, nullptr};
+  if (!resolved || !resolved->IsFamily(ast::Family::TypeWithMethods)) {
+    return {nullptr, nullptr, NewInternalError(ErrUnsupportedType, ast::Ref<ast::Node>(resolved))};
+  }
+  auto [methods, merr] = ast::MethodsWithInheritedOf(path.scope, resolved);
+  if (merr) return {nullptr, nullptr, merr};
+  std::string member = ast::FunctionName(function->Name);
+  for (const auto& m : methods) {
+    if (m && ast::FunctionName(m->Name) == member) return {m, answer.type, nullptr};
+  }
+  return {nullptr, nullptr,
+          NewInternalError(ErrUnknownFunction,
+                           reflect::Any(std::vector<reflect::Any>{reflect::Any(ast::Ref<ast::Node>(answer.type)),
+                                                                  reflect::Any(function->Name)}))};
+}
+
+HandlerResult handleCall(kelvatrixExecution& e, Path& path, const PathItemRef& item, const ast::Ref<ast::Call>& node) {
+  switch (item->Phase) {
+    case callPhaseCover: {
+      Callee callee = FindCallee(path, node);
+      if (!callee.ok()) return callee.failure;
+      auto anonymous = ast::As<ast::Function>(node->Function);
+      if (!anonymous || !anonymous->Name.empty()) path.Cover(node->Function, NodeCoverageTrue);
+      path.Cover(node, NodeCoverageTrue);
+      // Every call is a scheduling point.
+      item->Phase = callPhaseReceiver;
+      item->Index = 0;
+      path.entryPoint = item;
+      Schedule(e, path);
+      return Exit();
+    }
+    case callPhaseReceiver: {
+      Callee callee = FindCallee(path, node);
+      if (!callee.ok()) return callee.failure;
+      item->Phase = callPhaseArguments;
+      item->Index = 0;
+      if (callee.found.receiver) return handlerEvaluate(callee.found.receiver, item);
+      return {flowKindNext, item, nullptr};
+    }
+    case callPhaseArguments: {
+      auto i = static_cast<std::size_t>(item->Index);
+      if (node->Arguments && i < node->Arguments->size()) {
+        ++item->Index;
+        return handlerEvaluate((*node->Arguments)[i], item);
+      }
+      item->Phase = callPhaseEnter;
+      item->Index = 0;
+      return {flowKindNext, item, nullptr};
+    }
+    case callPhaseEnter: return Enter(e, path, item, node);
+    case callPhaseLeave: return Leave(e, path, item, node);
+    default: return handlerUnknownPhase(node);
+  }
+}
+
+}  // namespace kelvatrix::symbolicexecution

@@ -1,0 +1,31 @@
+#pragma once
+// Dynamic dispatch of calls: the method that the receiver's dynamic type runs, chosen
+// by a solver query on a copy of the path.
+
+#include "symbolicexecution/execution.h"
+#include "symbolicexecution/path.h"
+
+namespace kelvatrix::symbolicexecution {
+
+struct TypeQueryResult {
+  ast::Ref<ast::Type> type;
+  Error err;
+};
+
+/// A type that the expression can have on the path; "type cannot be determined" when
+/// the path allows none.
+TypeQueryResult dynamicTypeForExpression(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Expression>& expression);
+
+struct DispatchResult {
+  ast::Ref<ast::Function> function;
+  /// The dynamic type chosen; none when the static function stands.
+  ast::Ref<ast::Type> dynamicType;
+  Error err;
+};
+
+/// The method to run for the receiver's value: the static one for interfaces,
+/// constructors and implicit functions, else the override of the type the solver picks.
+DispatchResult resolveFunctionForDynamicType(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Function>& function,
+                                             const ast::Ref<ast::Expression>& receiverValue);
+
+}  // namespace kelvatrix::symbolicexecution

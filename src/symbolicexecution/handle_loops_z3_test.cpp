@@ -1,0 +1,146 @@
+// Loops explored with the real solver: a fork per iteration up to the loop limit, the
+// goals of loop coverage, and simple loops that ask the solver for iteration counts.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "model/ast/predefined.h"
+#include "strconv/quote.h"
+#include "symbolicexecution/analysis_test_support.h"
+#include "symbolicexecution/analyze.h"
+#include "symbolicexecution/engine_limits.h"
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+using namespace testing;
+namespace ast = model::ast;
+
+ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
+  return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
+}
+ast::Ref<ast::Expression> Inc(const std::string& name) { return ast::MakeNode<ast::ExpressionUnary>("x++", Id(name)); }
+ast::Ref<ast::Expression> I64(const std::string& v) { return ast::MakeNode<ast::Literal>(ast::TypeInteger64, v); }
+ast::Ref<ast::Statement> If(ast::Ref<ast::Expression> c, std::vector<ast::Ref<ast::Statement>> body) {
+  auto s = ast::MakeNode<ast::StatementIf>();
+  s->Condition = std::move(c);
+  s->Body = Block(std::move(body));
+  return s;
+}
+ast::Ref<ast::StatementLoop> Loop(ast::Ref<ast::Expression> pre, std::vector<ast::Ref<ast::Statement>> body,
+                                  std::vector<ast::Ref<ast::Statement>> post = {}) {
+  auto l = ast::MakeNode<ast::StatementLoop>();
+  l->PreCondition = std::move(pre);
+  l->Body = Block(std::move(body));
+  if (!post.empty()) l->Post = Block(std::move(post));
+  return l;
+}
+
+types::Result Analyze(const std::shared_ptr<model::AnalyzeSymbol>& symbol, bool loopCoverage) {
+  Context ctx{task::Background(), TestWorkspace({{"TestGeneration.LoopCoverage", reflect::Any(loopCoverage)}}), symbol,
+              nullptr};
+  AnalyzeOutcome out = AnalyzeResult(ctx);
+  EXPECT_FALSE(out.Err) << out.Err->Text();
+  return out.Result ? *out.Result : types::Result{};
+}
+
+std::vector<int64_t> Returned(const types::Result& r) {
+  std::vector<int64_t> out;
+  for (const auto& test : r.Tests) {
+    EXPECT_TRUE(test->Result && test->Result->Data.ReturnArguments);
+    if (test->Result && test->Result->Data.ReturnArguments) {
+      out.push_back(std::stoll(ValueText(test->Result->Data.ReturnArguments->front())));
+    }
+  }
+  return out;
+}
+
+// Lowers the loop limit for one test, so that reaching it takes few solver calls.
+struct LoopLimit {
+  int64_t saved = ExecutionMaxLoopDepth.exchange(4);
+  ~LoopLimit() { ExecutionMaxLoopDepth = saved; }
+};
+
+// func Up(n int) int { i := 0; for i < n { i++ }; if i == 10 { return 1 }; return 0 }:
+// the goal i == 10 lies beyond the loop limit, so exploration runs into it at the
+// fifth start of the body.
+TEST(HandleLoopsZ3, SymbolicConditionForksPerIterationUntilTheLoopLimit) {
+  LoopLimit limit;
+  auto up = Function("p/Up", {Var("n", ast::TypeInteger64)}, {ast::TypeInteger64},
+                     {Declare("i", ast::TypeInteger64, I64("0")), Loop(Bin("<", Id("i"), Id("n")), {Inc("i")}),
+                      If(Bin("==", Id("i"), I64("10")), {Return({I64("1")})}), Return({I64("0")})});
+  types::Result r = Analyze(SymbolOf(up), false);
+  std::vector<std::string> problems = ProblemTexts(r);
+  ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
+  EXPECT_NE(problems[0].find("test generation stopped because the maximum loop depth was reached"), std::string::npos)
+      << problems[0];
+  // Leaving at once and after iterations return 0; nothing reaches 10.
+  for (int64_t v : Returned(r)) EXPECT_EQ(v, 0);
+  ExpectTestsMatchTwin(r, [](const TwinInputs& in) {
+    int64_t n = std::stoll(in.arguments.at(0)), i = 0;
+    while (i < n) ++i;
+    return std::vector<std::string>{i == 10 ? "1" : "0"};
+  });
+}
+
+// func Count(n int) int { i := 0; for i < n { i++ }; return i } with loop coverage:
+// skipped, entered once and entered twice each give a test.
+TEST(HandleLoopsZ3, LoopCoverageCoversSkippedEnteredAndEnteredTwice) {
+  auto count = Function("p/Count", {Var("n", ast::TypeInteger64)}, {ast::TypeInteger64},
+                        {Declare("i", ast::TypeInteger64, I64("0")), Loop(Bin("<", Id("i"), Id("n")), {Inc("i")}),
+                         Return({Id("i")})});
+  types::Result on = Analyze(SymbolOf(count), true);
+  EXPECT_EQ(ProblemTexts(on), std::vector<std::string>{});
+  std::vector<int64_t> returned = Returned(on);
+  EXPECT_EQ(std::multiset<int64_t>(returned.begin(), returned.end()), (std::multiset<int64_t>{0, 1, 2}));
+  ASSERT_TRUE(on.Metrics);
+  EXPECT_EQ(on.Metrics->Optimized.Loops.Optimized + on.Metrics->Optimized.Loops.NonOptimized, 0);
+
+  // Without it, entering the loop is the only goal of the loop itself.
+  types::Result off = Analyze(SymbolOf(count), false);
+  returned = Returned(off);
+  EXPECT_EQ(std::set<int64_t>(returned.begin(), returned.end()).count(0), 1u);
+  EXPECT_LE(returned.size(), 2u);
+}
+
+// func Find(s string, c byte) int { for i := 0; i < len(s); i++ { if s[i] == c { return i } }; return -1 }
+ast::Ref<ast::Function> FindFunction() {
+  return Function("p/Find", {Var("s", ast::TypeString64WithUTF8), Var("c", ast::TypeCharacterUnsigned8)},
+                  {ast::TypeInteger64},
+                  {Declare("i", ast::TypeInteger64, I64("0")),
+                   Loop(Bin("<", Id("i"), ast::MakeNode<ast::ExpressionUnary>("len", Id("s"))),
+                        {If(Bin("==", ast::MakeNode<ast::ExpressionIndex>(Id("s"), Id("i")), Id("c")),
+                            {Return({Id("i")})})},
+                        {Inc("i")}),
+                   Return({I64("-1")})});
+}
+
+// String values come as their text with Go escapes, characters as numbers.
+std::vector<std::string> FindTwin(const TwinInputs& in) {
+  auto s = strconv::Unquote("\"" + in.arguments.at(0) + "\"");
+  EXPECT_TRUE(s) << in.arguments.at(0);
+  std::size_t at = (s ? *s : "").find(static_cast<char>(std::stoi(in.arguments.at(1))));
+  return {at == std::string::npos ? "-1" : std::to_string(at)};
+}
+
+TEST(HandleLoopsZ3, SearchByIndexRunsAsASimpleLoop) {
+  types::Result r = Analyze(SymbolOf(FindFunction()), false);
+  EXPECT_EQ(ProblemTexts(r), std::vector<std::string>{});
+  ASSERT_TRUE(r.Metrics);
+  EXPECT_EQ(r.Metrics->Optimized.Loops.Optimized, 1);
+  EXPECT_EQ(r.Metrics->Optimized.Loops.NonOptimized, 0);
+  std::vector<int64_t> returned = Returned(r);
+  EXPECT_EQ(std::set<int64_t>(returned.begin(), returned.end()), (std::set<int64_t>{-1, 0}));
+  ExpectTestsMatchTwin(r, FindTwin);
+
+  // With loop coverage no loop is simple.
+  types::Result covered = Analyze(SymbolOf(FindFunction()), true);
+  ASSERT_TRUE(covered.Metrics);
+  EXPECT_EQ(covered.Metrics->Optimized.Loops.Optimized, 0);
+  ExpectTestsMatchTwin(covered, FindTwin);
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
