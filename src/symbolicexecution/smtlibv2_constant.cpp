@@ -1,5 +1,10 @@
 // Reading the solver's model values back into syntax-tree literals: primitives,
-// enumerations, classes, interfaces, generic parameters and pointers.
+// enumerations, classes, interfaces, generic parameters, pointers, arrays, slices and
+// maps.
+
+#include <algorithm>
+#include <charconv>
+#include <set>
 
 #include "encoding/stack_guard.h"
 #include "mathutil/characters.h"
@@ -12,17 +17,20 @@
 #include "model/ast/zero_value.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "parser/smtlibv2/array_value.h"
 #include "parser/smtlibv2/errors.h"
 #include "parser/smtlibv2/string_literal.h"
 #include "strconv/utf8.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
 #include "symbolicexecution/smtlibv2_expr_encoders.h"
+#include "symbolicexecution/smtlibv2_limits.h"
 #include "symbolicexecution/smtlibv2_type_id.h"
 
 namespace kelvatrix::symbolicexecution {
 
 namespace ast = model::ast;
+namespace smt = model::smtlib;
 using parser::Item;
 
 namespace {
@@ -304,6 +312,263 @@ Result readPointer(Path& path, std::string_view name, const ast::TypePointer& po
   return ok(addressOf(read.value));
 }
 
+// A decimal literal's text as a number.
+struct CountResult {
+  int64_t count = 0;
+  Error err;
+};
+CountResult decimalCount(const Result& read) {
+  auto literal = ast::As<ast::Literal>(read.value);
+  if (!literal) return {0, NewInternalError(ErrMalformedData, reflect::Any(read.value))};
+  const std::string& text = literal->Value;
+  int64_t count = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (ec != std::errc() || end != text.data() + text.size()) {
+    return {0, NewInternalError(mathutil::ErrParsing, reflect::Any(ast::Ref<ast::Node>(literal)))};
+  }
+  return {count, nullptr};
+}
+
+bool isReference(const Item& value) { return value.IsList() && value.Size() > 0 && value[0].Is(SMTMkPointer.Value()); }
+
+// Lambda arrays. The solver writes some arrays as a function of the index whose
+// body is a predicate or a chain of conditions over ranges (bool arrays as (= x c),
+// arrays bounded by a quantifier as (ite (bvule c x) ...)), which the table reading
+// of arrays cannot take apart. Such a body is evaluated at each index with enough
+// of the core and bit-vector operators for these forms.
+struct Lambda {
+  std::string parameter;
+  int width = 0;  // of a bit-vector parameter; 0 for Bool
+  Item body;
+};
+
+std::optional<Lambda> lambdaOf(const Item& array) {
+  if (!array.IsList() || array.Size() != 3 || !array[0].Is("lambda") || !array[1].IsList() || array[1].Size() != 1) {
+    return std::nullopt;
+  }
+  const Item& parameter = array[1][0];
+  if (!parameter.IsList() || parameter.Size() != 2 || !parameter[0].IsText()) return std::nullopt;
+  const Item& sort = parameter[1];
+  int width = 0;
+  if (sort.IsList()) {
+    if (sort.Size() != 3 || !sort[0].Is("_") || !sort[1].Is("BitVec") || !sort[2].IsText()) return std::nullopt;
+    auto [end, ec] = std::from_chars(sort[2].Text().data(), sort[2].Text().data() + sort[2].Text().size(), width);
+    if (ec != std::errc() || width <= 0 || width > 64 || width % 4 != 0) return std::nullopt;
+  } else if (!sort.Is("Bool")) {
+    return std::nullopt;
+  }
+  return Lambda{parameter[0].Text(), width, array[2]};
+}
+
+// A bit-vector atom of at most 64 bits as a number.
+std::optional<uint64_t> bitVector(const Item& item) {
+  if (!item.IsText()) return std::nullopt;
+  Digits hex = hexDigits(item.Text());
+  if (!hex.ok || hex.hex.empty()) return std::nullopt;
+  std::size_t first = hex.hex.find_first_not_of('0');
+  if (first != std::string::npos && hex.hex.size() - first > 16) return std::nullopt;
+  uint64_t value = 0;
+  for (char c : hex.hex) value = value * 16 + static_cast<uint64_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+  return value;
+}
+
+std::optional<Item> evaluate(const Item& term, const Lambda& lambda, const Item& index, int depth);
+
+std::optional<bool> truth(const Item& term, const Lambda& lambda, const Item& index, int depth) {
+  auto v = evaluate(term, lambda, index, depth);
+  if (!v || !(v->Is("true") || v->Is("false"))) return std::nullopt;
+  return v->Is("true");
+}
+
+std::optional<Item> evaluate(const Item& term, const Lambda& lambda, const Item& index, int depth) {
+  if (depth > 64) return std::nullopt;
+  if (term.IsText()) return term.Is(lambda.parameter) ? index : term;
+  if (term.Size() == 0 || !term[0].IsText()) return term;
+  const std::string& op = term[0].Text();
+  auto boolean = [](bool b) { return parser::TextItem(b ? "true" : "false"); };
+  if (op == "ite" && term.Size() == 4) {
+    auto c = truth(term[1], lambda, index, depth + 1);
+    if (!c) return std::nullopt;
+    return evaluate(*c ? term[2] : term[3], lambda, index, depth + 1);
+  }
+  if (op == "not" && term.Size() == 2) {
+    auto c = truth(term[1], lambda, index, depth + 1);
+    if (!c) return std::nullopt;
+    return boolean(!*c);
+  }
+  if ((op == "and" || op == "or") && term.Size() >= 2) {
+    const bool isAnd = op == "and";
+    for (std::size_t i = 1; i < term.Size(); ++i) {
+      auto c = truth(term[i], lambda, index, depth + 1);
+      if (!c) return std::nullopt;
+      if (*c != isAnd) return boolean(!isAnd);
+    }
+    return boolean(isAnd);
+  }
+  static const std::map<std::string, bool (*)(uint64_t, uint64_t), std::less<>> comparisons = {
+      {"bvule", [](uint64_t a, uint64_t b) { return a <= b; }}, {"bvult", [](uint64_t a, uint64_t b) { return a < b; }},
+      {"bvuge", [](uint64_t a, uint64_t b) { return a >= b; }}, {"bvugt", [](uint64_t a, uint64_t b) { return a > b; }}};
+  if (auto it = comparisons.find(op); it != comparisons.end() && term.Size() == 3) {
+    auto a = evaluate(term[1], lambda, index, depth + 1);
+    auto b = evaluate(term[2], lambda, index, depth + 1);
+    if (!a || !b) return std::nullopt;
+    auto x = bitVector(*a), y = bitVector(*b);
+    if (!x || !y) return std::nullopt;
+    return boolean(it->second(*x, *y));
+  }
+  if (op == "=" && term.Size() == 3) {
+    auto a = evaluate(term[1], lambda, index, depth + 1);
+    auto b = evaluate(term[2], lambda, index, depth + 1);
+    if (!a || !b) return std::nullopt;
+    auto x = bitVector(*a), y = bitVector(*b);
+    return boolean(x && y ? *x == *y : *a == *b);
+  }
+  // A value (a constructor application): taken as it stands.
+  return term;
+}
+
+// The index `i` as the lambda's parameter.
+Item indexAtom(const Lambda& lambda, uint64_t i) {
+  if (lambda.width == 0) return parser::TextItem(i ? "true" : "false");
+  std::string digits(static_cast<std::size_t>(lambda.width / 4), '0');
+  for (std::size_t d = digits.size(); d-- > 0 && i; i >>= 4) digits[d] = "0123456789abcdef"[i & 0xF];
+  return parser::TextItem("#x" + digits);
+}
+
+// The elements of an array value at positions 0 to length - 1.
+parser::ListValues listValues(const Item& array, bool isDynamic, int64_t length, const Definitions& definitions) {
+  if (auto lambda = lambdaOf(array); lambda && lambda->width > 0) {
+    parser::ListValues out;
+    for (int64_t i = 0; i < length; ++i) {
+      auto v = evaluate(lambda->body, *lambda, indexAtom(*lambda, static_cast<uint64_t>(i)), 0);
+      if (!v) return parser::SMTLibv2InterpretListValues(array, isDynamic, length, definitions);
+      out.values.push_back(std::move(v));
+    }
+    return out;
+  }
+  return parser::SMTLibv2InterpretListValues(array, isDynamic, length, definitions);
+}
+
+Result readArray(Path& path, std::string_view name, const ast::Ref<ast::TypeArray>& array,
+                 const ast::Ref<ast::Type>& type, const Item& value, const Definitions& definitions) {
+  int64_t length = static_cast<int64_t>(array->Size);
+  Item elements = value;
+  if (array->Size == 0) {
+    if (value.Is(SMTInvalidAny.Value())) return ok(ast::DefaultNil());
+    if (!value.IsList()) return fail(ErrInvalidEncodingForData, typeAndValue(type, value));
+    if (isReference(value)) {
+      if (value.Size() == 4 && value[1].Is("false")) return ok(ast::DefaultNil());
+      if (value.Size() != 4) return fail(ErrInvalidEncodingForData, typeAndValue(type, value));
+      return readValue(path, name, type, value[3], definitions);
+    }
+    // The slice object: constructor, elements, length.
+    if (value.Size() != 3) return fail(ErrInvalidEncodingForData, typeAndValue(type, value));
+    CountResult count = decimalCount(readValue(path, "", array->IndexType, value[2], definitions));
+    if (count.err) return {nullptr, count.err};
+    if (!value[1].IsList()) return fail(ErrInvalidEncodingForData, typeAndValue(type, value));
+    length = count.count;
+    elements = value[1];
+  } else if (!value.IsList()) {
+    return fail(ErrInvalidEncodingForData, typeAndValue(type, value));
+  }
+  // A model may give any length: no element is built beyond the largest array.
+  if (length > static_cast<int64_t>(arraySizeMaximum)) {
+    return fail(ErrTestGenerationOutOfMemoryWithProgramData, std::vector<reflect::Any>{value, length});
+  }
+  parser::ListValues list = listValues(elements, array->Size == 0, length, definitions);
+  if (list.err) return fail(list.err, std::vector<reflect::Any>{value, length});
+  if (list.values.empty()) return ok(composite(type, std::nullopt));
+  std::vector<ast::Ref<ast::Expression>> values;
+  values.reserve(list.values.size());
+  for (const auto& element : list.values) {
+    // An array the model gives without a default holds the zero value elsewhere.
+    auto read = element ? readValue(path, "", array->Type, *element, definitions) : zeroValue(path, array->Type);
+    if (read.err) return read;
+    values.push_back(read.value);
+  }
+  return ok(composite(type, std::move(values)));
+}
+
+// A term of the script as an answer value; nil as the solver writes it.
+Item itemOf(const smt::Term& term) {
+  if (term.IsAtom()) {
+    if (term.Value() == SMTNilPointer.Value()) return itemOf(SMTNilPointerValue);
+    return parser::TextItem(term.Value());
+  }
+  std::vector<Item> items;
+  items.reserve(term.Children().size());
+  for (const smt::Term& child : term.Children()) items.push_back(itemOf(child));
+  return parser::ListItem(std::move(items));
+}
+
+// Whether a stored map entry is the undefined value, bare or qualified with its sort.
+bool isUndefinedEntry(const Item& entry) {
+  if (entry.Is(SMTMapValueUndefined.Value())) return true;
+  return entry.IsList() && entry.Size() == 3 && entry[0].Is("as") && entry[1].Is(SMTMapValueUndefined.Value());
+}
+
+Result readMap(Path& path, std::string_view name, const ast::TypeMap& map, const ast::Ref<ast::Type>& type,
+               const Item& value, const Definitions& definitions) {
+  if (!value.IsList()) return fail(ErrInvalidEncodingForData, typeAndValue(type, value));
+  if (isReference(value)) {
+    if (value.Size() != 4) return fail(ErrInvalidEncodingForData, typeAndValue(type, value));
+    if (isNilReference(value)) return ok(ast::DefaultNil());
+    return readValue(path, name, type, value[3], definitions);
+  }
+  // The map object: constructor, length, entries, keys.
+  if (value.Size() != 4) return fail(ErrInvalidEncodingForData, typeAndValue(type, value));
+  CountResult count = decimalCount(readValue(path, "", ast::TypeIntegerUnsigned8, value[1], definitions));
+  if (count.err) return {nullptr, count.err};
+  if (count.count == 0) return ok(composite(type, std::nullopt));
+  if (!value[3].IsList() || !value[2].IsList()) return fail(ErrInvalidEncodingForData, typeAndValue(type, value));
+  parser::ListValues keys = listValues(value[3], true, count.count, definitions);
+  if (keys.err) return fail(keys.err, std::vector<reflect::Any>{value, count.count});
+  for (const auto& key : keys.values) {
+    if (!key) return fail(ErrMalformedData, typeAndValue(type, value));
+    auto read = readValue(path, "", map.KeyType, *key, definitions);
+    if (read.err) return read;
+  }
+  // The entries of each key: from the function of the keys when the model gives one.
+  std::optional<Lambda> entriesLambda = lambdaOf(value[2]);
+  parser::AssociativeArray entries;
+  if (!entriesLambda) {
+    entries = parser::SMTLibv2InterpretAssociativeArray(value[2], true, count.count, definitions);
+    if (entries.err) return fail(entries.err, std::vector<reflect::Any>{value, count.count});
+  }
+  auto entryOf = [&](const Item& key) -> std::optional<Item> {
+    if (entriesLambda) return evaluate(entriesLambda->body, *entriesLambda, key, 0);
+    auto it = entries.table.find(key);
+    if (it == entries.table.end()) return entries.defaultValue;
+    return it->second;
+  };
+  auto [zeroNode, zeroErr] = ast::ZeroValue(path.scope, map.ValueType);
+  if (zeroErr) return {nullptr, zeroErr};
+  SMTLibv2ExpressionResult zero = smtLibv2Expression(path, zeroNode);
+  if (zero.err) return {nullptr, zero.err};
+  if (!zero.constraints.Empty()) return fail(ErrUnsupportedConstraint, zero.constraints.Text());
+  const Item missing = parser::ListItem({parser::TextItem(SMTMapValue.Value()), itemOf(zero.term)});
+
+  // The map holds the keys of its key list, as many as its length says; entries
+  // stored for other keys are not part of it.
+  std::vector<ast::Ref<ast::Expression>> pairs;
+  std::set<Item> seen;
+  for (const auto& key : keys.values) {
+    if (!seen.insert(*key).second) continue;
+    std::optional<Item> stored = entryOf(*key);
+    const Item& entry = stored && !isUndefinedEntry(*stored) ? *stored : missing;
+    if (!entry.IsList() || entry.Size() != 2) return fail(ErrInvalidEncodingForData, typeAndValue(type, entry));
+    auto k = readValue(path, "", map.KeyType, *key, definitions);
+    if (k.err) return k;
+    auto v = readValue(path, "", map.ValueType, entry[1], definitions);
+    if (v.err) return v;
+    pairs.push_back(ast::MakeNode<ast::ExpressionKeyValue>(k.value, v.value));
+  }
+  std::stable_sort(pairs.begin(), pairs.end(), [](const ast::Ref<ast::Expression>& a, const ast::Ref<ast::Expression>& b) {
+    return ast::CompareNodes(a.raw(), b.raw()) < 0;
+  });
+  return ok(composite(type, std::move(pairs)));
+}
+
 Result readValue(Path& path, std::string_view name, const ast::Ref<ast::Type>& type, const Item& value,
                  const Definitions& definitions) {
   if (encoding::detail::StackNearlyFull()) return fail(parser::ErrAnswerTooDeep, typeAndValue(type, value));
@@ -326,8 +591,11 @@ Result readValue(Path& path, std::string_view name, const ast::Ref<ast::Type>& t
     }
     case K::TypePointer:
       return readPointer(path, name, static_cast<const ast::TypePointer&>(*resolved), type, value, definitions);
+    case K::TypeArray:
+      return readArray(path, name, ast::As<ast::TypeArray>(resolved), type, value, definitions);
+    case K::TypeMap:
+      return readMap(path, name, static_cast<const ast::TypeMap&>(*resolved), type, value, definitions);
     default:
-      // Arrays, slices and maps come with the encoding of collections.
       return fail(ErrUnknownTypeKind, typeAndValue(resolved, value));
   }
 }

@@ -284,7 +284,8 @@ TEST_F(SMTLibv2ConstantOfTypes, ShapesOfReferencesAndObjects) {
       {colorRef, "(@Tpkg/Color @Epkg/Color@eRed)", "composite(reference(pkg/Color), [\"Red\"])"},
       {colorRef, "(@Tpkg/Color @Eother@eRed)", "error: invalid encoding for data"},
       {colorRef, "(@Tpkg/Color)", "error: invalid encoding for data"},
-      {MakeNode<ast::TypeMap>(ast::TypeInteger32, ast::TypeInteger32), "x", "error: unknown type kind"},
+      {MakeNode<ast::TypeMap>(ast::TypeInteger32, ast::TypeInteger32), "x", "error: invalid encoding for data"},
+      {MakeNode<ast::Function>(), "x", "error: unknown type kind"},
   };
   for (const auto& c : cases) {
     auto r = parseSMTLibv2Constant(*path, "v", c.type, Read(c.value), {});
@@ -310,6 +311,14 @@ TEST_F(SMTLibv2ConstantOfTypes, MutatedAnswersNeverCrash) {
       {ast::TypeInteger16, "#x7fff"},
       {ast::TypeString64WithUTF8, "\"a\\u{e9}\""},
       {ast::TypeBoolean, "true"},
+      {ast::MakeNode<ast::TypeArray>(ast::TypeInteger32, ast::TypeInteger64, 0),
+       "(mkPointer true #x00000001 (@Slice_int64_int32 (store ((as const (Array (_ BitVec 64) (_ BitVec 32))) #x00000000) "
+       "#x0000000000000001 #x00000007) #x0000000000000002))"},
+      {ast::MakeNode<ast::TypeArray>(ast::TypeInteger32, ast::TypeInteger64, 2),
+       "(lambda ((x!1 (_ BitVec 64))) (ite (bvule #x0000000000000001 x!1) #x00000000 #x00000007))"},
+      {ast::MakeNode<ast::TypeMap>(ast::TypeBoolean, ast::TypeInteger32),
+       "(mkPointer true #x00000001 (@Map_bool_int32 #x02 (store ((as const (Array Bool (@MapValue (_ BitVec 32)))) "
+       "(as @MapValueUndefined (@MapValue (_ BitVec 32)))) true (@MapValue #x00000001)) (lambda ((x!1 (_ BitVec 8))) (= x!1 #x01))))"},
   };
   const std::vector<parser::Item> atoms = {parser::TextItem("invalidAny"), parser::TextItem("#x"), parser::TextItem("#b2"),
                                            parser::TextItem("false"), parser::TextItem("mkPointer"), parser::TextItem("@T"),
