@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <string>
+#include <chrono>
 #include <thread>
 
 namespace kelvatrix::osutils::testing {
@@ -26,6 +27,8 @@ class LoopbackServer {
     port_ = server_.bind_to_any_port("127.0.0.1");
     // The socket listens from the bind on, so requests queue until the loop runs.
     thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // A stop before the loop runs would be lost and leave the loop waiting forever.
+    for (int i = 0; i < 2000 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   void Stop() {
     server_.stop();
