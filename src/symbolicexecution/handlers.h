@@ -40,6 +40,10 @@ KVX_HANDLER(Throw);
 KVX_HANDLER(Try);
 // Calls.
 KVX_HANDLER(Call);
+// Allocation.
+KVX_HANDLER(New);
+KVX_HANDLER(Make);
+KVX_HANDLER(Append);
 
 #undef KVX_HANDLER
 

@@ -245,6 +245,9 @@ HandlerResult dispatchNode(kelvatrixExecution& e, Path& path, const PathItemRef&
       KVX_DISPATCH(Throw)
       KVX_DISPATCH(Try)
       KVX_DISPATCH(Call)
+      KVX_DISPATCH(New)
+      KVX_DISPATCH(Make)
+      KVX_DISPATCH(Append)
     default:
       // Node types whose handlers are not there yet end here too.
       return handlerError(NewInternalError(ErrUnknownNodeType, n));
