@@ -171,5 +171,36 @@ TEST(StandardLibraryArchive, LoadsThroughTheSecondRoot) {
   EXPECT_EQ(functions, StubFunctions());
 }
 
+// The program on a Go project whose functions call bytes, with the archive installed
+// as the second root: tests for every function, and go test passes on them.
+TEST(StandardLibraryArchive, DefaultRunWritesPassingTestsForCallsIntoBytes) {
+  const auto stubs = StubFunctions();
+  for (const char* called : {"bytes/Equal", "bytes/HasPrefix", "bytes/Index"}) {
+    if (!stubs.count(called)) GTEST_SKIP() << called << " is not among the translated stubs yet";
+  }
+  TemporaryDirectory dir;
+  const std::string project = dir / "project";
+  ASSERT_EQ(osutils::testing::CopyTree(std::string(KVX_SOURCE_DIR) + "/src/cmd/kelvatrix-stdlib-builder/testdata/gopath", project),
+            nullptr);
+  const std::string installed = dir / "install/build/cache";
+  ASSERT_EQ(osutils::MakeDirectories(installed + "/dependencies/golang/stdlib", 0700), nullptr);
+  ASSERT_EQ(RunShell("unzip -q " + Quote(kArchive) + " -d " + Quote(installed + "/dependencies/golang/stdlib")).Status, 0);
+  ASSERT_EQ(osutils::MakeDirectories(dir / "home", 0700), nullptr);
+
+  const std::string bin = osutils::ParentDirectory(kBuilder);
+  auto run = RunShell("cd " + Quote(project) + " && env HOME=" + Quote(dir / "home") + " PATH=" + Quote(bin + ":/usr/bin:/bin") +
+                      " KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH=" + Quote(installed) + " " +
+                      Quote(bin + "/kelvatrix") + " 2>&1");
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_EQ(run.Output.find("cannot load dependency"), std::string::npos) << run.Output;
+  const std::string written = osutils::ReadFile(project + "/src/callsbytes/callsbytes_kelvatrix_test.go").Bytes;
+  for (const char* test : {"func TestKelvatrixSame(", "func TestKelvatrixStartsWith(", "func TestKelvatrixFind(", "func TestKelvatrixHalve("}) {
+    EXPECT_NE(written.find(test), std::string::npos) << test << " missing from\n" << written << "\n" << run.Output;
+  }
+  auto goTest = RunShell("cd " + Quote(project + "/src/callsbytes") + " && GO111MODULE=off GOFLAGS= GOPATH=" +
+                         Quote(project + ":/usr/share/gocode") + " go test . 2>&1");
+  EXPECT_EQ(goTest.Status, 0) << goTest.Output;
+}
+
 }  // namespace
 }  // namespace kelvatrix
