@@ -12,24 +12,6 @@ namespace {
 
 using namespace testing;  // NOLINT
 
-// Each literal of the body with its type, which the body's text leaves out.
-std::string LiteralTypes(const mast::Ref<mast::StatementBlock>& body) {
-  std::string out;
-  (void)body->Walk(nullptr, false, [&](mast::Scope*, mast::Node& n) -> mast::WalkAnswer {
-    if (auto l = mast::As<mast::Literal>(n)) {
-      out += (out.empty() ? "" : " ") + l->Value + ":" + (l->Type ? l->Type->String() : "<nil>");
-    }
-    return {};
-  });
-  return out;
-}
-
-struct BodyCase {
-  std::string function;  // Go source of one function
-  std::string body;      // the translated body's text, or a text of the function's problem
-  std::string literals = "";  // when given: each literal with its type, in walk order
-};
-
 // Functions of one package, translated in one load: each body's text after type
 // inference, or the problem that left the function out.
 TEST(GoBodies, StatementsExpressionsAndTypeInference) {
@@ -79,42 +61,10 @@ TEST(GoBodies, StatementsExpressionsAndTypeInference) {
        "block([block([declaration([counter], [reference(int)], [2], ModifierNone), if(>(counter, 1), "
        "block([return([counter])]), <nil>)]), return([b/counter])])"},
       {"func deferred() { defer println() }", "unknown node type"},
-      {"func call() int { return len(\"x\") }", "unknown node type"},
+      {"func call() int { return len(\"x\") }", "block([return([cast(1, reference(int))])])"},  // folded
   };
-  TemporaryDirectory gopath, cache;
-  std::string src = "package b\n";
-  for (const auto& c : cases) src += "\n" + c.function + "\n";
-  gopath.Write("src/b/b.go", src);
-  auto context = ContextFor(gopath.Path(), cache.Path());
-  auto r = Translate(context, false);
-  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
-  std::vector<std::string> problemTexts;
-  for (const auto& p : r.Result->Problems) problemTexts.push_back(p->Text());
-  const auto& declarations = r.Result->Packages.at("b")->Declarations;
-  ASSERT_TRUE(declarations);
-  for (const auto& c : cases) {
-    std::string name = c.function.substr(c.function.find("func ") + 5);
-    name = "b/" + name.substr(0, name.find('('));
-    SCOPED_TRACE(name);
-    mast::Ref<mast::Function> function;
-    for (const auto& d : *declarations) {
-      if (auto f = mast::As<mast::Function>(d); f && f->Name == name) function = f;
-    }
-    if (c.body.rfind("block(", 0) == 0) {
-      ASSERT_TRUE(function) << ::testing::PrintToString(problemTexts);
-      ASSERT_TRUE(function->Body);
-      EXPECT_EQ(function->Body->String(), c.body);
-      if (!c.literals.empty()) EXPECT_EQ(LiteralTypes(function->Body), c.literals);
-      continue;
-    }
-    // A function that cannot be translated is reported and left out.
-    EXPECT_FALSE(function);
-    bool reported = false;
-    for (const auto& p : r.Result->Problems) {
-      reported = reported || p->Text().find(c.body) != std::string::npos;
-    }
-    EXPECT_TRUE(reported) << c.body << "\n" << ::testing::PrintToString(problemTexts);
-  }
+  // Wide shifts are tested on purpose.
+  ExpectBodies("b", "", cases, "-shift=false");
 }
 
 // Of the problems of one function, the run-time exceptions taint it; all are reported

@@ -1,5 +1,7 @@
-// Go expressions as model expressions: literals, identifiers, parentheses, binary and
-// unary expressions. Other kinds are reported, so their function is left out.
+// Go expressions as model expressions: the dispatch, basic literals, identifiers,
+// binary and unary expressions, index, slice and star expressions. Composite and
+// function literals are in literals.cpp, calls in calls.cpp, selectors in
+// selectors.cpp; other kinds are reported, so their function is left out.
 
 #include "language/golang/ast/predeclared.h"
 #include "language/golang/symbol/binary_operators.h"
@@ -24,6 +26,7 @@ namespace {
 // go/types.BasicInfo flags.
 constexpr Int kBasicIsInteger = 1 << 1;
 constexpr Int kBasicIsUnsigned = 1 << 2;
+constexpr Int kBasicIsString = 1 << 5;
 
 template <class T>
 Ref<T> withRange(Ref<T> n, const mast::location::CompactFileRange& r) {
@@ -62,10 +65,98 @@ Handled<Ref<mast::Expression>> Transpiler::dispatchExpression(const goast::Node&
     case NodeKind::BasicLit: return handleBasicLiteral(*expr);
     case NodeKind::Ident: return handleIdentifier(*expr);
     case NodeKind::BinaryExpr: return handleBinaryExpression(*expr);
+    case NodeKind::CallExpr: return handleCallExpression(*expr);
+    case NodeKind::CompositeLit: return handleCompositeLiteral(*expr);
+    case NodeKind::FuncLit: {
+      auto f = handleFunctionLiteral(*expr);
+      return {f.Node, f.Err};
+    }
+    case NodeKind::IndexExpr: return handleIndexExpression(*expr);
+    case NodeKind::KeyValueExpr: return handleKeyValueExpression(*expr);
     case NodeKind::ParenExpr: return handleExpression(expr->Child(Field::ParenExpr_X));
+    case NodeKind::SelectorExpr: return handleSelectorExpression(*expr);
+    case NodeKind::SliceExpr: return handleSliceExpression(*expr);
+    case NodeKind::StarExpr: {
+      auto x = handleExpression(expr->Child(Field::StarExpr_X));
+      if (x.Err) return {nullptr, NewInternalError(x.Err, reflect::Any(readable(*expr)))};
+      return {unary("*", x.Node, location(expr)), nullptr};
+    }
     case NodeKind::UnaryExpr: return handleUnaryExpression(*expr);
     default: return {nullptr, nodeError(ErrUnknownNodeType, *expr)};
   }
+}
+
+Handled<Ref<mast::Expression>> Transpiler::handleIndexExpression(const goast::Node& expr) {
+  // An instantiation of a generic function (f[int]) is no element access.
+  const goast::Node* at = expr.Child(Field::IndexExpr_Index);
+  if (at != nullptr && at->Facts && (at->Facts->Mode & goast::ModeType) != 0) {
+    return {nullptr, nodeError(ErrUnknownNodeType, expr)};
+  }
+  auto x = handleExpression(expr.Child(Field::IndexExpr_X));
+  if (x.Err) return x;
+  auto i = handleExpression(at);
+  if (i.Err) return i;
+  auto index = MakeNode<mast::ExpressionIndex>();
+  index->Element = x.Node;
+  index->Index = i.Node;
+  index->SetCompactFileRange(location(&expr));
+  return {index, nullptr};
+}
+
+Handled<Ref<mast::Expression>> Transpiler::handleKeyValueExpression(const goast::Node& expr) {
+  auto key = handleExpression(expr.Child(Field::KeyValueExpr_Key));
+  if (key.Err) return {nullptr, NewInternalError(key.Err, reflect::Any(readable(expr)))};
+  auto value = handleExpression(expr.Child(Field::KeyValueExpr_Value));
+  if (value.Err) return {nullptr, NewInternalError(value.Err, reflect::Any(readable(expr)))};
+  auto kv = MakeNode<mast::ExpressionKeyValue>();
+  kv->Key = key.Node;
+  kv->Value = value.Node;
+  kv->SetCompactFileRange(location(&expr));
+  return {kv, nullptr};
+}
+
+Handled<Ref<mast::Expression>> Transpiler::handleSliceExpression(const goast::Node& expr) {
+  // Only strings are sliced: slices of arrays and slices would share their backing
+  // array, which the model does not express.
+  const goast::Node* xNode = expr.Child(Field::SliceExpr_X);
+  const goast::TypeTables* tables = types();
+  const goast::TypeRecord* xType = tables && xNode && xNode->Facts ? tables->Type(xNode->Facts->Type) : nullptr;
+  if (!xType || xType->Kind != "basic" || (xType->Info & kBasicIsString) == 0) {
+    return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(xType ? xType->String : readable(expr)))};
+  }
+  auto x = handleExpression(xNode);
+  if (x.Err) return x;
+  auto slice = MakeNode<mast::ExpressionSlice>();
+  slice->Element = x.Node;
+  if (const goast::Node* low = expr.Child(Field::SliceExpr_Low)) {
+    auto l = handleExpression(low);
+    if (l.Err) return l;
+    slice->Begin = l.Node;
+  } else {
+    slice->Begin = literal(mast::TypeInteger64, "0");
+  }
+  if (const goast::Node* high = expr.Child(Field::SliceExpr_High)) {
+    auto h = handleExpression(high);
+    if (h.Err) return h;
+    slice->End = h.Node;
+  } else {
+    slice->End = unary("len", x.Node, {});
+  }
+  slice->SetCompactFileRange(location(&expr));
+  return {slice, nullptr};
+}
+
+Handled<Ref<mast::Expression>> Transpiler::handleExistsIndexExpression(const goast::Node& index) {
+  auto x = handleExpression(index.Child(Field::IndexExpr_X));
+  if (x.Err) return x;
+  auto key = handleExpression(index.Child(Field::IndexExpr_Index));
+  if (key.Err) return key;
+  auto exists = MakeNode<mast::ExpressionBinary>();
+  exists->Operator = "exists-key";
+  exists->X = x.Node;
+  exists->Y = key.Node;
+  exists->SetCompactFileRange(location(&index));
+  return {exists, nullptr};
 }
 
 Handled<Ref<mast::Expression>> Transpiler::handleBasicLiteral(const goast::Node& lit) {

@@ -1,8 +1,10 @@
-// Go statements as model statements: blocks, assignments and short variable
-// declarations, returns and if statements. Other kinds are reported, so their
-// function is left out.
+// Go statements as model statements: the dispatch, blocks, assignments and short
+// variable declarations, var declarations, increments, calls as statements, branches
+// and returns. Compound statements (if, for, switch) are in control_statements.cpp,
+// range loops in range.cpp.
 
 #include "language/golang/symbol/transpiler.h"
+#include "model/ast/zero_value.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 
@@ -16,6 +18,7 @@ using mast::Ref;
 namespace {
 
 using Statements = std::vector<Ref<mast::Statement>>;
+using Expressions = std::vector<Ref<mast::Expression>>;
 
 /// The model operator of a compound assignment token; "=" has none.
 const std::map<std::string, std::string, std::less<>>& compoundOperators() {
@@ -24,6 +27,11 @@ const std::map<std::string, std::string, std::less<>>& compoundOperators() {
       {"&=", "&"}, {"|=", "|"}, {"^=", "^"}, {"&^=", "&"},
   };
   return *table;
+}
+
+Handled<Statements> one(Handled<Ref<mast::Statement>> h) {
+  if (h.Err) return {{}, h.Err};
+  return {{h.Node}, nullptr};
 }
 
 }  // namespace
@@ -35,22 +43,26 @@ Handled<Statements> Transpiler::handleStatement(const goast::Node* stmt) {
   return dispatchStatement(*stmt);
 }
 
-Handled<Statements> Transpiler::dispatchStatement(const goast::Node& node) {
-  const goast::Node* stmt = &node;
-  auto one = [](Handled<Ref<mast::Statement>> h) -> Handled<Statements> {
-    if (h.Err) return {{}, h.Err};
-    return {{h.Node}, nullptr};
-  };
-  switch (stmt->Kind) {
-    case NodeKind::AssignStmt: return handleAssignStatement(*stmt);
+Handled<Statements> Transpiler::dispatchStatement(const goast::Node& stmt) {
+  switch (stmt.Kind) {
+    case NodeKind::AssignStmt: return handleAssignStatement(stmt);
+    case NodeKind::DeclStmt: return handleDeclStatement(stmt);
     case NodeKind::BlockStmt: {
-      auto block = handleStatementBlock(*stmt);
+      auto block = handleStatementBlock(stmt);
       if (block.Err) return {{}, block.Err};
       return {{block.Node}, nullptr};
     }
-    case NodeKind::ReturnStmt: return one(handleStatementReturn(*stmt));
-    case NodeKind::IfStmt: return one(handleStatementIf(*stmt));
-    default: return {{}, nodeError(ErrUnknownNodeType, *stmt)};
+    case NodeKind::BranchStmt: return one(handleStatementBranch(stmt));
+    case NodeKind::ExprStmt: return one(handleExpressionStatement(stmt));
+    case NodeKind::ForStmt: return one(handleStatementFor(stmt));
+    case NodeKind::IfStmt: return one(handleStatementIf(stmt));
+    case NodeKind::IncDecStmt: return one(handleIncDecStatement(stmt));
+    case NodeKind::RangeStmt: return one(handleStatementRange(stmt));
+    case NodeKind::ReturnStmt: return one(handleStatementReturn(stmt));
+    case NodeKind::SwitchStmt: return one(handleStatementSwitch(stmt));
+    // Goroutines are not followed: the statement stays as a placeholder.
+    case NodeKind::GoStmt: return {{MakeNode<mast::Unsupported>()}, nullptr};
+    default: return {{}, nodeError(ErrUnknownNodeType, stmt)};
   }
 }
 
@@ -68,31 +80,59 @@ Handled<Ref<mast::StatementBlock>> Transpiler::handleStatementBlock(const goast:
   return {b, nullptr};
 }
 
+Handled<Expressions> Transpiler::preparedValues(const goast::Node& value, std::size_t targets) {
+  if (value.Is(NodeKind::CallExpr)) {
+    auto call = handleCallExpression(value);
+    if (call.Err) return {{}, call.Err};
+    if (mast::IsA<mast::Unsupported>(*call.Node)) return {Expressions(targets, call.Node), nullptr};
+    return {{call.Node}, nullptr};
+  }
+  if (value.Is(NodeKind::IndexExpr) && targets == 2) {
+    auto lookup = handleExpression(&value);
+    if (lookup.Err) return {{}, lookup.Err};
+    auto exists = handleExistsIndexExpression(value);
+    if (exists.Err) return {{}, exists.Err};
+    return {{lookup.Node, exists.Node}, nullptr};
+  }
+  return {{}, nullptr};
+}
+
 Handled<Statements> Transpiler::handleAssignStatement(const goast::Node& stmt) {
   const auto& lhs = stmt.Children(Field::AssignStmt_Lhs);
   const auto& rhs = stmt.Children(Field::AssignStmt_Rhs);
   std::string tok(stmt.Text(Field::AssignStmt_Tok));
   auto range = location(&stmt);
-  // One value for several targets (a call, a map lookup, a comma-ok form) needs calls
-  // or index expressions, which are not translated here.
-  if (lhs.size() != rhs.size()) return {{}, nodeError(ErrUnknownNodeType, stmt)};
+
+  Expressions prepared;
+  if (lhs.size() != rhs.size()) {
+    if (rhs.size() == 1) {
+      auto p = preparedValues(*rhs[0], lhs.size());
+      if (p.Err) return {{}, p.Err};
+      prepared = std::move(p.Node);
+    }
+    // The comma-ok forms of type assertions and channel receives have no second
+    // value to pair with the second target.
+    if (prepared.empty()) return {{}, nodeError(ErrUnsupportedNode, stmt)};
+  }
 
   if (tok == ":=") {
     auto d = MakeNode<mast::StatementDeclaration>();
     d->SetCompactFileRange(range);
     d->Name.emplace();
     d->Type.emplace();
-    d->Value.emplace();
     for (const goast::Node* target : lhs) {
       if (!target->Is(NodeKind::Ident)) return {{}, nodeError(ErrNotAnIdentifier, stmt)};
       d->Name->push_back(std::string(target->Text(Field::Ident_Name)));
       d->Type->push_back(nullptr);
     }
-    for (const goast::Node* value : rhs) {
-      auto v = handleExpression(value);
-      if (v.Err) return {{}, v.Err};
-      d->Value->push_back(v.Node);
+    if (prepared.empty()) {
+      for (const goast::Node* value : rhs) {
+        auto v = handleExpression(value);
+        if (v.Err) return {{}, v.Err};
+        prepared.push_back(v.Node);
+      }
     }
+    d->Value = std::move(prepared);
     // The new names are in scope from the next statement on.
     for (const auto& name : *d->Name) declareLocal(name);
     return {{d}, nullptr};
@@ -101,38 +141,32 @@ Handled<Statements> Transpiler::handleAssignStatement(const goast::Node& stmt) {
   const auto& compound = compoundOperators();
   auto op = compound.find(tok);
   if (tok != "=" && op == compound.end()) return {{}, nodeError(ErrUnknownOperator, stmt)};
-  std::vector<Ref<mast::Expression>> targets, values;
+  Expressions targets;
   for (const goast::Node* target : lhs) {
     auto t = handleExpression(target);
     if (t.Err) return {{}, t.Err};
     targets.push_back(t.Node);
   }
-  for (std::size_t i = 0; i < rhs.size(); ++i) {
-    auto v = handleExpression(rhs[i]);
-    if (v.Err) return {{}, v.Err};
-    Ref<mast::Expression> value = v.Node;
-    if (op != compound.end()) {
-      if (tok == "&^=") {
-        auto complement = MakeNode<mast::ExpressionUnary>();
-        complement->Operator = "~";
-        complement->X = value;
-        complement->SetCompactFileRange(range);
-        value = complement;
+  Expressions values = std::move(prepared);
+  if (values.empty()) {
+    for (std::size_t i = 0; i < rhs.size(); ++i) {
+      auto v = handleExpression(rhs[i]);
+      if (v.Err) return {{}, v.Err};
+      Ref<mast::Expression> value = v.Node;
+      if (op != compound.end()) {
+        if (tok == "&^=") value = unary("~", value, range);
+        auto b = MakeNode<mast::ExpressionBinary>();
+        b->Operator = op->second;
+        b->X = targets[i];
+        b->Y = value;
+        b->SetCompactFileRange(range);
+        value = b;
       }
-      auto b = MakeNode<mast::ExpressionBinary>();
-      b->Operator = op->second;
-      b->X = targets[i];
-      b->Y = value;
-      b->SetCompactFileRange(range);
-      value = b;
+      values.push_back(value);
     }
-    values.push_back(value);
   }
   if (targets.size() < 2) {
-    auto a = MakeNode<mast::ExpressionBinary>();
-    a->Operator = "=";
-    a->X = targets.empty() ? nullptr : targets[0];
-    a->Y = values.empty() ? nullptr : values[0];
+    auto a = assignment(targets.empty() ? nullptr : targets[0], values.empty() ? nullptr : values[0]);
     a->SetCompactFileRange(range);
     return {{a}, nullptr};
   }
@@ -141,6 +175,88 @@ Handled<Statements> Transpiler::handleAssignStatement(const goast::Node& stmt) {
   m->Y = std::move(values);
   m->SetCompactFileRange(range);
   return {{m}, nullptr};
+}
+
+Handled<Ref<mast::Statement>> Transpiler::handleIncDecStatement(const goast::Node& stmt) {
+  auto x = handleExpression(stmt.Child(Field::IncDecStmt_X));
+  if (x.Err) return {nullptr, x.Err};
+  std::string_view tok = stmt.Text(Field::IncDecStmt_Tok);
+  if (tok != "++" && tok != "--") return {nullptr, nodeError(ErrUnknownNode, stmt)};
+  return {unary(tok == "++" ? "x++" : "x--", x.Node, location(&stmt)), nullptr};
+}
+
+Handled<Statements> Transpiler::handleDeclStatement(const goast::Node& stmt) {
+  const goast::Node* decl = stmt.Child(Field::DeclStmt_Decl);
+  if (decl == nullptr || !decl->Is(NodeKind::GenDecl) || decl->Text(Field::GenDecl_Tok) != "var") {
+    return {{}, nodeError(ErrUnknownNode, stmt)};
+  }
+  Statements out;
+  for (const goast::Node* spec : decl->Children(Field::GenDecl_Specs)) {
+    const auto& names = spec->Children(Field::ValueSpec_Names);
+    const auto& values = spec->Children(Field::ValueSpec_Values);
+    Ref<mast::Expression> call;
+    if (values.size() == 1 && values[0]->Is(NodeKind::CallExpr)) {
+      auto c = handleCallExpression(*values[0]);
+      if (c.Err) return {{}, c.Err};
+      call = c.Node;
+    } else if (!values.empty() && values.size() != names.size()) {
+      // `var v, ok = m[k]` and the other comma-ok forms pair no second value.
+      return {{}, nodeError(ErrUnsupportedNode, stmt)};
+    }
+    auto type = handleType(spec->Child(Field::ValueSpec_Type));
+    if (type.Err) return {{}, type.Err};
+    auto d = MakeNode<mast::StatementDeclaration>();
+    d->SetCompactFileRange(location(spec));
+    d->Name.emplace();
+    d->Type.emplace();
+    d->Value.emplace();
+    for (const goast::Node* name : names) d->Name->push_back(std::string(name->Text(Field::Ident_Name)));
+    Ref<mast::Type> declared = type.Node;
+    if (call && mast::IsA<mast::Unsupported>(*call)) {
+      declared = nullptr;
+      d->Value->assign(names.size(), call);
+    } else if (call) {
+      d->Value->push_back(call);
+    } else if (!values.empty()) {
+      for (const goast::Node* value : values) {
+        auto v = handleExpression(value);
+        if (v.Err) return {{}, v.Err};
+        d->Value->push_back(v.Node);
+      }
+    } else {
+      if (!declared) return {{}, nodeError(ErrUnsupportedNode, stmt)};
+      auto [zero, err] = mast::ZeroValue(Scope(), declared);
+      if (err) return {{}, err};
+      d->Value->assign(names.size(), zero);
+    }
+    d->Type->assign(names.size(), declared);
+    for (const auto& name : *d->Name) declareLocal(name);
+    out.push_back(d);
+  }
+  return {std::move(out), nullptr};
+}
+
+Handled<Ref<mast::Statement>> Transpiler::handleExpressionStatement(const goast::Node& stmt) {
+  const goast::Node* x = stmt.Child(Field::ExprStmt_X);
+  if (x == nullptr || !x->Is(NodeKind::CallExpr)) return {nullptr, nodeError(ErrUnknownNode, stmt)};
+  auto call = handleCallExpression(*x);
+  if (call.Err) return {nullptr, call.Err};
+  if (!mast::IsA<mast::Call>(*call.Node) && !mast::IsA<mast::Unsupported>(*call.Node)) {
+    return {nullptr, nodeError(ErrNotACall, stmt)};
+  }
+  return {call.Node, nullptr};
+}
+
+Handled<Ref<mast::Statement>> Transpiler::handleStatementBranch(const goast::Node& stmt) {
+  std::string_view tok = stmt.Text(Field::BranchStmt_Tok);
+  if (stmt.Child(Field::BranchStmt_Label) != nullptr ||
+      (tok != "break" && tok != "continue" && tok != "fallthrough")) {
+    return {nullptr, nodeError(ErrUnsupportedNode, stmt)};
+  }
+  auto b = MakeNode<mast::StatementBranch>();
+  b->Kind = std::string(tok);
+  b->SetCompactFileRange(location(&stmt));
+  return {b, nullptr};
 }
 
 Handled<Ref<mast::Statement>> Transpiler::handleStatementReturn(const goast::Node& stmt) {
@@ -155,39 +271,22 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementReturn(const goast::Nod
   return {r, nullptr};
 }
 
-Handled<Ref<mast::Statement>> Transpiler::handleStatementIf(const goast::Node& stmt) {
-  // The init statement's names reach the condition and both branches.
-  LocalBlock names(*this);
-  auto init = handleStatement(stmt.Child(Field::IfStmt_Init));
-  if (init.Err) return {nullptr, init.Err};
-  auto condition = handleExpression(stmt.Child(Field::IfStmt_Cond));
-  if (condition.Err) return {nullptr, condition.Err};
-  const goast::Node* bodyNode = stmt.Child(Field::IfStmt_Body);
-  if (bodyNode == nullptr) return {nullptr, nodeError(ErrUnknownNodeType, stmt)};
-  auto body = handleStatementBlock(*bodyNode);
-  if (body.Err) return {nullptr, body.Err};
-  auto s = MakeNode<mast::StatementIf>();
-  s->SetCompactFileRange(location(&stmt));
-  s->Condition = condition.Node;
-  s->Body = body.Node;
-  if (const goast::Node* elseNode = stmt.Child(Field::IfStmt_Else)) {
-    auto branch = handleStatement(elseNode);
-    if (branch.Err) return {nullptr, branch.Err};
-    if (!branch.Node.empty() && mast::IsA<mast::StatementBlock>(*branch.Node.front())) {
-      s->Else = branch.Node.front();
-    } else {
-      auto block = MakeNode<mast::StatementBlock>();
-      block->SetCompactFileRange(location(elseNode));
-      block->List = std::move(branch.Node);
-      s->Else = block;
-    }
-  }
-  if (init.Node.empty()) return {s, nullptr};
-  // The init statements go in front, in a block of their own without range.
-  auto wrapper = MakeNode<mast::StatementBlock>();
-  wrapper->List = std::move(init.Node);
-  wrapper->List->push_back(s);
-  return {wrapper, nullptr};
+Ref<mast::ExpressionUnary> Transpiler::unary(std::string op, const Ref<mast::Expression>& x,
+                                             const mast::location::CompactFileRange& range) {
+  auto u = MakeNode<mast::ExpressionUnary>();
+  u->Operator = std::move(op);
+  u->X = x;
+  u->SetCompactFileRange(range);
+  return u;
+}
+
+Ref<mast::ExpressionBinary> Transpiler::assignment(const Ref<mast::Expression>& target,
+                                                   const Ref<mast::Expression>& value) {
+  auto a = MakeNode<mast::ExpressionBinary>();
+  a->Operator = "=";
+  a->X = target;
+  a->Y = value;
+  return a;
 }
 
 }  // namespace kelvatrix::language::golang::symbol

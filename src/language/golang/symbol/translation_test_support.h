@@ -2,6 +2,9 @@
 // Translations of small Go fixtures for the tests: a phase-1 loader that drives the
 // Go helper directly, and a workspace over a GOPATH with its own cache directory.
 
+#include <gtest/gtest.h>
+
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -62,5 +65,99 @@ class TemporaryDirectory {
  private:
   std::string path_;
 };
+
+/// One function of a table of translations: its Go source and the translated body's
+/// text, or a text of the problem that left the function out.
+struct BodyCase {
+  std::string function;       // Go source of one function (or method)
+  std::string body;           // "block(...)" or a part of the function's problem
+  std::string literals = "";  // when given: each literal with its type, in walk order
+  std::string name = "";      // the model name when it is not package "/" Go name
+};
+
+/// Each literal of the body with its type, which the body's text leaves out.
+inline std::string LiteralTypes(const model::ast::Ref<model::ast::StatementBlock>& body) {
+  std::string out;
+  (void)body->Walk(nullptr, false, [&](model::ast::Scope*, model::ast::Node& n) -> model::ast::WalkAnswer {
+    if (auto l = model::ast::As<model::ast::Literal>(n)) {
+      out += (out.empty() ? "" : " ") + l->Value + ":" + (l->Type ? l->Type->String() : "<nil>");
+    }
+    return {};
+  });
+  return out;
+}
+
+/// The function or method of a translated package by its model name.
+inline model::ast::Ref<model::ast::Function> FindFunction(const model::ast::Ref<model::ast::Package>& package,
+                                                         const std::string& name) {
+  model::ast::Ref<model::ast::Function> found;
+  if (!package || !package->Declarations) return found;
+  for (const auto& d : *package->Declarations) {
+    if (auto f = model::ast::As<model::ast::Function>(d); f && f->Name == name) found = f;
+    if (!d->IsFamily(model::ast::Family::DeclarationComposed)) continue;
+    d->IterateDeclarations([&](const model::ast::Ref<model::ast::Declaration>& m) {
+      if (auto f = model::ast::As<model::ast::Function>(m); f && f->Name == name) found = f;
+    });
+  }
+  return found;
+}
+
+/// Translates the functions of `cases` (each in a file of its own, beside a file of
+/// `prelude`) as one package `package` and checks each body, or that a refused function is reported and left out. The
+/// package is first checked by `go vet` (with `vetFlags`), so every snippet is valid Go.
+inline void ExpectBodies(const std::string& package, const std::string& prelude, const std::vector<BodyCase>& cases,
+                         const std::string& vetFlags = "") {
+  TemporaryDirectory gopath, cache;
+  // One file per function: an error-severity problem of a function taints its file.
+  gopath.Write("src/" + package + "/" + package + ".go", "package " + package + "\n\n" + prelude + "\n");
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    gopath.Write("src/" + package + "/f" + std::to_string(i) + ".go", "package " + package + "\n\n" + cases[i].function + "\n");
+  }
+  std::string vet = "cd " + gopath.Path() + "/src/" + package + " && GOPATH=" + gopath.Path() +
+                    " GO111MODULE=off GOFLAGS= GOCACHE=" + cache.Path() + "/go go vet " + vetFlags + " . 2>&1";
+  std::string vetOutput;
+  if (FILE* p = ::popen(vet.c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) vetOutput.append(buffer, n);
+    EXPECT_EQ(::pclose(p), 0) << vetOutput;
+  }
+  auto r = Translate(ContextFor(gopath.Path(), cache.Path()), false);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  ASSERT_EQ(r.Result->Packages.count(package), 1u);
+  const auto& translated = r.Result->Packages.at(package);
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const BodyCase& c = cases[i];
+    std::string name = c.name;
+    if (name.empty()) {
+      name = c.function.substr(c.function.find("func ") + 5);
+      name = package + "/" + name.substr(0, name.find_first_of("([ "));
+    }
+    SCOPED_TRACE(name);
+    // The problems of the function's file, without their stack traces.
+    std::string file = "/f" + std::to_string(i) + ".go";
+    std::vector<std::string> own;
+    for (const auto& p : r.Result->Problems) {
+      auto ap = std::dynamic_pointer_cast<const model::AnalyzeProblem>(p);
+      if (!ap || !ap->Origin.File || !ap->Origin.File->Path.ends_with(file)) continue;
+      std::string text = p->Text();
+      own.push_back(text.substr(0, text.find("Stacktrace")));
+    }
+    auto function = FindFunction(translated, name);
+    if (c.body.empty() || c.body.rfind("block(", 0) == 0) {
+      if (!function || !function->Body) {
+        ADD_FAILURE() << "not translated: " << ::testing::PrintToString(own);
+        continue;
+      }
+      EXPECT_EQ(function->Body->String(), c.body);
+      if (!c.literals.empty()) EXPECT_EQ(LiteralTypes(function->Body), c.literals);
+      continue;
+    }
+    // A function that cannot be translated is reported for its file and left out.
+    EXPECT_FALSE(function) << function->Body->String();
+    bool reported = false;
+    for (const auto& t : own) reported = reported || t.find(c.body) != std::string::npos;
+    EXPECT_TRUE(reported) << c.body << "\n" << ::testing::PrintToString(own);
+  }
+}
 
 }  // namespace kelvatrix::language::golang::symbol::testing

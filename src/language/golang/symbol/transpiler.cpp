@@ -53,7 +53,7 @@ bool Transpiler::isLocal(const std::string& name) const {
 }
 
 void Transpiler::declareLocal(const std::string& name) {
-  if (!locals_.empty() && name != "_") locals_.back().insert(name);
+  if (!locals_.empty() && !name.empty() && name != "_") locals_.back().insert(name);
 }
 
 Error Transpiler::Nesting::TooDeep(const goast::Node& node) const {

@@ -128,10 +128,22 @@ class Transpiler {
       const goast::TypeRecord& signature, const goast::Node& call,
       const std::vector<mast::Ref<mast::Expression>>& arguments);
 
-  // Statements and expressions (statements.cpp, expressions.cpp).
+  // Statements and expressions (statements.cpp, control_statements.cpp, range.cpp,
+  // expressions.cpp, calls.cpp, selectors.cpp).
   Handled<std::vector<mast::Ref<mast::Statement>>> handleStatement(const goast::Node* stmt);
   Handled<mast::Ref<mast::StatementBlock>> handleStatementBlock(const goast::Node& block);
   Handled<mast::Ref<mast::Expression>> handleExpression(const goast::Node* expr);
+  Handled<mast::Ref<mast::Expression>> handleCallExpression(const goast::Node& call);
+  /// Whether the map of an index expression holds its key ("exists-key").
+  Handled<mast::Ref<mast::Expression>> handleExistsIndexExpression(const goast::Node& index);
+  Handled<mast::Ref<mast::Function>> handleFunctionLiteral(const goast::Node& literal);
+
+  /// A unary expression of `op` on `x` with a range.
+  static mast::Ref<mast::ExpressionUnary> unary(std::string op, const mast::Ref<mast::Expression>& x,
+                                                const mast::location::CompactFileRange& range);
+  /// An assignment "=" of `value` to `target`, without range.
+  static mast::Ref<mast::ExpressionBinary> assignment(const mast::Ref<mast::Expression>& target,
+                                                      const mast::Ref<mast::Expression>& value);
 
   /// The package prefix of symbol paths: the import path, or the package name for ".".
   std::string packagePrefix() const;
@@ -152,6 +164,11 @@ class Transpiler {
   Error nodeError(const Error& named, const goast::Node& node) const;
   /// The type facts of the current package.
   const goast::TypeTables* types() const;
+  /// The type checker's type of an expression, for an identifier without one the
+  /// type of its object; null when it has none.
+  const goast::TypeRecord* typeOf(const goast::Node& expr) const;
+  /// The symbol path of a Go named type (of its generic origin for an instance).
+  std::string qualifiedTypeName(const goast::TypeRecord& named) const;
 
  private:
   /// The names declared inside the function being translated, innermost block last:
@@ -190,12 +207,47 @@ class Transpiler {
   };
 
   Handled<std::vector<mast::Ref<mast::Statement>>> handleAssignStatement(const goast::Node& stmt);
+  /// The values that one right-hand side gives several targets: a call's results, or
+  /// a map lookup and its "exists-key"; none for other values.
+  Handled<std::vector<mast::Ref<mast::Expression>>> preparedValues(const goast::Node& value, std::size_t targets);
+  Handled<std::vector<mast::Ref<mast::Statement>>> handleDeclStatement(const goast::Node& stmt);
+  Handled<mast::Ref<mast::Statement>> handleIncDecStatement(const goast::Node& stmt);
+  Handled<mast::Ref<mast::Statement>> handleExpressionStatement(const goast::Node& stmt);
+  Handled<mast::Ref<mast::Statement>> handleStatementBranch(const goast::Node& stmt);
   Handled<mast::Ref<mast::Statement>> handleStatementReturn(const goast::Node& stmt);
   Handled<mast::Ref<mast::Statement>> handleStatementIf(const goast::Node& stmt);
+  Handled<mast::Ref<mast::Statement>> handleStatementFor(const goast::Node& stmt);
+  Handled<mast::Ref<mast::Statement>> handleStatementSwitch(const goast::Node& stmt);
+  Handled<mast::Ref<mast::Statement>> handleStatementRange(const goast::Node& stmt);
+  /// A key or value of a range statement: a new identifier for a name that `:=`
+  /// defines, else the translated expression.
+  Handled<mast::Ref<mast::Expression>> definedOrHandled(const goast::Node* node, std::string_view tok);
   Handled<mast::Ref<mast::Expression>> handleBasicLiteral(const goast::Node& lit);
   Handled<mast::Ref<mast::Expression>> handleIdentifier(const goast::Node& ident);
   Handled<mast::Ref<mast::Expression>> handleBinaryExpression(const goast::Node& expr);
   Handled<mast::Ref<mast::Expression>> handleUnaryExpression(const goast::Node& expr);
+  Handled<mast::Ref<mast::Expression>> handleIndexExpression(const goast::Node& expr);
+  Handled<mast::Ref<mast::Expression>> handleKeyValueExpression(const goast::Node& expr);
+  Handled<mast::Ref<mast::Expression>> handleSliceExpression(const goast::Node& expr);
+  Handled<mast::Ref<mast::Expression>> handleCompositeLiteral(const goast::Node& expr);
+  /// The selector case: a field, method or package member, with promoted members
+  /// spelled out through their embedded fields.
+  Handled<mast::Ref<mast::Expression>> handleSelectorExpression(const goast::Node& expr);
+  /// The model type of the Go named type of an expression; none for unnamed types.
+  Handled<mast::Ref<mast::Type>> lookupTypeForSelectExpression(const goast::Node& expr);
+  /// The selection of `Sel` on `operand` of structure `s`, through embedded fields
+  /// breadth first.
+  Handled<mast::Ref<mast::Expression>> desugarStructMemberAccess(const mast::Ref<mast::TypeStruct>& s,
+                                                                 const mast::Ref<mast::Expression>& operand,
+                                                                 const goast::Node& selector);
+  /// The callee of a call whose function is an identifier (builtins, conversions,
+  /// functions); `done` tells that the result is the whole call.
+  Handled<mast::Ref<mast::Expression>> handleIdentifierCall(const goast::Node& call, const goast::Node& ident,
+                                                            bool& done);
+  Handled<mast::Ref<mast::Expression>> handleSelectorCallee(const goast::Node& call, const goast::Node& sel,
+                                                            bool& done);
+  /// Declares the names of a function literal's or declaration's field lists as locals.
+  void declareFieldNames(const goast::Node* fieldList);
   mast::Ref<mast::Expression> widenNarrowShift(const goast::Node& expr, const mast::Ref<mast::ExpressionBinary>& shift,
                                                const goast::TypeRecord* leftType);
   Handled<mast::Ref<mast::Type>> handleIdentifierType(const goast::Node& ident);
@@ -211,6 +263,11 @@ struct NewTranspilerResult {
 /// A translator over the context; Go has no overloading, so scope levels keep no
 /// overload tables.
 NewTranspilerResult newTranspiler(const TranspilationContext& context, TranspilerMode mode);
+
+/// The assignment (`=`) or declaration (`:=`) of one name that a range loop makes
+/// for its key or value; any other token is `ErrUnknownKind`.
+std::pair<mast::Ref<mast::Statement>, Error> assignOrDefineIdentifier(std::string_view tok, const std::string& name,
+                                                                      const mast::Ref<mast::Expression>& value);
 
 /// Whether a Go name is exported: its first character is an upper-case letter.
 bool isExported(std::string_view name);

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "language/golang/symbol/translation_test_support.h"
+
+namespace kelvatrix::language::golang::symbol {
+namespace {
+
+using namespace testing;  // NOLINT
+
+const char* kDeclarations = R"(type Celsius int
+
+type Handler func(int) int
+
+type Counter struct {
+	n int
+}
+
+func (c *Counter) Inc() { c.n++ }
+
+func (c Counter) Get() int { return c.n }
+
+func sum(base int, xs ...int) int { return base }
+
+func twice(x int) (int, int) { return x, x }
+
+func generic[T any](x T) T { return x }
+)";
+
+// Builtins, conversions and calls of functions, function values and methods.
+TEST(GoCalls, Table) {
+  std::vector<BodyCase> cases = {
+      {"func length(s []int) int { return len(s) }", "block([return([cast(len(s), reference(int))])])"},
+      {"func makeSlice(n int) []int { return make([]int, n) }",
+       "block([return([make(array(reference(int), primitive(int, 64, false), 0), n)])])"},
+      {"func makeMap() map[string]int { return make(map[string]int) }", "unsupported allocation"},
+      {"func makeCapacity() []int { return make([]int, 0, 10) }", "unsupported allocation"},
+      {"func panics(msg string) { panic(msg) }",
+       "block([call(function(<nil>, , [], [], block([throw(msg)])), [])])"},
+      {"func appends(s []int) []int { return append(s, 1, 2) }", "block([return([append(s, [1, 2])])])"},
+      // The spread slice is one element, which its type does not fit.
+      {"func spread(s, t []int) []int { return append(s, t...) }", "unsupported type"},
+      {"func appendNothing(s []int) []int { return append(s) }", "wrong number of arguments passed to append"},
+      {"func conversions(x int) (int64, byte) { return int64(x), byte(x) }",
+       "block([return([cast(x, primitive(int, 64, false)), cast(x, primitive(char, 8, true))])])"},
+      // The cast of a byte slice to a string is the model's to accept.
+      {"func bytesToString(b []byte) string { return string(b) }", "unsupported type cast"},
+      {"func named(x int) Celsius { return Celsius(x) }", "block([return([cast(x, reference(ca/Celsius))])])"},
+      {"func capacity(s []int) int { return cap(s) }", "type not defined"},
+      {"func allocate() *int { return new(int) }", "type not defined"},
+      {"func byteSlice(s string) []byte { return []byte(s) }", "unknown function"},
+      {"func parenthesised(x int) (int, int) { return (twice)(x) }", "unknown function"},
+      {"func instance(x int) int { return generic[int](x) }", "unknown function"},
+      // The callee's type parameter is unknown to the model.
+      {"func inferred(x int) int { return generic(x) }", "unknown type:\n\"ca/T\""},
+      {"func literalCall() int { return func(a int) int { return a }(1) }",
+       "block([return([call(function(<nil>, , [variable(a, reference(int))], [variable(, reference(int))], "
+       "block([return([a])])), [1])])])"},
+      // Named function types are not translated.
+      {"func handler(h Handler) int { return h(1) }", "unknown type:\n\"ca/Handler\""},
+      {"func variadic() (int, int, int) { return sum(1), sum(1, 2, 3), sum(1, []int{2}...) }",
+       "block([return([call(ca/sum, [1, nil]), "
+       "call(ca/sum, [1, composite(array(reference(int), primitive(int, 64, false), 0), [2, 3])]), "
+       "call(ca/sum, [1, composite(array(reference(int), primitive(int, 64, false), 0), [2])])])])"},
+      {"func multi(x int) int { a, b := twice(x); return a + b }",
+       "block([declaration([a, b], [reference(int), reference(int)], [call(ca/twice, [x])], ModifierNone), "
+       "return([+(a, b)])])"},
+      {"func pointerReceiver() int { var c Counter; c.Inc(); p := &c; p.Inc(); return c.Get() }",
+       "block([declaration([c], [reference(ca/Counter)], [composite(reference(ca/Counter), [fieldvalue(n, 0)])], ModifierNone), "
+       "call(select(&(c), Inc), []), declaration([p], [pointer(reference(ca/Counter))], [&(c)], ModifierNone), "
+       "call(select(p, Inc), []), return([call(select(c, Get), [])])])"},
+      {"import \"strings\"\n\nfunc packageCall(s string) string { return strings.ToUpper(s) }",
+       "block([return([unsupported])])"},  // a package without translation
+  };
+  ExpectBodies("ca", kDeclarations, cases, "-unusedresult=false");
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::golang::symbol

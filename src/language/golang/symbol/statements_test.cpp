@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "language/golang/symbol/translation_test_support.h"
+
+namespace kelvatrix::language::golang::symbol {
+namespace {
+
+using namespace testing;  // NOLINT
+
+// Statements of one package: assignments, declarations, loops, switches, branches.
+TEST(GoStatements, Table) {
+  std::vector<BodyCase> cases = {
+      {"func compound(x, m int) int { x += 1; x %= 3; x &^= m; return x }",
+       "block([=(x, +(x, 1)), =(x, rem(x, 3)), =(x, &(x, ~(m))), return([x])])"},
+      {"func shiftAssign(x int) int { x <<= 1; return x }", "unknown operator"},
+      {"func incDec(x int) int { x++; x--; return x }", "block([x++(x), x--(x), return([x])])"},
+      {"func swap(a, b int) (int, int) { a, b = b, a; a = b; return a, b }",
+       "block([assignment([a, b], [b, a]), =(a, b), return([a, b])])"},
+      {"func lookup(m map[string]int, k string) (int, bool) { v, ok := m[k]; return v, ok }",
+       "block([declaration([v, ok], [reference(int), primitive(bool, 0, false)], [index(m, k), exists-key(m, k)], "
+       "ModifierNone), return([v, ok])])"},
+      {"func lookupAssign(m map[string]int, k string) (v int, ok bool) { v, ok = m[k]; return }",
+       "block([assignment([v, ok], [index(m, k), exists-key(m, k)]), return([v, ok])])"},  // named results filled in
+      {"func assertion(err error) bool { _, ok := err.(interface{ Timeout() bool }); return ok }", "unsupported node"},
+      {"func varLookup(m map[int]int) bool { var _, ok = m[1]; return ok }", "unsupported node"},
+      {"func vars() (int, int, string) { var a, b int; var (c = 1; d string); return a + b + c, c, d }",
+       "block([declaration([a, b], [reference(int), reference(int)], [0, 0], ModifierNone), "
+       "declaration([c], [reference(int)], [1], ModifierNone), "
+       "declaration([d], [primitive(string, 22, false)], [\"\"], ModifierNone), return([+(+(a, b), c), c, d])])"},
+      {"func constant() int { const c = 1; return c }", "unknown node"},
+      {"func forLoop(n int) int {\n\ts := 0\n\tfor i := 0; i < n; i++ {\n\t\ts += i\n\t}\n\treturn s\n}",
+       "block([declaration([s], [reference(int)], [0], ModifierNone), block([declaration([i], [reference(int)], [0], "
+       "ModifierNone), loop(<(i, n), block([=(s, +(s, i))]), x++(i), <nil>)]), return([s])])"},
+      {"func forever() {\n\tfor {\n\t\tbreak\n\t}\n}", "block([loop(<nil>, block([branch(break)]), <nil>, <nil>)])"},
+      {"func whileLoop(n int) int {\n\tfor n > 0 {\n\t\tn--\n\t\tcontinue\n\t}\n\treturn n\n}",
+       "block([loop(>(n, 0), block([x--(n), branch(continue)]), <nil>, <nil>), return([n])])"},
+      {"func twoPost(n int) int {\n\ti, j := 0, n\n\tfor ; i < j; i, j = i+1, j-1 {\n\t}\n\treturn i\n}",
+       "block([declaration([i, j], [reference(int), reference(int)], [0, n], ModifierNone), "
+       "loop(<(i, j), block([]), assignment([i, j], [+(i, 1), -(j, 1)]), <nil>), return([i])])"},
+      {"func tagSwitch(x int) int {\n\tswitch x {\n\tcase 1, 2:\n\t\treturn 1\n\tcase 3:\n\t\tfallthrough\n\tdefault:\n\t}\n"
+       "\treturn 0\n}",
+       "block([switch([case([==(x, 1), ==(x, 2)], block([return([1])])), case([==(x, 3)], block([branch(fallthrough)])), "
+       "case([], <nil>)]), return([0])])"},
+      {"func callSwitch(x int) int {\n\tswitch y := x; y + 1 {\n\tcase 1:\n\t\treturn 1\n\t}\n\treturn 0\n}",
+       "block([block([declaration([y], [reference(int)], [x], ModifierNone), "
+       "declaration([_kelvatrixT0], [reference(int)], [+(y, 1)], ModifierNone), "
+       "switch([case([==(_kelvatrixT0, 1)], block([return([1])]))])]), return([0])])"},
+      {"func condSwitch(a, b int) bool {\n\tswitch {\n\tcase a < b:\n\t\treturn true\n\t}\n\treturn false\n}",
+       "block([switch([case([<(a, b)], block([return([true])]))]), return([false])])"},
+      {"func typeSwitch(x error) int {\n\tswitch x.(type) {\n\tcase nil:\n\t\treturn 1\n\t}\n\treturn 0\n}",
+       "unknown node type"},
+      {"func deferred() { defer func() {}() }", "unknown node type"},
+      {"func labelled(n int) {\nL:\n\tfor {\n\t\tbreak L\n\t}\n}", "unknown node type"},
+      {"func jump(n int) {\n\tfor {\n\t\tgoto done\n\t}\ndone:\n}", "unsupported node"},
+      {"func goroutine(f func()) { go f() }", "block([unsupported])"},
+      {"func bareReturn() (x int) { return }", "block([return([x])])"},
+  };
+  ExpectBodies("st", "", cases);
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::golang::symbol
