@@ -84,10 +84,10 @@ TEST(JavaWalk, SkipsAbsentChildrenAndComments) {
   EXPECT_EQ(Trace(*unit, false), std::vector<std::string>{"CompilationUnit"});
 }
 
-// a + a + ... nested `depth` levels to the left.
+// a + null + null ... nested `depth` levels to the left.
 Ref<Expression> Chain(int depth) {
   Ref<Expression> e = Var("a");
-  for (int i = 0; i < depth; ++i) e = MakeNode<BinaryExpr>(std::move(e), Var("a"), BinaryExprOperatorPlus);
+  for (int i = 0; i < depth; ++i) e = MakeNode<BinaryExpr>(std::move(e), MakeNode<NullLiteralExpr>(), BinaryExprOperatorPlus);
   return e;
 }
 
@@ -102,7 +102,7 @@ TEST(JavaWalk, DeepTreesGiveAnErrorAndFreeWithoutRecursion) {
   };
   auto [visits, err] = count(*Chain(2000));
   EXPECT_EQ(err, nullptr);
-  EXPECT_EQ(visits, 2000 * 3 + 2);
+  EXPECT_EQ(visits, 2000 * 2 + 2);
 
   Ref<Expression> deep = Chain(100000);
   for (bool postOrder : {false, true}) {
@@ -110,7 +110,12 @@ TEST(JavaWalk, DeepTreesGiveAnErrorAndFreeWithoutRecursion) {
     ASSERT_NE(e, nullptr);
     EXPECT_NE(e->Text().find("nested too deeply"), std::string::npos) << e->Text();
   }
-  EXPECT_TRUE(Equals(deep, Chain(100000)));
+  Ref<Expression> other = Chain(100000);
+  EXPECT_TRUE(Equals(deep, other));
+  Node* innermost = other.raw();
+  while (auto* b = dynamic_cast<BinaryExpr*>(innermost)) innermost = b->Left.raw();
+  static_cast<NameExpr*>(innermost)->Name->Identifier = "b";
+  EXPECT_FALSE(Equals(deep, other));
   deep = nullptr;  // must not overflow the stack
 }
 
