@@ -6,6 +6,7 @@
 #include "language/golang/symbol/translation_test_support.h"
 #include "model/ast/predefined.h"
 #include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
 
 namespace kelvatrix::language::golang::symbol {
 namespace {
@@ -116,6 +117,28 @@ TEST(GoBodies, DeeplyNestedExpressionIsAnError) {
   EXPECT_NE(r.Result->Problems[0]->Text().find("nested more than 5000 levels deep"), std::string::npos)
       << r.Result->Problems[0]->Text().substr(0, 300);
   EXPECT_EQ(r.Result->Files.at("src/d/d.go")->Symbols.size(), 1u);
+}
+
+// Code nested 100,000 levels deep (blocks, parentheses, calls), and calls nested
+// 20,000 deep, give an error for their package, never a stack overflow.
+TEST(GoBodies, HundredThousandLevelsGiveAnError) {
+  constexpr int kDepth = 100000;
+  std::string blocks = std::string(kDepth, '{') + std::string(kDepth, '}');
+  std::string parens = std::string(kDepth, '(') + "x" + std::string(kDepth, ')');
+  std::string nested;
+  for (int i = 0; i < kDepth; ++i) nested += "f(";
+  nested += "x" + std::string(kDepth, ')');
+  std::string calls;
+  for (int i = 0; i < 20000; ++i) calls += "f(";
+  calls += "x" + std::string(20000, ')');
+  for (const std::string& body : {blocks, "return " + parens, "return " + nested, "return " + calls}) {
+    TemporaryDirectory gopath, cache;
+    gopath.Write("src/n/n.go", "package n\n\nfunc f(x int) int {\n" + body + "\nreturn x\n}\n");
+    auto r = Translate(ContextFor(gopath.Path(), cache.Path()));
+    ASSERT_NE(r.Result, nullptr);
+    EXPECT_TRUE(r.Err != nullptr || !r.Result->Problems.empty()) << body.substr(0, 20);
+    for (const auto& p : r.Result->Problems) EXPECT_FALSE(ContainsError(p, ErrRecoverPanic)) << p->Text().substr(0, 300);
+  }
 }
 
 TEST(GoBodies, OperatorTable) {

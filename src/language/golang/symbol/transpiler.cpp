@@ -1,5 +1,6 @@
 #include "language/golang/symbol/transpiler.h"
 
+#include "encoding/stack_guard.h"
 #include "language/golang/ast/readable_ast.h"
 #include "mathutil/unicode_class.h"
 #include "model/ast/traverse.h"
@@ -57,9 +58,12 @@ void Transpiler::declareLocal(const std::string& name) {
 }
 
 Error Transpiler::Nesting::TooDeep(const goast::Node& node) const {
-  if (t_.nesting_ <= mast::kMaxTraversalDepth) return nullptr;
+  // The thread's stack may be smaller than the depth limit needs.
+  bool full = t_.nesting_ > mast::kMaxTraversalDepth || encoding::detail::StackNearlyFull();
+  if (!full) return nullptr;
   std::string what = std::string(node.TypeName()) + " nested more than " + std::to_string(mast::kMaxTraversalDepth) +
                      " levels deep";
+  if (t_.nesting_ <= mast::kMaxTraversalDepth) what = std::string(node.TypeName()) + " nested too deeply for the stack";
   return NewInternalError(ErrUnsupportedASTNode, reflect::Any(what));
 }
 
