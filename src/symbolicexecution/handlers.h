@@ -44,6 +44,15 @@ KVX_HANDLER(Call);
 KVX_HANDLER(New);
 KVX_HANDLER(Make);
 KVX_HANDLER(Append);
+// Field selection, composite parts and string expressions.
+KVX_HANDLER(ExpressionSelect);
+KVX_HANDLER(ExpressionFieldValue);
+KVX_HANDLER(ExpressionKeyValue);
+KVX_HANDLER(ExpressionIndexOf);
+KVX_HANDLER(ExpressionReplace);
+KVX_HANDLER(ExpressionSlice);
+// Instance-of type tests.
+KVX_HANDLER(ExpressionInstanceOf);
 
 #undef KVX_HANDLER
 

@@ -248,6 +248,13 @@ HandlerResult dispatchNode(kelvatrixExecution& e, Path& path, const PathItemRef&
       KVX_DISPATCH(New)
       KVX_DISPATCH(Make)
       KVX_DISPATCH(Append)
+      KVX_DISPATCH(ExpressionSelect)
+      KVX_DISPATCH(ExpressionFieldValue)
+      KVX_DISPATCH(ExpressionKeyValue)
+      KVX_DISPATCH(ExpressionIndexOf)
+      KVX_DISPATCH(ExpressionReplace)
+      KVX_DISPATCH(ExpressionSlice)
+      KVX_DISPATCH(ExpressionInstanceOf)
     default:
       // Node types whose handlers are not there yet end here too.
       return handlerError(NewInternalError(ErrUnknownNodeType, n));

@@ -1,0 +1,76 @@
+// Instance-of: the object's dynamic type is symbolic, so the path splits into the
+// object being nil, an instance of the tested type and an object of another type, in
+// that order; each outcome carries its truth value and the matching assumption, so the
+// statement that uses it takes its side without splitting again.
+
+#include "model/ast/expression_type.h"
+#include "model/ast/predefined.h"
+#include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "symbolicexecution/handle_error_paths.h"
+
+namespace kelvatrix::symbolicexecution {
+
+using coverage::NodeCoverage;
+using coverage::NodeCoverageFalse;
+using coverage::NodeCoverageTrue;
+
+namespace {
+
+// Schedules an outcome when the path allows it.
+Error Outcome(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Node>& node, bool holds) {
+  auto sat = e.isPathSAT(&path);
+  if (sat.err || !sat.sat) return sat.err;
+  path.Cover(node, holds ? NodeCoverageTrue : NodeCoverageFalse);
+  path.assumption = holds ? PathAssumptionTrue : PathAssumptionFalse;
+  HandUp(path.entryPoint, holds ? ast::DefaultConstantTrue() : ast::DefaultConstantFalse());
+  e.addPath(path.shared_from_this());
+  return nullptr;
+}
+
+}  // namespace
+
+HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, const PathItemRef& item,
+                                         const ast::Ref<ast::ExpressionInstanceOf>& node) {
+  switch (item->Phase) {
+    case 0: item->Phase = 1; return handlerEvaluate(node->X, item);
+    case 1: break;
+    default: return handlerUnknownPhase(node);
+  }
+  auto object = ResultAt(item, 0);
+  if (!object) return InternalErrorOf(ErrMalformedData, node);
+  auto exit = [](Error err = nullptr) { return HandlerResult{flowKindExit, nullptr, std::move(err)}; };
+  path.entryPoint = item->Parent;
+
+  // The static type is checked first: a value that is no object cannot be tested
+  // for nil either.
+  auto [elementType, terr] = ast::ExpressionTypeOf(path.scope, object);
+  if (terr) return exit(terr);
+  auto pointer = ast::As<ast::TypePointer>(elementType);
+  if (!pointer) return InternalErrorOf(ErrUnsupportedType, elementType);
+  auto [target, rerr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
+  if (rerr) return exit(rerr);
+  auto cls = ast::As<ast::TypeStruct>(target);
+  if (!cls) return InternalErrorOf(ErrUnsupportedType, pointer);
+
+  auto isNil = IsNil(object);
+  PathRef pathNil = e.clonePath(path);
+  e.addConstraint(*pathNil, isNil);
+  if (Error err = Outcome(e, *pathNil, node, false)) return exit(err);
+  e.addConstraint(path, Not(isNil));
+  if (cls->IsAbstract()) return exit();
+  auto [inherits, ierr] = ast::Inherits(path.scope, node->Type, elementType);
+  if (ierr) return exit(ierr);
+  if (!inherits) return exit();
+
+  auto instanceOf = ast::MakeNode<ast::ExpressionInstanceOf>(object, node->Type);
+  PathRef pathInstance = e.clonePath(path);
+  pathInstance->AddConstraint(instanceOf);
+  if (Error err = Outcome(e, *pathInstance, node, true)) return exit(err);
+  e.addConstraint(path, Not(instanceOf));
+  return exit(Outcome(e, path, node, false));
+}
+
+}  // namespace kelvatrix::symbolicexecution

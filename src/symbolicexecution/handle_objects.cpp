@@ -1,0 +1,159 @@
+// Field selection, the parts of composite literals and the string expressions: each
+// evaluates its operands one per phase and rebuilds itself from their values, the
+// selection after a nil check of its object and the substring after a bounds check.
+
+#include "model/ast/expression_type.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "symbolicexecution/handle_declarations.h"
+#include "symbolicexecution/handle_error_paths.h"
+
+namespace kelvatrix::symbolicexecution {
+
+using coverage::NodeCoverageTrue;
+
+namespace {
+
+// Evaluates `operands` one per phase; gives none once the phase is past the last.
+std::optional<HandlerResult> NextOperand(const PathItemRef& item, const std::vector<ast::Ref<ast::Node>>& operands) {
+  if (item->Phase >= operands.size()) return std::nullopt;
+  const auto& operand = operands[item->Phase];
+  ++item->Phase;
+  return handlerEvaluate(operand, item);
+}
+
+// The operand values in order; none when a child did not deliver.
+std::optional<std::vector<ast::Ref<ast::Expression>>> Values(const PathItemRef& item, std::size_t n) {
+  if (!item->Results || item->Results->size() < n) return std::nullopt;
+  return std::vector<ast::Ref<ast::Expression>>(item->Results->begin(),
+                                                item->Results->begin() + static_cast<std::ptrdiff_t>(n));
+}
+
+HandlerResult Rebuilt(Path& path, const PathItemRef& item, const ast::Ref<ast::Node>& node,
+                      const ast::Ref<ast::Expression>& value) {
+  return CoverAndHandUp(path, item, node, value, NodeCoverageTrue);
+}
+
+// Inherited parts ("@T") and the enclosing instance of an inner class share the
+// object's memory and are never nil on their own.
+bool SelectsPartOfObject(const std::string& selector) {
+  if (selector == "@@outer") return true;
+  return selector.size() > 1 && selector[0] == '@' && selector[1] != '@';
+}
+
+}  // namespace
+
+HandlerResult handleExpressionSelect(kelvatrixExecution& e, Path& path, const PathItemRef& item,
+                                     const ast::Ref<ast::ExpressionSelect>& node) {
+  if (auto next = NextOperand(item, {node->Element})) return *next;
+  if (item->Phase != 1) return handlerUnknownPhase(node);
+  auto values = Values(item, 1);
+  if (!values) return InternalErrorOf(ErrMalformedData, node);
+  const auto& value = values->front();
+  auto [type, terr] = ast::ResolveExpressionType(path.scope, value);
+  if (terr) return handlerError(terr);
+  switch (type ? type->KindOf() : ast::NodeKind::Nil) {
+    case ast::NodeKind::Nil: return InternalErrorOf(ErrUnknownTypeKind, node);
+    case ast::NodeKind::TypeEnum: e.addConstraint(path, Not(IsNil(value))); break;
+    case ast::NodeKind::TypePointer:
+      if (!SelectsPartOfObject(node->Selector)) {
+        PruneResult check = checkExpressionForNilDereferenceProblem(e, path, item, node, value);
+        if (check.err) return handlerError(check.err);
+        if (check.prunePath) return {flowKindExit, nullptr, nullptr};
+      }
+      break;
+    case ast::NodeKind::TypeStruct:
+      if (ast::As<ast::TypeStruct>(type)->IsInterface()) return InternalErrorOf(ErrUnknownTypeKind, type);
+      break;
+    default: return InternalErrorOf(ErrUnknownTypeKind, type);
+  }
+  auto select = ast::MakeNode<ast::ExpressionSelect>();
+  select->Element = value;
+  select->Selector = node->Selector;
+  return Rebuilt(path, item, node, select);
+}
+
+HandlerResult handleExpressionFieldValue(kelvatrixExecution& e, Path& path, const PathItemRef& item,
+                                         const ast::Ref<ast::ExpressionFieldValue>& node) {
+  if (auto next = NextOperand(item, {node->Value})) return *next;
+  if (item->Phase != 1) return handlerUnknownPhase(node);
+  auto values = Values(item, 1);
+  if (!values) return InternalErrorOf(ErrMalformedData, node);
+  return Rebuilt(path, item, node, ast::MakeNode<ast::ExpressionFieldValue>(node->Field, values->front()));
+}
+
+HandlerResult handleExpressionKeyValue(kelvatrixExecution& e, Path& path, const PathItemRef& item,
+                                       const ast::Ref<ast::ExpressionKeyValue>& node) {
+  if (auto next = NextOperand(item, {node->Key, node->Value})) return *next;
+  if (item->Phase != 2) return handlerUnknownPhase(node);
+  auto values = Values(item, 2);
+  if (!values) return InternalErrorOf(ErrMalformedData, node);
+  return Rebuilt(path, item, node, ast::MakeNode<ast::ExpressionKeyValue>((*values)[0], (*values)[1]));
+}
+
+HandlerResult handleExpressionIndexOf(kelvatrixExecution& e, Path& path, const PathItemRef& item,
+                                      const ast::Ref<ast::ExpressionIndexOf>& node) {
+  switch (item->Phase) {
+    case 0: item->Phase = 1; return handlerEvaluate(node->Element, item);
+    case 1: item->Phase = node->Offset ? 2 : 3; return handlerEvaluate(node->Search, item);
+    case 2: item->Phase = 3; return handlerEvaluate(node->Offset, item);
+    case 3: break;
+    default: return handlerUnknownPhase(node);
+  }
+  std::size_t n = node->Offset ? 3 : 2;
+  auto values = Values(item, n);
+  if (!values) return InternalErrorOf(ErrMalformedData, node);
+  auto indexOf = ast::MakeNode<ast::ExpressionIndexOf>();
+  indexOf->Element = (*values)[0];
+  indexOf->Search = (*values)[1];
+  if (node->Offset) indexOf->Offset = (*values)[2];
+  return Rebuilt(path, item, node, indexOf);
+}
+
+HandlerResult handleExpressionReplace(kelvatrixExecution& e, Path& path, const PathItemRef& item,
+                                      const ast::Ref<ast::ExpressionReplace>& node) {
+  if (auto next = NextOperand(item, {node->Element, node->Old, node->New, node->Count})) return *next;
+  if (item->Phase != 4) return handlerUnknownPhase(node);
+  auto values = Values(item, 4);
+  if (!values) return InternalErrorOf(ErrMalformedData, node);
+  auto replace = ast::MakeNode<ast::ExpressionReplace>();
+  replace->Element = (*values)[0];
+  replace->Old = (*values)[1];
+  replace->New = (*values)[2];
+  replace->Count = (*values)[3];
+  return Rebuilt(path, item, node, replace);
+}
+
+HandlerResult handleExpressionSlice(kelvatrixExecution& e, Path& path, const PathItemRef& item,
+                                    const ast::Ref<ast::ExpressionSlice>& node) {
+  if (auto next = NextOperand(item, {node->Element, node->Begin, node->End})) return *next;
+  if (item->Phase != 3) return handlerUnknownPhase(node);
+  auto values = Values(item, 3);
+  if (!values) return InternalErrorOf(ErrMalformedData, node);
+  const auto& [text, begin, end] = std::tie((*values)[0], (*values)[1], (*values)[2]);
+  ResolvedElement resolved = resolveExpression(path, text);
+  if (resolved.err) return handlerError(resolved.err);
+  auto string = ast::As<ast::TypePrimitive>(resolved.elementType);
+  if (!string) return InternalErrorOf(ErrUnsupportedType, text);
+  auto [indexType, ierr] = string->StringSize();
+  if (ierr) return handlerError(ierr);
+  TemporaryResult b = path.AddTemporary("slice-begin", begin);
+  if (b.err) return handlerError(NewInternalError(b.err, ast::Ref<ast::Node>(node)));
+  TemporaryResult en = path.AddTemporary("slice-end", end);
+  if (en.err) return handlerError(NewInternalError(en.err, ast::Ref<ast::Node>(node)));
+  auto bin = [](const char* op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
+    return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
+  };
+  auto inRange = bin("&&",
+                     bin("&&", bin("<=", ast::MakeNode<ast::Literal>(indexType, "0"), b.expression),
+                         bin("<=", en.expression, ast::MakeNode<ast::ExpressionUnary>("len", resolved.element))),
+                     bin("<=", b.expression, en.expression));
+  if (Error err = handleOutOfRange(e, path, node, inRange)) return handlerError(err);
+  auto slice = ast::MakeNode<ast::ExpressionSlice>();
+  slice->Element = text;
+  slice->Begin = b.expression;
+  slice->End = en.expression;
+  return Rebuilt(path, item, node, slice);
+}
+
+}  // namespace kelvatrix::symbolicexecution

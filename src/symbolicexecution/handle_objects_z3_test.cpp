@@ -1,0 +1,113 @@
+// Objects, allocation and type tests explored with the real solver: a field read
+// through a pointer, a negative make length, a substring out of range and the three
+// outcomes of instance-of, with the override that the instance outcome runs.
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "model/ast/predefined.h"
+#include "symbolicexecution/analysis_test_support.h"
+#include "symbolicexecution/analyze.h"
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+using namespace testing;
+namespace ast = model::ast;
+
+ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
+  return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
+}
+ast::Ref<ast::Expression> I64(const std::string& v) { return ast::MakeNode<ast::Literal>(ast::TypeInteger64, v); }
+ast::Ref<ast::TypeReference> Ref(const std::string& name) { return ast::MakeNode<ast::TypeReference>(name); }
+ast::Ref<ast::TypePointer> PtrTo(const std::string& name) { return ast::MakeNode<ast::TypePointer>(Ref(name)); }
+ast::Ref<ast::Expression> Select(ast::Ref<ast::Expression> element, const std::string& selector) {
+  auto s = ast::MakeNode<ast::ExpressionSelect>();
+  s->Element = std::move(element);
+  s->Selector = selector;
+  return s;
+}
+
+// The messages of each test's problems, one text per test ("" for none).
+std::multiset<std::string> TestProblems(const types::Result& r) {
+  std::multiset<std::string> out;
+  for (const auto& test : r.Tests) {
+    std::string p;
+    if (test->Result) {
+      for (const auto& problem : test->Result->Problems) p += problem->Message;
+    }
+    out.insert(p);
+  }
+  return out;
+}
+
+TEST(HandleObjectsZ3, RunTimeChecksOfSelectionsMakeAndSubstrings) {
+  // type P struct { v int }; func V(p *P) int { return p.v }
+  auto p = ast::MakeNode<ast::TypeStruct>();
+  p->Name = "p/P";
+  p->Declarations = std::vector<ast::Ref<ast::Declaration>>{Var("v", ast::TypeInteger64)};
+  auto v = Function("p/V", {Var("p", PtrTo("p/P"))}, {ast::TypeInteger64}, {Return({Select(Id("p"), "v")})});
+  // func M(n int) int { s := make([]int, n); return 0 }
+  auto slice = ast::MakeNode<ast::TypeArray>(ast::TypeInteger64, ast::TypeInteger64, uint64_t{0});
+  auto m = Function("p/M", {Var("n", ast::TypeInteger64)}, {ast::TypeInteger64},
+                    {Declare("s", slice, ast::MakeNode<ast::Make>(slice, Id("n"))), Return({I64("0")})});
+  // func S(s string, i, j int) string { return s[i:j] }
+  auto cut = ast::MakeNode<ast::ExpressionSlice>();
+  cut->Element = Id("s");
+  cut->Begin = Id("i");
+  cut->End = Id("j");
+  auto s = Function("p/S", {Var("s", ast::TypeString64WithUTF8), Var("i", ast::TypeInteger64), Var("j", ast::TypeInteger64)},
+                    {ast::TypeString64WithUTF8}, {Return({cut})});
+  struct Case {
+    const char* name;
+    std::shared_ptr<model::AnalyzeSymbol> symbol;
+    std::multiset<std::string> problems;
+  } cases[] = {
+      {"field through a pointer", SymbolOf(v, {p}), {"", "nil dereference"}},
+      {"make of a symbolic length", SymbolOf(m), {"", "length out of range"}},
+      {"substring", SymbolOf(s), {"", "index out of range"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    types::Result r = AnalyzeOK(c.symbol);
+    EXPECT_EQ(ProblemTexts(r), std::vector<std::string>{});
+    EXPECT_EQ(TestProblems(r), c.problems);
+  }
+}
+
+// class A { long M() { return 1; } } class B extends A { long M() { return 2; } }
+// long F(A a) { if (a instanceof B) return a.M(); return 0; }
+TEST(HandleObjectsZ3, InstanceOfSplitsNilInstanceAndOtherAndTheInstanceRunsTheOverride) {
+  auto a = ast::MakeNode<ast::TypeStruct>();
+  a->Name = "p/A";
+  auto ma = Function("p/A//M", {}, {ast::TypeInteger64}, {Return({I64("1")})});
+  ma->Receiver = Var("this", PtrTo("p/A"));
+  a->Declarations = std::vector<ast::Ref<ast::Declaration>>{ma};
+  auto b = ast::MakeNode<ast::TypeStruct>();
+  b->Name = "p/B";
+  b->Inherits = std::vector<ast::Ref<ast::Type>>{PtrTo("p/A")};
+  auto mb = Function("p/B//M", {}, {ast::TypeInteger64}, {Return({I64("2")})});
+  mb->Receiver = Var("this", PtrTo("p/B"));
+  b->Declarations = std::vector<ast::Ref<ast::Declaration>>{mb};
+  auto test = ast::MakeNode<ast::StatementIf>();
+  test->Condition = ast::MakeNode<ast::ExpressionInstanceOf>(Id("a"), PtrTo("p/B"));
+  auto call = ast::MakeNode<ast::Call>();
+  call->Function = Select(Id("a"), "M");
+  test->Body = Block({Return({call})});
+  auto f = Function("p/F", {Var("a", PtrTo("p/A"))}, {ast::TypeInteger64}, {test, Return({I64("0")})});
+
+  types::Result r = AnalyzeOK(SymbolOf(f, {a, b}));
+  EXPECT_EQ(ProblemTexts(r), std::vector<std::string>{});
+  std::vector<std::string> results;
+  for (const auto& t : r.Tests) {
+    ASSERT_TRUE(t->Result && t->Result->Data.ReturnArguments);
+    results.push_back(ValueText(t->Result->Data.ReturnArguments->front()));
+  }
+  // The nil outcome comes first; the instance runs B's method.
+  EXPECT_EQ(results, (std::vector<std::string>{"0", "2"}));
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
