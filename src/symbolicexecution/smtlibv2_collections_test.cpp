@@ -213,6 +213,10 @@ TEST_F(SMTLibv2Collections, TermsOfCollectionExpressions) {
                                                   std::vector<Ref<ast::Expression>>{I32("1")}),
        "error: unsupported node"},
       {"append to a fixed array", MakeNode<ast::Append>(a, std::vector<Ref<ast::Expression>>{I32("1")}), "error: unsupported node"},
+      {"append of an unknown name", MakeNode<ast::Append>(s, std::vector<Ref<ast::Expression>>{MakeNode<ast::Identifier>("nowhere")}),
+       "error: "},
+      {"store of an unknown name", MakeNode<ArrayStore>(s, Lit(i64, "0"), MakeNode<ast::Identifier>("nowhere")), "error: "},
+      {"slice literal of an unknown name", Composite(slice, {MakeNode<ast::Identifier>("nowhere")}), "error: "},
       {"append nothing", MakeNode<ast::Append>(s, std::vector<Ref<ast::Expression>>{}), "error: unsupported node"},
       // Map operands without distinct keys.
       {"len of map literal", Un("len", Composite(map, {})),

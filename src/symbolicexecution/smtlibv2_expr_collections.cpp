@@ -151,7 +151,9 @@ SMTLibv2ExpressionResult smtLibv2ArrayStore(Path& path, ArrayStore& node) {
   const Term& a = collection.term;
 
   if (auto array = ast::As<ast::TypeArray>(type)) {
-    auto v = smtLibv2Expression(path, addOrRemovePointerTypesForSMTEncodingByExpressionType(path.scope, array->Type, node.Value));
+    AdjustedResult value = AdjustToPointerEncoding(path, array->Type, node.Value);
+    if (value.err) return Failed(value.err);
+    auto v = smtLibv2Expression(path, value.value);
     if (v.err) return v;
     out.constraints.Append(std::move(v.constraints));
     if (array->Size > 0) {
@@ -164,7 +166,9 @@ SMTLibv2ExpressionResult smtLibv2ArrayStore(Path& path, ArrayStore& node) {
     return out;
   }
   if (auto map = ast::As<ast::TypeMap>(type)) {
-    auto v = smtLibv2Expression(path, addOrRemovePointerTypesForSMTEncodingByExpressionType(path.scope, map->ValueType, node.Value));
+    AdjustedResult value = AdjustToPointerEncoding(path, map->ValueType, node.Value);
+    if (value.err) return Failed(value.err);
+    auto v = smtLibv2Expression(path, value.value);
     if (v.err) return v;
     out.constraints.Append(std::move(v.constraints));
     SMTLibv2SortResult valueSort = smtLibv2Type(path, map->ValueType);
@@ -197,8 +201,9 @@ SMTLibv2ExpressionResult smtLibv2ExpressionAppend(Path& path, ast::Append& node)
   const Term& c = collection.term;
   // Elements are held as the element type holds them (a slice literal as a pointer).
   auto element = [&](std::size_t j) {
-    return smtLibv2Expression(
-        path, addOrRemovePointerTypesForSMTEncodingByExpressionType(path.scope, array->Type, (*node.Elements)[j]));
+    AdjustedResult value = AdjustToPointerEncoding(path, array->Type, (*node.Elements)[j]);
+    if (value.err) return Failed(value.err);
+    return smtLibv2Expression(path, value.value);
   };
   auto first = element(0);
   if (first.err) return first;

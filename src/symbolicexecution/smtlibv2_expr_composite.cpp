@@ -65,11 +65,9 @@ SMTLibv2ExpressionResult arrayLiteral(Path& path, const ast::Ref<ast::LiteralCom
   SMTLibv2ExpressionResult out = smtLibv2ArrayConstant(path, array->IndexType, array->Type);
   if (out.err) return out;
   for (std::size_t i = 0; i < count; ++i) {
-    ast::Ref<ast::Expression> value = (*literal->Values)[i];
-    if (value && value->KindOf() != ast::NodeKind::Nil) {
-      value = addOrRemovePointerTypesForSMTEncodingByExpressionType(path.scope, array->Type, value);
-    }
-    SMTLibv2ExpressionResult element = smtLibv2ExpressionOrNil(path, value);
+    detail::AdjustedResult value = detail::AdjustToPointerEncoding(path, array->Type, (*literal->Values)[i]);
+    if (value.err) return Failed(value.err);
+    SMTLibv2ExpressionResult element = smtLibv2ExpressionOrNil(path, value.value);
     if (element.err) return element;
     out.term = smt::ArrayStore(out.term, smtLibv2BitVectorLiteral(array->IndexType, std::to_string(i)), element.term);
     out.constraints.Append(std::move(element.constraints));
@@ -163,11 +161,9 @@ SMTLibv2ExpressionResult mapLiteral(Path& path, const ast::Ref<ast::LiteralCompo
     auto key = smtLibv2Expression(path, entry->Key);
     if (key.err) return key;
     // A value is held as the map's value type holds it (a slice literal as a pointer).
-    ast::Ref<ast::Expression> valueNode = entry->Value;
-    if (valueNode && valueNode->KindOf() != ast::NodeKind::Nil) {
-      valueNode = addOrRemovePointerTypesForSMTEncodingByExpressionType(path.scope, map->ValueType, valueNode);
-    }
-    auto value = smtLibv2ExpressionOrNil(path, valueNode);
+    detail::AdjustedResult valueNode = detail::AdjustToPointerEncoding(path, map->ValueType, entry->Value);
+    if (valueNode.err) return Failed(valueNode.err);
+    auto value = smtLibv2ExpressionOrNil(path, valueNode.value);
     if (value.err) return value;
     entries = smt::ArrayStore(entries, key.term, List({SMTMapValue, value.term}));
     keys = smt::ArrayStore(keys, smtLibv2BitVectorLiteral(ast::TypeCharacterUnsigned8, std::to_string(i)), key.term);
@@ -180,6 +176,22 @@ SMTLibv2ExpressionResult mapLiteral(Path& path, const ast::Ref<ast::LiteralCompo
 }
 
 }  // namespace
+
+namespace detail {
+
+AdjustedResult AdjustToPointerEncoding(Path& path, const ast::Ref<ast::Type>& wanted,
+                                       const ast::Ref<ast::Expression>& value) {
+  if (!value || value->KindOf() == ast::NodeKind::Nil) return {value, nullptr};
+  auto [resolvedWanted, err] = ast::resolve(path.scope, wanted, ast::kAliasesAndVariadic);
+  if (err) return {nullptr, err};
+  auto [type, typeErr] = ExpressionTypeOf(path.scope, value);
+  if (typeErr) return {nullptr, typeErr};
+  auto [resolvedType, resolveErr] = ast::resolveNested(path.scope, type, ast::kAliasesAndVariadic);
+  if (resolveErr) return {nullptr, resolveErr};
+  return {addOrRemovePointerTypesForSMTEncoding(resolvedWanted, value, resolvedType), nullptr};
+}
+
+}  // namespace detail
 
 SMTLibv2ExpressionResult smtLibv2ArrayConstant(Path& path, const ast::Ref<ast::Type>& indexType,
                                                const ast::Ref<ast::Type>& valueType) {

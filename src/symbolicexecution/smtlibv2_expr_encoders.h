@@ -43,6 +43,16 @@ MapTermResult smtLibv2ExistsKey(Path& path, model::ast::ExpressionBinary& node,
                                 const model::ast::Ref<model::ast::TypeMap>& mapType, const model::smtlib::Term& x,
                                 const model::smtlib::Term& y);
 
+/// `value` with one pointer level added or removed so that it is held as `wanted` holds
+/// its values (as `addOrRemovePointerTypesForSMTEncodingByExpressionType`), nil as it
+/// is; a type that does not resolve is an error here, not a crash.
+struct AdjustedResult {
+  model::ast::Ref<model::ast::Expression> value;
+  Error err;
+};
+AdjustedResult AdjustToPointerEncoding(Path& path, const model::ast::Ref<model::ast::Type>& wanted,
+                                       const model::ast::Ref<model::ast::Expression>& value);
+
 /// The type of an expression as the tree gives it, and resolved (aliases and
 /// variadic parameters unwrapped); during an encoding the types of operators are
 /// recorded, so deep operands are not walked at every level.
