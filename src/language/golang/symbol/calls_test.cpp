@@ -32,24 +32,24 @@ TEST(GoCalls, Table) {
       {"func length(s []int) int { return len(s) }", "block([return([cast(len(s), reference(int))])])"},
       {"func makeSlice(n int) []int { return make([]int, n) }",
        "block([return([make(array(reference(int), primitive(int, 64, false), 0), n)])])"},
-      {"func makeMap() map[string]int { return make(map[string]int) }", "unsupported allocation"},
+      {"func makeMap() map[string]int { return make(map[string]int) }", WithDump("unsupported allocation", "CallExpr")},
       {"func makeCapacity() []int { return make([]int, 0, 10) }", "unsupported allocation"},
       {"func panics(msg string) { panic(msg) }",
        "block([call(function(<nil>, , [], [], block([throw(msg)])), [])])"},
       {"func appends(s []int) []int { return append(s, 1, 2) }", "block([return([append(s, [1, 2])])])"},
       // The spread slice is one element, which its type does not fit.
       {"func spread(s, t []int) []int { return append(s, t...) }", "unsupported type"},
-      {"func appendNothing(s []int) []int { return append(s) }", "wrong number of arguments passed to append"},
+      {"func appendNothing(s []int) []int { return append(s) }", WithDump("wrong number of arguments passed to append", "CallExpr")},
       {"func conversions(x int) (int64, byte) { return int64(x), byte(x) }",
        "block([return([cast(x, primitive(int, 64, false)), cast(x, primitive(char, 8, true))])])"},
       // The cast of a byte slice to a string is the model's to accept.
       {"func bytesToString(b []byte) string { return string(b) }", "unsupported type cast"},
       {"func named(x int) Celsius { return Celsius(x) }", "block([return([cast(x, reference(ca/Celsius))])])"},
-      {"func capacity(s []int) int { return cap(s) }", "type not defined"},
+      {"func capacity(s []int) int { return cap(s) }", WithDump("type not defined", "Ident")},
       {"func allocate() *int { return new(int) }", "type not defined"},
-      {"func byteSlice(s string) []byte { return []byte(s) }", "unknown function"},
-      {"func parenthesised(x int) (int, int) { return (twice)(x) }", "unknown function"},
-      {"func instance(x int) int { return generic[int](x) }", "unknown function"},
+      {"func byteSlice(s string) []byte { return []byte(s) }", WithDump("unknown function", "CallExpr")},
+      {"func parenthesised(x int) (int, int) { return (twice)(x) }", WithDump("unknown function", "CallExpr")},
+      {"func instance(x int) int { return generic[int](x) }", WithDump("unknown function", "CallExpr")},
       // The callee's type parameter is unknown to the model.
       {"func inferred(x int) int { return generic(x) }", "unknown type:\n\"ca/T\""},
       {"func literalCall() int { return func(a int) int { return a }(1) }",
@@ -68,10 +68,10 @@ TEST(GoCalls, Table) {
        "block([declaration([c], [reference(ca/Counter)], [composite(reference(ca/Counter), [fieldvalue(n, 0)])], ModifierNone), "
        "call(select(&(c), Inc), []), declaration([p], [pointer(reference(ca/Counter))], [&(c)], ModifierNone), "
        "call(select(p, Inc), []), return([call(select(c, Get), [])])])"},
-      {"import \"strings\"\n\nfunc packageCall(s string) string { return strings.ToUpper(s) }",
-       "block([return([unsupported])])"},  // a package without translation
+      {"import \"lib\"\n\nfunc packageCall(x int) int { return lib.Double(x) }",
+       "block([return([call(lib/Double, [x])])])"},
   };
-  ExpectBodies("ca", kDeclarations, cases, "-unusedresult=false");
+  ExpectBodies("ca", kDeclarations, cases, "", {{"lib/lib.go", "package lib\n\nfunc Double(x int) int { return 2 * x }\n"}});
 }
 
 }  // namespace

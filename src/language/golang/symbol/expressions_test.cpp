@@ -39,7 +39,7 @@ TEST(GoExpressions, Table) {
       {"func elided() []Point { return []Point{{1, 2}} }",
        "block([return([composite(array(reference(ex/Point), primitive(int, 64, false), 0), "
        "[composite(reference(ex/Point), [1, 2])])])])"},
-      {"func keyedArray() [3]int { return [3]int{1: 5} }", "unsupported node"},
+      {"func keyedArray() [3]int { return [3]int{1: 5} }", WithDump("unsupported node", "CompositeLit")},
       {"func index(xs []int, m map[string]int) int { return xs[0] + m[\"a\"] }",
        "block([return([+(index(xs, 0), index(m, \"a\"))])])"},
       {"func sliceString(s string) (string, string, string) { return s[1:], s[:2], s[1:2] }",
@@ -57,7 +57,7 @@ TEST(GoExpressions, Table) {
        "block([declaration([f], [function(<nil>, , [variable(a, reference(int))], [variable(, reference(int))], <nil>)], "
        "[function(<nil>, , [variable(a, reference(int))], [variable(, reference(int))], "
        "block([return([+(a, ex/X)])]))], ModifierNone), return([call(f, [1])])])"},
-      {"func typeAssert(err error) bool { return err.(interface{ Timeout() bool }).Timeout() }", "unknown node type"},
+      {"func typeAssert(err error) bool { return err.(interface{ Timeout() bool }).Timeout() }", WithDump("unknown node type", "TypeAssertExpr")},
       {"func shadowField() Point { X := 3; return Point{X: X, Y: X} }",
        "block([declaration([X], [reference(int)], [3], ModifierNone), "
        "return([composite(reference(ex/Point), [fieldvalue(X, X), fieldvalue(Y, X)])])])"},

@@ -12,7 +12,7 @@ TEST(GoStatements, Table) {
   std::vector<BodyCase> cases = {
       {"func compound(x, m int) int { x += 1; x %= 3; x &^= m; return x }",
        "block([=(x, +(x, 1)), =(x, rem(x, 3)), =(x, &(x, ~(m))), return([x])])"},
-      {"func shiftAssign(x int) int { x <<= 1; return x }", "unknown operator"},
+      {"func shiftAssign(x int) int { x <<= 1; return x }", WithDump("unknown operator", "AssignStmt")},
       {"func incDec(x int) int { x++; x--; return x }", "block([x++(x), x--(x), return([x])])"},
       {"func swap(a, b int) (int, int) { a, b = b, a; a = b; return a, b }",
        "block([assignment([a, b], [b, a]), =(a, b), return([a, b])])"},
@@ -21,13 +21,13 @@ TEST(GoStatements, Table) {
        "ModifierNone), return([v, ok])])"},
       {"func lookupAssign(m map[string]int, k string) (v int, ok bool) { v, ok = m[k]; return }",
        "block([assignment([v, ok], [index(m, k), exists-key(m, k)]), return([v, ok])])"},  // named results filled in
-      {"func assertion(err error) bool { _, ok := err.(interface{ Timeout() bool }); return ok }", "unsupported node"},
-      {"func varLookup(m map[int]int) bool { var _, ok = m[1]; return ok }", "unsupported node"},
+      {"func assertion(err error) bool { _, ok := err.(interface{ Timeout() bool }); return ok }", WithDump("unsupported node", "AssignStmt")},
+      {"func varLookup(m map[int]int) bool { var _, ok = m[1]; return ok }", WithDump("unsupported node", "DeclStmt")},
       {"func vars() (int, int, string) { var a, b int; var (c = 1; d string); return a + b + c, c, d }",
        "block([declaration([a, b], [reference(int), reference(int)], [0, 0], ModifierNone), "
        "declaration([c], [reference(int)], [1], ModifierNone), "
        "declaration([d], [primitive(string, 22, false)], [\"\"], ModifierNone), return([+(+(a, b), c), c, d])])"},
-      {"func constant() int { const c = 1; return c }", "unknown node"},
+      {"func constant() int { const c = 1; return c }", WithDump("unknown node", "DeclStmt")},
       {"func forLoop(n int) int {\n\ts := 0\n\tfor i := 0; i < n; i++ {\n\t\ts += i\n\t}\n\treturn s\n}",
        "block([declaration([s], [reference(int)], [0], ModifierNone), block([declaration([i], [reference(int)], [0], "
        "ModifierNone), loop(<(i, n), block([=(s, +(s, i))]), x++(i), <nil>)]), return([s])])"},
@@ -48,10 +48,10 @@ TEST(GoStatements, Table) {
       {"func condSwitch(a, b int) bool {\n\tswitch {\n\tcase a < b:\n\t\treturn true\n\t}\n\treturn false\n}",
        "block([switch([case([<(a, b)], block([return([true])]))]), return([false])])"},
       {"func typeSwitch(x error) int {\n\tswitch x.(type) {\n\tcase nil:\n\t\treturn 1\n\t}\n\treturn 0\n}",
-       "unknown node type"},
-      {"func deferred() { defer func() {}() }", "unknown node type"},
-      {"func labelled(n int) {\nL:\n\tfor {\n\t\tbreak L\n\t}\n}", "unknown node type"},
-      {"func jump(n int) {\n\tfor {\n\t\tgoto done\n\t}\ndone:\n}", "unsupported node"},
+       WithDump("unknown node type", "TypeSwitchStmt")},
+      {"func deferred() { defer func() {}() }", WithDump("unknown node type", "DeferStmt")},
+      {"func labelled(n int) {\nL:\n\tfor {\n\t\tbreak L\n\t}\n}", WithDump("unknown node type", "LabeledStmt")},
+      {"func jump(n int) {\n\tfor {\n\t\tgoto done\n\t}\ndone:\n}", WithDump("unsupported node", "BranchStmt")},
       {"func goroutine(f func()) { go f() }", "block([unsupported])"},
       {"func bareReturn() (x int) { return }", "block([return([x])])"},
   };

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,11 @@ struct BodyCase {
   std::string name = "";      // the model name when it is not package "/" Go name
 };
 
+/// The start of a problem text whose data is the dump of a Go node of `kind`.
+inline std::string WithDump(const std::string& message, const std::string& kind) {
+  return message + ":\n\"     0  *ast." + kind + " {";
+}
+
 /// Each literal of the body with its type, which the body's text leaves out.
 inline std::string LiteralTypes(const model::ast::Ref<model::ast::StatementBlock>& body) {
   std::string out;
@@ -105,9 +111,12 @@ inline model::ast::Ref<model::ast::Function> FindFunction(const model::ast::Ref<
 /// Translates the functions of `cases` (each in a file of its own, beside a file of
 /// `prelude`) as one package `package` and checks each body, or that a refused function is reported and left out. The
 /// package is first checked by `go vet` (with `vetFlags`), so every snippet is valid Go.
+/// `otherFiles` (paths below the GOPATH's src) hold packages that the cases import.
 inline void ExpectBodies(const std::string& package, const std::string& prelude, const std::vector<BodyCase>& cases,
-                         const std::string& vetFlags = "") {
+                         const std::string& vetFlags = "",
+                         const std::map<std::string, std::string>& otherFiles = {}) {
   TemporaryDirectory gopath, cache;
+  for (const auto& [path, content] : otherFiles) gopath.Write("src/" + path, content);
   // One file per function: an error-severity problem of a function taints its file.
   gopath.Write("src/" + package + "/" + package + ".go", "package " + package + "\n\n" + prelude + "\n");
   for (std::size_t i = 0; i < cases.size(); ++i) {
