@@ -122,6 +122,31 @@ TEST(GoSymbols, AbsTranslatesToPackageFunctionBodyAndCoverage) {
   }
 }
 
+// A package with loops over slices and maps, methods with pointer receivers, an
+// embedded struct and variadic calls translates without problems into the golden
+// model; every function is a symbol.
+TEST(GoSymbols, ShopTranslatesToGoldenModel) {
+  TemporaryDirectory cache;
+  auto r = Translate(ContextFor(kGolden + "/gopath", cache.Path()));
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  for (const auto& p : r.Result->Problems) ADD_FAILURE() << p->Text().substr(0, 400);
+  ASSERT_EQ(r.Result->Packages.count("shop"), 1u);
+  auto package = r.Result->Packages.at("shop");
+  std::string text;
+  for (const auto& name : {"shop/Cart//Add", "shop/Cart//Total", "shop/CountAll", "shop/Sum", "shop/Prices",
+                           "shop/Identify", "shop/Fill"}) {
+    auto f = FindFunction(package, name);
+    ASSERT_TRUE(f) << name;
+    text += std::string(name) + "\n" + (f->Body ? f->Body->String() : "<nil>") + "\n\n";
+  }
+  ExpectGolden("shop_bodies.txt", text);
+  auto encoded = mast::MarshalNodeJSON(package.raw());
+  ASSERT_EQ(encoded.err, nullptr);
+  ExpectGolden("shop_package.json", encoded.bytes + "\n");
+  ASSERT_EQ(r.Result->Files.count("src/shop/cart.go"), 1u);
+  EXPECT_EQ(r.Result->Files.at("src/shop/cart.go")->Symbols.size(), 7u);
+}
+
 // The Go adapter answers with this translator.
 TEST(GoSymbols, AdapterForwardsToTheTranslator) {
   TemporaryDirectory cache;
