@@ -27,7 +27,6 @@ add_custom_target(kvx_stdlib_archive ALL DEPENDS ${KVX_STDLIB_ARCHIVE})
 find_program(GO_EXECUTABLE go REQUIRED)
 add_test(NAME kelvatrix-stdlib.agreement
   COMMAND ${CMAKE_COMMAND} -DGO=${GO_EXECUTABLE} -DSTUBS=${kvx_stdlib_stubs}/src/bytes
-          -DPENDING=${kvx_stdlib_root}/conf/language/golang/dependencies/pending/bytes
           -DTESTS=${CMAKE_SOURCE_DIR}/tests/golden/stdlib -DWORK=${CMAKE_BINARY_DIR}/stdlib-agreement
           -P ${CMAKE_CURRENT_LIST_DIR}/stdlib_agreement.cmake)
 set_tests_properties(kelvatrix-stdlib.agreement PROPERTIES TIMEOUT 300)

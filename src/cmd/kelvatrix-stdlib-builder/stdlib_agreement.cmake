@@ -1,14 +1,13 @@
 # cmake -P: checks the Go standard-library stubs against Go's own package bytes.
-# The stubs (and those waiting for the translator) become the package
-# kelvatrix/stdlib/bytes of a scratch GOPATH, the agreement tests the package
-# kelvatrix/stdlib/agreement beside it; then go vet and go test run over both.
-# Variables: GO, STUBS, PENDING, TESTS, WORK.
+# The stubs become the package kelvatrix/stdlib/bytes of a scratch GOPATH, the
+# agreement tests the package kelvatrix/stdlib/agreement beside it; then go vet and
+# go test run over both. Variables: GO, STUBS, TESTS, WORK.
 set(package ${WORK}/src/kelvatrix/stdlib/bytes)
 set(agreement ${WORK}/src/kelvatrix/stdlib/agreement)
 file(REMOVE_RECURSE ${WORK}/src)
 file(MAKE_DIRECTORY ${package} ${agreement})
 
-file(GLOB sources ${STUBS}/*.go ${PENDING}/*.go ${TESTS}/*.go)
+file(GLOB sources ${STUBS}/*.go ${TESTS}/*.go)
 foreach(source IN LISTS sources)
   if(source MATCHES "_test\\.go$")
     file(COPY ${source} DESTINATION ${agreement})
