@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <set>
 #include <string>
@@ -179,25 +180,94 @@ TEST(HandleBranchesZ3, FunctionsGiveOneTestPerBranchAndErrorGoal) {
 namespace kelvatrix::symbolicexecution {
 namespace {
 
-// func At(s []int, i int) int { return s[i] }: a nil slice, an index out of range and
-// a valid index. Waits for the reading of slice values from solver models, which
-// answers "unknown type kind" for now.
-TEST(HandleBranchesZ3, DISABLED_IndexingASliceParameterExploresNilAndOutOfRange) {
+// The test's argument values as the twin reads them: a literal's text, the element
+// texts of a composite (none for nil), the pointee of "&" of a literal.
+struct Argument {
+  bool nil = false;
+  std::string text;
+  std::vector<std::string> elements;
+};
+Argument ArgumentOf(const ast::Ref<ast::Expression>& a) {
+  Argument out;
+  if (!a || ast::IsA<ast::Nil>(*a)) {
+    out.nil = true;
+  } else if (auto c = ast::As<ast::LiteralComposite>(a)) {
+    if (c->Values) {
+      for (const auto& v : *c->Values) out.elements.push_back(ValueText(v));
+    }
+  } else if (auto u = ast::As<ast::ExpressionUnary>(a)) {
+    // "&" of an object: the text of its first field.
+    auto object = ast::As<ast::LiteralComposite>(u->X);
+    auto field = object && object->Values && !object->Values->empty()
+                     ? ast::As<ast::ExpressionFieldValue>(object->Values->front())
+                     : nullptr;
+    out.text = field ? ValueText(field->Value) : object ? "0" : ValueText(u->X);
+  } else {
+    out.text = ValueText(a);
+  }
+  return out;
+}
+
+// func At(s []int, i int) int { return s[i] } and
+// func Deref(p *P) int { q := *p; return q.v } with type P struct { v int }:
+// a nil collection or pointer, an index out of range and a valid access. Each plain
+// test's result is the twin's, each problem test makes the twin fail the same way.
+TEST(HandleBranchesZ3, IndexingASliceAndDereferencingAPointerExploreTheirFailures) {
   auto i64 = ast::TypeInteger64;
   auto slice = ast::MakeNode<ast::TypeArray>(i64, ast::TypeInteger64, uint64_t{0});
   auto at = Function("p/At", {Var("s", slice), Var("i", i64)}, {i64},
                      {Return({ast::MakeNode<ast::ExpressionIndex>(Id("s"), Id("i"))})});
-  types::Result r = AnalyzeOK(SymbolOf(at));
-  std::multiset<std::string> problems;
-  for (const auto& test : r.Tests) {
-    std::string p;
-    if (test->Result) {
+  auto object = ast::MakeNode<ast::TypeStruct>();
+  object->Name = "p/P";
+  object->Declarations = std::vector<ast::Ref<ast::Declaration>>{Var("v", i64)};
+  auto p = ast::MakeNode<ast::TypeReference>("p/P");
+  auto field = ast::MakeNode<ast::ExpressionSelect>();
+  field->Element = Id("q");
+  field->Selector = "v";
+  auto deref = Function("p/Deref", {Var("p", ast::MakeNode<ast::TypePointer>(p))}, {i64},
+                        {Declare("q", p, Un("*", Id("p"))), Return({field})});
+  using Twin = std::function<Outcome(const std::vector<Argument>&)>;
+  struct Case {
+    std::shared_ptr<model::AnalyzeSymbol> symbol;
+    std::multiset<std::string> problems;
+    Twin twin;
+  } cases[] = {
+      {SymbolOf(at), {"", "index out of range", "nil dereference"},
+       [](const std::vector<Argument>& a) -> Outcome {
+         if (a[0].nil) return {{}, "nil dereference"};
+         int64_t i = std::stoll(a[1].text);
+         if (i < 0 || i >= static_cast<int64_t>(a[0].elements.size())) return {{}, "index out of range"};
+         return {{a[0].elements[static_cast<std::size_t>(i)]}, ""};
+       }},
+      {SymbolOf(deref, {object}), {"", "nil dereference"},
+       [](const std::vector<Argument>& a) -> Outcome {
+         if (a[0].nil) return {{}, "nil dereference"};
+         return {{a[0].text}, ""};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.symbol->Symbol->Function->Name);
+    types::Result r = AnalyzeOK(c.symbol);
+    EXPECT_EQ(ProblemTexts(r), std::vector<std::string>{});
+    std::multiset<std::string> problems;
+    for (const auto& test : r.Tests) {
+      ASSERT_TRUE(test->Result && test->Data.Arguments);
+      std::vector<Argument> arguments;
+      for (const auto& a : *test->Data.Arguments) arguments.push_back(ArgumentOf(a));
+      std::string p;
       for (const auto& problem : test->Result->Problems) p += problem->Message;
+      problems.insert(p);
+      Outcome o = c.twin(arguments);
+      EXPECT_EQ(p, o.failure);
+      if (o.failure.empty()) {
+        ASSERT_TRUE(test->Result->Data.ReturnArguments);
+        std::vector<std::string> got;
+        for (const auto& v : *test->Result->Data.ReturnArguments) got.push_back(ValueText(v));
+        EXPECT_EQ(got, o.results);
+      }
     }
-    problems.insert(p);
+    EXPECT_EQ(problems, c.problems);
   }
-  EXPECT_EQ(ProblemTexts(r), std::vector<std::string>{});
-  EXPECT_EQ(problems, (std::multiset<std::string>{"", "index out of range", "nil dereference"}));
 }
 
 }  // namespace
