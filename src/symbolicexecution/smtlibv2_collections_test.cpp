@@ -235,6 +235,21 @@ TEST_F(SMTLibv2Collections, TermsOfCollectionExpressions) {
   EXPECT_TRUE(path->Types().count(M)) << "map literals register their type";
 }
 
+TEST_F(SMTLibv2Collections, LiteralsOfNamedCollectionTypesAreObjects) {
+  auto map = Map(ast::TypeInteger32, ast::TypeInteger32);
+  auto alias = MakeNode<ast::TypeAlias>();
+  alias->Name = "pkg/M";
+  alias->Type = map;
+  path->scope.Add("pkg/M", alias);
+  const std::string M = smtLibv2TypeIDString(map);
+  auto literal = Composite(MakeNode<ast::TypeReference>("pkg/M"), {KV(I32("1"), I32("2"))});
+  std::string got = Encode(MakeNode<ast::ExpressionIndex>(literal, I32("1")));
+  EXPECT_TRUE(got.starts_with("(value ((as @MapValue (@MapValue (_ BitVec 32))) (value (select (" + M + ".entries (" + M +
+                              " #x01"))
+      << got;
+  EXPECT_TRUE(Encode(Un("len", literal)).starts_with("((_ sign_extend 24) (" + M + ".map-length (" + M + " #x01")) << got;
+}
+
 TEST_F(SMTLibv2Collections, IndexingASliceOfStringsAddsTheElementConstraintsAfterTheOperands) {
   auto slice = Array(ast::TypeString64WithUTF8, ast::TypeInteger64, 0);
   auto r = smtLibv2Expression(*path, MakeNode<ast::ExpressionIndex>(Var("s_1", slice), Lit(ast::TypeInteger64, "0")));

@@ -247,20 +247,22 @@ SMTLibv2ExpressionResult smtLibv2LiteralComposite(Path& path, const ast::Ref<ast
 
 namespace {
 
-SMTLibv2ObjectTerm objectUnlessLiteral(const ast::Ref<ast::Node>& expression, const Term& term, ast::NodeKind kind) {
-  auto literal = ast::As<ast::LiteralComposite>(expression);
-  if (literal && literal->Type && literal->Type->KindOf() == kind) return {term, true};
+// A composite literal is encoded as the object itself, also when its type names the
+// collection type (a named map or slice type) or points to it: the caller has
+// resolved the operand's type to the collection already.
+SMTLibv2ObjectTerm objectUnlessLiteral(const ast::Ref<ast::Node>& expression, const Term& term) {
+  if (ast::As<ast::LiteralComposite>(expression)) return {term, true};
   return {List({SMTDereference, term}), false};
 }
 
 }  // namespace
 
 SMTLibv2ObjectTerm smtLibv2DereferenceUnlessSliceConstant(const ast::Ref<ast::Node>& expression, const Term& term) {
-  return objectUnlessLiteral(expression, term, ast::NodeKind::TypeArray);
+  return objectUnlessLiteral(expression, term);
 }
 
 SMTLibv2ObjectTerm smtLibv2DereferenceUnlessMapConstant(const ast::Ref<ast::Node>& expression, const Term& term) {
-  return objectUnlessLiteral(expression, term, ast::NodeKind::TypeMap);
+  return objectUnlessLiteral(expression, term);
 }
 
 }  // namespace kelvatrix::symbolicexecution

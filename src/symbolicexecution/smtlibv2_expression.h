@@ -105,9 +105,9 @@ SMTLibv2DistinctKeysResult smtLibv2DistinctKeysConstraint(Path& path, const mode
                                                           const model::smtlib::Term& variable,
                                                           const model::smtlib::Term& object);
 
-/// A collection operand's object: the term itself for a composite literal of an array
-/// (slice) or map type, which is encoded as the object, with `constant` set; else
-/// (* term).
+/// A collection operand's object: the term itself for a composite literal, which is
+/// encoded as the object (also when its type names the collection type), with
+/// `constant` set; else (* term).
 struct SMTLibv2ObjectTerm {
   model::smtlib::Term term;
   bool constant = false;
