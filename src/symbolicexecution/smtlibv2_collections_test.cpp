@@ -248,6 +248,11 @@ TEST_F(SMTLibv2Collections, LiteralsOfNamedCollectionTypesAreObjects) {
                               " #x01"))
       << got;
   EXPECT_TRUE(Encode(Un("len", literal)).starts_with("((_ sign_extend 24) (" + M + ".map-length (" + M + " #x01")) << got;
+  got = Encode(MakeNode<ast::ExpressionBinary>("exists-key", literal, I32("1")));
+  EXPECT_TRUE(got.starts_with("(exists-key-in-map-rec #x00000001 (" + M + " #x01")) << got;
+  // A variable of the named type is a pointer to its object.
+  got = Encode(MakeNode<ast::ExpressionIndex>(Var("m_1", MakeNode<ast::TypeReference>("pkg/M")), I32("1")));
+  EXPECT_NE(got.find("(* m_1)"), std::string::npos) << got;
 }
 
 TEST_F(SMTLibv2Collections, IndexingASliceOfStringsAddsTheElementConstraintsAfterTheOperands) {
