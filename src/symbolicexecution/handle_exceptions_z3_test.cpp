@@ -143,6 +143,31 @@ TEST(HandleExceptionsZ3, ReturnInsideTryRunsFinallyAndKeepsItsValue) {
   });
 }
 
+// long L(long x) { long r = 0; long i = 0; while (i < 4) { i++;
+//   try { if (i == 2) continue; if (i == 3) break; } finally { r = r + x; } } return r; }
+// The finally block runs on the way out of continue and break: r is 3 * x.
+TEST(HandleExceptionsZ3, BreakAndContinueInsideTryRunFinallyFirst) {
+  auto loop = ast::MakeNode<ast::StatementLoop>();
+  loop->PreCondition = Bin("<", Id("i"), I64("4"));
+  loop->Body = Block({ast::MakeNode<ast::ExpressionUnary>("x++", Id("i")),
+                      TryOf({If(Bin("==", Id("i"), I64("2")), {ast::MakeNode<ast::StatementBranch>("continue")}),
+                             If(Bin("==", Id("i"), I64("3")), {ast::MakeNode<ast::StatementBranch>("break")})},
+                            {}, {Assign("r", Bin("+", Id("r"), Id("x")))})});
+  auto f = Function("p/L", {Var("x", ast::TypeInteger8)}, {ast::TypeInteger8},
+                    {Declare("r", ast::TypeInteger8, ast::MakeNode<ast::Literal>(ast::TypeInteger8, "0")),
+                     Declare("i", ast::TypeInteger64, I64("0")), loop, Return({Id("r")})});
+  types::Result r = AnalyzeOK(SymbolOf(f));
+  EXPECT_EQ(ProblemTexts(r), std::vector<std::string>{});
+  ASSERT_FALSE(r.Tests.empty());
+  for (const auto& test : r.Tests) {
+    ASSERT_TRUE(test->Result && test->Data.Arguments);
+    if (!test->Result->Problems.empty()) continue;  // an overflow of r = r + x
+    int64_t x = std::stoll(ValueText(test->Data.Arguments->front()));
+    ASSERT_TRUE(test->Result->Data.ReturnArguments);
+    EXPECT_EQ(ValueText(test->Result->Data.ReturnArguments->front()), std::to_string(static_cast<int8_t>(3 * x)));
+  }
+}
+
 TEST(HandleExceptionsZ3, CatchOfTwoTypesIsUnsupported) {
   auto f = Function("p/F", {Var("x", ast::TypeInteger64)}, {ast::TypeInteger64},
                     {TryOf({OnLine(If(Bin(">", Id("x"), I64("0")), {ThrowNew("p/Sub")}), 3)},
