@@ -12,8 +12,6 @@ Point PointOf(TSPoint p) { return Point{p.row, p.column}; }
 
 }  // namespace
 
-Token::Token() : Node(NodeKind::Token) {}
-
 void Unmarshaller::SetPositions(Node& n, TSNode node) {
   n.startPoint = PointOf(ts_node_start_point(node));
   n.endPoint = PointOf(ts_node_end_point(node));
@@ -89,16 +87,30 @@ std::vector<NodeRef> UnmarshalRootNode(Unmarshaller& u, TSNode root) {
   // A cursor of its own walks the root's children: indexing them one by one would
   // cost quadratic time on a file of many top-level items.
   kelvatrix::language::treesitter::TreeCursor top(root);
-  if (!top.GotoFirstChild()) return nodes;
-  do {
+  bool more = top.GotoFirstChild();
+  for (; more; more = top.GotoNextSibling()) {
     TSNode child = top.CurrentNode();
+    // Error and missing nodes right below the root are errors as anywhere else: a
+    // file that does not parse must never read as clean. The error node keeps its
+    // null entry in the list.
+    if (ts_node_symbol(child) == kErrorSymbol) {
+      u.addError(ErrParse, child);
+      nodes.push_back(nullptr);
+      continue;
+    }
+    if (ts_node_is_missing(child)) {
+      u.addError(ErrParseMissingNode, child);
+      continue;
+    }
     NodeRef n = UnmarshalNode(u, child);
     if (ts_node_is_extra(child)) {
       u.extraNodes.push_back(std::move(n));
     } else {
       nodes.push_back(std::move(n));
     }
-  } while (top.GotoNextSibling());
+  }
+  // The root itself may be the error node, or hide one that no record was read for.
+  if (u.errors.empty() && ts_node_has_error(root)) u.addError(ErrParse, root);
   return nodes;
 }
 

@@ -11,7 +11,7 @@
 
 #include "language/java/ast/treesitter/errors.h"
 #include "language/java/ast/treesitter/file.h"
-#include "language/java/ast/treesitter/token.h"
+#include "language/java/ast/treesitter/typed_tree_gen.h"
 #include "language/treesitter/runtime.h"
 
 namespace kelvatrix::language::java::ast::treesitter {
