@@ -9,11 +9,7 @@ func Count(s, sep []byte) int {
 	n := 0
 	i := 0
 	for i+len(sep) <= len(s) {
-		matched := 0
-		for matched < len(sep) && s[i+matched] == sep[matched] {
-			matched++
-		}
-		if matched == len(sep) {
+		if matchesAt(s, i, sep) {
 			n++
 			i += len(sep)
 		} else {

@@ -23,11 +23,7 @@ func LastIndexByte(s []byte, c byte) int {
 // Index is the index of the first sep in s, or -1; an empty sep is found at 0.
 func Index(s, sep []byte) int {
 	for i := 0; i+len(sep) <= len(s); i++ {
-		matched := 0
-		for matched < len(sep) && s[i+matched] == sep[matched] {
-			matched++
-		}
-		if matched == len(sep) {
+		if matchesAt(s, i, sep) {
 			return i
 		}
 	}
@@ -38,11 +34,7 @@ func Index(s, sep []byte) int {
 // len(s).
 func LastIndex(s, sep []byte) int {
 	for i := len(s) - len(sep); i >= 0; i-- {
-		matched := 0
-		for matched < len(sep) && s[i+matched] == sep[matched] {
-			matched++
-		}
-		if matched == len(sep) {
+		if matchesAt(s, i, sep) {
 			return i
 		}
 	}

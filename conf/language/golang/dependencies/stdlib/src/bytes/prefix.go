@@ -2,29 +2,12 @@ package bytes
 
 // HasPrefix reports whether s begins with prefix.
 func HasPrefix(s, prefix []byte) bool {
-	if len(s) < len(prefix) {
-		return false
-	}
-	for i := 0; i < len(prefix); i++ {
-		if s[i] != prefix[i] {
-			return false
-		}
-	}
-	return true
+	return len(s) >= len(prefix) && matchesAt(s, 0, prefix)
 }
 
 // HasSuffix reports whether s ends with suffix.
 func HasSuffix(s, suffix []byte) bool {
-	start := len(s) - len(suffix)
-	if start < 0 {
-		return false
-	}
-	for i := 0; i < len(suffix); i++ {
-		if s[start+i] != suffix[i] {
-			return false
-		}
-	}
-	return true
+	return len(s) >= len(suffix) && matchesAt(s, len(s)-len(suffix), suffix)
 }
 
 // TrimPrefix is s without a leading prefix (a copy); s itself when it has none.
