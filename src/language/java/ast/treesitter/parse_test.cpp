@@ -51,3 +51,56 @@ TEST(JavaGrammar, DumpEqualsTheParserTree) {
 
 }  // namespace
 }  // namespace kelvatrix::language::java::ast::treesitter
+
+#include <sys/stat.h>
+
+#include "model/errors/internal_error.h"
+#include "osutils/temporary_directory_test.h"
+
+namespace kelvatrix::language::java::ast::treesitter {
+namespace {
+
+TEST(JavaGrammarParseFile, ReadsRegularFilesAndRefusesOthersWithThePath) {
+  osutils::testing::TemporaryDirectory dir;
+  std::string good = dir / "A.java";
+  ASSERT_EQ(osutils::WriteFileAtomically(good, "class A {}", 0644), nullptr);
+  ParseFileResult r = ParseFile(good);
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(r.File->Path, good);
+  EXPECT_EQ(r.File->Nodes.size(), 1u);
+
+  std::string fifo = dir / "F.java";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+  for (const std::string& bad : {dir / "Missing.java", fifo, dir.Path()}) {
+    ParseFileResult b = ParseFile(bad);  // a FIFO must not block
+    EXPECT_EQ(b.File, nullptr) << bad;
+    ASSERT_NE(b.Err, nullptr) << bad;
+    auto* internal = dynamic_cast<const InternalError*>(b.Err.get());
+    ASSERT_NE(internal, nullptr) << bad;
+    EXPECT_NE(b.Err->Text().find(bad), std::string::npos) << b.Err->Text();
+  }
+}
+
+TEST(JavaGrammarGenerator, FailsOnNodeTypesThatDepartFromTheManifest) {
+  osutils::testing::TemporaryDirectory dir;
+  std::string src = KVX_SOURCE_DIR;
+  std::string grammar = src + "/src/language/java/ast/treesitter/grammar";
+  // The node types without any field "condition".
+  auto edit = osutils::testing::RunShell(
+      "python3 -c 'import json,sys\n"
+      "t=json.load(open(sys.argv[1]))\n"
+      "[e.get(\"fields\",{}).pop(\"condition\",None) for e in t]\n"
+      "json.dump(t,open(sys.argv[2],\"w\"))' " +
+      src + "/.cache/npm/tree-sitter-java-0.20.2/src/node-types.json " + dir.Path() + "/nt.json");
+  ASSERT_EQ(edit.Status, 0);
+  auto gen = osutils::testing::RunShell(
+      "python3 " + src + "/src/language/treesitter/gen/gen_typed_tree.py " + dir.Path() + "/nt.json " +
+      grammar + "/overlay.json " + grammar + "/manifest.json ns inc " + dir.Path() + "/out 2>&1");
+  EXPECT_NE(gen.Status, 0);
+  EXPECT_NE(gen.Output.find("field name: the manifest has 'condition', the grammar does not"),
+            std::string::npos)
+      << gen.Output;
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::java::ast::treesitter
