@@ -10,6 +10,7 @@
 #include "cmd/execute.h"
 #include "cmd/kelvatrix-demo/register_languages.h"
 #include "cmd/kelvatrix-demo/whitelist.h"
+#include "cmd/kelvatrix-local/cmd/embedded_assets.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/standard_output.h"
 #include "executil/sigpipe.h"
@@ -33,6 +34,7 @@ int main(int argc, char** argv) {
                                            .HideInternalDebugInformation = true,
                                            .HideSensitiveInformation = true,
                                            .SendTelemetry = true};
+  root->EmbeddedFiles = local::EmbeddedAssets();
   std::vector<std::string> args(argv, argv + argc);
   if (args.empty()) args.push_back("kelvatrix");
 

@@ -156,6 +156,11 @@ TEST_F(ProgramTest, Errors) {
 TEST_F(ProgramTest, SolverCheck) {
   TemporaryDirectory bin;
   ASSERT_EQ(osutils::WriteFileAtomically(bin / "z3", "#!/bin/sh\necho junk\n", 0700), nullptr);
+#if KVX_EMBEDDED_ASSETS
+  // The installed solver comes first on PATH.
+  ProgramRun junk = Run({"ut", "--workspace", home.Path()}, {"PATH=" + bin.Path()});
+  EXPECT_EQ(junk.Status, 0) << junk.Stderr;
+#else
   ProgramRun junk = Run({"ut"}, {"PATH=" + bin.Path()});
   EXPECT_EQ(junk.Status, 1);
   EXPECT_EQ(junk.Stderr, "ERROR: expected version number of solver to be well defined, but instead received: junk\n\n");
@@ -165,6 +170,7 @@ TEST_F(ProgramTest, SolverCheck) {
   EXPECT_EQ(missing.Status, 1);
   EXPECT_TRUE(missing.Stderr.starts_with("ERROR: ")) << missing.Stderr;
   EXPECT_NE(missing.Stderr.find("z3"), std::string::npos) << missing.Stderr;
+#endif
 
   ProgramRun real = Run({"ut", "--workspace", home.Path()});  // the real solver passes the check
   EXPECT_EQ(real.Status, 0) << real.Stderr;
@@ -209,6 +215,37 @@ TEST_F(ProgramTest, LogFileIsAppendedAndClosedBeforeTheFeedback) {
   // Debug lines reach the log until the end of Init caps the level at info.
   EXPECT_NE(logged.find("Disabling memory limit for this process\n"), std::string::npos) << logged;
 }
+
+#if KVX_EMBEDDED_ASSETS
+// A first run on a fresh machine installs the solver and the Go helper from the
+// program itself, and the solver check passes without any other z3 on PATH.
+TEST_F(ProgramTest, FirstRunInstallsTheEmbeddedAssets) {
+  TemporaryDirectory empty;
+  ProgramRun first = Run({"ut", "--debug", "--workspace", empty.Path()}, {"PATH=" + empty.Path()});
+  EXPECT_EQ(first.Status, 0) << first.Stderr;
+  EXPECT_NE(first.Stderr.find("Found no version of kelvatrix's assets installed\n"), std::string::npos) << first.Stderr;
+  std::string install = home / ".config/kelvatrix/install";
+  for (const char* file : {"bin/z3", "bin/kelvatrix-gohelper"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((install + "/" + file).c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 07777, 0755u) << file;
+  }
+  for (const char* file : {"permissions", "version"}) {
+    struct stat st {};
+    ASSERT_EQ(::stat((install + "/" + file).c_str(), &st), 0) << file;
+    EXPECT_EQ(st.st_mode & 07777, 0600u) << file;
+  }
+  EXPECT_EQ(Slurp(install + "/version"), std::string(Version()));
+  EXPECT_EQ(osutils::testing::RunShell(install + "/bin/z3 -version").Output, "Z3 version 4.8.12 - 64 bit\n");
+
+  ProgramRun second = Run({"ut", "--debug", "--workspace", empty.Path()}, {"PATH=" + empty.Path()});
+  EXPECT_EQ(second.Status, 0) << second.Stderr;
+  if (Version() == "development") {
+    EXPECT_NE(second.Stderr.find("A development version always needs an update of its assets\n"), std::string::npos)
+        << second.Stderr;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_demo

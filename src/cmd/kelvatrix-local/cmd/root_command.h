@@ -1,10 +1,11 @@
 #pragma once
 // The root command: the global options, every subcommand, the default-command rule,
 // and the start-up and closing of every run (logging, log file, memory watchdog,
-// feedback line). Telemetry, asset installation and the update check are seams
-// (`root_services.cpp`) for the issues that build them.
+// feedback line). Telemetry is a seam (`root_services.cpp`); the asset installation
+// and the update check are `root_assets.cpp`.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,9 @@
 #include "model/analyze_context.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+class EmbeddedTree;
+struct UpdateService;
 
 /// The name of the default command.
 inline constexpr std::string_view kDefaultCommand = "unit-tests";
@@ -60,6 +64,13 @@ class Command : public frame::Object,
   commandVersion Version;
 
   model::FeatureFlags FeatureFlags;
+  /// The program's built-in assets, installed by `Init`; none in builds without them.
+  const EmbeddedTree* EmbeddedFiles = nullptr;
+  /// The asset version found installed before this run ("none" without one).
+  std::string KelvatrixVersionBeforeUpdate;
+  /// Where the update check and `update` reach the download service; defaults when
+  /// null (tests put loopback servers and a recording clock in).
+  std::shared_ptr<UpdateService> Updates;
 
   /// What the watchdog measures; tests put a fixed size in.
   MemoryMeasure memoryMeasure = AllocatedHeapBytes;
@@ -86,7 +97,7 @@ class Command : public frame::Object,
   static const reflect::Type* ReflectType();
 
  private:
-  // Seams for the telemetry, asset and update issues (root_services.cpp).
+  // Telemetry seams (root_services.cpp); assets and update check (root_assets.cpp).
   void initTelemetry();
   void sendErrorReport(std::string_view label, const Error& err);
   Error installAssets();

@@ -1,0 +1,30 @@
+#pragma once
+// Writing the embedded asset tree into an installation directory.
+
+#include <sys/types.h>
+
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "cmd/kelvatrix-local/cmd/embedded_tree.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+/// The root directory of the asset tree.
+inline constexpr std::string_view kAssetRoot = "static";
+
+/// Mode by installed path (relative to the installation, ".gz" dropped).
+using ModeTable = std::map<std::string, mode_t>;
+
+/// The table of a mode list: lines of a decimal mode, a blank and a path. Lines
+/// without a blank or with a mode that is no number below 2^32 are skipped; a later
+/// line for a path wins.
+ModeTable parseModeTable(std::string_view text);
+
+/// Installs every entry below "static" into `installDirectory`, in the walk's order:
+/// directories are created, ".zip" archives unpacked, ".gz" files decompressed and
+/// other files copied, copies getting the mode from the mode list or 0600.
+Error installTree(const EmbeddedTree& tree, const std::string& installDirectory);
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd
