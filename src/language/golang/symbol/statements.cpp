@@ -4,6 +4,7 @@
 // range loops in range.cpp.
 
 #include "language/golang/symbol/transpiler.h"
+#include "model/ast/temporary.h"
 #include "model/ast/zero_value.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -133,9 +134,11 @@ Handled<Statements> Transpiler::handleAssignStatement(const goast::Node& stmt) {
       }
     }
     d->Value = std::move(prepared);
-    // The new names are in scope from the next statement on.
-    for (const auto& name : *d->Name) declareLocal(name);
-    return {{d}, nullptr};
+    auto reassigned = renameRedeclared(*d->Name);
+    if (reassigned.Err) return {{}, reassigned.Err};
+    Statements out{d};
+    out.insert(out.end(), reassigned.Node.begin(), reassigned.Node.end());
+    return {std::move(out), nullptr};
   }
 
   const auto& compound = compoundOperators();
@@ -175,6 +178,31 @@ Handled<Statements> Transpiler::handleAssignStatement(const goast::Node& stmt) {
   m->Y = std::move(values);
   m->SetCompactFileRange(range);
   return {{m}, nullptr};
+}
+
+Handled<Statements> Transpiler::renameRedeclared(std::vector<std::string>& names) {
+  // Go reuses a name that `:=` declares again in its block, and "_" may stand any
+  // number of times; a scope level holds a name once. Such a name is declared as a
+  // fresh temporary, and a reused variable is assigned from it.
+  Statements assignments;
+  std::set<std::string> seen;
+  for (auto& name : names) {
+    bool again = (!locals_.empty() && locals_.back().count(name)) || !seen.insert(name).second;
+    if (again) {
+      auto fresh = mast::TemporaryVariableWithoutType(Scope(), MakeNode<mast::Nil>());
+      if (fresh.err) return {{}, fresh.err};
+      if (name != "_") {
+        auto target = MakeNode<mast::Identifier>();
+        target->Name = name;
+        assignments.push_back(assignment(target, fresh.identifier));
+      }
+      name = fresh.identifier->Name;
+    }
+  }
+  // The new names are in scope from the next statement on.
+  for (const auto& name : names) declareLocal(name);
+  for (const auto& name : seen) declareLocal(name);
+  return {std::move(assignments), nullptr};
 }
 
 Handled<Ref<mast::Statement>> Transpiler::handleIncDecStatement(const goast::Node& stmt) {
@@ -230,8 +258,10 @@ Handled<Statements> Transpiler::handleDeclStatement(const goast::Node& stmt) {
       d->Value->assign(names.size(), zero);
     }
     d->Type->assign(names.size(), declared);
-    for (const auto& name : *d->Name) declareLocal(name);
+    auto reassigned = renameRedeclared(*d->Name);
+    if (reassigned.Err) return {{}, reassigned.Err};
     out.push_back(d);
+    out.insert(out.end(), reassigned.Node.begin(), reassigned.Node.end());
   }
   return {std::move(out), nullptr};
 }

@@ -27,6 +27,18 @@ TEST(GoStatements, Table) {
        "block([declaration([a, b], [reference(int), reference(int)], [0, 0], ModifierNone), "
        "declaration([c], [reference(int)], [1], ModifierNone), "
        "declaration([d], [primitive(string, 22, false)], [\"\"], ModifierNone), return([+(+(a, b), c), c, d])])"},
+      // A name declared again in its block is a fresh temporary assigned to it; "_"
+      // stands for a fresh temporary after its first declaration in a block.
+      {"func redeclare() (int, int) { a, b := 1, 2; a, c := 3, 4; return a + b, c }",
+       "block([declaration([a, b], [reference(int), reference(int)], [1, 2], ModifierNone), "
+       "declaration([_kelvatrixT0, c], [reference(int), reference(int)], [3, 4], ModifierNone), "
+       "=(a, _kelvatrixT0), return([+(a, b), c])])"},
+      {"func pair() (int, int) { return 1, 2 }\n\n"
+       "func blanks() int { a, _ := pair(); b, _ := pair(); var _, _ = a, b; return a + b }",
+       "block([declaration([a, _], [reference(int), reference(int)], [call(st/pair, [])], ModifierNone), "
+       "declaration([b, _kelvatrixT0], [reference(int), reference(int)], [call(st/pair, [])], ModifierNone), "
+       "declaration([_kelvatrixT1, _kelvatrixT2], [reference(int), reference(int)], [a, b], ModifierNone), "
+       "return([+(a, b)])])", "", "st/blanks"},
       {"func constant() int { const c = 1; return c }", WithDump("unknown node", "DeclStmt")},
       {"func forLoop(n int) int {\n\ts := 0\n\tfor i := 0; i < n; i++ {\n\t\ts += i\n\t}\n\treturn s\n}",
        "block([declaration([s], [reference(int)], [0], ModifierNone), block([declaration([i], [reference(int)], [0], "

@@ -54,7 +54,8 @@ bool Transpiler::isLocal(const std::string& name) const {
 }
 
 void Transpiler::declareLocal(const std::string& name) {
-  if (!locals_.empty() && !name.empty() && name != "_") locals_.back().insert(name);
+  // "_" is recorded too: a block declares it once.
+  if (!locals_.empty() && !name.empty()) locals_.back().insert(name);
 }
 
 Error Transpiler::Nesting::TooDeep(const goast::Node& node) const {

@@ -211,6 +211,10 @@ class Transpiler {
   /// a map lookup and its "exists-key"; none for other values.
   Handled<std::vector<mast::Ref<mast::Expression>>> preparedValues(const goast::Node& value, std::size_t targets);
   Handled<std::vector<mast::Ref<mast::Statement>>> handleDeclStatement(const goast::Node& stmt);
+  /// Renames the names of a declaration that its block holds already (or that stand
+  /// twice, as "_" may) to fresh temporaries, declares the names as locals, and gives
+  /// the assignments of the temporaries to the reused variables.
+  Handled<std::vector<mast::Ref<mast::Statement>>> renameRedeclared(std::vector<std::string>& names);
   Handled<mast::Ref<mast::Statement>> handleIncDecStatement(const goast::Node& stmt);
   Handled<mast::Ref<mast::Statement>> handleExpressionStatement(const goast::Node& stmt);
   Handled<mast::Ref<mast::Statement>> handleStatementBranch(const goast::Node& stmt);
