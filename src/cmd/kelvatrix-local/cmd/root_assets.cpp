@@ -2,6 +2,7 @@
 
 #include "cmd/kelvatrix-local/cmd/install_embedded_files.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "cmd/kelvatrix-local/cmd/update_check.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
@@ -12,6 +13,9 @@ Error Command::installAssets() {
   return installation.Err;
 }
 
-Error Command::checkForUpdates() { return nullptr; }
+Error Command::checkForUpdates() {
+  if (!Updates) Updates = std::make_shared<UpdateService>();
+  return CheckForUpdate(Options.KelvatrixSharePath, Updates->ProgramVersion, *Updates).Err;
+}
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

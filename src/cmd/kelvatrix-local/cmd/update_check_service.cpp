@@ -1,0 +1,27 @@
+#include "cmd/kelvatrix-local/cmd/update_check_service.h"
+
+#include "cmd/version.h"
+#include "fmt/sprintf.h"
+#include "osutils/http_connection.h"
+
+#ifndef KELVATRIX_DOWNLOAD_SERVICE_URL
+#define KELVATRIX_DOWNLOAD_SERVICE_URL ""
+#endif
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+std::string_view DownloadServiceURL() { return KELVATRIX_DOWNLOAD_SERVICE_URL; }
+
+Error CheckDownloadServiceURL(std::string_view url) {
+  if (url.starts_with("https://")) return nullptr;
+  if (url.starts_with("http://") && osutils::IsLoopbackURL(url)) return nullptr;
+  return NewError(fmt::Sprintf("download service address must use https: %q", url));
+}
+
+UpdateService::UpdateService() : ProgramVersion(Version()) {}
+
+osutils::HTTPConnection& UpdateService::HTTP() const {
+  return Connection != nullptr ? *Connection : osutils::SharedHTTPConnection();
+}
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd
