@@ -44,6 +44,10 @@ type request struct {
 	Packages    []packageSpec `json:"packages"`
 	AllPackages bool          `json:"allPackages"` // trees of imported packages too
 	NoSyntax    bool          `json:"noSyntax"`    // packages and errors only
+	// lint: package patterns expanded in Dir, extra build tags
+	Patterns []string `json:"patterns"`
+	Tags     []string `json:"tags"`
+	Dir      string   `json:"dir"`
 	// format: the source in the request, or a file
 	Source []byte `json:"source"`
 	File   string `json:"file"`
@@ -107,6 +111,8 @@ func handleLine(line []byte) (answer []byte) {
 		handleParse(&w, &req)
 	case "load":
 		handleLoad(&w, &req)
+	case "lint":
+		handleLint(&w, &req)
 	case "format":
 		handleFormat(&w, &req)
 	case "check":

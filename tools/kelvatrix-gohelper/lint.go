@@ -1,0 +1,257 @@
+package main
+
+import (
+	"go/ast"
+	"go/build"
+	"go/token"
+	"go/types"
+	"io"
+	"log"
+	"os"
+	"sort"
+	"strconv"
+	"sync"
+
+	"github.com/kisielk/gotool"
+	"golang.org/x/tools/go/loader"
+)
+
+// handleLint expands package patterns the way the go tool does and loads the
+// packages with their tests, every dependency type-checked from source. cgo
+// files are selected as with cgo on but never run through the cgo tool (that
+// would run the project's #cgo flags): "C" is faked, and the errors that causes
+// in files importing "C" are dropped. Errors are allowed: the caller composes
+// the failure texts.
+func handleLint(w *jsonWriter, req *request) {
+	if req.Dir != "" {
+		if err := os.Chdir(req.Dir); err != nil {
+			w.key("loadError")
+			writeError(w, token.NewFileSet(), err)
+			return
+		}
+	}
+	ctxt := build.Default
+	if req.GOPATH != "" {
+		ctxt.GOPATH = req.GOPATH
+	}
+	ctxt.GOROOT = goroot(req.GOROOT)
+	ctxt.CgoEnabled = true
+	ctxt.BuildTags = append(append([]string(nil), ctxt.BuildTags...), req.Tags...)
+	w.key("goroot")
+	w.string(ctxt.GOROOT)
+
+	expansionCtxt := ctxt
+	var paths []string
+	captured, err := captureOutput(func() {
+		paths = (&gotool.Context{BuildContext: expansionCtxt}).ImportPaths(req.Patterns)
+	})
+	if err != nil {
+		w.key("loadError")
+		writeError(w, token.NewFileSet(), err)
+		return
+	}
+	w.key("paths")
+	w.beginArray()
+	for _, p := range paths {
+		w.string(p)
+	}
+	w.endArray()
+	w.key("expansion")
+	w.string(captured)
+
+	var mu sync.Mutex
+	var reported []error
+	conf := loader.Config{
+		Fset:        token.NewFileSet(),
+		Build:       &ctxt,
+		ParserMode:  parseMode,
+		AllowErrors: true,
+		FindPackage: func(c *build.Context, path, dir string, mode build.ImportMode) (*build.Package, error) {
+			bp, err := c.Import(path, dir, mode)
+			if bp != nil {
+				bp.GoFiles = append(bp.GoFiles, bp.CgoFiles...)
+				bp.CgoFiles = nil
+			}
+			return bp, err
+		},
+	}
+	conf.TypeChecker.FakeImportC = true
+	conf.TypeChecker.Error = func(err error) {
+		mu.Lock()
+		reported = append(reported, err)
+		mu.Unlock()
+	}
+	var requested []string
+	for _, p := range paths {
+		if p != "C" {
+			conf.ImportWithTests(p)
+			requested = append(requested, p)
+		}
+	}
+	if len(requested) == 0 {
+		w.key("loadError")
+		writeError(w, conf.Fset, errNoInitialPackages)
+		return
+	}
+	prog, err := conf.Load()
+	if err != nil {
+		w.key("loadError")
+		writeError(w, conf.Fset, err)
+	}
+	if prog == nil {
+		return
+	}
+	importsC := map[string]bool{}
+	for _, info := range prog.AllPackages {
+		for _, f := range info.Files {
+			if fileImportsC(f) {
+				importsC[conf.Fset.File(f.Pos()).Name()] = true
+			}
+		}
+	}
+	w.key("reported")
+	writeErrors(w, conf.Fset, dropCgoErrors(conf.Fset, importsC, reported))
+	w.key("importErrors")
+	w.beginArray()
+	cwd, _ := os.Getwd()
+	resolved := map[string]string{}
+	for _, p := range requested {
+		bp, ierr := ctxt.Import(p, cwd, build.FindOnly)
+		if ierr == nil {
+			resolved[p] = bp.ImportPath
+		}
+		if ierr == nil && prog.Imported[bp.ImportPath] == nil {
+			// Found but not loaded: the full import tells why.
+			_, ierr = ctxt.Import(p, cwd, 0)
+		}
+		if ierr != nil {
+			w.beginObject()
+			w.key("path")
+			w.string(p)
+			w.key("error")
+			writeError(w, conf.Fset, ierr)
+			w.endObject()
+		}
+	}
+	w.endArray()
+
+	linted := map[*loader.PackageInfo]bool{}
+	var infos []*loader.PackageInfo
+	for _, info := range prog.Created {
+		linted[info] = true
+		infos = append(infos, info)
+	}
+	for _, p := range requested {
+		if info := prog.Imported[resolved[p]]; info != nil && !linted[info] {
+			linted[info] = true
+			infos = append(infos, info)
+		}
+	}
+	var rest []*loader.PackageInfo
+	for _, info := range prog.AllPackages {
+		if !linted[info] {
+			rest = append(rest, info)
+		}
+	}
+	sort.Slice(rest, func(i, j int) bool { return rest[i].Pkg.Path() < rest[j].Pkg.Path() })
+	infos = append(infos, rest...)
+
+	tables := newTypeTables(conf.Fset)
+	w.key("packages")
+	w.beginArray()
+	for _, info := range infos {
+		w.beginObject()
+		w.key("path")
+		w.string(info.Pkg.Path())
+		w.key("name")
+		w.string(info.Pkg.Name())
+		w.key("initial")
+		w.bool(linted[info])
+		w.key("complete")
+		w.bool(info.Pkg.Complete())
+		w.key("errors")
+		writeErrors(w, conf.Fset, dropCgoErrors(conf.Fset, importsC, info.Errors))
+		w.key("fileNames")
+		w.beginArray()
+		for _, f := range info.Files {
+			w.string(conf.Fset.File(f.Pos()).Name())
+		}
+		w.endArray()
+		if linted[info] {
+			w.key("files")
+			w.beginArray()
+			for _, f := range info.Files {
+				encodeFile(w, conf.Fset, nil, f, &info.Info, tables, nil)
+			}
+			w.endArray()
+		}
+		w.endObject()
+	}
+	w.endArray()
+	tables.write(w)
+}
+
+type lintError string
+
+func (e lintError) Error() string { return string(e) }
+
+// The loader's own text for a load that names no package.
+const errNoInitialPackages = lintError("no initial packages were loaded")
+
+func fileImportsC(f *ast.File) bool {
+	for _, imp := range f.Imports {
+		if p, err := strconv.Unquote(imp.Path.Value); err == nil && p == "C" {
+			return true
+		}
+	}
+	return false
+}
+
+// dropCgoErrors leaves out the errors positioned in files that import "C":
+// without the cgo tool their C names cannot resolve.
+func dropCgoErrors(fset *token.FileSet, importsC map[string]bool, errs []error) []error {
+	var kept []error
+	for _, err := range errs {
+		if name := errorFile(fset, err); name != "" && importsC[name] {
+			continue
+		}
+		kept = append(kept, err)
+	}
+	return kept
+}
+
+func errorFile(fset *token.FileSet, err error) string {
+	if e, ok := err.(types.Error); ok {
+		if f := fset.File(e.Pos); f != nil {
+			return f.Name()
+		}
+	}
+	return ""
+}
+
+// captureOutput runs f with the process's standard output and standard error
+// sent to one temporary file and returns what was written. The protocol writer
+// holds its own handle of the real standard output.
+func captureOutput(f func()) (string, error) {
+	tmp, err := os.CreateTemp("", "kelvatrix-gohelper-capture-*")
+	if err != nil {
+		return "", err
+	}
+	defer os.Remove(tmp.Name())
+	defer tmp.Close()
+	stdout, stderr := os.Stdout, os.Stderr
+	os.Stdout, os.Stderr = tmp, tmp
+	log.SetOutput(tmp)
+	func() {
+		defer func() {
+			os.Stdout, os.Stderr = stdout, stderr
+			log.SetOutput(stderr)
+		}()
+		f()
+	}()
+	if _, err := tmp.Seek(0, io.SeekStart); err != nil {
+		return "", err
+	}
+	out, err := io.ReadAll(tmp)
+	return string(out), err
+}

@@ -1,0 +1,4 @@
+package lintme
+
+// A is documented.
+func A() int { return 1 }

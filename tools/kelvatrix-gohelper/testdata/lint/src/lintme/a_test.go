@@ -1,0 +1,5 @@
+package lintme
+
+import "testing"
+
+func TestA(t *testing.T) { _ = A() }

@@ -1,0 +1,9 @@
+package lintme_test
+
+import (
+	"testing"
+
+	"lintme"
+)
+
+func TestX(t *testing.T) { _ = lintme.A() }
