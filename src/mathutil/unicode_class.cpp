@@ -22,6 +22,9 @@ const R* Find(const R* begin, std::size_t count, char32_t r) {
 bool IsSpace(char32_t r) { return Find(detail::kSpaceRanges, detail::kSpaceRangesCount, r) != nullptr; }
 
 bool IsUpper(char32_t r) { return Find(detail::kUpperRanges, detail::kUpperRangesCount, r) != nullptr; }
+bool IsLower(char32_t r) { return Find(detail::kLowerRanges, detail::kLowerRangesCount, r) != nullptr; }
+bool IsLetter(char32_t r) { return Find(detail::kLetterRanges, detail::kLetterRangesCount, r) != nullptr; }
+bool IsNumber(char32_t r) { return Find(detail::kNumberRanges, detail::kNumberRangesCount, r) != nullptr; }
 
 char32_t ToUpper(char32_t r) {
   const auto* m = Find(detail::kToUpperMoves, detail::kToUpperMovesCount, r);

@@ -1,5 +1,5 @@
 #pragma once
-// The generated tables behind `IsSpace`, `IsUpper` and `ToUpper`.
+// The generated tables behind `IsSpace`, `IsUpper`, `IsLower`, `IsLetter`, `IsNumber` and `ToUpper`.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +22,12 @@ extern const RuneRange kSpaceRanges[];
 extern const std::size_t kSpaceRangesCount;
 extern const RuneRange kUpperRanges[];
 extern const std::size_t kUpperRangesCount;
+extern const RuneRange kLowerRanges[];
+extern const std::size_t kLowerRangesCount;
+extern const RuneRange kLetterRanges[];
+extern const std::size_t kLetterRangesCount;
+extern const RuneRange kNumberRanges[];
+extern const std::size_t kNumberRangesCount;
 extern const CaseMove kToUpperMoves[];
 extern const std::size_t kToUpperMovesCount;
 

@@ -1,5 +1,5 @@
 // Command unicodeclass writes src/mathutil/unicode_class_table.cpp: the runes that
-// Go's unicode.IsSpace and unicode.IsUpper accept, as sorted inclusive ranges, and
+// Go's unicode.IsSpace, IsUpper, IsLower, IsLetter and IsNumber accept, as sorted inclusive ranges, and
 // unicode.ToUpper as ranges of runes that move by the same distance, taken from the
 // unicode tables of the Go release that runs it (the committed table is from Go 1.19).
 //
@@ -46,6 +46,9 @@ func main() {
 	fmt.Fprintf(w, "namespace kelvatrix::mathutil::detail {\n\n")
 	ranges("kSpaceRanges", unicode.IsSpace)
 	ranges("kUpperRanges", unicode.IsUpper)
+	ranges("kLowerRanges", unicode.IsLower)
+	ranges("kLetterRanges", unicode.IsLetter)
+	ranges("kNumberRanges", unicode.IsNumber)
 
 	type move struct {
 		lo, hi rune
