@@ -1,10 +1,5 @@
 #include "cmd/kelvatrix-local/cmd/command_update.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdlib>
 
 #include "cmd/kelvatrix-local/cmd/command_update_download.h"
@@ -12,10 +7,8 @@
 #include "cmd/kelvatrix-local/cmd/update_check_service.h"
 #include "cmd/standard_output.h"
 #include "executil/look_path.h"
-#include "executil/os_error.h"
 #include "executil/reader.h"
 #include "executil/run.h"
-#include "fmt/sprintf.h"
 #include "log/log.h"
 #include "osutils/files.h"
 

@@ -53,11 +53,6 @@ class ProgressBar {
   bool started_ = false;
 };
 
-std::string StatusText(const std::string& status) {
-  std::size_t blank = status.find(' ');
-  return blank == std::string::npos ? std::string() : status.substr(blank + 1);
-}
-
 // Downloads into the open file `fd`.
 Error Download(const UpdateService& service, int fd, const std::string& path) {
   ProgressBar bar;
@@ -78,7 +73,7 @@ Error Download(const UpdateService& service, int fd, const std::string& path) {
   if (r.Err) return r.Err;
   if (r.Response.StatusCode != 200) {
     return NewError(fmt::Sprintf("downloading file failed with status code %d: %s", r.Response.StatusCode,
-                                 StatusText(r.Response.Status)));
+                                 std::string(StatusReason(r.Response.Status))));
   }
   return nullptr;
 }

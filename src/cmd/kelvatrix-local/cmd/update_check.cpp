@@ -27,13 +27,6 @@ std::string TrimSpace(std::string_view s) {
   return std::string(s.substr(b, s.find_last_not_of(space) - b + 1));
 }
 
-// The reason phrase of a status line such as "404 Not Found".
-std::string_view StatusText(const osutils::HTTPResponse& r) {
-  std::string_view s = r.Status;
-  std::size_t blank = s.find(' ');
-  return blank == std::string_view::npos ? std::string_view() : s.substr(blank + 1);
-}
-
 VersionLatestResult VersionAttempt(const UpdateService& service) {
   osutils::HTTPRequest request;
   request.URL = service.URL + "/local/latest/version";
@@ -41,7 +34,7 @@ VersionLatestResult VersionAttempt(const UpdateService& service) {
   if (r.Err) return {{}, NewError("cannot download version file: " + r.Err->Text())};
   if (r.Response.StatusCode != 200) {
     return {{}, NewError(fmt::Sprintf("cannot download version file: status %d %s", r.Response.StatusCode,
-                                      std::string(StatusText(r.Response))))};
+                                      std::string(StatusReason(r.Response.Status))))};
   }
   return {TrimSpace(r.Response.Body), nullptr};
 }

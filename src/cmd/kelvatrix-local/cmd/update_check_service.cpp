@@ -18,6 +18,11 @@ Error CheckDownloadServiceURL(std::string_view url) {
   return NewError(fmt::Sprintf("download service address must use https: %q", url));
 }
 
+std::string_view StatusReason(std::string_view status) {
+  std::size_t blank = status.find(' ');
+  return blank == std::string_view::npos ? std::string_view() : status.substr(blank + 1);
+}
+
 UpdateService::UpdateService() : ProgramVersion(Version()) {}
 
 osutils::HTTPConnection& UpdateService::HTTP() const {

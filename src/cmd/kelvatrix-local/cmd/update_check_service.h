@@ -25,6 +25,9 @@ std::string_view DownloadServiceURL();
 /// (test servers only), so that no executable travels unprotected.
 Error CheckDownloadServiceURL(std::string_view url);
 
+/// The reason phrase of a status such as "404 Not Found" ("Not Found").
+std::string_view StatusReason(std::string_view status);
+
 struct UpdateService {
   /// The download service's address; empty means no service.
   std::string URL = std::string(DownloadServiceURL());
