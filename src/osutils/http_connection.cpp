@@ -310,17 +310,18 @@ HTTPResult HTTPConnection::Do(const HTTPRequest& request) {
     curl_easy_getinfo(easy, CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
     curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_UPLOAD_T, &upTotal);
     curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &upNow);
-    if (https && connected > 0 && tlsDone == 0 &&
+    if (https && connected > 0 && tlsDone == 0 && settings_.TLSHandshakeTimeout.count() > 0 &&
         now - start - std::chrono::microseconds(connected) > settings_.TLSHandshakeTimeout) {
       timeoutWhy = "net/http: TLS handshake timeout";
       break;
     }
     if (!sentAt && pretransfer > 0 && (upTotal <= 0 || upNow >= upTotal)) sentAt = now;
-    if (sentAt && !t.headersDone && t.response.StatusCode == 0 && now - *sentAt > settings_.ResponseHeaderTimeout) {
+    if (sentAt && !t.headersDone && t.response.StatusCode == 0 && settings_.ResponseHeaderTimeout.count() > 0 &&
+        now - *sentAt > settings_.ResponseHeaderTimeout) {
       timeoutWhy = "net/http: timeout awaiting response headers";
       break;
     }
-    if (now - t.lastProgress > settings_.StallTimeout) {
+    if (settings_.StallTimeout.count() > 0 && now - t.lastProgress > settings_.StallTimeout) {
       timeoutWhy = "no progress for " + std::to_string(settings_.StallTimeout.count()) + " ms";
       break;
     }

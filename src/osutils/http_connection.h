@@ -72,7 +72,7 @@ struct HTTPResult {
   Error Err;
 };
 
-/// The limits of a connection client.
+/// The limits of a connection client; a zero limit is no limit.
 struct HTTPConnectionSettings {
   /// Connection set-up (name look-up, TCP and TLS).
   std::chrono::milliseconds ConnectTimeout{30000};
