@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <set>
 
 #include "language/golang/symbol/translation_test_support.h"
 #include "model/errors/catalogue.h"
@@ -38,68 +39,105 @@ goast::LoadingResult LoadBatch(const std::string& gopath, const std::vector<goas
   return out;
 }
 
-// The kind of a problem: its text without severity and internal-error prefix, up to
-// the first colon or line break.
-std::string Kind(std::string text) {
+// The catalogue's name of the error a problem carries, or its text up to the first
+// colon or line break when it carries none.
+std::string ErrorValue(const Error& problem) {
+  for (const auto& entry : ErrorCatalogue()) {
+    if (ContainsError(problem, *entry.value)) return std::string(entry.name);
+  }
+  std::string text = problem->Text();
   if (auto close = text.find(") "); text.rfind("(", 0) == 0 && close != std::string::npos) text = text.substr(close + 2);
-  const std::string internal = "Internal error: ";
-  if (text.rfind(internal, 0) == 0) text = text.substr(internal.size());
-  return text.substr(0, std::min(text.find(':'), text.find('\n')));
+  return "other: " + text.substr(0, std::min(text.find(':'), text.find('\n')));
 }
 
-// Translates every package of GOROOT/src in batches. Minutes long: runs only with
-// KELVATRIX_GO_CORPUS set. No translation may crash; functions outside the
-// translated subset are reported with the catalogue's errors.
-TEST(GoCorpus, WholeGorootTranslatesWithoutCrash) {
-  if (!std::getenv("KELVATRIX_GO_CORPUS")) GTEST_SKIP() << "set KELVATRIX_GO_CORPUS=1";
-  fs::path src = fs::canonical("/usr/lib/go-1.19/src");
-  std::string root = src.parent_path().string();
+struct CorpusCounts {
+  std::size_t packages = 0, functions = 0, problems = 0, withDump = 0;
+  std::map<std::string, std::size_t> byError;
+};
+
+// Translates every package below `src` (each from its own files, under its import
+// path relative to `src`), with imports resolved through `gopath` and GOROOT, in
+// batches. No translation may crash.
+void TranslateTree(const fs::path& src, const std::string& gopath, const std::set<std::string>& skipped,
+                   CorpusCounts& counts) {
   std::map<std::string, std::vector<std::string>> dirs;
-  for (const auto& e : fs::recursive_directory_iterator(src)) {
-    std::string name = e.path().filename().string();
-    if (e.is_regular_file() && e.path().extension() == ".go" && !name.ends_with("_test.go")) {
-      dirs[e.path().parent_path().string()].push_back(e.path().string());
+  for (auto it = fs::recursive_directory_iterator(src, fs::directory_options::skip_permission_denied);
+       it != fs::recursive_directory_iterator(); ++it) {
+    std::string name = it->path().filename().string();
+    if (it->is_directory() && (name == "testdata" || name.starts_with(".") || name.starts_with("_"))) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file() && it->path().extension() == ".go" && !name.ends_with("_test.go")) {
+      dirs[it->path().parent_path().string()].push_back(it->path().string());
     }
   }
   testing::TemporaryDirectory cache;
-  auto context = testing::ContextFor(root, cache.Path());
-  std::size_t packages = 0, functions = 0, problems = 0;
-  std::map<std::string, std::size_t> byError;
+  auto context = testing::ContextFor(gopath, cache.Path());
   std::vector<goast::PackageSpec> batch;
   auto flush = [&] {
     auto tc = TranspilationContextForSymbols(context);
     auto r = SymbolsWithLoader(&tc, false, [&](Transpiler&) -> Loader {
-      return [&] { return LoadBatch(root, batch); };
+      return [&] { return LoadBatch(gopath, batch); };
     });
     ASSERT_FALSE(ContainsError(r.Err, ErrRecoverPanic)) << batch[0].Path << ": " << r.Err->Text();
     ASSERT_NE(r.Result, nullptr) << batch[0].Path << ": " << (r.Err ? r.Err->Text() : "");
     for (const auto& p : r.Result->Problems) {
       ASSERT_FALSE(ContainsError(p, ErrRecoverPanic)) << p->Text();
-      ++byError[Kind(p->Text())];
-      ++problems;
+      ++counts.byError[ErrorValue(p)];
+      ++counts.problems;
+      counts.withDump += p->Text().find("*ast.") != std::string::npos;
     }
     // What verification kept: functions and the methods of types.
     for (const auto& [path, package] : r.Result->Packages) {
       if (!package->Declarations) continue;
       for (const auto& d : *package->Declarations) {
-        if (mast::IsA<mast::Function>(*d)) ++functions;
+        if (mast::IsA<mast::Function>(*d)) ++counts.functions;
         if (!d->IsFamily(mast::Family::DeclarationComposed)) continue;
-        d->IterateDeclarations([&](const mast::Ref<mast::Declaration>& m) { functions += mast::IsA<mast::Function>(*m); });
+        d->IterateDeclarations(
+            [&](const mast::Ref<mast::Declaration>& m) { counts.functions += mast::IsA<mast::Function>(*m); });
       }
     }
-    packages += batch.size();
+    counts.packages += batch.size();
     batch.clear();
   };
   for (auto& [dir, files] : dirs) {
-    if (dir == (src / "unsafe").string()) continue;  // built into the type checker
+    std::string path = fs::relative(dir, src).string();
+    if (skipped.count(path)) continue;
     std::sort(files.begin(), files.end());
-    batch.push_back({fs::relative(dir, src).string(), files});
+    batch.push_back({path, files});
     if (batch.size() == 40) flush();
   }
   if (!batch.empty()) flush();
-  std::cout << packages << " packages, " << functions << " functions translated, " << problems << " problems\n";
-  for (const auto& [text, count] : byError) std::cout << "  " << count << "\t" << text << "\n";
-  EXPECT_GT(functions, 100u);
+}
+
+void Report(const std::string& what, const CorpusCounts& counts) {
+  std::cout << what << ": " << counts.packages << " packages, " << counts.functions << " functions translated, "
+            << counts.problems << " problems (" << counts.withDump << " with a Go node dump)\n";
+  std::vector<std::pair<std::size_t, std::string>> sorted;
+  for (const auto& [value, count] : counts.byError) sorted.emplace_back(count, value);
+  std::sort(sorted.rbegin(), sorted.rend());
+  for (const auto& [count, value] : sorted) std::cout << "  " << count << "\t" << value << "\n";
+}
+
+// Translates every package of GOROOT/src and of Debian's gocode tree (the sources of
+// the golang-*-dev packages). Minutes long: runs only with KELVATRIX_GO_CORPUS set.
+// Functions outside the translated subset are reported with the catalogue's errors.
+TEST(GoCorpus, WholeGorootTranslatesWithoutCrash) {
+  if (!std::getenv("KELVATRIX_GO_CORPUS")) GTEST_SKIP() << "set KELVATRIX_GO_CORPUS=1";
+  fs::path goroot = fs::canonical("/usr/lib/go-1.19/src");
+  CorpusCounts counts;
+  // unsafe is built into the type checker.
+  TranslateTree(goroot, goroot.parent_path().string(), {"unsafe"}, counts);
+  Report("GOROOT", counts);
+  EXPECT_GT(counts.functions, 100u);
+
+  fs::path gocode = "/usr/share/gocode/src";
+  if (!fs::is_directory(gocode)) return;
+  CorpusCounts debian;
+  TranslateTree(fs::canonical(gocode), fs::canonical(gocode).parent_path().string(), {}, debian);
+  Report("gocode", debian);
+  EXPECT_GT(debian.functions, 100u);
 }
 
 }  // namespace
