@@ -7,6 +7,7 @@
 #include "model/errors/compound_error.h"
 #include "symbolicexecution/analysis_test_support.h"
 #include "symbolicexecution/errors.h"
+#include "symbolicexecution/handle_calls.h"
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handlers.h"
 
@@ -45,6 +46,32 @@ TEST(HandleCall, FewerArgumentsThanParametersAndUnknownPhasesAreInternalErrors) 
   }
   // Nothing of the callee was entered.
   EXPECT_EQ(path->scope.Stack.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+using namespace testing;
+namespace ast = model::ast;
+
+TEST(HandleCall, UnsatisfiableDynamicTypeQueryCannotDetermineTheType) {
+  installAssignmentToVariable();
+  auto unsat = [](const task::Context&, const std::string&) { return solver::ParsedSolveResult{}; };
+  kelvatrixExecution e{task::Background(), model::Workspace{},
+                       std::make_shared<ScriptedSolver>(std::vector<ScriptedSolver::Step>{unsat})};
+  PathRef path = Path::NewPath(ast::Scope::NewScope());
+  ASSERT_FALSE(path->Call(Function("p/f", {}, {}, {}), ast::location::NoFileRange));
+  auto cls = ast::MakeNode<ast::TypeStruct>();
+  cls->Name = "p/A";
+  path->scope.Add("p/A", cls);
+  auto a = path->AddVariable("a", ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>("p/A")));
+  ASSERT_FALSE(addAssignmentToVariable(*path, a, nullptr));
+  TypeQueryResult r = dynamicTypeForExpression(e, *path, a);
+  EXPECT_TRUE(ContainsError(r.err, ErrCannotDetermineType)) << (r.err ? r.err->Text() : "no error");
+  EXPECT_FALSE(r.type);
 }
 
 }  // namespace
