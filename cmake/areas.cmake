@@ -31,7 +31,42 @@ function(kvx_area_of file out)
   set(${out} ${best} PARENT_SCOPE)
 endfunction()
 
+# What every test executable shares: the places of the trees as runtime values (a
+# definition holding a path would make every test object differ between clones of the
+# tree, so that the compiler cache could not share them), GoogleTest and the standard library
+# precompiled, and cheaper code generation than the libraries get.
+function(kvx_test_support_library)
+  set(gen ${CMAKE_BINARY_DIR}/src/testsupport/source_dir_gen.cpp)
+  file(CONFIGURE OUTPUT ${gen} CONTENT [=[
+#include "testsupport/source_dir.h"
+
+const char* kvxSourceDir() { return "@CMAKE_SOURCE_DIR@"; }
+const char* kvxGoHelperPath() { return "@CMAKE_BINARY_DIR@/bin/kelvatrix-gohelper"; }
+]=] @ONLY)
+  add_library(kvx_test_support STATIC ${gen})
+  target_include_directories(kvx_test_support PUBLIC ${CMAKE_SOURCE_DIR}/src)
+endfunction()
+
+# Optimisation and debug information of test code: tests are glue around the libraries,
+# so -O1 is enough; it compiles about a third faster than -O2.
+set(KELVATRIX_TEST_COMPILE_OPTIONS "-O1" CACHE STRING
+    "Compile options of test sources in optimised builds (empty: as the libraries)")
+
+function(kvx_test_compile_settings target)
+  if(CMAKE_BUILD_TYPE MATCHES "^(RelWithDebInfo|Release|MinSizeRel)$")
+    target_compile_options(${target} PRIVATE ${KELVATRIX_TEST_COMPILE_OPTIONS})
+  endif()
+  set(headers <testsupport/source_dir.h> <gtest/gtest.h> <algorithm> <functional> <map>
+              <memory> <optional> <set> <string> <string_view> <utility> <vector>)
+  if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    target_compile_options(${target} PRIVATE -include testsupport/source_dir.h)
+  else()
+    target_precompile_headers(${target} PRIVATE ${headers})
+  endif()
+endfunction()
+
 function(kvx_build_areas)
+  kvx_test_support_library()
   file(GLOB_RECURSE all_sources CONFIGURE_DEPENDS
        "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   foreach(area IN LISTS KVX_AREA_NAMES)
@@ -69,16 +104,18 @@ function(kvx_build_areas)
     endif()
     if(${area}_tests)
       add_executable(${lib}_tests ${${area}_tests})
-      target_link_libraries(${lib}_tests PRIVATE ${lib} GTest::gtest GTest::gmock GTest::gtest_main)
-      target_compile_definitions(${lib}_tests PRIVATE
-        KVX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+      target_link_libraries(${lib}_tests PRIVATE ${lib} kvx_test_support
+                            GTest::gtest GTest::gmock GTest::gtest_main)
+      kvx_test_compile_settings(${lib}_tests)
       gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST
                            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
                            PROPERTIES TIMEOUT 600)
     endif()
     if(${area}_bench AND TARGET benchmark::benchmark)
       add_executable(${lib}_bench ${${area}_bench})
-      target_link_libraries(${lib}_bench PRIVATE ${lib} benchmark::benchmark benchmark::benchmark_main)
+      target_link_libraries(${lib}_bench PRIVATE ${lib} kvx_test_support benchmark::benchmark
+                            benchmark::benchmark_main)
+      target_compile_options(${lib}_bench PRIVATE -include testsupport/source_dir.h)
     endif()
   endforeach()
 endfunction()

@@ -260,7 +260,7 @@ std::string DecodeAndPrint(const std::string& input) {
 }
 
 TEST(JSONGoldenTest, MatchesGo) {
-  std::ifstream in(KVX_SOURCE_DIR "/tests/golden/encoding/json_golden.txt");
+  std::ifstream in(std::string(KVX_SOURCE_DIR) + "/tests/golden/encoding/json_golden.txt");
   ASSERT_TRUE(in) << "golden table missing";
   auto records = RecordCases();
   std::map<std::string, int> seen;

@@ -9,6 +9,12 @@ set(kvx_ast_gen_library_sources
   ${kvx_ast_gen_dir}/json_gen.cpp
   ${kvx_ast_gen_dir}/json_decoders_gen.h
   ${kvx_ast_gen_dir}/serialize_gen.cpp)
+# The per-node code of the largest two is split into groups that compile in parallel
+# (GROUPS in gen_nodes.py).
+foreach(group RANGE 1 4)
+  list(APPEND kvx_ast_gen_library_sources
+       ${kvx_ast_gen_dir}/nodes_gen_${group}.cpp ${kvx_ast_gen_dir}/json_gen_${group}.cpp)
+endforeach()
 set(kvx_ast_gen_outputs ${kvx_ast_gen_library_sources} ${kvx_ast_gen_dir}/sample_gen.cpp)
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 add_custom_command(

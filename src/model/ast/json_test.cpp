@@ -76,7 +76,7 @@ TEST(NodeJSON, MapKeysInEscapedOrder) {
 
 // Go's escaping, on the corpus that tests/golden/encoding/main.go prints with Go.
 TEST(NodeJSON, StringEscapingMatchesGo) {
-  std::ifstream in(KVX_SOURCE_DIR "/tests/golden/encoding/json_golden.txt");
+  std::ifstream in(std::string(KVX_SOURCE_DIR) + "/tests/golden/encoding/json_golden.txt");
   ASSERT_TRUE(in);
   auto unhex = [](const std::string& h) {
     std::string s;

@@ -4,11 +4,13 @@
 Writes into the output directory:
   node_kind_gen.h     node kinds, node order constants
   nodes_gen.h         the node classes with their fields
-  nodes_gen.cpp       kind tables, constructors, default comparison and text form,
-                      type descriptors
+  nodes_gen.cpp       kind tables
+  nodes_gen_N.cpp     constructors, default comparison and text form, type
+                      descriptors of the Nth group of nodes
   walk_gen.cpp        Walk of every node
   swap_gen.cpp        Swap (child replacement) of every node
-  json_gen.cpp        the JSON form of every node: writers, readers, decoders
+  json_gen.cpp        the JSON form of every node: dispatch by kind, decoders
+  json_gen_N.cpp      the JSON writers, readers and methods of the Nth group
   json_decoders_gen.h the declarations of the node and list decoders
   serialize_gen.cpp   registration of every node type for the binary encoding
   sample_gen.cpp      fully populated samples of every node type (tests only)
@@ -43,6 +45,21 @@ SCALARS = {
     "FileSet": ("location::FileSet", "other"),
 }
 TAGS = {"optional", "nilable", "scoped", "scopeVisit", "scopeExit", "nocompare"}
+
+# The per-node code of the two largest sources is split into this many files of
+# consecutive nodes, so that they compile in parallel (the build lists the same count).
+GROUPS = 4
+
+
+def groups(nodes):
+    """GROUPS slices of consecutive nodes, as even as the count allows."""
+    size, rest = divmod(len(nodes), GROUPS)
+    out, start = [], 0
+    for g in range(GROUPS):
+        end = start + size + (1 if g < rest else 0)
+        out.append(nodes[start:end])
+        start = end
+    return out
 
 
 class Field:
@@ -285,9 +302,14 @@ def gen_nodes_cpp(nodes):
     out.append("std::string_view NodeKindName(NodeKind k) { return kKindNames[static_cast<int>(k)]; }")
     out.append("FamilySet NodeKindFamilies(NodeKind k) { return kKindFamilies[static_cast<int>(k)]; }")
     out.append("int64_t NodeKindOrder(NodeKind k) { return kKindOrders[static_cast<int>(k)]; }\n")
+    out.append("}  // namespace kelvatrix::model::ast")
+    return "\n".join(out) + "\n"
+
+
+def gen_nodes_group_cpp(nodes):
+    out = [HEADER, '#include "model/ast/nodes.h"\n', '#include "model/ast/json_support.h"', '#include "model/ast/node_support.h"',
+           '#include "reflect/record.h"\n', "namespace kelvatrix::model::ast {\n"]
     for n in nodes:
-        if n.engine:
-            continue
         N = n.name
         if n.fields:
             inits = ", ".join("%s(std::move(%s_))" % (f.name, f.name) for f in n.fields)
@@ -505,9 +527,9 @@ def json_read_field(f):
             "n->%s = std::move(d.value);" % f.name]
 
 
-def gen_json(nodes):
+def gen_json_group(nodes):
     out = [HEADER, '#include "model/ast/json_support.h"\n',
-           "namespace kelvatrix::model::ast {\n", "namespace jsondetail {\n", "namespace {\n"]
+           "namespace kelvatrix::model::ast {\n", "namespace jsondetail {\n"]
     # Writers.
     for n in nodes:
         N = n.name
@@ -532,7 +554,54 @@ def gen_json(nodes):
         out.append("  out.push_back('}');")
         out.append("  return nullptr;")
         out.append("}\n")
-    out.append("}  // namespace\n")
+    # Readers.
+    for n in nodes:
+        if n.name in ("Nil", "Literal"):
+            continue
+        out.append("Decoded<Ref<Node>> Read%s(const Members& m) {" % n.name)
+        out.append("  auto n = MakeNode<%s>();" % n.name)
+        out.append('  if (Has(m, "range")) {')
+        out.append('    if (Error e = ReadPlain(Member(m, "range"), &n->CompactFileRange)) return {nullptr, e};')
+        out.append("  }")
+        for f in n.fields:
+            if "optional" in f.tags:
+                out.append('  if (Has(m, "%s")) {' % f.name)
+            else:
+                out.append("  {")
+            for line in json_read_field(f):
+                out.append("    " + line)
+            out.append("  }")
+        out.append("  return {n, nullptr};")
+        out.append("}\n")
+    out.append("}  // namespace jsondetail\n")
+    out.append("using namespace jsondetail;\n")
+    # Per-type methods.
+    for n in nodes:
+        N = n.name
+        out.append("encoding::EncodeResult %s::MarshalJSON() const { return MarshalNodeJSON(this); }" % N)
+        out.append("Error %s::UnmarshalJSON(std::string_view data) {" % N)
+        out.append("  auto d = ast::UnmarshalJSON(data);")
+        out.append("  if (d.err) return NewInternalError(d.err, std::string(data));")
+        out.append("  auto r = As<%s>(d.value);" % N)
+        out.append("  if (!r) return NewInternalError(ErrFormatTypeCastOfUnexpectedType, Ref<%s>());" % N)
+        out.append("  CompactFileRange = r->CompactFileRange;")
+        for f in n.fields:
+            out.append("  %s = r->%s;" % (f.name, f.name))
+        out.append("  return nullptr;")
+        out.append("}\n")
+    out.append("}  // namespace kelvatrix::model::ast")
+    return "\n".join(out) + "\n"
+
+
+def gen_json(nodes):
+    out = [HEADER, '#include "model/ast/json_support.h"\n',
+           "namespace kelvatrix::model::ast {\n", "namespace jsondetail {\n"]
+    out.append("// Writers and readers of each node type, in the json_gen_N sources.")
+    for n in nodes:
+        out.append("Error Append%s(std::string& out, const %s& n);" % (n.name, n.name))
+        if n.name not in ("Nil", "Literal"):
+            out.append("Decoded<Ref<Node>> Read%s(const Members& m);" % n.name)
+    out.append("")
     out.append("Error AppendNodeJSON(std::string& out, const Node* n) {")
     out.append('  if (n == nullptr) {')
     out.append('    out += "null";')
@@ -570,27 +639,10 @@ def gen_json(nodes):
     out.append("Decoded<Ref<Node>> ReadNodeOfKind(NodeKind kind, const Members& m) {")
     out.append("  switch (kind) {")
     for n in nodes:
-        out.append("    case NodeKind::%s: {" % n.name)
         if n.name in ("Nil", "Literal"):
-            out.append("      return UnmarshalJSONCustom%s(m);" % n.name)
-            out.append("    }")
-            continue
-        out.append("      auto n = MakeNode<%s>();" % n.name)
-        out.append('      if (Has(m, "range")) {')
-        out.append('        if (Error e = ReadPlain(Member(m, "range"), &n->CompactFileRange)) return {nullptr, e};')
-        out.append("      }")
-        for f in n.fields:
-            ind = "      "
-            if "optional" in f.tags:
-                out.append('      if (Has(m, "%s")) {' % f.name)
-                ind = "        "
-            else:
-                out.append("      {")
-            for line in json_read_field(f):
-                out.append(ind + "  " + line if ind == "      " else ind + line)
-            out.append("      }")
-        out.append("      return {n, nullptr};")
-        out.append("    }")
+            out.append("    case NodeKind::%s: return UnmarshalJSONCustom%s(m);" % (n.name, n.name))
+        else:
+            out.append("    case NodeKind::%s: return Read%s(m);" % (n.name, n.name))
     out.append("    default:")
     out.append("      break;")
     out.append("  }")
@@ -634,20 +686,6 @@ encoding::EncodeResult MarshalNodeJSON(const Node* n) {
         out.append("  return ReadList<%s>(raw, UnmarshalJSON%s);" % (stem, stem))
         out.append("}")
     out.append("")
-    # Per-type methods.
-    for n in nodes:
-        N = n.name
-        out.append("encoding::EncodeResult %s::MarshalJSON() const { return MarshalNodeJSON(this); }" % N)
-        out.append("Error %s::UnmarshalJSON(std::string_view data) {" % N)
-        out.append("  auto d = ast::UnmarshalJSON(data);")
-        out.append("  if (d.err) return NewInternalError(d.err, std::string(data));")
-        out.append("  auto r = As<%s>(d.value);" % N)
-        out.append("  if (!r) return NewInternalError(ErrFormatTypeCastOfUnexpectedType, Ref<%s>());" % N)
-        out.append("  CompactFileRange = r->CompactFileRange;")
-        for f in n.fields:
-            out.append("  %s = r->%s;" % (f.name, f.name))
-        out.append("  return nullptr;")
-        out.append("}\n")
     out.append("}  // namespace kelvatrix::model::ast")
     return "\n".join(out) + "\n"
 
@@ -748,6 +786,9 @@ def main():
     write(os.path.join(outdir, "node_kind_gen.h"), gen_kind_header(nodes))
     write(os.path.join(outdir, "nodes_gen.h"), gen_nodes_header(tree))
     write(os.path.join(outdir, "nodes_gen.cpp"), gen_nodes_cpp(nodes))
+    for i, group in enumerate(groups(tree), 1):
+        write(os.path.join(outdir, "nodes_gen_%d.cpp" % i), gen_nodes_group_cpp(group))
+        write(os.path.join(outdir, "json_gen_%d.cpp" % i), gen_json_group(group))
     write(os.path.join(outdir, "walk_gen.cpp"),
           gen_traversal(tree, "Walk", "WalkVisitor", "Walk", True))
     write(os.path.join(outdir, "swap_gen.cpp"),
