@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <set>
 #include <string>
 
+#include "language/common/adapter.h"
+#include "language/registry.h"
 #include "model/ast/predefined.h"
 #include "symbolicexecution/analysis_test_support.h"
 #include "symbolicexecution/analyze.h"
@@ -107,6 +110,46 @@ TEST(HandleObjectsZ3, InstanceOfSplitsNilInstanceAndOtherAndTheInstanceRunsTheOv
   }
   // The nil outcome comes first; the instance runs B's method.
   EXPECT_EQ(results, (std::vector<std::string>{"0", "2"}));
+}
+
+// A language that continues a nil dereference on its own terms: the node it answers
+// runs on the error path instead of a nil-dereference test.
+class NilAnsweringAdapter final : public language::common::Adapter {
+ public:
+  NilAnsweringAdapter()
+      : Adapter("kelvatrix-test-nil", model::language::Language{"kelvatrix-test-nil"}, ".kvxnil") {}
+  language::RuntimeProblemResult HandleRuntimeProblemSymbolically(ast::Scope&, const ast::Ref<ast::Node>&,
+                                                                  const language::RuntimeProblem&) override {
+    ++asked;
+    return {Return({I64("-1")}), nullptr};
+  }
+  int asked = 0;
+};
+
+TEST(HandleObjectsZ3, AnAdapterNodeForANilDereferenceRunsOnTheErrorPath) {
+  static auto adapter = std::make_shared<NilAnsweringAdapter>();
+  static std::once_flag once;
+  std::call_once(once, [] { language::RegisterAdapter(adapter); });
+  // type P struct { v int }; func V(p *P) int { return p.v }
+  auto p = ast::MakeNode<ast::TypeStruct>();
+  p->Name = "p/P";
+  p->Declarations = std::vector<ast::Ref<ast::Declaration>>{Var("v", ast::TypeInteger64)};
+  auto v = Function("p/V", {Var("p", PtrTo("p/P"))}, {ast::TypeInteger64}, {Return({Select(Id("p"), "v")})});
+  auto symbol = SymbolOf(v, {p});
+  symbol->Symbol->File->Language = "kelvatrix-test-nil";
+  symbol->Symbol->File->Path = "p/f.kvxnil";
+
+  types::Result r = AnalyzeOK(symbol);
+  EXPECT_EQ(ProblemTexts(r), std::vector<std::string>{});
+  EXPECT_EQ(adapter->asked, 1);
+  // No nil-dereference test: the nil path returns the adapter's -1, the other p.v.
+  EXPECT_EQ(TestProblems(r), (std::multiset<std::string>{"", ""}));
+  std::multiset<std::string> results;
+  for (const auto& t : r.Tests) {
+    ASSERT_TRUE(t->Result && t->Result->Data.ReturnArguments);
+    results.insert(ValueText(t->Result->Data.ReturnArguments->front()));
+  }
+  EXPECT_EQ(results, (std::multiset<std::string>{"-1", "0"}));
 }
 
 }  // namespace
