@@ -72,27 +72,32 @@ const StreamReader::Def* StreamReader::DefOf(uint64_t id) const {
 
 std::string StreamReader::DescribeId(uint64_t id) const {
   std::vector<uint64_t> path;
-  return DescribeId(id, path);
+  std::size_t budget = kMaxDescribedTypes;
+  return DescribeId(id, path, budget);
 }
 
 // Definitions may refer to themselves (a list of itself): a type met again on the
-// way down prints as a cycle mark, and long chains are cut.
-std::string StreamReader::DescribeId(uint64_t id, std::vector<uint64_t>& path) const {
+// way down prints as a cycle mark. Long chains and wide ones (maps whose key and
+// element name the same next map double with each level) are cut.
+std::string StreamReader::DescribeId(uint64_t id, std::vector<uint64_t>& path, std::size_t& budget) const {
   if (id < kFirstDefinedId) return std::string(reflect::KindName(static_cast<reflect::Kind>(id)));
   const Def* d = DefOf(id);
   if (d == nullptr) return "?";
   if (std::find(path.begin(), path.end(), id) != path.end()) return "<cycle>";
-  if (path.size() >= kMaxDescribedDepth) return "...";
+  if (path.size() >= kMaxDescribedDepth || budget == 0) return "...";
+  --budget;
   path.push_back(id);
   std::string out;
   switch (d->kind) {
     case reflect::Kind::Struct: out = d->name.empty() ? "struct" : d->name; break;
-    case reflect::Kind::Pointer: out = "*" + DescribeId(d->elem, path); break;
-    case reflect::Kind::Slice: out = "[]" + DescribeId(d->elem, path); break;
-    case reflect::Kind::Array: out = "[" + std::to_string(d->len) + "]" + DescribeId(d->elem, path); break;
+    case reflect::Kind::Pointer: out = "*" + DescribeId(d->elem, path, budget); break;
+    case reflect::Kind::Slice: out = "[]" + DescribeId(d->elem, path, budget); break;
+    case reflect::Kind::Array:
+      out = "[" + std::to_string(d->len) + "]" + DescribeId(d->elem, path, budget);
+      break;
     case reflect::Kind::Map: {
-      std::string key = DescribeId(d->key, path);
-      out = "map[" + key + "]" + DescribeId(d->elem, path);
+      std::string key = DescribeId(d->key, path, budget);
+      out = "map[" + key + "]" + DescribeId(d->elem, path, budget);
       break;
     }
     default: out = "?";

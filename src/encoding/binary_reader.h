@@ -32,8 +32,9 @@ class StreamReader final : public Decoder {
   bool ReadInterface(Cursor& c, const reflect::Type* t, void* v, int depth);
   const Def* DefOf(uint64_t id) const;
   std::string DescribeId(uint64_t id) const;
-  std::string DescribeId(uint64_t id, std::vector<uint64_t>& path) const;
+  std::string DescribeId(uint64_t id, std::vector<uint64_t>& path, std::size_t& budget) const;
   static constexpr std::size_t kMaxDescribedDepth = 32;
+  static constexpr std::size_t kMaxDescribedTypes = 64;
   bool Mismatch(uint64_t id, const reflect::Type* t);
   bool Corrupt(std::string what);
 

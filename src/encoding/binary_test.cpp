@@ -153,6 +153,17 @@ TEST_F(BinaryTest, HostileCountsAndDepth) {
   Error err = Binary().DecodeBytes(std::string("KVXB\x01T\x04\x01\x40\x12\x40V\x02\x40\x01", 15), &scalar);
   ASSERT_NE(err, nullptr);
   EXPECT_EQ(err->Text(), "binary: cannot decode []<cycle> into int");
+  // Maps whose key and element both name the next map: the description is cut short
+  // instead of doubling with each level.
+  std::string chain = Varint(30);
+  for (int i = 0; i < 30; ++i) {
+    std::string next = i < 29 ? Varint(65 + i) : std::string(1, static_cast<char>(reflect::Kind::Int));
+    chain += Varint(64 + i) + static_cast<char>(reflect::Kind::Map) + next + next;
+  }
+  err = Binary().DecodeBytes("KVXB\x01T" + Varint(chain.size()) + chain + "V\x02\x40\x01", &scalar);
+  ASSERT_NE(err, nullptr);
+  EXPECT_LT(err->Text().size(), 1000u);
+  EXPECT_EQ(err->Text().rfind("binary: cannot decode map[map[map[", 0), 0u) << err->Text();
 }
 
 // Random mutations of a valid stream never crash the reader.
