@@ -93,7 +93,8 @@ GoalsResult index(ast::Scope& scope, const ast::Ref<ast::ExpressionIndex>& i) {
     if (a->Size == 0) return {goals(193), nullptr};
     return {i->Index && ast::IsA<ast::Literal>(*i->Index) ? kTrue : goals(129), nullptr};
   }
-  if (t && ast::IsA<ast::TypeMap>(*t)) return {goals(67), nullptr};
+  // Reading a nil map gives the zero value, as a missing key does: no nil goal.
+  if (t && ast::IsA<ast::TypeMap>(*t)) return {goals(3), nullptr};
   if (auto p = ast::As<ast::TypePrimitive>(t); p && p->Kind == "string") return {goals(129), nullptr};
   return {NodeCoverageFullyCovered, unsupportedNode(i)};
 }

@@ -94,7 +94,7 @@ TEST(CoverageGoals, InitialGoalsByNodeKind) {
       {"slice[i]", ast::MakeNode<ast::ExpressionIndex>(var("xs", array(0)), a), 193},
       {"array[3]", ast::MakeNode<ast::ExpressionIndex>(var("xs", array(10)), lit(i32, "3")), 1},
       {"array[i]", ast::MakeNode<ast::ExpressionIndex>(var("xs", array(10)), a), 129},
-      {"map[k]", ast::MakeNode<ast::ExpressionIndex>(var("m", ast::MakeNode<ast::TypeMap>(i32, i32)), a), 67},
+      {"map[k]", ast::MakeNode<ast::ExpressionIndex>(var("m", ast::MakeNode<ast::TypeMap>(i32, i32)), a), 3},
       {"string[i]", ast::MakeNode<ast::ExpressionIndex>(var("t", ast::TypeString64WithUTF8), a), 129},
       {"int[i]", ast::MakeNode<ast::ExpressionIndex>(a, a), 0, false, ErrUnsupportedASTNode},
       {"p.f", ast::MakeNode<ast::ExpressionSelect>(ptr, "f"), 65},
