@@ -28,6 +28,50 @@ function(kvx_tree_sitter_grammar name version)
   # The parse tables are huge and hot: optimised even in debug builds, and without
   # the project's warnings.
   target_compile_options(${lib} PRIVATE -O2 -w)
-  set_target_properties(${lib} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+  set_target_properties(${lib} PROPERTIES POSITION_INDEPENDENT_CODE ON KVX_GRAMMAR_DIR ${dir})
   set(${name}_GRAMMAR_DIR ${dir} PARENT_SCOPE)
+endfunction()
+
+# kvx_typed_grammar_tree(GRAMMAR name PACKAGE dir AREA area [PARTS n]): the typed tree of
+# a grammar fetched by kvx_tree_sitter_grammar, generated into the build tree's copy of
+# the package src/<dir> (namespace kelvatrix::<dir with ::>) from the grammar's
+# node-types.json and the package's committed grammar/overlay.json and
+# grammar/manifest.json. Records, readers and walks join the library kvx_<area>, the
+# test-only S-expression dump its test executable; the readers are split into PARTS
+# sources so that they compile in parallel.
+function(kvx_typed_grammar_tree)
+  cmake_parse_arguments(A "" "GRAMMAR;PACKAGE;AREA;PARTS" "" ${ARGN})
+  if(NOT A_PARTS)
+    set(A_PARTS 4)
+  endif()
+  get_target_property(grammar_dir kvx_tree_sitter_${A_GRAMMAR} KVX_GRAMMAR_DIR)
+  set(pkg ${CMAKE_SOURCE_DIR}/src/${A_PACKAGE})
+  set(out ${CMAKE_BINARY_DIR}/src/${A_PACKAGE})
+  string(REPLACE "/" "::" namespace "kelvatrix/${A_PACKAGE}")
+  set(library_sources ${out}/typed_tree_gen.h ${out}/unmarshal_gen.h ${out}/kinds_gen.cpp
+                      ${out}/walk_gen.cpp)
+  math(EXPR last "${A_PARTS} - 1")
+  foreach(i RANGE ${last})
+    list(APPEND library_sources ${out}/unmarshal_gen_${i}.cpp)
+  endforeach()
+  set(generator ${CMAKE_SOURCE_DIR}/src/language/treesitter/gen/gen_typed_tree.py)
+  set(inputs ${grammar_dir}/src/node-types.json ${pkg}/grammar/overlay.json
+             ${pkg}/grammar/manifest.json)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_custom_command(
+    OUTPUT ${library_sources} ${out}/dump_gen.cpp
+    COMMAND Python3::Interpreter ${generator} ${inputs} ${namespace} ${A_PACKAGE} ${out}
+            ${A_PARTS}
+    DEPENDS ${generator} ${inputs}
+    COMMENT "Generating the typed ${A_GRAMMAR} grammar tree"
+    VERBATIM)
+  set(gen kvx_ts_${A_GRAMMAR}_gen)
+  add_custom_target(${gen} DEPENDS ${library_sources} ${out}/dump_gen.cpp)
+  add_dependencies(kvx_${A_AREA} ${gen})
+  target_sources(kvx_${A_AREA} PRIVATE ${library_sources})
+  target_link_libraries(kvx_${A_AREA} PUBLIC kvx_tree_sitter_${A_GRAMMAR} PkgConfig::TREE_SITTER)
+  if(TARGET kvx_${A_AREA}_tests)
+    target_sources(kvx_${A_AREA}_tests PRIVATE ${out}/dump_gen.cpp)
+    add_dependencies(kvx_${A_AREA}_tests ${gen})
+  endif()
 endfunction()
