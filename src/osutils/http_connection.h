@@ -64,6 +64,8 @@ struct HTTPRequest {
   /// When set, receives the body piece by piece instead of `HTTPResponse::Body`; an
   /// error stops the transfer and becomes the request's error.
   std::function<Error(std::string_view)> BodyWriter;
+  /// An https request follows no redirect to plain http (downloads of programs).
+  bool KeepHTTPS = false;
 };
 
 struct HTTPResult {

@@ -59,6 +59,7 @@ Error Download(const UpdateService& service, int fd, const std::string& path) {
   int status = 0;
   osutils::HTTPRequest request;
   request.URL = service.URL + "/local/latest/kelvatrix-linux-x86_64";
+  request.KeepHTTPS = true;
   request.OnHeaders = [&](const osutils::HTTPResponse& r) {
     status = r.StatusCode;
     if (status == 200) bar.Start(r.ContentLength);

@@ -30,6 +30,7 @@ std::string TrimSpace(std::string_view s) {
 VersionLatestResult VersionAttempt(const UpdateService& service) {
   osutils::HTTPRequest request;
   request.URL = service.URL + "/local/latest/version";
+  request.KeepHTTPS = true;
   osutils::HTTPResult r = service.HTTP().Do(request);
   if (r.Err) return {{}, NewError("cannot download version file: " + r.Err->Text())};
   if (r.Response.StatusCode != 200) {
