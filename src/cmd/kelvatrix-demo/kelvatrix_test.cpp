@@ -238,11 +238,22 @@ TEST_F(ProgramTest, FirstRunInstallsTheEmbeddedAssets) {
   EXPECT_EQ(Slurp(install + "/version"), std::string(Version()));
   EXPECT_EQ(osutils::testing::RunShell(install + "/bin/z3 -version").Output, "Z3 version 4.8.12 - 64 bit\n");
 
+  struct stat before {};
+  ASSERT_EQ(::stat((install + "/bin/z3").c_str(), &before), 0);
   ProgramRun second = Run({"ut", "--debug", "--workspace", empty.Path()}, {"PATH=" + empty.Path()});
-  EXPECT_EQ(second.Status, 0) << second.Stderr;
+  EXPECT_EQ(second.Status, 0) << second.Stderr;  // the solver is still found through PATH
+  struct stat after {};
+  ASSERT_EQ(::stat((install + "/bin/z3").c_str(), &after), 0);
   if (Version() == "development") {
     EXPECT_NE(second.Stderr.find("A development version always needs an update of its assets\n"), std::string::npos)
         << second.Stderr;
+    EXPECT_NE(after.st_ino, before.st_ino);
+  } else {
+    // A release finds its own version installed and touches nothing.
+    EXPECT_EQ(second.Stderr.find("Installing version"), std::string::npos) << second.Stderr;
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
   }
 }
 #endif

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "cmd/execute.h"
 #include "cmd/kelvatrix-local/cmd/assets_test_support.h"
@@ -32,6 +35,34 @@ TEST(RootAssetsDeathTest, AnUnwritableShareDirectoryFailsInit) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(1), "ERROR: Internal error: cannot lock installation: open ");
+}
+
+// The same with a share directory its user may only read; a test run as root drops
+// to an unprivileged user first, since root writes anywhere.
+TEST(RootAssetsDeathTest, AReadOnlyShareDirectoryFailsInit) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr uid_t kNobody = 65534;
+  TemporaryDirectory tmp;
+  std::string share = tmp / "share";
+  ASSERT_EQ(osutils::MakeDirectories(share, 0700), nullptr);
+  if (::geteuid() == 0) {
+    ASSERT_EQ(::chmod(tmp.Path().c_str(), 0755), 0);
+    ASSERT_EQ(::chown(share.c_str(), kNobody, kNobody), 0);
+  }
+  ASSERT_EQ(::chmod(share.c_str(), 0500), 0);
+  EXPECT_EXIT(
+      {
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) std::_Exit(7);
+        ::setenv("KELVATRIX_MEMORY_LIMIT", "0", 1);
+        EmbeddedTree tree;
+        tree.Add("static/permissions", "");
+        Command root;
+        root.EmbeddedFiles = &tree;
+        frame::Execute(frame::RootOf(root), {"kelvatrix", "help", "--share-path", share});
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(1), "ERROR: Internal error: cannot lock installation: open .*: permission denied");
+  EXPECT_FALSE(std::filesystem::exists(share + "/install"));
 }
 
 TEST(RootAssetsTest, InitInstallsTheTreeAndKeepsTheVersionFoundBefore) {

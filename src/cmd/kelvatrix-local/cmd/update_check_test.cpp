@@ -116,6 +116,7 @@ class UpdateCheckTest : public ::testing::Test {
 };
 
 TEST_F(UpdateCheckTest, SameVersionAndOtherVersionAndTheMark) {
+  TimeZone tz("IST-5:30");
   struct Case {
     std::string Answer;
     bool Newer;
@@ -133,7 +134,7 @@ TEST_F(UpdateCheckTest, SameVersionAndOtherVersionAndTheMark) {
     EXPECT_TRUE(r.Checked);
     EXPECT_EQ(r.NewerVersionAvailable, c.Newer) << c.Answer;
     EXPECT_EQ(log.Text(), c.Logged);
-    EXPECT_EQ(osutils::ReadFile(Mark()).Bytes, FormatRFC3339Nano(t.now));
+    EXPECT_EQ(osutils::ReadFile(Mark()).Bytes, "2026-03-14T14:56:00.535897932+05:30");  // the clock's time, local
     struct stat st {};
     ASSERT_EQ(::stat(Mark().c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0660u);
