@@ -18,6 +18,7 @@ type fileEncoder struct {
 	objList  []*ast.Object
 	info     *types.Info // nil after parsing alone
 	tables   *typeTables // nil after parsing alone
+	spans    *spans
 }
 
 // encodeFile writes the file's record; extra, when given, adds members to it.
@@ -25,7 +26,7 @@ type fileEncoder struct {
 // the positions of the tree.
 func encodeFile(w *jsonWriter, fset *token.FileSet, tf *token.File, f *ast.File, info *types.Info, tables *typeTables, extra func()) {
 	e := &fileEncoder{w: w, comments: map[*ast.CommentGroup]int{}, objects: map[*ast.Object]int{},
-		info: info, tables: tables, tf: tf}
+		info: info, tables: tables, tf: tf, spans: newSpans()}
 	if e.tf == nil {
 		e.tf = tokenFileOf(fset, f)
 	}
@@ -119,8 +120,8 @@ func (e *fileEncoder) node(v reflect.Value) {
 	w.string(sn.Name)
 	w.key("p")
 	w.beginArray()
-	e.posValue(n.Pos())
-	e.posValue(n.End())
+	e.posValue(e.spans.Pos(n))
+	e.posValue(e.spans.End(n))
 	w.endArray()
 	for _, f := range sn.Fields {
 		fv := s.Field(f.index)
@@ -211,7 +212,7 @@ func (e *fileEncoder) scopeObject(o *ast.Object) {
 	w.string(o.Name)
 	if d, ok := o.Decl.(ast.Node); ok && d != nil && !reflect.ValueOf(d).IsNil() {
 		if sn := schemaByType[reflect.TypeOf(d).Elem()]; sn != nil {
-			if off, ok := e.offset(d.Pos()); ok {
+			if off, ok := e.offset(e.spans.Pos(d)); ok {
 				w.key("declKind")
 				w.string(sn.Name)
 				w.key("declOffset")
