@@ -87,6 +87,8 @@ HandlerResult handleExpressionIndex(kelvatrixExecution& e, Path& path, const Pat
     e.addConstraint(*missing, Not(exists));
     e.addPath(missing);
     e.addConstraint(path, exists);
+    // A map that holds a key is no nil map (nil ones only read as empty).
+    if (!IsMapLiteral(r.element, r.elementType)) e.addConstraint(path, Not(IsNil(r.element)));
     // Impossible branches of this function no longer say anything about reachability.
     e.isControlFlowAnalysisSupported = false;
   }

@@ -55,16 +55,24 @@ TEST_F(HandleIndexTest, MapIndexSplitsOnlyTheMissingKey) {
   struct Case {
     const char* name;
     ast::Ref<ast::Expression> collection;
+    bool notNil;  // the key-present side states that the map is no nil map
   } cases[] = {
-      {"map variable", Declared("m", map)},
-      {"map literal", ast::MakeNode<ast::LiteralComposite>(map, std::nullopt)},
+      {"map variable", Declared("m", map), true},
+      {"map literal", ast::MakeNode<ast::LiteralComposite>(map, std::nullopt), false},
   };
   auto key = Declared("k", ast::TypeInteger64);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     top->Results.reset();
     EXPECT_EQ(Run(ast::MakeNode<ast::ExpressionIndex>(c.collection, key)), 1u);
-    auto exists = ast::As<ast::ExpressionBinary>(path->LastConstraint());
+    auto constraints = path->Constraints();
+    ASSERT_GE(constraints.size(), c.notNil ? 2u : 1u);
+    if (c.notNil) {
+      auto notNil = ast::As<ast::ExpressionUnary>(constraints.back());
+      ASSERT_TRUE(notNil && notNil->Operator == "!");
+      constraints.pop_back();
+    }
+    auto exists = ast::As<ast::ExpressionBinary>(constraints.back());
     ASSERT_TRUE(exists);
     EXPECT_EQ(exists->Operator, "exists-key");
     ASSERT_TRUE(top->Results && top->Results->size() == 1);
