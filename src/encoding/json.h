@@ -55,4 +55,8 @@ using JSONObject = std::optional<std::map<std::string, reflect::Any>>;
 /// Nesting depth beyond which the reader refuses input (Go's own limit).
 inline constexpr int kJSONMaxDepth = 10000;
 
+/// Whether a reading error means that the input nests deeper than the limit above
+/// (or than the reading thread's stack allows).
+bool JSONTooDeep(const Error& err);
+
 }  // namespace kelvatrix::encoding

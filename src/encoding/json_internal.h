@@ -48,6 +48,10 @@ void AppendCompact(std::string& out, std::string_view valid);
 void AppendIndent(std::string& out, std::string_view compact, std::string_view prefix,
                   std::string_view indent);
 
+// What the syntax check and the reader say of input nested too deeply.
+inline constexpr std::string_view kExceededMaxDepth = "exceeded max depth";
+inline constexpr std::string_view kNestedTooDeeply = "json: input nested too deeply";
+
 inline bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
 /// One JSON-visible field of a record after Go's rules for embedding and tags.

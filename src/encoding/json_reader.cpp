@@ -449,7 +449,7 @@ class Reader {
   }
 
   bool TooDeep() {
-    fatal = NewError("json: input nested too deeply");
+    fatal = NewError(std::string(kNestedTooDeeply));
     return false;
   }
 
@@ -528,6 +528,12 @@ Error JSONUnmarshal(std::string_view data, const reflect::Type* t, void* target)
   Reader reader(data);
   if (!reader.Value(t, target)) return reader.fatal;
   return reader.saved;
+}
+
+bool JSONTooDeep(const Error& err) {
+  if (!err) return false;
+  const std::string text = err->Text();
+  return text.ends_with(std::string(" ") + std::string(kExceededMaxDepth)) || text == kNestedTooDeeply;
 }
 
 }  // namespace kelvatrix::encoding

@@ -59,7 +59,7 @@ class Scanner {
   }
   bool Deep(std::size_t pos, int depth) {
     if (depth <= kJSONMaxDepth && !detail::StackNearlyFull()) return true;
-    return Fail(pos, "exceeded max depth");
+    return Fail(pos, kExceededMaxDepth);
   }
 
   bool Object(std::size_t& pos, int depth) {

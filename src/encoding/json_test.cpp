@@ -180,11 +180,15 @@ TEST(JSONUnmarshalTest, DepthLimit) {
     Error err = JSONUnmarshal("[" + deep + close + "]", &a);
     ASSERT_NE(err, nullptr);
     EXPECT_EQ(err->Text(), "invalid character '[' exceeded max depth");
+    EXPECT_TRUE(JSONTooDeep(err));
+    EXPECT_FALSE(JSONTooDeep(JSONUnmarshal("[[1]", &a)));
   });
   // A small stack ends the reading with an error before it overflows.
   OnLargeStack(1 << 20, [&] {
     reflect::Any a;
-    EXPECT_NE(JSONUnmarshal(deep + close, &a), nullptr);
+    Error err = JSONUnmarshal(deep + close, &a);
+    EXPECT_NE(err, nullptr);
+    EXPECT_TRUE(JSONTooDeep(err));
   });
 }
 
