@@ -8,8 +8,10 @@ import (
 	"io"
 	"log"
 	"os"
+	"path/filepath"
 	"sort"
 	"strconv"
+	"strings"
 	"sync"
 
 	"github.com/kisielk/gotool"
@@ -59,6 +61,19 @@ func handleLint(w *jsonWriter, req *request) {
 	w.key("expansion")
 	w.string(captured)
 
+	cwd, _ := os.Getwd()
+	mod := findModule(&ctxt, cwd)
+	find := func(c *build.Context, path, dir string, mode build.ImportMode) (*build.Package, error) {
+		if d, ok := mod.dirOf(path); ok {
+			bp, err := c.ImportDir(d, mode)
+			if bp != nil {
+				bp.ImportPath = path
+			}
+			return bp, err
+		}
+		return c.Import(path, dir, mode)
+	}
+
 	var mu sync.Mutex
 	var reported []error
 	conf := loader.Config{
@@ -67,7 +82,7 @@ func handleLint(w *jsonWriter, req *request) {
 		ParserMode:  parseMode,
 		AllowErrors: true,
 		FindPackage: func(c *build.Context, path, dir string, mode build.ImportMode) (*build.Package, error) {
-			bp, err := c.Import(path, dir, mode)
+			bp, err := find(c, path, dir, mode)
 			if bp != nil {
 				bp.GoFiles = append(bp.GoFiles, bp.CgoFiles...)
 				bp.CgoFiles = nil
@@ -84,6 +99,7 @@ func handleLint(w *jsonWriter, req *request) {
 	var requested []string
 	for _, p := range paths {
 		if p != "C" {
+			p = mod.importPathOf(cwd, p)
 			conf.ImportWithTests(p)
 			requested = append(requested, p)
 		}
@@ -113,16 +129,15 @@ func handleLint(w *jsonWriter, req *request) {
 	writeErrors(w, conf.Fset, dropCgoErrors(conf.Fset, importsC, reported))
 	w.key("importErrors")
 	w.beginArray()
-	cwd, _ := os.Getwd()
 	resolved := map[string]string{}
 	for _, p := range requested {
-		bp, ierr := ctxt.Import(p, cwd, build.FindOnly)
+		bp, ierr := find(&ctxt, p, cwd, build.FindOnly)
 		if ierr == nil {
 			resolved[p] = bp.ImportPath
 		}
 		if ierr == nil && prog.Imported[bp.ImportPath] == nil {
 			// Found but not loaded: the full import tells why.
-			_, ierr = ctxt.Import(p, cwd, 0)
+			_, ierr = find(&ctxt, p, cwd, 0)
 		}
 		if ierr != nil {
 			w.beginObject()
@@ -141,8 +156,13 @@ func handleLint(w *jsonWriter, req *request) {
 		linted[info] = true
 		infos = append(infos, info)
 	}
+	var byPath []string
 	for _, p := range requested {
-		if info := prog.Imported[resolved[p]]; info != nil && !linted[info] {
+		byPath = append(byPath, resolved[p])
+	}
+	sort.Strings(byPath)
+	for _, p := range byPath {
+		if info := prog.Imported[p]; info != nil && !linted[info] {
 			linted[info] = true
 			infos = append(infos, info)
 		}
@@ -254,4 +274,87 @@ func captureOutput(f func()) (string, error) {
 	}
 	out, err := io.ReadAll(tmp)
 	return string(out), err
+}
+
+// module is a go.mod project outside every GOPATH: its packages import each other
+// by the module path, which GOPATH mode cannot resolve, so the module path is
+// mapped to the module's directories and its vendor directory.
+type module struct {
+	path, dir string
+}
+
+// findModule finds the go.mod of dir or its parents; nil when there is none or the
+// directory lies in a GOPATH, where the go tool's own rules apply.
+func findModule(ctxt *build.Context, dir string) *module {
+	for _, root := range filepath.SplitList(ctxt.GOPATH) {
+		if root != "" && within(filepath.Join(root, "src"), dir) {
+			return nil
+		}
+	}
+	for d := dir; ; d = filepath.Dir(d) {
+		if data, err := os.ReadFile(filepath.Join(d, "go.mod")); err == nil {
+			if p := modfileModulePath(data); p != "" {
+				return &module{path: p, dir: d}
+			}
+			return nil
+		}
+		if filepath.Dir(d) == d {
+			return nil
+		}
+	}
+}
+
+// modfileModulePath reads the module directive of a go.mod file.
+func modfileModulePath(data []byte) string {
+	for _, line := range strings.Split(string(data), "\n") {
+		f := strings.Fields(line)
+		if len(f) >= 2 && f[0] == "module" {
+			if p, err := strconv.Unquote(f[1]); err == nil {
+				return p
+			}
+			return f[1]
+		}
+	}
+	return ""
+}
+
+func within(root, dir string) bool {
+	rel, err := filepath.Rel(root, dir)
+	return err == nil && rel != ".." && !strings.HasPrefix(rel, "../")
+}
+
+// dirOf gives the directory of an import path of the module or of its vendor
+// directory.
+func (m *module) dirOf(path string) (string, bool) {
+	if m == nil || build.IsLocalImport(path) {
+		return "", false
+	}
+	if path == m.path {
+		return m.dir, true
+	}
+	if strings.HasPrefix(path, m.path+"/") {
+		return filepath.Join(m.dir, filepath.FromSlash(strings.TrimPrefix(path, m.path+"/"))), true
+	}
+	v := filepath.Join(m.dir, "vendor", filepath.FromSlash(path))
+	if st, err := os.Stat(v); err == nil && st.IsDir() {
+		return v, true
+	}
+	return "", false
+}
+
+// importPathOf turns a local path of the expansion ("./sub") inside the module
+// into its import path, so that it is one package with what imports it.
+func (m *module) importPathOf(cwd, path string) string {
+	if m == nil || !build.IsLocalImport(path) {
+		return path
+	}
+	abs := filepath.Join(cwd, path)
+	rel, err := filepath.Rel(m.dir, abs)
+	if err != nil || rel == ".." || strings.HasPrefix(rel, "../") || strings.HasPrefix(rel, "vendor/") || rel == "vendor" {
+		return path
+	}
+	if rel == "." {
+		return m.path
+	}
+	return m.path + "/" + filepath.ToSlash(rel)
 }

@@ -42,3 +42,31 @@ func TestLintLoadsPackagesWithTestsAndFakesC(t *testing.T) {
 		t.Errorf("errors by package %v", errs)
 	}
 }
+
+func TestLintResolvesModulePathAndVendorWithoutGOPATH(t *testing.T) {
+	root, err := filepath.Abs("testdata/lintmod")
+	if err != nil {
+		t.Fatal(err)
+	}
+	cwd, _ := os.Getwd()
+	defer os.Chdir(cwd)
+	a := ask(t, map[string]interface{}{
+		"op": "lint", "gopath": t.TempDir(), "dir": root, "patterns": []string{"./..."},
+	})
+	if le, ok := a["loadError"]; ok {
+		t.Fatalf("load error %v", le)
+	}
+	var linted []string
+	for _, p := range a["packages"].([]interface{}) {
+		pkg := p.(map[string]interface{})
+		if n := len(pkg["errors"].([]interface{})); n != 0 {
+			t.Errorf("%s has %d errors: %v", pkg["path"], n, pkg["errors"])
+		}
+		if pkg["initial"].(bool) {
+			linted = append(linted, pkg["path"].(string))
+		}
+	}
+	if got := strings.Join(linted, " "); got != "example.com/lintmod example.com/lintmod/sub" {
+		t.Errorf("linted %s", got)
+	}
+}
