@@ -4,7 +4,6 @@
 #include "model/ast/nodes.h"
 #include "model/ast/scope.h"
 #include "model/ast/type_resolve.h"
-#include "model/errors/panic.h"
 
 namespace kelvatrix::model::ast {
 
@@ -91,9 +90,9 @@ void StatementDeclaration::ScopeExit(Scope& scope) {
     // A shorter type list (which verification refuses) leaves the rest untyped.
     if (Type && i < Type->size()) {
       auto [typ, err] = resolveNested(scope, (*Type)[i], kNestedAsReferences);
-      // Verification has resolved these types already; failing now is a fault.
-      if (err) PanicWithError(err);
-      v->Type = typ;
+      // Type inference walks before verification: a type the scope lacks stays as
+      // written, and verification reports it.
+      v->Type = err ? (*Type)[i] : typ;
     }
     scope.Add(v->Name, v);
   }

@@ -78,6 +78,26 @@ TEST(WalkVerify, ACrashBecomesRecoveredPanicAndTheScopeIsRestored) {
   EXPECT_EQ(other.CurrentScopeLevel(), 1);
 }
 
+TEST(WalkInferTypes, ADeclaredTypeTheScopeLacksIsLeftToVerification) {
+  // Inference walks before verification: a declared type that the scope lacks is
+  // reported by both walks, not a crash.
+  auto unknown = MakeNode<TypeReference>();
+  unknown->Name = "p/Missing";
+  auto d = Declare("x");
+  (*d->Type)[0] = unknown;
+  auto use = MakeNode<ExpressionBinary>();
+  use->Operator = "=";
+  use->X = MakeNode<Identifier>("x");
+  use->Y = MakeNode<Literal>(TypeInteger32, "2");
+  auto tree = Block({d, use});
+  Scope scope = Scope::NewScope();
+  for (Error err : {WalkInferTypes(&scope, tree, NoChange), WalkVerify(&scope, tree)}) {
+    EXPECT_TRUE(ContainsError(err, ErrUnknownType)) << (err ? err->Text() : "no error");
+    EXPECT_FALSE(ContainsError(err, ErrRecoverPanic));
+  }
+  EXPECT_EQ(scope.CurrentScopeLevel(), 1);
+}
+
 TEST(WalkVerify, WithoutAScopeNoHooksRun) {
   // Without a scope the duplicate declaration is never entered anywhere.
   auto tree = Block({Declare("x"), Declare("x")});
