@@ -9,11 +9,17 @@ kelvatrix::Error Node::Walk(WalkContext* context, const VisitFunction& visit) {
     if (auto err = context->WalkEnter(*this)) return err;
   }
   kelvatrix::Error err;
-  VisitResult r = visit(*this);
-  if (r.Err) {
-    err = r.Err;
-  } else if (r.Descend) {
-    err = WalkChildren(context, visit);
+  try {
+    VisitResult r = visit(*this);
+    if (r.Err) {
+      err = r.Err;
+    } else if (r.Descend) {
+      err = WalkChildren(context, visit);
+    }
+  } catch (...) {
+    // A crash below still closes every node that was entered; its exit error is lost.
+    if (context != WalkContextDefault) (void)context->WalkExit(*this);
+    throw;
   }
   if (context != WalkContextDefault) {
     kelvatrix::Error exitErr = context->WalkExit(*this);
