@@ -175,3 +175,62 @@ TEST(JavaGrammarRead, ErrorRightBelowTheRootIsANullEntryWithAnError) {
 
 }  // namespace
 }  // namespace kelvatrix::language::java::ast::treesitter
+
+#include "language/java/ast/treesitter/dump.h"
+#include "language/java/ast/treesitter/sexpression_test_support.h"
+
+namespace kelvatrix::language::java::ast::treesitter {
+namespace {
+
+TEST(JavaGrammarRead, NestingUpToTheDepthGuardIsReadAndDeeperIsAParseError) {
+  // Class, body, field and declarator hold the parentheses: 1,965 of them nest 1,969
+  // records deep.
+  auto nested = [](int depth) {
+    return "class A { int x = " + std::string(depth, '(') + "1" + std::string(depth, ')') + "; }";
+  };
+  auto ok = ParseSource(nested(1965));
+  EXPECT_TRUE(ok->Errors.empty());
+  EXPECT_EQ(SExpression(*ok), ParserSExpression(ok->Source));
+  int visited = 0;
+  EXPECT_EQ(ok->Nodes[0]->Walk(WalkContextDefault, [&](Node&) { ++visited; return VisitResult{true, nullptr}; }),
+            nullptr);
+  EXPECT_EQ(visited, 1965 + 8);  // with the records, names, type and literal around them
+
+  auto deep = ParseSource(nested(2100));
+  ASSERT_EQ(deep->Errors.size(), 1u);
+  EXPECT_EQ(deep->Errors[0]->Reason, ErrParse);
+  EXPECT_EQ(deep->Errors[0]->Type, "parenthesized_expression");
+  EXPECT_EQ(deep->Errors[0]->Start.Column, 18u + 1996);  // the first one past the guard
+  ASSERT_EQ(deep->Nodes.size(), 1u);
+  EXPECT_NE(deep->Nodes[0], nullptr);
+}
+
+TEST(JavaGrammarRead, PositionsOfRecordsAndTheirTokens) {
+  auto f = ParseSource("class A { void f() { x++; ++x; } }");
+  std::vector<UpdateExpression*> updates;
+  for (auto& s : As<MethodDeclaration>(As<ClassDeclaration>(f->Nodes[0].get())->Body->Children.at(0).get())
+                     ->Body->Statements) {
+    updates.push_back(As<UpdateExpression>(As<ExpressionStatement>(s.get())->Expression.get()));
+  }
+  ASSERT_EQ(updates.size(), 2u);
+  ASSERT_TRUE(updates[0] && updates[1]);
+  EXPECT_NE(updates[0]->Token.at(0)->StartByte(), updates[0]->StartByte());  // x++
+  EXPECT_EQ(updates[1]->Token.at(0)->StartByte(), updates[1]->StartByte());  // ++x
+  EXPECT_EQ(updates[1]->Token[0]->Identifier, f->SourceForNode(*updates[1]->Token[0]));
+
+  // An annotated package declaration starts at its annotation.
+  auto p = ParseSource("\n  @A package p;");
+  auto* decl = As<PackageDeclaration>(p->Nodes.at(0).get());
+  ASSERT_NE(decl, nullptr);
+  EXPECT_EQ(decl->StartPoint(), (Point{1, 2}));
+  EXPECT_EQ(decl->StartByte(), 3u);
+  EXPECT_EQ(decl->EndPoint(), (Point{1, 15}));
+
+  // A comment inside a name is no child but an extra node.
+  auto c = ParseSource("import a./* c */b;");
+  ASSERT_EQ(c->ExtraNodes.size(), 1u);
+  EXPECT_EQ(Shape(c->ExtraNodes[0].get()), R"(BlockComment"/* c */")");
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::java::ast::treesitter

@@ -61,7 +61,10 @@ ChildNodes Unmarshaller::childNodes(TSNode node) {
 
 DepthGuard::DepthGuard(Unmarshaller& u, TSNode node) : u_(u) {
   entered_ = ++u_.depth <= kMaxReadDepth;
-  if (!entered_) u_.addError(ErrParse, node);
+  if (!entered_) {
+    u_.addError(ErrParse, node);
+    u_.droppedForDepth = node.id;
+  }
 }
 
 NodeRef UnmarshalNode(Unmarshaller& u, TSNode node) {

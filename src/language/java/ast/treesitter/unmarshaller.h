@@ -46,6 +46,9 @@ class Unmarshaller {
   std::vector<NodeRef> extraNodes;
   std::vector<std::shared_ptr<Error>> errors;
   int depth = 0;
+  /// The last node dropped for its depth: its parent records no second error for it.
+  const void* droppedForDepth = nullptr;
+  bool DroppedForDepth(TSNode node) const { return node.id == droppedForDepth; }
 };
 
 /// Counts the nesting of record readers; past the limit it records a parse error at
