@@ -10,10 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "cmd/kelvatrix-local/generate/analyze_engine.h"
+#include "language/common/adapter.h"
+#include "language/golang/adapter.h"
+#include "language/registry.h"
 #include "model/ast/dependency.h"
 #include "model/ast/dependency_reference.h"
 #include "model/ast/nodes.h"
+#include "model/config/project_configuration.h"
 #include "model/language/language.h"
+#include "model/notification/notifier.h"
+#include "model/symbol.h"
+#include "model/test_record.h"
+#include "model/workspace.h"
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
 
@@ -105,21 +114,41 @@ TEST(StandardLibraryArchive, BrokenStubsFailTheBuildAndWriteNothing) {
   }
 }
 
-TEST(StandardLibraryArchive, MissingInstallationIsTheCachesLoadError) {
-  TemporaryDirectory dir;
+// A missing installation and one whose metadata is damaged are the cache's load
+// error, naming the path it could not read.
+TEST(StandardLibraryArchive, MissingOrDamagedInstallationIsTheCachesLoadError) {
   const auto reference = model::ast::NewDependencyReference("stdlib", "@dev", model::language::LanguageGolang);
   // Runs before the archive is loaded into the registry below.
   if (model::ast::RegisteredDependency(model::language::LanguageGolang, reference.Identifier())) {
     GTEST_SKIP() << "an earlier test registered the standard library";
   }
-  ::setenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH", (dir / "install/build/cache").c_str(), 1);
-  auto loaded = model::ast::LoadFromCache(reference, dir / "workspace-cache");
-  ::unsetenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH");
-  model::ast::SetDependencyCacheDirectoryAlternativePath("");
-  ASSERT_NE(loaded.Err, nullptr);
-  EXPECT_NE(loaded.Err->Text().find("cannot load dependency"), std::string::npos) << loaded.Err->Text();
-  EXPECT_NE(loaded.Err->Text().find(dir / "install/build/cache/dependencies/golang/stdlib/@dev"), std::string::npos)
-      << loaded.Err->Text();
+  struct Case {
+    std::string name;
+    std::string damage;  // a file below the version directory to overwrite; empty: nothing installed
+    std::string named;   // the path in the error, below the installation
+  };
+  const std::vector<Case> cases{
+      {"missing", "", "dependencies/golang/stdlib/@dev"},
+      {"damaged metadata", "@metadata.kvxb", "dependencies/golang/stdlib/@dev/@metadata.kvxb"},
+  };
+  for (const auto& c : cases) {
+    TemporaryDirectory dir;
+    const std::string installed = dir / "install/build/cache";
+    if (!c.damage.empty()) {
+      ASSERT_EQ(osutils::MakeDirectories(installed + "/dependencies/golang/stdlib", 0700), nullptr);
+      ASSERT_EQ(RunShell("unzip -q " + Quote(kArchive) + " -d " + Quote(installed + "/dependencies/golang/stdlib")).Status, 0);
+      ASSERT_EQ(osutils::WriteFileAtomically(installed + "/dependencies/golang/stdlib/@dev/" + c.damage, "KVXB broken", 0644),
+                nullptr);
+    }
+    ::setenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH", installed.c_str(), 1);
+    auto loaded = model::ast::LoadFromCache(reference, dir / "workspace-cache");
+    ::unsetenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH");
+    model::ast::SetDependencyCacheDirectoryAlternativePath("");
+    ASSERT_NE(loaded.Err, nullptr) << c.name;
+    EXPECT_NE(loaded.Err->Text().find("cannot load dependency"), std::string::npos) << c.name << ": " << loaded.Err->Text();
+    EXPECT_NE(loaded.Err->Text().find(installed + "/" + c.named), std::string::npos) << c.name << ": " << loaded.Err->Text();
+  }
+  EXPECT_EQ(model::ast::RegisteredDependency(model::language::LanguageGolang, reference.Identifier()), nullptr);
 }
 
 // Unpacked below the second root, as the asset installation does, the archive is
@@ -171,28 +200,51 @@ TEST(StandardLibraryArchive, LoadsThroughTheSecondRoot) {
   EXPECT_EQ(functions, StubFunctions());
 }
 
-// The program on a Go project whose functions call bytes, with the archive installed
-// as the second root: tests for every function, and go test passes on them.
+std::string FunctionName(const std::shared_ptr<model::Symbol>& symbol) {
+  return symbol && symbol->Function ? symbol->Function->Name : "";
+}
+
+// A scratch copy of the GOPATH fixture whose functions call bytes.
+std::string CopyProject(const TemporaryDirectory& dir) {
+  const std::string project = dir / "project";
+  EXPECT_EQ(osutils::testing::CopyTree(std::string(KVX_SOURCE_DIR) + "/src/cmd/kelvatrix-stdlib-builder/testdata/gopath",
+                                       project),
+            nullptr);
+  return project;
+}
+
+// The program's default run on a Go project whose functions call bytes, with nothing
+// said about the standard library: a fresh home, so the program installs its own
+// assets (the archive among them) before the run. A build without embedded assets
+// gets the archive as second root instead. Tests for every function, and go test
+// passes on them.
 TEST(StandardLibraryArchive, DefaultRunWritesPassingTestsForCallsIntoBytes) {
   const auto stubs = StubFunctions();
   for (const char* called : {"bytes/Equal", "bytes/HasPrefix", "bytes/Index"}) {
-    if (!stubs.count(called)) GTEST_SKIP() << called << " is not among the translated stubs yet";
+    ASSERT_TRUE(stubs.count(called)) << called << " is not among the stubs";
   }
   TemporaryDirectory dir;
-  const std::string project = dir / "project";
-  ASSERT_EQ(osutils::testing::CopyTree(std::string(KVX_SOURCE_DIR) + "/src/cmd/kelvatrix-stdlib-builder/testdata/gopath", project),
-            nullptr);
-  const std::string installed = dir / "install/build/cache";
-  ASSERT_EQ(osutils::MakeDirectories(installed + "/dependencies/golang/stdlib", 0700), nullptr);
-  ASSERT_EQ(RunShell("unzip -q " + Quote(kArchive) + " -d " + Quote(installed + "/dependencies/golang/stdlib")).Status, 0);
+  const std::string project = CopyProject(dir);
   ASSERT_EQ(osutils::MakeDirectories(dir / "home", 0700), nullptr);
+  std::string secondRoot;
+  if (!KVX_EMBEDDED_ASSETS) {
+    const std::string installed = dir / "install/build/cache";
+    ASSERT_EQ(osutils::MakeDirectories(installed + "/dependencies/golang/stdlib", 0700), nullptr);
+    ASSERT_EQ(RunShell("unzip -q " + Quote(kArchive) + " -d " + Quote(installed + "/dependencies/golang/stdlib")).Status, 0);
+    secondRoot = " KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH=" + Quote(installed);
+  }
 
   const std::string bin = osutils::ParentDirectory(kBuilder);
-  auto run = RunShell("cd " + Quote(project) + " && env HOME=" + Quote(dir / "home") + " PATH=" + Quote(bin + ":/usr/bin:/bin") +
-                      " KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH=" + Quote(installed) + " " +
+  auto run = RunShell("cd " + Quote(project) + " && env -u KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH HOME=" +
+                      Quote(dir / "home") + " PATH=" + Quote(bin + ":/usr/bin:/bin") + secondRoot + " " +
                       Quote(bin + "/kelvatrix") + " 2>&1");
   ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_NE(run.Output.find("Load dependency stdlib:@dev"), std::string::npos) << run.Output;
   EXPECT_EQ(run.Output.find("cannot load dependency"), std::string::npos) << run.Output;
+  for (const char* function : {"Same", "StartsWith", "Find"}) {
+    EXPECT_NE(run.Output.find(std::string("callsbytes.") + function + ": found 0 problems"), std::string::npos)
+        << function << "\n" << run.Output;
+  }
   const std::string written = osutils::ReadFile(project + "/src/callsbytes/callsbytes_kelvatrix_test.go").Bytes;
   for (const char* test : {"func TestKelvatrixSame(", "func TestKelvatrixStartsWith(", "func TestKelvatrixFind(", "func TestKelvatrixHalve("}) {
     EXPECT_NE(written.find(test), std::string::npos) << test << " missing from\n" << written << "\n" << run.Output;
@@ -200,6 +252,53 @@ TEST(StandardLibraryArchive, DefaultRunWritesPassingTestsForCallsIntoBytes) {
   auto goTest = RunShell("cd " + Quote(project + "/src/callsbytes") + " && GO111MODULE=off GOFLAGS= GOPATH=" +
                          Quote(project + ":/usr/share/gocode") + " go test . 2>&1");
   EXPECT_EQ(goTest.Status, 0) << goTest.Output;
+}
+
+// The same project with the standard library switched off the way
+// `DoNotLoadStandardLibrary` does it (an empty "Code.Dependencies" in the run's
+// configuration; `unit-tests` itself has no such option). The import of bytes is
+// then unknown, so calls into it translate to unsupported code: the functions
+// calling bytes get no tests (their paths close as unsupported, which is no problem
+// of the function), and the function that calls nothing of bytes still gets its own.
+TEST(StandardLibraryArchive, WithoutTheStandardLibraryCallsIntoBytesGetNoTests) {
+  TemporaryDirectory dir;
+  const std::string project = CopyProject(dir);
+  model::config::ProjectConfiguration configuration;
+  configuration.Code.DoNotLoadStandardLibrary = true;
+  auto layer = model::config::NewMapStore();
+  configuration.AddToConfigurationLayer(nullptr, *layer);
+  layer->SetImmutable();
+
+  // The engine asks the process-wide registry for the function's adapter.
+  if (!language::AdaptersLookup().count(model::language::LanguageGolang)) language::golang::Register();
+  if (!language::AdaptersLookup().count(model::language::LanguageJava)) {
+    language::RegisterAdapter(language::common::NewAdapter("Java", model::language::LanguageJava, ".java"));
+  }
+  const std::string bin = osutils::ParentDirectory(kBuilder);
+  const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
+  ::setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+  auto notifier = std::make_shared<model::notification::Notifier>();
+  auto run = cmd::kelvatrix_local::generate::AnalyzeEngineDefault().UnitTests(
+      model::NewWorkspaceForDataPath(dir / "cache", project), layer, {}, notifier, {});
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_EQ(run.Err, nullptr) << run.Err->Text();
+  ASSERT_NE(run.Result, nullptr);
+
+  std::set<std::string> tested;
+  for (const auto& test : run.Result->Tests) tested.insert(FunctionName(test->Symbol));
+  EXPECT_EQ(tested, (std::set<std::string>{"callsbytes/Halve"}));
+  std::vector<std::string> problems;
+  for (const auto& problem : run.Result->Problems) {
+    problem->EraseStackTrace();
+    problems.push_back(FunctionName(problem->Origin.Symbol) + ": " + problem->Text());
+  }
+  EXPECT_EQ(problems, (std::vector<std::string>{
+                          "callsbytes/Halve: (critical) overflow of negation at src/callsbytes/callsbytes.go:25:10"}));
+  const std::string written = osutils::ReadFile(project + "/src/callsbytes/callsbytes_kelvatrix_test.go").Bytes;
+  EXPECT_NE(written.find("func TestKelvatrixHalve("), std::string::npos) << written;
+  for (const char* test : {"func TestKelvatrixSame(", "func TestKelvatrixStartsWith(", "func TestKelvatrixFind("}) {
+    EXPECT_EQ(written.find(test), std::string::npos) << test << " in\n" << written;
+  }
 }
 
 }  // namespace
