@@ -162,6 +162,9 @@ TEST_F(InstallEmbeddedFilesTest, FailuresLeaveNoMarkAndKeepTheOldInstallation) {
 // A development build reinstalls on every run; runs that overlap must each find a
 // complete installation, never one that another run is deleting.
 TEST_F(InstallEmbeddedFilesTest, ConcurrentRunsNeverSeeAHalfInstalledTree) {
+  // A first run sets the three variables, so the threads only replace their values
+  // and never grow the environment under each other's reads.
+  ASSERT_EQ(installEmbeddedFiles(share.Path(), tree, "development").Err, nullptr);
   std::vector<std::jthread> runs;
   std::atomic<int> failures{0};
   for (int i = 0; i < 4; ++i) {
