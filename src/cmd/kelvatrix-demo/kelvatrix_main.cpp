@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "client/addresses.h"
 #include "cmd/execute.h"
 #include "cmd/kelvatrix-demo/register_languages.h"
 #include "cmd/kelvatrix-demo/whitelist.h"
@@ -14,7 +15,9 @@
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/standard_output.h"
 #include "executil/sigpipe.h"
+#include "llm/provider/openrouter/provider.h"
 #include "log/log.h"
+#include "service-api/cmd/kelvatrix-api/model/register.h"
 
 namespace local = kelvatrix::cmd::kelvatrix_local::cmd;
 
@@ -23,7 +26,11 @@ int main(int argc, char** argv) {
   // The logger reads its variables before the whitelist removes the others.
   log::EnsureInitialized();
   log::HideSensitiveInformation = true;
+  // Tests point the program at services of their own; the whitelist drops these.
+  client::ReadAddressOverrides();
   cmd::kelvatrix_demo::RegisterLanguages();
+  service_api::cmd::kelvatrix_api::model::Register();
+  llm::provider::openrouter::Register();
   executil::IgnoreSigpipe();
   cmd::kelvatrix_demo::whitelistEnvironmentVariables();
 

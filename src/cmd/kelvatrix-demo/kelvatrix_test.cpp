@@ -202,7 +202,10 @@ TEST_F(ProgramTest, UnitTestsFiltersWorkspaceAndOutput) {
 TEST_F(ProgramTest, WithoutHome) {
   ProgramRun r = RunProgram({"--version"}, {"PATH=/usr/bin:/bin"}, io);
   EXPECT_EQ(r.Status, 1);
-  EXPECT_TRUE(r.Stderr.starts_with("ERROR: Internal error: neither $XDG_CONFIG_HOME nor $HOME are defined")) << r.Stderr;
+  // `Close` still describes the machine after the failed parse: its identity needs no home.
+  EXPECT_TRUE(r.Stderr.starts_with("\nMachine ID: ")) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("\nERROR: Internal error: neither $XDG_CONFIG_HOME nor $HOME are defined"), std::string::npos)
+      << r.Stderr;
 }
 
 TEST_F(ProgramTest, LogFileIsAppendedAndClosedBeforeTheFeedback) {

@@ -12,12 +12,16 @@ class AnalyzeEngine;
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
-class commandUnitTests : public commandGenericTestGeneration, public frame::Subcommand {
+class commandUnitTests : public commandGenericTestGeneration,
+                         public frame::Subcommand,
+                         public frame::commandHandleFatalError {
  public:
   /// Checks the solver, then runs the shared `Init` (`unit_tests_init.cpp`).
   Error Init(frame::Object* subcommand) override;
   /// Generates the tests of the workspace (`unit_tests_execute.cpp`).
   Error Execute(const std::vector<std::string>& args) override;
+  /// Reports the failed step as "cli-command-unit-tests-<step>-error".
+  Error HandleFatalError(std::string_view step, const Error& err) override;
 
   static const reflect::Type* ReflectType();
 

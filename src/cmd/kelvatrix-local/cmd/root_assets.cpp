@@ -3,6 +3,7 @@
 #include "cmd/kelvatrix-local/cmd/install_embedded_files.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/kelvatrix-local/cmd/update_check.h"
+#include "service-api/cmd/kelvatrix-api/model/environment.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
@@ -10,6 +11,7 @@ Error Command::installAssets() {
   if (EmbeddedFiles == nullptr) return nullptr;
   AssetInstallation installation = installEmbeddedFiles(Options.KelvatrixSharePath, *EmbeddedFiles);
   KelvatrixVersionBeforeUpdate = installation.VersionBeforeUpdate;
+  if (TelemetryKelvatrixEnvironment) TelemetryKelvatrixEnvironment->KelvatrixVersionBeforeUpdate = KelvatrixVersionBeforeUpdate;
   return installation.Err;
 }
 

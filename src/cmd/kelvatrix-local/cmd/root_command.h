@@ -1,8 +1,8 @@
 #pragma once
 // The root command: the global options, every subcommand, the default-command rule,
 // and the start-up and closing of every run (logging, log file, memory watchdog,
-// feedback line). Telemetry is a seam (`root_services.cpp`); the asset installation
-// and the update check are `root_assets.cpp`.
+// feedback line). Telemetry is `root_services.cpp`; the asset installation and the
+// update check are `root_assets.cpp`.
 
 #include <functional>
 #include <memory>
@@ -28,7 +28,19 @@
 #include "cmd/kelvatrix-local/cmd/root_options.h"
 #include "model/analyze_context.h"
 
+namespace kelvatrix::service_api::cmd::kelvatrix_api {
+namespace client {
+class Interface;
+}
+namespace model {
+struct TelemetryKelvatrixEnvironmentV5;
+struct TelemetryEvent;
+}  // namespace model
+}  // namespace kelvatrix::service_api::cmd::kelvatrix_api
+
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+namespace api = service_api::cmd::kelvatrix_api;
 
 class EmbeddedTree;
 struct UpdateService;
@@ -72,6 +84,14 @@ class Command : public frame::Object,
   /// null (tests put loopback servers and a recording clock in).
   std::shared_ptr<UpdateService> Updates;
 
+  /// The API service client; absent when telemetry is off or no service address is
+  /// configured. Made by `initTelemetry`, like the two below.
+  std::shared_ptr<api::client::Interface> TelemetryClient;
+  /// The run's environment record.
+  std::shared_ptr<api::model::TelemetryKelvatrixEnvironmentV5> TelemetryKelvatrixEnvironment;
+  /// The event from which every command derives its own.
+  std::shared_ptr<api::model::TelemetryEvent> TelemetryEventRoot;
+
   /// What the watchdog measures; tests put a fixed size in.
   MemoryMeasure memoryMeasure = AllocatedHeapBytes;
 
@@ -94,12 +114,16 @@ class Command : public frame::Object,
   /// What the watchdog does when the limit is exceeded: report, log, exit with 5.
   void memoryLimitExceeded(Uint usedMiB, Uint limitMiB);
 
+  /// Sets up the telemetry client, the environment record and the root event once;
+  /// safe to call from anywhere at any time.
+  void initTelemetry();
+  /// Sends an error report under the label (also announces a recovered crash).
+  void sendErrorReport(std::string_view label, const Error& err);
+
   static const reflect::Type* ReflectType();
 
  private:
-  // Telemetry seams (root_services.cpp); assets and update check (root_assets.cpp).
-  void initTelemetry();
-  void sendErrorReport(std::string_view label, const Error& err);
+  // Telemetry (root_services.cpp); assets and update check (root_assets.cpp).
   Error installAssets();
   Error checkForUpdates();
   void logEnvironmentInformation();

@@ -10,6 +10,7 @@
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "executil/os_error.h"
 #include "log/log.h"
+#include "service-api/cmd/kelvatrix-api/model/environment.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
@@ -30,6 +31,7 @@ Error Command::Init(frame::Object* subcommand) {
   }
 
   initTelemetry();
+  log::Debugf("Machine ID: %s", TelemetryKelvatrixEnvironment->MachineID);
   enforceMemoryLimit(Options.PerformanceOptions.MemoryLimitInMiB,
                      [this](Uint used, Uint limit) { memoryLimitExceeded(used, limit); }, memoryMeasure);
   if (Error err = installAssets()) return err;

@@ -4,9 +4,11 @@
 #include <sstream>
 
 #include "cmd/kelvatrix-local/cmd/command_unit_tests.h"
+#include "cmd/kelvatrix-local/cmd/command_telemetry.h"
 #include "cmd/kelvatrix-local/cmd/notification_callback.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/kelvatrix-local/generate/analyze_engine.h"
+#include "cmd/kelvatrix-local/telemetry/telemetry.h"
 #include "cmd/standard_output.h"
 #include "fmt/sprintf.h"
 #include "log/log.h"
@@ -19,10 +21,10 @@
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
 Error commandUnitTests::Execute(const std::vector<std::string>&) {
-  // Telemetry (environment record, start and end events, error reports) goes through
-  // the root's seams once they send anything.
   Error err;
   Error crash = RecoverPanics([&]() -> Error {
+    // Its end event goes out before a crash is caught.
+    TracedCommand traced(*options, "generate-test");
     auto [filters, parseErr] = model::ParseFilterArguments(WorkspaceFilterOptions.Filters);
     if (parseErr) {
       err = NewError(fmt::Sprintf("cannot parse filters: %s", parseErr->Text()));
@@ -37,6 +39,8 @@ Error commandUnitTests::Execute(const std::vector<std::string>&) {
     std::shared_ptr<generate::AnalyzeEngine> engine = analyzeEngine;
     if (!engine) engine = std::make_shared<generate::AnalyzeEngineDefault>();
     generate::UnitTestsResult run = engine->UnitTests(workspace, layer, options->FeatureFlags, notifier, filters);
+    telemetry::SendReportProblems(options->TelemetryClient.get(), options->TelemetryKelvatrixEnvironment.get(),
+                                  "cli-command-unit-tests-problems", run.Result.get());
     if (run.Err) {
       err = run.Err;
       return nullptr;
@@ -46,7 +50,9 @@ Error commandUnitTests::Execute(const std::vector<std::string>&) {
     if (!wantStructuredOutput) {
       model::result::SummaryResult summary = model::result::summaryFromResult(*run.Result);
       if (summary.Err) {
-        log::Error(NewError(fmt::Sprintf("failed to generate summary: %s", summary.Err->Text())));
+        Error summaryErr = NewError(fmt::Sprintf("failed to generate summary: %s", summary.Err->Text()));
+        options->sendErrorReport("cli-command-unit-tests-summary-error", summaryErr);
+        log::Error(summaryErr);
       }
       log::Info(summary.Err ? std::string() : summary.Text);
     }
@@ -54,12 +60,24 @@ Error commandUnitTests::Execute(const std::vector<std::string>&) {
     Error printErr = model::result::PrintResults(printed, GeneralOptions.Output, *run.Result);
     if (!printErr && !printed.str().empty()) printErr = WriteStandardOutput(printed.str());
     if (printErr) {
-      log::Error(NewError(
-          fmt::Sprintf("could not print results as %s: %s", GeneralOptions.Output, printErr->Text())));
+      Error printingErr =
+          NewError(fmt::Sprintf("could not print results as %s: %s", GeneralOptions.Output, printErr->Text()));
+      options->sendErrorReport("cli-command-unit-tests-results-error", printingErr);
+      log::Error(printingErr);
     }
     return nullptr;
   });
   if (crash) return err ? Error(NewCompoundError(crash, {}, err)) : crash;
+  return err;
+}
+
+Error commandUnitTests::HandleFatalError(std::string_view step, const Error& err) {
+  if (options) {
+    // A failure before the root's set-up (a log file that cannot be opened) is
+    // reported all the same.
+    options->initTelemetry();
+    options->sendErrorReport("cli-command-unit-tests-" + std::string(step) + "-error", err);
+  }
   return err;
 }
 
