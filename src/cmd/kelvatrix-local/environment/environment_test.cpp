@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "client/http/http.h"
 #include "client/http/log_capture_test.h"
@@ -108,6 +111,22 @@ TEST(Environment, MachineIDFilesIgnoreSurroundingWhiteSpace) {
   m.Write("machine-id", "5678\n");
   EXPECT_EQ(m.Build()->MachineID, plain);
   EXPECT_TRUE(m.service.Posts().empty());
+}
+
+// A directory stands in for a file that cannot be read (the tests may run as root).
+TEST(Environment, UnreadableMachineIDFilesCountAsEmpty) {
+  FakeMachine m;
+  ASSERT_EQ(::mkdir((m.dir / "machine-id").c_str(), 0700), 0);
+  m.Write("dbus-machine-id", "abcd");
+  EXPECT_EQ(machineid::ID(m.sources.Machine).ID, "abcd");
+  ASSERT_EQ(::mkdir((m.dir / "home/.machine-id").c_str(), 0700), 0);
+  ASSERT_EQ(::unlink((m.dir / "dbus-machine-id").c_str()), 0);
+  // Nothing readable and no generated file can be written: the fallback, reported.
+  EXPECT_EQ(m.Build()->MachineID, machineid::Protect("kelvatrix", kFallbackMachineID));
+  std::vector<std::string> labels = m.ReportedLabels();
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(labels.front(), "cli-machineid-empty");
+  EXPECT_NE(std::find(labels.begin(), labels.end(), "cli-machineid-generated-error"), labels.end());
 }
 
 TEST(Environment, GeneratesAnIdentifierOnceWhenTheSystemHasNone) {
