@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "encoding/json.h"
+#include "fmt/errorf.h"
 #include "language/golang/ast/errors.h"
 #include "model/errors/internal_error.h"
 #include "reflect/record.h"
@@ -130,6 +131,8 @@ Error Malformed(std::string what) { return NewInternalError(ErrGoHelperMalformed
 // Refused requests come back as {"error": text}.
 Error Refusal(const std::string& text) { return text.empty() ? nullptr : NewInternalError(ErrGoHelperFailed, text); }
 
+// A syntax tree nests as deep as its source; one too deep for the JSON reader is
+// the source's fault, not the helper's.
 template <class T>
 Error Decode(std::string_view line, T* out) {
   if (Error err = encoding::JSONUnmarshal(line, out)) {
@@ -167,16 +170,52 @@ std::vector<std::int64_t> IntList(const reflect::Any* v) {
 }
 
 // Builds nodes from the generic JSON of a syntax tree, field by field after the
-// kinds' definitions.
+// kinds' definitions. The tree is as deep as the source's nesting (up to the JSON
+// reader's limit), so it is built with a stack of its own, not on the thread's.
 class TreeBuilder {
  public:
   explicit TreeBuilder(File& file) : file_(file) {}
 
-  const Node* Build(const reflect::Any& v, Error* err) {
+  const Node* Build(const reflect::Any& root, Error* err) {
+    std::vector<Frame> stack;
+    if (!Begin(root, stack, err)) return nullptr;
+    const Node* done = nullptr;
+    while (!stack.empty()) {
+      Frame& top = stack.back();
+      if (done != nullptr) {
+        Deliver(top, done);
+        done = nullptr;
+      }
+      const reflect::Any* child = nullptr;
+      if (!Advance(top, &child, err)) return nullptr;
+      if (child != nullptr) {
+        if (!Begin(*child, stack, err)) return nullptr;
+        continue;
+      }
+      ReadFacts(*top.node, *top.members);
+      done = top.node;
+      stack.pop_back();
+    }
+    return done;
+  }
+
+ private:
+  // A node being filled: the next of its fields, and the list being read.
+  struct Frame {
+    Node* node;
+    const std::map<std::string, reflect::Any>* members;
+    std::size_t field = 0;
+    const std::vector<reflect::Any>* elements = nullptr;
+    std::size_t element = 0;
+    NodeList list;
+  };
+
+  // Makes the node of a JSON object and puts it on the stack.
+  bool Begin(const reflect::Any& v, std::vector<Frame>& stack, Error* err) {
     const JSONObject* obj = v.As<JSONObject>();
     if (obj == nullptr || !obj->has_value()) {
       *err = Malformed("syntax node is not an object");
-      return nullptr;
+      return false;
     }
     const auto& m = **obj;
     const reflect::Any* t = Member(m, "t");
@@ -184,75 +223,107 @@ class TreeBuilder {
     std::optional<NodeKind> kind = name ? NodeKindNamed(*name) : std::nullopt;
     if (!kind) {
       *err = Malformed("unknown syntax node kind " + (name ? *name : std::string("(none)")));
-      return nullptr;
+      return false;
     }
     Node* n = file_.NewNode(*kind);
     std::vector<std::int64_t> p = IntList(Member(m, "p"));
     if (p.size() != 2) {
       *err = Malformed("syntax node " + *name + " without its range");
-      return nullptr;
+      return false;
     }
     n->Pos = p[0];
     n->End = p[1];
-    for (const auto& def : n->Definition().fields) {
-      const reflect::Any* f = Member(m, def.name);
-      if (f == nullptr || f->IsNil()) continue;
-      if (!SetField(*n, def, *f, err)) return nullptr;
-    }
-    ReadFacts(*n, m);
-    return n;
+    stack.push_back(Frame{n, &m});
+    return true;
   }
 
- private:
-  bool SetField(Node& n, const FieldDefinition& def, const reflect::Any& f, Error* err) {
-    auto bad = [&] {
-      *err = Malformed("field " + std::string(n.TypeName()) + "." + std::string(def.name) + " of the wrong type");
-      return false;
-    };
-    switch (def.kind) {
-      case FieldKind::Node: {
-        const Node* c = Build(f, err);
-        if (c == nullptr) return false;
-        n.Fields[def.index] = c;
-        return true;
-      }
-      case FieldKind::List: {
-        const JSONArray* a = f.As<JSONArray>();
-        if (a == nullptr) return bad();
-        NodeList list;
-        if (a->has_value()) {
-          for (const auto& e : **a) {
-            const Node* c = Build(e, err);
-            if (c == nullptr) return false;
-            list.push_back(c);
-          }
+  // Fills the frame's fields up to the next child node to build, which it returns
+  // in `child` (null when the node is complete).
+  bool Advance(Frame& fr, const reflect::Any** child, Error* err) {
+    const auto fields = fr.node->Definition().fields;
+    while (fr.field < fields.size()) {
+      const FieldDefinition& def = fields[fr.field];
+      if (fr.elements != nullptr) {
+        if (fr.element < fr.elements->size()) {
+          *child = &(*fr.elements)[fr.element++];
+          return true;
         }
-        n.Fields[def.index] = std::move(list);
+        fr.node->Fields[def.index] = std::move(fr.list);
+        fr.list = NodeList();
+        fr.elements = nullptr;
+        ++fr.field;
+        continue;
+      }
+      const reflect::Any* f = Member(*fr.members, def.name);
+      if (f == nullptr || f->IsNil()) {
+        ++fr.field;
+        continue;
+      }
+      if (def.kind == FieldKind::Node) {
+        *child = f;
         return true;
       }
+      if (def.kind == FieldKind::List) {
+        const JSONArray* a = f->As<JSONArray>();
+        if (a == nullptr) return WrongType(*fr.node, def, err);
+        if (!a->has_value()) {
+          fr.node->Fields[def.index] = NodeList();
+          ++fr.field;
+          continue;
+        }
+        fr.elements = &**a;
+        fr.element = 0;
+        continue;
+      }
+      if (!SetScalar(*fr.node, def, *f, err)) return false;
+      ++fr.field;
+    }
+    *child = nullptr;
+    return true;
+  }
+
+  // Stores a built child in the field (or list) the frame waits on.
+  static void Deliver(Frame& fr, const Node* child) {
+    if (fr.elements != nullptr) {
+      fr.list.push_back(child);
+      return;
+    }
+    fr.node->Fields[fr.node->Definition().fields[fr.field].index] = child;
+    ++fr.field;
+  }
+
+  static bool WrongType(const Node& n, const FieldDefinition& def, Error* err) {
+    *err = Malformed("field " + std::string(n.TypeName()) + "." + std::string(def.name) + " of the wrong type");
+    return false;
+  }
+
+  static bool SetScalar(Node& n, const FieldDefinition& def, const reflect::Any& f, Error* err) {
+    switch (def.kind) {
       case FieldKind::Pos:
       case FieldKind::Int:
       case FieldKind::Comments:
       case FieldKind::Object: {
         std::int64_t i = 0;
-        if (!AsInt(&f, &i)) return bad();
+        if (!AsInt(&f, &i)) return WrongType(n, def, err);
         n.Fields[def.index] = i;
         return true;
       }
       case FieldKind::Bool: {
         const bool* b = f.As<bool>();
-        if (b == nullptr) return bad();
+        if (b == nullptr) return WrongType(n, def, err);
         n.Fields[def.index] = std::int64_t{*b ? 1 : 0};
         return true;
       }
       case FieldKind::Token:
       case FieldKind::String: {
         const std::string* s = f.As<std::string>();
-        if (s == nullptr) return bad();
+        if (s == nullptr) return WrongType(n, def, err);
         n.Fields[def.index] = *s;
         return true;
       }
-      case FieldKind::Source: return true;  // read from the file
+      case FieldKind::Node:
+      case FieldKind::List:
+      case FieldKind::Source: return true;  // children are built by the caller; bytes come from the file
     }
     return true;
   }

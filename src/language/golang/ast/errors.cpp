@@ -6,5 +6,6 @@ const Error ErrGoHelperNotFound = NewError("Go helper not found");
 const Error ErrGoHelperFailed = NewError("Go helper failed");
 const Error ErrGoHelperMalformedAnswer = NewError("malformed answer of the Go helper");
 const Error ErrGoSourceChanged = NewError("Go source file changed since parsing");
+const Error ErrGoSourceTooDeep = NewError("Go source nested too deeply");
 
 }  // namespace kelvatrix::language::golang::ast

@@ -13,5 +13,7 @@ extern const Error ErrGoHelperFailed;
 extern const Error ErrGoHelperMalformedAnswer;
 /// A source file changed between parsing and reading its bytes.
 extern const Error ErrGoSourceChanged;
+/// A source nests deeper than its syntax tree can be carried and read.
+extern const Error ErrGoSourceTooDeep;
 
 }  // namespace kelvatrix::language::golang::ast

@@ -171,6 +171,37 @@ TEST(GoHelperParse, SyntaxErrorsAndUnreadableFiles) {
   EXPECT_EQ(bad.Errors()[0].Pos->String(), "/mem/bad.go:2:6");
 }
 
+// Sources nested as deep as the helper's answer can carry are read without
+// recursing down the stack; deeper ones are reported as too deep, not as a
+// malformed answer.
+TEST(GoHelperParse, DeeplyNestedSources) {
+  struct Case {
+    int depth;
+    bool tooDeep;
+  };
+  for (const Case& c : {Case{4000, false}, Case{20000, true}}) {
+    std::string src = "package p\nvar x = " + std::string(c.depth, '(') + "1" + std::string(c.depth, ')') + "\n";
+    auto r = Helper().Parse({}, {SourceSpec{"/mem/deep.go", {src.begin(), src.end()}}});
+    if (c.tooDeep) {
+      ASSERT_NE(r.Err, nullptr) << c.depth;
+      EXPECT_TRUE(ContainsError(r.Err, ErrGoSourceTooDeep)) << r.Err->Text();
+      EXPECT_FALSE(ContainsError(r.Err, ErrGoHelperMalformedAnswer)) << r.Err->Text();
+      continue;
+    }
+    ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+    ASSERT_EQ(r.Files.size(), 1u);
+    const Node* spec = r.Files[0]->Root()->Children(Field::File_Decls)[0]->Children(Field::GenDecl_Specs)[0];
+    const Node* x = spec->Children(Field::ValueSpec_Values)[0];
+    int depth = 0;
+    for (; x->Is(NodeKind::ParenExpr); x = x->Child(Field::ParenExpr_X)) {
+      EXPECT_EQ(x->End - x->Pos, 2 * (c.depth - depth) + 1);
+      ++depth;
+    }
+    EXPECT_EQ(depth, c.depth);
+    EXPECT_TRUE(x->Is(NodeKind::BasicLit));
+  }
+}
+
 // The model's walk and positions equal go/ast's on every node of the fixtures and
 // of a spread of GOROOT/src (every file when KELVATRIX_GO_CORPUS is set).
 TEST(GoHelperPositions, ListingEqualsGoAst) {
