@@ -63,6 +63,10 @@ TEST(GoBodies, StatementsExpressionsAndTypeInference) {
        "block([return([counter])]), <nil>)]), return([b/counter])])"},
       {"func deferred() { defer println() }", "unknown node type"},
       {"func call() int { return len(\"x\") }", "block([return([cast(1, reference(int))])])"},  // folded
+      // A local of a type that the translation refused is reported, not a crash.
+      {"type Reader interface{ Read() int }\n\nfunc reader() Reader { return nil }\n\n"
+       "func unknownLocal() bool { r := reader(); return r == nil }",
+       "unknown type", "", "b/unknownLocal"},
   };
   // Wide shifts are tested on purpose.
   ExpectBodies("b", "", cases, "-shift=false");

@@ -68,10 +68,27 @@ TEST(GoCalls, Table) {
        "block([declaration([c], [reference(ca/Counter)], [composite(reference(ca/Counter), [fieldvalue(n, 0)])], ModifierNone), "
        "call(select(&(c), Inc), []), declaration([p], [pointer(reference(ca/Counter))], [&(c)], ModifierNone), "
        "call(select(p, Inc), []), return([call(select(c, Get), [])])])"},
+      // A method of an unnamed type has no receiver type to look the method up on.
+      {"func anonymous() struct{ f func() int } { return struct{ f func() int }{} }", WithDump("unknown type", "StructType")},
+      {"func unnamedReceiver() int { return anonymous().f() }", "unsupported type:\n\"struct{f func() int}\""},
       {"import \"lib\"\n\nfunc packageCall(x int) int { return lib.Double(x) }",
        "block([return([call(lib/Double, [x])])])"},
   };
   ExpectBodies("ca", kDeclarations, cases, "", {{"lib/lib.go", "package lib\n\nfunc Double(x int) int { return 2 * x }\n"}});
+}
+
+// The builtins are known by their names, so functions of the package that take
+// those names are checked as the builtins are.
+TEST(GoCalls, OwnFunctionsNamedLikeBuiltins) {
+  std::vector<BodyCase> cases = {
+      {"func lenTwo() int { return len(1, 2) }", WithDump("exactly one argument is required", "CallExpr")},
+      {"func makeOne() int { return make(1) }", WithDump("unsupported allocation", "CallExpr")},
+      {"func panicNone() { panic() }", "call has incorrect amount of parameters"},
+      {"func appendOne(s []int) []int { return append(s) }",
+       WithDump("wrong number of arguments passed to append", "CallExpr")},
+  };
+  ExpectBodies("sh", "func len(a, b int) int { return a + b }\n\nfunc make(x int) int { return x }\n\n"
+               "func panic() {}\n\nfunc append(s []int) []int { return s }\n", cases);
 }
 
 }  // namespace

@@ -17,6 +17,12 @@ type Pair struct {
 }
 
 var X int
+
+type E struct {
+	n int
+}
+
+func (e *E) Error() string { return "" }
 )";
 
 // Composite, function, index, slice and star expressions of one package.
@@ -57,6 +63,13 @@ TEST(GoExpressions, Table) {
        "block([declaration([f], [function(<nil>, , [variable(a, reference(int))], [variable(, reference(int))], <nil>)], "
        "[function(<nil>, , [variable(a, reference(int))], [variable(, reference(int))], "
        "block([return([+(a, ex/X)])]))], ModifierNone), return([call(f, [1])])])"},
+      {"func ch() chan int { return nil }", WithDump("unknown type", "ChanType")},
+      {"func receiveValue() int { return <-ch() }", WithDump("unknown operator", "UnaryExpr")},
+      // A failing key or value, or operand of a star, is wrapped with the enclosing node.
+      {"func keyValue(err error) map[string]*E { return map[string]*E{\"a\": err.(*E)} }",
+       WithDump("unknown node type", "TypeAssertExpr")},
+      {"func star(err error) E { return *err.(*E) }", WithDump("unknown node type", "TypeAssertExpr")},
+      {"func hexFloat() float64 { return 0x1p-2 }", "block([return([0.25])])"},
       {"func typeAssert(err error) bool { return err.(interface{ Timeout() bool }).Timeout() }", WithDump("unknown node type", "TypeAssertExpr")},
       {"func shadowField() Point { X := 3; return Point{X: X, Y: X} }",
        "block([declaration([X], [reference(int)], [3], ModifierNone), "

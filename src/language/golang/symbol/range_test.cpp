@@ -75,5 +75,46 @@ TEST(GoRange, Table) {
   ExpectBodies("rg", kTypes, cases);
 }
 
+// A map loop counts with an 8-bit index: a literal of more entries than it reaches
+// is refused, one of 127 entries is iterated.
+TEST(GoRange, MapLiteralsBeyondTheIndexAreRefused) {
+  auto literal = [](int entries) {
+    std::string out = "map[int]int{";
+    for (int i = 0; i < entries; ++i) out += std::to_string(i) + ": " + std::to_string(i) + ", ";
+    return out + "}";
+  };
+  auto loop = [&](const std::string& name, int entries) {
+    return "func " + name + "() (n int) {\n\tfor k := range " + literal(entries) + " {\n\t\tn += k\n\t}\n\treturn\n}";
+  };
+  TemporaryDirectory gopath, cache;
+  gopath.Write("src/big/big.go", "package big\n");
+  gopath.Write("src/big/a.go", "package big\n\n" + loop("Fits", 127) + "\n");
+  gopath.Write("src/big/b.go", "package big\n\n" + loop("TooMany", 128) + "\n");
+  auto r = Translate(ContextFor(gopath.Path(), cache.Path()), false);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  const auto& package = r.Result->Packages.at("big");
+  auto fits = FindFunction(package, "big/Fits");
+  ASSERT_TRUE(fits);
+  EXPECT_NE(fits->Body->String().find("keys(composite(map("), std::string::npos) << fits->Body->String().substr(0, 300);
+  EXPECT_FALSE(FindFunction(package, "big/TooMany"));
+  ASSERT_EQ(r.Result->Problems.size(), 1u);
+  EXPECT_NE(r.Result->Problems[0]->Text().find(WithDump("unsupported node", "RangeStmt")), std::string::npos)
+      << r.Result->Problems[0]->Text().substr(0, 300);
+}
+
+TEST(GoRange, AssignOrDefineIdentifier) {
+  auto value = mast::MakeNode<mast::Identifier>();
+  value->Name = "v";
+  auto [assigned, err] = assignOrDefineIdentifier("=", "x", value);
+  ASSERT_EQ(err, nullptr);
+  EXPECT_EQ(assigned->String(), "=(x, v)");
+  auto [defined, derr] = assignOrDefineIdentifier(":=", "x", value);
+  ASSERT_EQ(derr, nullptr);
+  EXPECT_EQ(defined->String(), "declaration([x], [nil], [v], ModifierNone)");
+  auto [none, kerr] = assignOrDefineIdentifier("+=", "x", value);
+  EXPECT_FALSE(none);
+  EXPECT_TRUE(ContainsError(kerr, ErrUnknownKind));
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::golang::symbol

@@ -65,6 +65,15 @@ TEST(GoStatements, Table) {
       {"func labelled(n int) {\nL:\n\tfor {\n\t\tbreak L\n\t}\n}", WithDump("unknown node type", "LabeledStmt")},
       {"func jump(n int) {\n\tfor {\n\t\tgoto done\n\t}\ndone:\n}", WithDump("unsupported node", "BranchStmt")},
       {"func goroutine(f func()) { go f() }", "block([unsupported])"},
+      // Channels have no model type, but statements on one are refused by their kind.
+      {"func ch() chan int { return nil }", WithDump("unknown type", "ChanType")},
+      {"func receiveStatement() { <-ch() }", WithDump("unknown node", "ExprStmt")},
+      {"func commaOkReceive() bool { _, ok := <-ch(); return ok }", WithDump("unsupported node", "AssignStmt")},
+      {"func commaOkReceiveAssign() (v int, ok bool) { v, ok = <-ch(); return }", WithDump("unsupported node", "AssignStmt")},
+      {"func varAssertion(err error) bool { var _, ok = err.(interface{ Timeout() bool }); return ok }", WithDump("unsupported node", "DeclStmt")},
+      {"func send() { ch() <- 1 }", WithDump("unknown node type", "SendStmt")},
+      {"func selects() { select {} }", WithDump("unknown node type", "SelectStmt")},
+      {"func empty() {\n\t;\n}", WithDump("unknown node type", "EmptyStmt")},
       {"func bareReturn() (x int) { return }", "block([return([x])])"},
   };
   ExpectBodies("st", "", cases);

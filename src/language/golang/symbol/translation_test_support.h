@@ -17,6 +17,8 @@
 #include "language/golang/symbol/symbols.h"
 #include "model/analyze_context.h"
 #include "model/config/registry.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
 #include "model/errors/problem.h"
 #include "model/workspace.h"
 
@@ -134,6 +136,10 @@ inline void ExpectBodies(const std::string& package, const std::string& prelude,
   ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
   ASSERT_EQ(r.Result->Packages.count(package), 1u);
   const auto& translated = r.Result->Packages.at(package);
+  // Refused code is reported with its error, never through a crash.
+  for (const auto& p : r.Result->Problems) {
+    EXPECT_FALSE(ContainsError(p, ErrRecoverPanic)) << p->Text().substr(0, 600);
+  }
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const BodyCase& c = cases[i];
     std::string name = c.name;
