@@ -79,12 +79,14 @@ using jsondetail::Wrap;
 
 Decoded<Map<Ref<Expression>>> UnmarshalJSONStringToExpressionMap(std::string_view raw) {
   if (raw.empty()) return {};
-  std::optional<std::map<std::string, encoding::RawMessage>> members;
-  if (Error e = encoding::JSONUnmarshal(raw, &members)) return {std::nullopt, Wrap(e, raw)};
+  jsondetail::CheckedText checked(raw);
+  if (checked.err) return {std::nullopt, Wrap(checked.err, raw)};
+  std::optional<jsondetail::Members> members;
+  if (Error e = jsondetail::SplitObject(raw, &members)) return {std::nullopt, Wrap(e, raw)};
   if (!members) return {};
   std::map<std::string, Ref<Expression>> out;
   for (const auto& [k, v] : *members) {
-    auto d = UnmarshalJSONExpression(v.text);
+    auto d = UnmarshalJSONExpression(v);
     if (d.err) return {std::nullopt, d.err};
     out.emplace(k, std::move(d.value));
   }

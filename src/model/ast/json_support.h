@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,14 +19,39 @@
 
 namespace kelvatrix::model::ast::jsondetail {
 
-/// A node object as its members' raw texts, keys matched exactly.
-using Members = std::map<std::string, encoding::RawMessage>;
+/// A node object as its members' raw texts (views into the text being read), keys
+/// matched exactly.
+using Members = std::map<std::string, std::string_view>;
 
 /// The raw text of a member; empty when the object lacks it.
 inline std::string_view Member(const Members& m, std::string_view key) {
   auto it = m.find(std::string(key));
-  return it == m.end() ? std::string_view() : std::string_view(it->second.text);
+  return it == m.end() ? std::string_view() : it->second;
 }
+
+struct Checked;
+
+/// While alive, marks a text checked for the readers of the nodes nested in it, so
+/// that their members are split without reading their texts again. Only the
+/// outermost one on a thread checks (`err` is the reader's error of a broken text).
+class CheckedText {
+ public:
+  explicit CheckedText(std::string_view text);
+  ~CheckedText();
+  CheckedText(const CheckedText&) = delete;
+  CheckedText& operator=(const CheckedText&) = delete;
+  Error err;
+
+ private:
+  std::unique_ptr<Checked> owned_;
+  Checked* outer_ = nullptr;
+};
+
+/// The members of an object's text inside a checked text (none for null); a text
+/// that holds no object gives the JSON reader's error.
+Error SplitObject(std::string_view raw, std::optional<Members>* out);
+/// The items of an array's text inside a checked text, likewise.
+Error SplitArray(std::string_view raw, std::optional<std::vector<std::string_view>>* out);
 inline bool Has(const Members& m, std::string_view key) { return m.count(std::string(key)) != 0; }
 
 /// The reader's error wrapped with the raw text that failed.
@@ -133,12 +159,14 @@ Error AppendDependencies(std::string& out, const Dependencies& deps);
 template <class T, class D>
 Decoded<List<Ref<T>>> ReadList(std::string_view raw, D decode) {
   if (raw.empty()) return {};
-  std::optional<std::vector<encoding::RawMessage>> items;
-  if (Error e = encoding::JSONUnmarshal(raw, &items)) return {std::nullopt, Wrap(e, raw)};
+  CheckedText checked(raw);
+  if (checked.err) return {std::nullopt, Wrap(checked.err, raw)};
+  std::optional<std::vector<std::string_view>> items;
+  if (Error e = SplitArray(raw, &items)) return {std::nullopt, Wrap(e, raw)};
   if (!items) return {};
   std::vector<Ref<T>> out(items->size());
   for (std::size_t i = 0; i < items->size(); ++i) {
-    auto d = decode((*items)[i].text);
+    auto d = decode((*items)[i]);
     if (d.err) return {std::nullopt, d.err};
     out[i] = std::move(d.value);
   }

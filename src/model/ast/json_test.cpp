@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -324,6 +325,31 @@ TEST(NodeJSON, DeepNestingIsAnError) {
   auto d = UnmarshalJSON(text);
   EXPECT_NE(d.err, nullptr);
   EXPECT_FALSE(d.value);
+}
+
+// Each level's text is read once: four times the depth may not cost much more than
+// four times the time (reading every level's text anew costs its square).
+TEST(NodeJSON, ReadingTimeGrowsLinearlyWithDepth) {
+  auto cost = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += R"({"nodeType":"Expression","nodeKind":"Unary","Operator":"!","X":)";
+    text += R"({"nodeType":"Identifier","Name":"x"})";
+    text += std::string(depth, '}');
+    auto best = std::chrono::steady_clock::duration::max();
+    for (int k = 0; k < 3; ++k) {
+      auto start = std::chrono::steady_clock::now();
+      auto d = UnmarshalJSON(text);
+      best = std::min(best, std::chrono::steady_clock::now() - start);
+      EXPECT_EQ(d.err, nullptr) << (d.err ? d.err->Text().substr(0, 300) : "");
+      int levels = 0;
+      for (Ref<Node> n = d.value; As<ExpressionUnary>(n); n = As<ExpressionUnary>(n)->X) ++levels;
+      EXPECT_EQ(levels, depth);
+    }
+    return best;
+  };
+  auto small = cost(kMaxJSONNodeDepth / 4 - 10), large = cost(kMaxJSONNodeDepth - 10);
+  EXPECT_LT(large, 8 * small + std::chrono::milliseconds(50))
+      << std::chrono::duration<double>(small).count() << " s, " << std::chrono::duration<double>(large).count() << " s";
 }
 
 TEST(NodeJSON, RecordsHoldingNodesUseTheNodeForm) {

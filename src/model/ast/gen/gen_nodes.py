@@ -654,8 +654,10 @@ def gen_json(nodes):
     out.append("""Decoded<Ref<Node>> UnmarshalJSON(std::string_view data) {
   DepthGuard guard;
   if (guard.TooDeep()) return {nullptr, NestedTooDeeply()};
+  CheckedText checked(data);
+  if (checked.err) return {nullptr, Wrap(checked.err, data)};
   std::optional<Members> m;
-  if (Error e = encoding::JSONUnmarshal(data, &m)) return {nullptr, Wrap(e, data)};
+  if (Error e = SplitObject(data, &m)) return {nullptr, Wrap(e, data)};
   if (!m) return {};
   std::string_view rawType = Member(*m, "nodeType");
   std::string name;
