@@ -77,6 +77,26 @@ TEST(GoCalls, Table) {
   ExpectBodies("ca", kDeclarations, cases, "", {{"lib/lib.go", "package lib\n\nfunc Double(x int) int { return 2 * x }\n"}});
 }
 
+// Only a type name converts: a parameter of a named function type is called. Named
+// function types have no model type, so both functions are reported afterwards, but
+// their translated bodies tell the call from the conversion.
+TEST(GoCalls, VariableOfNamedFunctionTypeIsCalled) {
+  TemporaryDirectory gopath, cache;
+  gopath.Write("src/nf/nf.go",
+               "package nf\n\ntype Handler func(int) int\n\nfunc Apply(h Handler) int { return h(1) }\n\n"
+               "func Convert() Handler { return Handler(nil) }\n");
+  auto r = Translate(ContextFor(gopath.Path(), cache.Path()), false);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  std::map<std::string, std::string> bodies;
+  for (const auto& [declaration, file] : r.Result->FileOfDeclaration) {
+    auto f = mast::As<mast::Function>(declaration);
+    if (f && f->Body) bodies[f->Name] = f->Body->String();
+  }
+  EXPECT_EQ(bodies["nf/Apply"], "block([return([call(h, [1])])])");
+  EXPECT_EQ(bodies["nf/Convert"], "block([return([cast(nil, reference(nf/Handler))])])");
+  EXPECT_FALSE(FindFunction(r.Result->Packages.at("nf"), "nf/Apply"));
+}
+
 // The builtins are known by their names, so functions of the package that take
 // those names are checked as the builtins are.
 TEST(GoCalls, OwnFunctionsNamedLikeBuiltins) {
