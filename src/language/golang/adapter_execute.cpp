@@ -1,6 +1,7 @@
 // Compiling and running generated Go tests.
 
 #include "language/golang/adapter.h"
+#include "language/golang/unit_test_run.h"
 
 namespace kelvatrix::language::golang {
 
@@ -10,8 +11,8 @@ CompileTestFileResult Adapter::CompileTestFile(const model::AnalyzeContext&,
   return {nullptr, NotImplemented("CompileTestFile")};
 }
 
-ExecuteUnitTestResult Adapter::ExecuteUnitTest(const model::AnalyzeContext&, const AnalyzeTests&) {
-  return {{}, NotImplemented("ExecuteUnitTest")};
+ExecuteUnitTestResult Adapter::ExecuteUnitTest(const model::AnalyzeContext& analyzeContext, const AnalyzeTests& tests) {
+  return golang::ExecuteUnitTest(analyzeContext, tests);
 }
 
 }  // namespace kelvatrix::language::golang
