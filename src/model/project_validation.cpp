@@ -13,9 +13,10 @@
 
 namespace kelvatrix::model {
 
-using kelvatrix::Error;
+// The error value is named in full: model::Error, the plain record, shares its name,
+// and a using-declaration beside it is ambiguous to clang.
 
-const Error ErrProjectNameInvalidCharacters =
+const kelvatrix::Error ErrProjectNameInvalidCharacters =
     NewError("only alphanumeric characters, \"-\" and \"_\" are allowed for project names");
 
 namespace {
@@ -43,7 +44,7 @@ reflect::Any CredentialData(const Credential* c) {
   return reflect::Any(c->Redacted());
 }
 
-Error CheckCredential(const Credential* c, const Project* project) {
+kelvatrix::Error CheckCredential(const Credential* c, const Project* project) {
   if (project == nullptr) return NewInternalError(ErrArgumentIsNil, reflect::Any(std::shared_ptr<Project>()));
   if (project->URL.empty()) return nullptr;
   if (c == nullptr) return NewInternalError(ErrArgumentIsNil, CredentialData(c));
@@ -81,13 +82,13 @@ Error CheckCredential(const Credential* c, const Project* project) {
 
 }  // namespace
 
-std::vector<Error> Credential::Validate(const Credential* credential, const model::Project* project) {
-  if (Error err = CheckCredential(credential, project)) return {err};
+std::vector<kelvatrix::Error> Credential::Validate(const Credential* credential, const model::Project* project) {
+  if (kelvatrix::Error err = CheckCredential(credential, project)) return {err};
   return {};
 }
 
-std::vector<Error> Project::Validate() const {
-  std::vector<Error> findings;
+std::vector<kelvatrix::Error> Project::Validate() const {
+  std::vector<kelvatrix::Error> findings;
   if (Name.empty()) {
     findings.push_back(NewRecordError(ErrorType::ErrorTypeRequired, strconv::Quote("Name") + " is required"));
   } else {
@@ -106,11 +107,11 @@ std::vector<Error> Project::Validate() const {
       findings.push_back(ErrInvalidGitURL);
     }
   }
-  for (Error& e : Credential::Validate(Credential.get(), this)) findings.push_back(std::move(e));
+  for (kelvatrix::Error& e : Credential::Validate(Credential.get(), this)) findings.push_back(std::move(e));
   return findings;
 }
 
-Error Validate(TestAssessment assessment) {
+kelvatrix::Error Validate(TestAssessment assessment) {
   if (static_cast<uint8_t>(assessment) <= 2) return nullptr;
   return NewInternalError(ErrMalformedData, reflect::Any(assessment));
 }
