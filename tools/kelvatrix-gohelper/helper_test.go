@@ -11,7 +11,9 @@ import (
 	"runtime"
 	"sort"
 	"strings"
+	"syscall"
 	"testing"
+	"time"
 )
 
 func gopath(t *testing.T) string {
@@ -132,6 +134,47 @@ func TestParseOfUnreadableFile(t *testing.T) {
 	f := a["files"].([]interface{})[0].(map[string]interface{})
 	if _, ok := f["root"]; ok || len(errorTexts(f["errors"])) != 1 {
 		t.Errorf("file = %v", f)
+	}
+}
+
+// Only regular files up to the limit are read: a FIFO would block the helper
+// until its deadline, a huge file would cost time and memory out of proportion.
+func TestParseReadsOnlyRegularFilesWithinTheLimit(t *testing.T) {
+	dir := t.TempDir()
+	fifo := filepath.Join(dir, "pipe.go")
+	if err := syscall.Mkfifo(fifo, 0o600); err != nil {
+		t.Fatal(err)
+	}
+	large := filepath.Join(dir, "large.go")
+	if err := os.WriteFile(large, []byte("package p\n"+strings.Repeat("// filler\n", 100)), 0o600); err != nil {
+		t.Fatal(err)
+	}
+	for _, c := range []struct {
+		file, want string
+	}{
+		{fifo, "not a regular file"},
+		{dir, "not a regular file"},
+		{"/dev/zero", "not a regular file"},
+		{large, "larger than the limit of 500 bytes"},
+	} {
+		done := make(chan map[string]interface{}, 1)
+		go func() {
+			done <- ask(t, map[string]interface{}{"op": "parse", "files": []string{c.file}, "maxFileSize": 500})
+		}()
+		select {
+		case a := <-done:
+			f := a["files"].([]interface{})[0].(map[string]interface{})
+			errs := errorTexts(f["errors"])
+			if _, ok := f["root"]; ok || len(errs) != 1 || !strings.Contains(errs[0], c.want) {
+				t.Errorf("%s: file = %v", c.file, f)
+			}
+		case <-time.After(10 * time.Second):
+			t.Fatalf("%s: the parse does not end", c.file)
+		}
+	}
+	a := ask(t, map[string]interface{}{"op": "parse", "files": []string{large}})
+	if f := a["files"].([]interface{})[0].(map[string]interface{}); f["root"] == nil {
+		t.Errorf("within the default limit: file = %v", f)
 	}
 }
 

@@ -38,6 +38,8 @@ type request struct {
 	Sources []sourceSpec `json:"sources"`
 	// parse: stop after the import declarations
 	ImportsOnly bool `json:"importsOnly"`
+	// parse: the largest file read, in bytes (0: the default)
+	MaxFileSize int64 `json:"maxFileSize"`
 	// load
 	GOPATH      string        `json:"gopath"`
 	GOROOT      string        `json:"goroot"` // empty: found by the helper

@@ -1,12 +1,52 @@
 package main
 
 import (
+	"fmt"
 	"go/ast"
 	"go/parser"
 	"go/token"
+	"io"
+	"os"
 )
 
 const parseMode = parser.ParseComments
+
+// defaultMaxFileSize bounds the files read when a request sets no limit.
+const defaultMaxFileSize = 64 << 20
+
+// readSource reads a named file: regular files only (a FIFO or a device would
+// hold the helper until its deadline), and none above the limit.
+func readSource(name string, limit int64) ([]byte, error) {
+	if limit <= 0 {
+		limit = defaultMaxFileSize
+	}
+	info, err := os.Stat(name)
+	if err != nil {
+		return nil, err
+	}
+	if !info.Mode().IsRegular() {
+		return nil, fmt.Errorf("%s: not a regular file", name)
+	}
+	tooLarge := func(size int64) error {
+		return fmt.Errorf("%s: file of %d bytes is larger than the limit of %d bytes", name, size, limit)
+	}
+	if info.Size() > limit {
+		return nil, tooLarge(info.Size())
+	}
+	f, err := os.Open(name)
+	if err != nil {
+		return nil, err
+	}
+	defer f.Close()
+	data, err := io.ReadAll(io.LimitReader(f, limit+1))
+	if err != nil {
+		return nil, err
+	}
+	if int64(len(data)) > limit {
+		return nil, tooLarge(int64(len(data)))
+	}
+	return data, nil
+}
 
 type parsedFile struct {
 	name string
@@ -33,7 +73,12 @@ func parseRequestFiles(fset *token.FileSet, req *request) []parsedFile {
 		out = append(out, parsedFile{name, f, tf, err})
 	}
 	for _, name := range req.Files {
-		parse(name, nil)
+		src, err := readSource(name, req.MaxFileSize)
+		if err != nil {
+			out = append(out, parsedFile{name: name, err: err})
+			continue
+		}
+		parse(name, src)
 	}
 	for _, s := range req.Sources {
 		parse(s.Name, s.Data)
