@@ -333,6 +333,61 @@ TEST(ExecuteUnitTestGo, TheChildGetsExactlyTheCommandLineAndEnvironment) {
   EXPECT_EQ(recorded, expected);
 }
 
+/// Outputs that the real toolchain gives only in rare cases, from a stand-in `go`
+/// that prints them and writes an empty coverage profile.
+TEST(ExecuteUnitTestGo, OutputsOfAStandInGo) {
+  struct Case {
+    const char* name;
+    const char* output;
+    const char* problem;       // of the run; empty when a result comes back
+    const char* failure;       // the result's problem
+    int64_t line;
+  };
+  const std::vector<Case> cases = {
+      {"assertion at a line", "=== RUN   TestKelvatrixAbs\n--- FAIL: TestKelvatrixAbs (0.00s)\n    abs.go:7: x\n", "",
+       "unit test failed an assertion", 7},
+      {"no coverage", "--- PASS: TestKelvatrixAbs (0.00s)\nPASS\n", "successful unit test has no coverage", "", 0},
+      {"two results", "--- PASS: TestKelvatrixAbs (0.00s)\n--- PASS: TestKelvatrixAbs (0.00s)\n",
+       "internal unit test execution error", "", 0},
+      {"a subtest only", "--- PASS: TestKelvatrixAbs/case (0.00s)\n", "internal unit test execution error", "", 0},
+  };
+  Project p(false);
+  std::string bin = p.gopath.Root() + "/bin";
+  fs::create_directories(bin);
+  std::string output = p.gopath.Root() + "/output";
+  std::ofstream(bin + "/go") << "#!/bin/sh\n"
+                                "for a in \"$@\"; do case $a in -coverprofile=*) echo 'mode: set' > \"${a#-coverprofile=}\";; "
+                                "esac; done\n"
+                                "cat " + output + "\n";
+  fs::permissions(bin + "/go", fs::perms::owner_all);
+  std::string oldPath = std::getenv("PATH");
+  ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(output) << c.output;
+    auto ran = p.Run({p.Test("Abs", 1, {{Int("-3")}, {{Int("3")}}})});
+    ASSERT_EQ(ran.Err, nullptr) << ran.Err->Text();
+    ASSERT_EQ(ran.UnitTestResults.size(), 1u);
+    const auto& r = ran.UnitTestResults[0];
+    if (*c.problem) {
+      EXPECT_EQ(r->Result, nullptr);
+      ASSERT_EQ(r->Problems.size(), 1u);
+      EXPECT_NE(r->Problems[0]->Text().find(c.problem), std::string::npos) << r->Problems[0]->Text();
+      continue;
+    }
+    EXPECT_EQ(ProblemsText(r->Problems), "");
+    ASSERT_NE(r->Result, nullptr);
+    ASSERT_EQ(r->Result->TestResult->Problems.size(), 1u);
+    const auto& problem = r->Result->TestResult->Problems[0];
+    EXPECT_EQ(problem->MessageText(), c.failure);
+    EXPECT_EQ(problem->Severity, ProblemSeverityError);
+    EXPECT_EQ(problem->Location.Start.File, "abs.go");
+    EXPECT_EQ(problem->Location.Start.Line, c.line);
+    EXPECT_EQ(problem->Location.End.Line, c.line);
+  }
+  ::setenv("PATH", oldPath.c_str(), 1);
+}
+
 TEST(ExecuteUnitTestGo, BadInput) {
   {  // a context without a data path
     model::AnalyzeContext context;
