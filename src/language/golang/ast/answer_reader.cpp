@@ -56,8 +56,10 @@ struct PackageAnswer {
   bool Initial = false, Complete = false;
   std::vector<SourceError> Errors;
   std::vector<FileAnswer> Files;
+  std::vector<std::string> FileNames;
   static const reflect::Type* ReflectType() {
     static const reflect::Type* t = reflect::RecordBuilder<PackageAnswer>(kPkg, "PackageAnswer")
+                                        .Field<&PackageAnswer::FileNames>("FileNames", {.json = "fileNames"})
                                         .Field<&PackageAnswer::Path>("Path", {.json = "path"})
                                         .Field<&PackageAnswer::Name>("Name", {.json = "name"})
                                         .Field<&PackageAnswer::Initial>("Initial", {.json = "initial"})
@@ -87,6 +89,34 @@ struct LoadAnswer {
                                         .Field<&LoadAnswer::Packages>("Packages", {.json = "packages"})
                                         .Field<&LoadAnswer::Types>("Types", {.json = "types"})
                                         .Field<&LoadAnswer::Objects>("Objects", {.json = "objects"})
+                                        .Build();
+    return t;
+  }
+};
+
+struct LintAnswer {
+  Int ID = 0;
+  std::string Failure, GOROOT, Expansion;
+  std::vector<std::string> Paths;
+  std::optional<SourceError> LoadError;
+  std::vector<SourceError> Reported;
+  std::vector<ImportFailure> ImportErrors;
+  std::vector<PackageAnswer> Packages;
+  std::vector<TypeRecord> Types;
+  std::vector<ObjectRecord> Objects;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<LintAnswer>(kPkg, "LintAnswer")
+                                        .Field<&LintAnswer::ID>("ID", {.json = "id"})
+                                        .Field<&LintAnswer::Failure>("Failure", {.json = "error"})
+                                        .Field<&LintAnswer::GOROOT>("GOROOT", {.json = "goroot"})
+                                        .Field<&LintAnswer::Paths>("Paths", {.json = "paths"})
+                                        .Field<&LintAnswer::Expansion>("Expansion", {.json = "expansion"})
+                                        .Field<&LintAnswer::LoadError>("LoadError", {.json = "loadError"})
+                                        .Field<&LintAnswer::Reported>("Reported", {.json = "reported"})
+                                        .Field<&LintAnswer::ImportErrors>("ImportErrors", {.json = "importErrors"})
+                                        .Field<&LintAnswer::Packages>("Packages", {.json = "packages"})
+                                        .Field<&LintAnswer::Types>("Types", {.json = "types"})
+                                        .Field<&LintAnswer::Objects>("Objects", {.json = "objects"})
                                         .Build();
     return t;
   }
@@ -429,6 +459,51 @@ ParseResult ReadParseAnswer(std::string_view line, const GivenSources& given) {
   return r;
 }
 
+namespace {
+
+// Turns the packages of an answer into loaded packages; false with `err` set when
+// a file cannot be read.
+bool ReadPackages(std::vector<PackageAnswer>& answers, std::vector<LoadedPackage>* out, Error* err) {
+  for (auto& pa : answers) {
+    LoadedPackage p{pa.Path, pa.Name, pa.Initial, pa.Complete, std::move(pa.Errors), {}, std::move(pa.FileNames)};
+    for (auto& fa : pa.Files) {
+      auto [f, ferr] = MakeFile(fa, {});
+      if (ferr) {
+        *err = ferr;
+        return false;
+      }
+      p.Files.push_back(std::move(f));
+    }
+    out->push_back(std::move(p));
+  }
+  return true;
+}
+
+}  // namespace
+
+LintLoadResult ReadLintAnswer(std::string_view line) {
+  LintLoadResult r;
+  LintAnswer a;
+  if ((r.Err = Decode(line, &a))) return r;
+  if ((r.Err = Refusal(a.Failure))) return r;
+  r.GOROOT = std::move(a.GOROOT);
+  r.Paths = std::move(a.Paths);
+  r.Expansion = std::move(a.Expansion);
+  r.LoadError = std::move(a.LoadError);
+  r.Reported = std::move(a.Reported);
+  r.ImportErrors = std::move(a.ImportErrors);
+  auto tables = std::make_shared<TypeTables>();
+  tables->Types = std::move(a.Types);
+  tables->Objects = std::move(a.Objects);
+  r.Types = tables;
+  Error err;
+  if (!ReadPackages(a.Packages, &r.Packages, &err)) {
+    r = LintLoadResult{};
+    r.Err = err;
+  }
+  return r;
+}
+
 LoadResult ReadLoadAnswer(std::string_view line) {
   LoadResult r;
   LoadAnswer a;
@@ -441,18 +516,10 @@ LoadResult ReadLoadAnswer(std::string_view line) {
   tables->Types = std::move(a.Types);
   tables->Objects = std::move(a.Objects);
   r.Types = tables;
-  for (auto& pa : a.Packages) {
-    LoadedPackage p{pa.Path, pa.Name, pa.Initial, pa.Complete, std::move(pa.Errors), {}};
-    for (auto& fa : pa.Files) {
-      auto [f, err] = MakeFile(fa, {});
-      if (err) {
-        r = LoadResult{};
-        r.Err = err;
-        return r;
-      }
-      p.Files.push_back(std::move(f));
-    }
-    r.Packages.push_back(std::move(p));
+  Error err;
+  if (!ReadPackages(a.Packages, &r.Packages, &err)) {
+    r = LoadResult{};
+    r.Err = err;
   }
   return r;
 }

@@ -18,6 +18,8 @@ using GivenSources = std::map<std::string, std::string, std::less<>>;
 ParseResult ReadParseAnswer(std::string_view line, const GivenSources& given);
 /// Reads a "load" answer.
 LoadResult ReadLoadAnswer(std::string_view line);
+/// Reads a "lint" answer.
+LintLoadResult ReadLintAnswer(std::string_view line);
 /// Reads a "format" answer.
 FormatResult ReadFormatAnswer(std::string_view line);
 /// Reads a "check" answer.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "language/golang/ast/gohelper.h"
 #include "model/errors/error.h"
@@ -18,6 +19,8 @@ struct BuildContext {
   std::string GOROOT;
   /// Null: `DefaultGoHelper()`.
   std::shared_ptr<const GoHelper> Helper;
+  /// Build tags beyond the platform's (the lint's loads select files by them).
+  std::vector<std::string> BuildTags;
 };
 
 /// The toolchain's defaults with the given GOPATH.

@@ -32,6 +32,8 @@ struct Request {
   bool AllPackages = false, NoSyntax = false;
   std::vector<std::uint8_t> Source;
   std::string Listing;
+  std::vector<std::string> Patterns, Tags;
+  std::string Dir;
   static const reflect::Type* ReflectType() {
     static const reflect::Type* t = reflect::RecordBuilder<Request>(kPkg, "Request")
                                         .Field<&Request::ID>("ID", {.json = "id"})
@@ -46,6 +48,9 @@ struct Request {
                                         .Field<&Request::NoSyntax>("NoSyntax", {.json = "noSyntax", .omitEmpty = true})
                                         .Field<&Request::Source>("Source", {.json = "source", .omitEmpty = true})
                                         .Field<&Request::Listing>("Listing", {.json = "listing", .omitEmpty = true})
+                                        .Field<&Request::Patterns>("Patterns", {.json = "patterns", .omitEmpty = true})
+                                        .Field<&Request::Tags>("Tags", {.json = "tags", .omitEmpty = true})
+                                        .Field<&Request::Dir>("Dir", {.json = "dir", .omitEmpty = true})
                                         .Build();
     return t;
   }
@@ -95,6 +100,14 @@ const reflect::Type* PackageSpec::ReflectType() {
   static const reflect::Type* t = reflect::RecordBuilder<PackageSpec>(kPkg, "PackageSpec")
                                       .Field<&PackageSpec::Path>("Path", {.json = "path"})
                                       .Field<&PackageSpec::Files>("Files", {.json = "files"})
+                                      .Build();
+  return t;
+}
+
+const reflect::Type* ImportFailure::ReflectType() {
+  static const reflect::Type* t = reflect::RecordBuilder<ImportFailure>(kPkg, "ImportFailure")
+                                      .Field<&ImportFailure::Path>("Path", {.json = "path"})
+                                      .Field<&ImportFailure::Err>("Err", {.json = "error"})
                                       .Build();
   return t;
 }
@@ -204,6 +217,17 @@ LoadResult GoHelper::Load(const LoadRequest& request) const {
   req.AllPackages = request.AllPackages;
   req.NoSyntax = request.NoSyntax;
   return Ask<LoadResult>(*this, req, [](std::string_view a) { return ReadLoadAnswer(a); });
+}
+
+LintLoadResult GoHelper::LintLoad(const LintLoadRequest& request) const {
+  Request req;
+  req.Op = "lint";
+  req.GOPATH = request.GOPATH;
+  req.GOROOT = request.GOROOT;
+  req.Dir = request.Dir;
+  req.Patterns = request.Patterns;
+  req.Tags = request.Tags;
+  return Ask<LintLoadResult>(*this, req, [](std::string_view a) { return ReadLintAnswer(a); });
 }
 
 FormatResult GoHelper::Format(std::string_view source) const {

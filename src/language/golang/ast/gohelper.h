@@ -48,6 +48,8 @@ struct LoadedPackage {
   std::vector<SourceError> Errors;
   /// The parsed files with their type facts (absent with `NoSyntax`).
   std::vector<std::shared_ptr<File>> Files;
+  /// The names of the package's files (a lint load gives them for every package).
+  std::vector<std::string> FileNames;
 };
 
 /// A load's request: packages from file lists, GOPATH for every other import.
@@ -68,6 +70,38 @@ struct LoadResult {
   std::vector<SourceError> Refused;
   std::optional<SourceError> LoadError;
   /// The types and objects the packages' files refer to.
+  std::shared_ptr<const TypeTables> Types;
+  Error Err;
+};
+
+/// A lint load: package patterns expanded in `Dir` the way the go tool expands
+/// them, every package loaded with its tests and all dependencies from source.
+struct LintLoadRequest {
+  std::string GOPATH;
+  std::string GOROOT;  // empty: the helper asks the go command
+  std::string Dir;     // empty: the helper's working directory
+  std::vector<std::string> Patterns;
+  std::vector<std::string> Tags;
+};
+
+/// A requested import path the loader could not import.
+struct ImportFailure {
+  std::string Path;
+  SourceError Err;
+  static const reflect::Type* ReflectType();
+};
+
+/// What a lint load found. Errors are kept: the caller decides what fails.
+struct LintLoadResult {
+  std::string GOROOT;  // the Go installation used
+  std::vector<std::string> Paths;  // the expanded import paths
+  std::string Expansion;  // what the expansion wrote on standard output and error
+  std::optional<SourceError> LoadError;
+  std::vector<SourceError> Reported;  // every error of the loader, as reported
+  std::vector<ImportFailure> ImportErrors;
+  /// The linted packages first (external test packages, then the requested ones,
+  /// with their files), then every dependency by path (names of files only).
+  std::vector<LoadedPackage> Packages;
   std::shared_ptr<const TypeTables> Types;
   Error Err;
 };
@@ -109,6 +143,8 @@ class GoHelper {
   ParseResult ParseImports(const std::vector<std::string>& files) const;
   /// Runs the package loader once over the request.
   LoadResult Load(const LoadRequest& request) const;
+  /// Expands patterns and loads the packages with their tests for the lint.
+  LintLoadResult LintLoad(const LintLoadRequest& request) const;
   /// Formats a source like gofmt.
   FormatResult Format(std::string_view source) const;
   /// Compares `listing` (see position_listing.h) with the helper's listing of `files`.

@@ -1,0 +1,48 @@
+#pragma once
+// `LintPackages`: loads Go packages with their tests and runs the style rules
+// over every file; `lint`: the concurrent walk of the rules over a loaded program.
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "language/golang/ast/build_context.h"
+#include "model/errors/error.h"
+#include "scripts/kelvatrix-lint/golang/rule.h"
+#include "scripts/kelvatrix-lint/golang/settings.h"
+#include "scripts/kelvatrix-lint/problem/problem.h"
+
+namespace kelvatrix::scripts::kelvatrix_lint::golang {
+
+/// Problems of a run, or the error that ended it (then no problems).
+struct LintResult {
+  std::vector<problem::Problem> Problems;
+  Error Err;
+};
+
+/// The default context of the lint: the platform's Go build context, cgo on.
+const ast::BuildContext& buildContext();
+
+/// A loaded program, or the error that ended the load.
+struct ProgramResult {
+  Program Prog;
+  Error Err;
+};
+
+/// The load of `LintPackages`: expansion, echo, load and the loader's failure.
+ProgramResult LoadProgram(const ast::BuildContext* context, const std::vector<std::string>& packages,
+                          const std::vector<std::string>& tags);
+
+/// Expands `packages` (the go tool's patterns) in the current directory, echoes
+/// the expansion's lines on standard output and the loader's errors on standard
+/// error, loads the packages with their tests and lints every file. `context`
+/// null: `buildContext()`. The tags are added to a copy of the context.
+LintResult LintPackages(const ast::BuildContext* context, const std::vector<std::string>& packages,
+                        const std::vector<std::string>& tags, const Settings& settings = {});
+
+/// Runs `rules` over every file of the program's linted packages: one task per
+/// rule and file on a fixed pool, files one after another, findings in rule
+/// order. A crash of a rule is thrown again in the caller's thread.
+LintResult lint(const Program& program, std::span<const RuleEntry> rules, const Settings& settings);
+
+}  // namespace kelvatrix::scripts::kelvatrix_lint::golang
