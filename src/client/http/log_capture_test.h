@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "log/formatter.h"
 #include "log/log.h"
 
 namespace kelvatrix::client::testing {
@@ -25,7 +26,8 @@ class LogCapture final : public log::Writer {
   std::string out_;
 };
 
-/// Sends the log to a capture at level info while it lives, then back to standard error.
+/// Sends the log to a capture at level info while it lives, then back to the logger's
+/// start state (JSON records on standard error), which other tests expect.
 class ScopedLogCapture {
  public:
   ScopedLogCapture() : previous_(log::GetLevel()) {
@@ -34,6 +36,7 @@ class ScopedLogCapture {
     log::SetOutput(capture_);
   }
   ~ScopedLogCapture() {
+    log::SetFormatter(std::make_shared<log::JSONFormatter>());
     log::SetOutput(log::Stderr());
     log::SetLevel(previous_);
   }
