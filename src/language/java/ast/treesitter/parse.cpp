@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 #include "language/java/ast/treesitter/unmarshaller.h"
 #include "model/errors/internal_error.h"
@@ -17,6 +16,9 @@ extern "C" const TSLanguage* tree_sitter_java(void);
 namespace kelvatrix::language::java::ast::treesitter {
 
 namespace {
+
+// Offsets are 32-bit: 4 GiB or more cannot be read.
+constexpr std::uint64_t kMaxFileSize = std::uint64_t{1} << 32;
 
 kelvatrix::Error PathError(const std::string& path, const std::string& what) {
   return NewInternalError(NewError(what), path);
@@ -44,7 +46,7 @@ ParseFileResult ParseFile(const std::string& path) {
     return {nullptr, PathError(path, "stat " + path + ": " + std::strerror(errno))};
   }
   if (!S_ISREG(st.st_mode)) return {nullptr, PathError(path, "read " + path + ": not a regular file")};
-  if (static_cast<std::uint64_t>(st.st_size) >= std::numeric_limits<std::uint32_t>::max()) {
+  if (static_cast<std::uint64_t>(st.st_size) >= kMaxFileSize) {
     return {nullptr, PathError(path, "read " + path + ": file too large")};
   }
   std::string data;
@@ -57,7 +59,7 @@ ParseFileResult ParseFile(const std::string& path) {
     }
     if (n == 0) break;
     data.append(buf, static_cast<size_t>(n));
-    if (data.size() >= std::numeric_limits<std::uint32_t>::max()) {
+    if (data.size() >= kMaxFileSize) {
       return {nullptr, PathError(path, "read " + path + ": file too large")};
     }
   }

@@ -53,6 +53,9 @@ TEST(JavaGrammar, DumpEqualsTheParserTree) {
 }  // namespace kelvatrix::language::java::ast::treesitter
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 
 #include "model/errors/internal_error.h"
 #include "osutils/temporary_directory_test.h"
@@ -71,7 +74,11 @@ TEST(JavaGrammarParseFile, ReadsRegularFilesAndRefusesOthersWithThePath) {
 
   std::string fifo = dir / "F.java";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
-  for (const std::string& bad : {dir / "Missing.java", fifo, dir.Path()}) {
+  // Sparse: 4 GiB without the disk space.
+  std::string huge = dir / "Huge.java";
+  ASSERT_EQ(osutils::WriteFileAtomically(huge, "", 0644), nullptr);
+  ASSERT_EQ(truncate(huge.c_str(), std::int64_t{1} << 32), 0);
+  for (const std::string& bad : {dir / "Missing.java", fifo, dir.Path(), huge}) {
     ParseFileResult b = ParseFile(bad);  // a FIFO must not block
     EXPECT_EQ(b.File, nullptr) << bad;
     ASSERT_NE(b.Err, nullptr) << bad;
