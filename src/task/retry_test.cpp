@@ -53,7 +53,7 @@ TEST(Retry, ListsAllErrorsStopsOnSuccessAndOnUnretriedErrors) {
 TEST(Retry, EndsWhenTheContextEnds) {
   auto [ctx, cancel] = WithCancel(Background());
   int calls = 0;
-  Error err = Retry([&] { ++calls; cancel(); return NewError("x"); },
+  Error err = Retry([&, &cancel = cancel] { ++calls; cancel(); return NewError("x"); },
                     {.Attempts = 0, .Delay = milliseconds(10), .Context = ctx});
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(ContainsError(err, ctx.Err()));

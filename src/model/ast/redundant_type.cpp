@@ -171,7 +171,7 @@ Error RemoveComposite(Scope& scope, LiteralComposite& c, const Ref<Type>& contex
   if (cerr) return cerr;
   if (auto s = As<TypeStruct>(rc); s && s->Modifier.Has(ModifierInterface)) return nullptr;
   if (auto g = As<TypeGenericInstance>(rc)) {
-    Error err = WithInstance(scope, g, [&]() -> Error {
+    Error err = WithInstance(scope, g, [&, &rc = rc]() -> Error {
       c.Type = g->Type;
       if (Error e = RemoveComposite(scope, c, g->Type, depth + 1)) return e;
       c.Type = rc;

@@ -19,7 +19,7 @@ CalleeLookup SelectedMethod(Scope& scope, const Ref<ExpressionSelect>& select) {
   auto [resolved, rerr] = resolveNested(scope, elementType, kNestedAsReferences);
   if (rerr) return {nullptr, nullptr, nullptr, rerr};
 
-  auto lookUp = [&]() -> CalleeLookup {
+  auto lookUp = [&, &resolved = resolved]() -> CalleeLookup {
     FunctionLookup found = scope.GetFunctionByName(resolved, select->Selector);
     if (found.err) return {nullptr, nullptr, nullptr, found.err};
     if (!found.function) return {nullptr, nullptr, nullptr, NewInternalError(ErrUnknownFunction, select)};

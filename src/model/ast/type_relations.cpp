@@ -171,7 +171,7 @@ BoolResult IsExactType(const Scope& scope, const Ref<Type>& source, const Ref<Ty
   if (serr) return {false, serr};
   auto [t, terr] = resolve(scope, target, resolveOptionNone);
   if (terr) return {false, terr};
-  auto unsupported = [&] {
+  auto unsupported = [&, &s = s, &t = t] {
     return BoolResult{false, NewInternalError(ErrUnsupportedType, std::vector<reflect::Any>{s, t})};
   };
   if (!t) return unsupported();

@@ -230,7 +230,7 @@ Error VerifyReturnWithCall(Scope& scope, const Ref<StatementReturn>& n, const Re
   if (Error e = call->ScopeVisit(scope)) return e;
   Error result;
   try {
-    result = [&]() -> Error {
+    result = [&, &f = f]() -> Error {
       TypeResult expected = call->TypeArguments ? call->ExpressionType(scope) : Resolve(scope, firstResultType(*function));
       if (expected.second) return expected.second;
       auto [returned, er] = Resolve(scope, firstResultType(*f));
