@@ -46,7 +46,7 @@ type request struct {
 	Packages    []packageSpec `json:"packages"`
 	AllPackages bool          `json:"allPackages"` // trees of imported packages too
 	NoSyntax    bool          `json:"noSyntax"`    // packages and errors only
-	// lint: package patterns expanded in Dir, extra build tags
+	// lint: package patterns expanded in Dir, extra build tags; packages: Dir
 	Patterns []string `json:"patterns"`
 	Tags     []string `json:"tags"`
 	Dir      string   `json:"dir"`
@@ -119,6 +119,8 @@ func handleLine(line []byte) (answer []byte) {
 		handleFormat(&w, &req)
 	case "check":
 		handleCheck(&w, &req)
+	case "packages":
+		handlePackages(&w, &req)
 	case "crash":
 		os.Stderr.WriteString("crashing on request\n")
 		os.Exit(3)
