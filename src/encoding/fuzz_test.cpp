@@ -71,5 +71,19 @@ TEST(FuzzTest, BinaryReader) {
   }
 }
 
+// yaml-cpp loops on some malformed inputs; each mutation ends with a value or an error.
+TEST(FuzzTest, YAMLReader) {
+  reflect::Register(reflect::TypeOf<testing::Leaf>());
+  std::string good = YAML().EncodeString(testing::SampleTree()).bytes;
+  std::mt19937 rng(3);
+  for (int i = 0; i < 3000; ++i) {
+    std::string s = Mutate(good, rng);
+    testing::Tree t;
+    (void)YAML().DecodeString(s, &t);
+    reflect::Any any;
+    (void)YAML().DecodeString(s, &any);
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::encoding

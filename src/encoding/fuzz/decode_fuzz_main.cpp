@@ -1,5 +1,5 @@
-// libFuzzer entry over the JSON and binary readers (built with -DKELVATRIX_FUZZ=ON
-// and clang). The first byte picks the reader.
+// libFuzzer entry over the JSON, binary and YAML readers (built with
+// -DKELVATRIX_FUZZ=ON and clang). The first byte picks the reader.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,9 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   std::string_view in(reinterpret_cast<const char*>(data) + 1, size - 1);
   encoding::testing::Tree t;
   reflect::Any any;
-  if (data[0] & 1) {
+  if (data[0] % 3 == 1) {
     (void)encoding::Binary().DecodeBytes(in, &t);
     (void)encoding::Binary().DecodeBytes(in, &any);
+  } else if (data[0] % 3 == 2) {
+    (void)encoding::YAML().DecodeString(std::string(in), &t);
+    (void)encoding::YAML().DecodeString(std::string(in), &any);
   } else {
     (void)encoding::JSONUnmarshal(in, &t);
     (void)encoding::JSONUnmarshal(in, &any);
