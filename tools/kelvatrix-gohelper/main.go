@@ -53,6 +53,8 @@ type request struct {
 	// format: the source in the request, or a file
 	Source []byte `json:"source"`
 	File   string `json:"file"`
+	// edit: the script applied to Files
+	Edits []editSpec `json:"edits"`
 	// check: the listing the caller computed from an earlier parse
 	Listing string `json:"listing"`
 	// testing the caller's handling of a failing helper
@@ -121,6 +123,8 @@ func handleLine(line []byte) (answer []byte) {
 		handleCheck(&w, &req)
 	case "packages":
 		handlePackages(&w, &req)
+	case "edit":
+		handleEdit(&w, &req)
 	case "crash":
 		os.Stderr.WriteString("crashing on request\n")
 		os.Exit(3)
