@@ -2,6 +2,9 @@
 // aliases and package-level variables, filed in the package, the global scope level
 // and the translator's maps.
 
+#include <set>
+#include <utility>
+
 #include "language/golang/symbol/transpiler.h"
 #include "log/log.h"
 #include "model/ast/naming.h"
@@ -25,6 +28,7 @@ void append(mast::List<T>& list, V&& value) {
 }
 
 bool present(const mast::List<Ref<mast::Variable>>& l) { return l && !l->empty(); }
+
 
 /// The type behind one pointer level.
 Ref<mast::Type> unwrapPointer(const Ref<mast::Type>& t) {
@@ -140,6 +144,7 @@ std::pair<Ref<mast::Function>, std::vector<Error>> Transpiler::handleFuncDeclSig
   auto results = handleFunctionReturns(funcType ? funcType->Child(Field::FuncType_Results) : nullptr);
   if (results.Err) return {nullptr, {results.Err}};
   f->Returns = std::move(results.Node);
+  renameRepeatedBlanks(*f);
   if (Error e = handleProgramEntryPointModifier(f)) return {nullptr, {e}};
 
   f->SetCompactFileRange(location(&decl));
@@ -150,6 +155,31 @@ std::pair<Ref<mast::Function>, std::vector<Error>> Transpiler::handleFuncDeclSig
   T().Symbols.push_back({f, analyzeSymbol});
   SymbolOfFunction[f] = analyzeSymbol;
   return {f, {}};
+}
+
+void renameRepeatedBlanks(mast::Function& f) {
+  std::vector<Ref<mast::Variable>*> vars;
+  std::set<std::string> names;
+  auto collect = [&](Ref<mast::Variable>& v) {
+    if (!v) return;
+    vars.push_back(&v);
+    names.insert(v->Name);
+  };
+  collect(f.Receiver);
+  for (auto* list : {&f.Parameters, &f.Returns}) {
+    if (*list) for (auto& v : **list) collect(v);
+  }
+  bool first = true;
+  int next = 0;
+  for (auto* v : vars) {
+    if ((*v)->Name != "_") continue;
+    if (std::exchange(first, false)) continue;
+    std::string fresh;
+    do fresh = "_kelvatrixT" + std::to_string(next++);
+    while (names.count(fresh));
+    names.insert(fresh);
+    (*v)->Name = fresh;
+  }
 }
 
 Error Transpiler::handleProgramEntryPointModifier(const Ref<mast::Function>& function) {

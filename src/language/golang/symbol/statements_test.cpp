@@ -75,6 +75,13 @@ TEST(GoStatements, Table) {
       {"func selects() { select {} }", WithDump("unknown node type", "SelectStmt")},
       {"func empty() {\n\t;\n}", WithDump("unknown node type", "EmptyStmt")},
       {"func bareReturn() (x int) { return }", "block([return([x])])"},
+      // Blank parameters and results after the first get fresh names.
+      {"func blankParams(_, _ int, _kelvatrixT0 string) (_, _ int) { return 0, 0 }", "block([return([0, 0])])"},
+      {"func blankLiteral() int { f := func(_, _ int) (_ int) { return 1 }; return f(1, 2) }",
+       "block([declaration([f], [function(<nil>, , [variable(_, reference(int)), variable(_kelvatrixT0, reference(int))], "
+       "[variable(_kelvatrixT1, reference(int))], <nil>)], [function(<nil>, , [variable(_, reference(int)), "
+       "variable(_kelvatrixT0, reference(int))], [variable(_kelvatrixT1, reference(int))], block([return([1])]))], "
+       "ModifierNone), return([call(f, [1, 2])])])"},
   };
   ExpectBodies("st", "", cases);
 }

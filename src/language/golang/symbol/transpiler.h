@@ -273,6 +273,11 @@ NewTranspilerResult newTranspiler(const TranspilationContext& context, Transpile
 std::pair<mast::Ref<mast::Statement>, Error> assignOrDefineIdentifier(std::string_view tok, const std::string& name,
                                                                       const mast::Ref<mast::Expression>& value);
 
+/// Go allows any number of blank receivers, parameters and results, a function's
+/// scope one name once: every blank after the first becomes "_kelvatrixT" and the
+/// smallest number that no other name of the function takes. Nothing refers to a blank.
+void renameRepeatedBlanks(mast::Function& f);
+
 /// Whether a Go name is exported: its first character is an upper-case letter.
 bool isExported(std::string_view name);
 

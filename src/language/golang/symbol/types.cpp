@@ -55,6 +55,7 @@ Handled<Ref<mast::Type>> Transpiler::dispatchType(const goast::Node& node) {
       f->Modifier = mast::ModifierFunctionType;
       f->Parameters = std::move(params.Node);
       f->Returns = std::move(results.Node);
+      renameRepeatedBlanks(*f);
       f->SetCompactFileRange(location(expr));
       return {f, nullptr};
     }
