@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <utility>
 
 #include "language/golang/symbol/translation_test_support.h"
 #include "model/errors/catalogue.h"
@@ -76,14 +77,17 @@ void TranslateTree(const fs::path& src, const std::string& gopath, const std::se
   auto context = testing::ContextFor(gopath, cache.Path());
   std::vector<goast::PackageSpec> batch;
   auto flush = [&] {
+    // A failing batch must not stay for the next one.
+    std::vector<goast::PackageSpec> specs = std::exchange(batch, {});
+    counts.packages += specs.size();
     auto tc = TranspilationContextForSymbols(context);
     auto r = SymbolsWithLoader(&tc, false, [&](Transpiler&) -> Loader {
-      return [&] { return LoadBatch(gopath, batch); };
+      return [&] { return LoadBatch(gopath, specs); };
     });
-    ASSERT_FALSE(ContainsError(r.Err, ErrRecoverPanic)) << batch[0].Path << ": " << r.Err->Text();
-    ASSERT_NE(r.Result, nullptr) << batch[0].Path << ": " << (r.Err ? r.Err->Text() : "");
+    ASSERT_FALSE(ContainsError(r.Err, ErrRecoverPanic)) << specs[0].Path << ": " << r.Err->Text();
+    ASSERT_NE(r.Result, nullptr) << specs[0].Path << ": " << (r.Err ? r.Err->Text() : "");
     for (const auto& p : r.Result->Problems) {
-      ASSERT_FALSE(ContainsError(p, ErrRecoverPanic)) << p->Text();
+      EXPECT_FALSE(ContainsError(p, ErrRecoverPanic)) << specs[0].Path << ": " << p->Text().substr(0, 2000);
       ++counts.byError[ErrorValue(p)];
       ++counts.problems;
       counts.withDump += p->Text().find("*ast.") != std::string::npos;
@@ -98,8 +102,6 @@ void TranslateTree(const fs::path& src, const std::string& gopath, const std::se
             [&](const mast::Ref<mast::Declaration>& m) { counts.functions += mast::IsA<mast::Function>(*m); });
       }
     }
-    counts.packages += batch.size();
-    batch.clear();
   };
   for (auto& [dir, files] : dirs) {
     std::string path = fs::relative(dir, src).string();
