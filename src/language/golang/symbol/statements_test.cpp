@@ -40,6 +40,7 @@ TEST(GoStatements, Table) {
        "declaration([_kelvatrixT1, _kelvatrixT2], [reference(int), reference(int)], [a, b], ModifierNone), "
        "return([+(a, b)])])", "", "st/blanks"},
       {"func constant() int { const c = 1; return c }", WithDump("unknown node", "DeclStmt")},
+      {"func localType() int { type T int; return int(T(1)) }", WithDump("unknown node", "DeclStmt")},
       {"func forLoop(n int) int {\n\ts := 0\n\tfor i := 0; i < n; i++ {\n\t\ts += i\n\t}\n\treturn s\n}",
        "block([declaration([s], [reference(int)], [0], ModifierNone), block([declaration([i], [reference(int)], [0], "
        "ModifierNone), loop(<(i, n), block([=(s, +(s, i))]), x++(i), <nil>)]), return([s])])"},
