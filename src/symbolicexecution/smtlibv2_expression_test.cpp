@@ -285,7 +285,8 @@ TEST_F(SMTLibv2Encoding, BitVectorLiteralsThatDoNotFitCrash) {
            {ast::TypeInteger32, "1x", mathutil::ErrParsing},
            {ast::TypeCharacterUnsigned8, "'€'", mathutil::ErrOverflow},
            {ast::TypeFloat64, "1", ErrUnknownTypeKind}}) {
-    EXPECT_TRUE(testing::CrashesWith([&] { smtLibv2BitVectorLiteral(type, value); }, err)) << value;
+    EXPECT_TRUE(testing::CrashesWith([&type = type, &value = value] { smtLibv2BitVectorLiteral(type, value); }, err))
+        << value;
   }
 }
 
