@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <map>
 #include <set>
@@ -59,8 +60,19 @@ struct CorpusCounts {
 // Translates every package below `src` (each from its own files, under its import
 // path relative to `src`), with imports resolved through `gopath` and GOROOT, in
 // batches. No translation may crash.
+// KELVATRIX_GO_CORPUS_SHARD="i/n" translates only every n-th batch from the i-th on,
+// so that n processes share a run.
+std::pair<std::size_t, std::size_t> Shard() {
+  const char* shard = std::getenv("KELVATRIX_GO_CORPUS_SHARD");
+  std::size_t i = 0, n = 1;
+  if (shard == nullptr || std::sscanf(shard, "%zu/%zu", &i, &n) != 2 || n == 0 || i >= n) return {0, 1};
+  return {i, n};
+}
+
 void TranslateTree(const fs::path& src, const std::string& gopath, const std::set<std::string>& skipped,
                    CorpusCounts& counts) {
+  const auto [shard, shards] = Shard();
+  std::size_t batches = 0;
   std::map<std::string, std::vector<std::string>> dirs;
   for (auto it = fs::recursive_directory_iterator(src, fs::directory_options::skip_permission_denied);
        it != fs::recursive_directory_iterator(); ++it) {
@@ -79,6 +91,7 @@ void TranslateTree(const fs::path& src, const std::string& gopath, const std::se
   auto flush = [&] {
     // A failing batch must not stay for the next one.
     std::vector<goast::PackageSpec> specs = std::exchange(batch, {});
+    if (batches++ % shards != shard) return;
     counts.packages += specs.size();
     auto tc = TranspilationContextForSymbols(context);
     auto r = SymbolsWithLoader(&tc, false, [&](Transpiler&) -> Loader {
@@ -132,14 +145,14 @@ TEST(GoCorpus, WholeGorootTranslatesWithoutCrash) {
   // unsafe is built into the type checker.
   TranslateTree(goroot, goroot.parent_path().string(), {"unsafe"}, counts);
   Report("GOROOT", counts);
-  EXPECT_GT(counts.functions, 100u);
+  EXPECT_GT(counts.functions, Shard().second == 1 ? 100u : 0u);
 
   fs::path gocode = "/usr/share/gocode/src";
   if (!fs::is_directory(gocode)) return;
   CorpusCounts debian;
   TranslateTree(fs::canonical(gocode), fs::canonical(gocode).parent_path().string(), {}, debian);
   Report("gocode", debian);
-  EXPECT_GT(debian.functions, 100u);
+  EXPECT_GT(debian.functions, Shard().second == 1 ? 100u : 0u);
 }
 
 }  // namespace
