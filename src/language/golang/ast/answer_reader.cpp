@@ -166,6 +166,7 @@ Error Refusal(const std::string& text) { return text.empty() ? nullptr : NewInte
 template <class T>
 Error Decode(std::string_view line, T* out) {
   if (Error err = encoding::JSONUnmarshal(line, out)) {
+    if (encoding::JSONTooDeep(err)) return fmt::Errorf("%w: %s", ErrGoSourceTooDeep, err->Text());
     std::string head(line.substr(0, 200));
     return NewInternalError(ErrGoHelperMalformedAnswer, err->Text() + ": " + head);
   }
