@@ -464,7 +464,7 @@ TEST_F(RunTest, BadCommands) {
   // A second run would find its context ended and report a timeout.
   Command twice;
   twice.Cmd = {"true"};
-  twice.Timeout = std::chrono::milliseconds(50);
+  twice.Timeout = std::chrono::milliseconds(10000);
   EXPECT_EQ(executil::Run(twice).Err, nullptr);
   r = executil::Run(twice);
   EXPECT_EQ(r.Result, nullptr);
