@@ -137,6 +137,23 @@ std::string ProblemsText(const std::vector<Error>& problems) {
 }
 
 TEST(ExecuteUnitTestGo, PassingTestsGiveTheirCoveredLinesInsideAndOutsideSrc) {
+  // A temporary directory of this test's own, so that the runs of other tests at the
+  // same time leave nothing where this one looks.
+  char own[] = "/tmp/kvx-run-XXXXXX";
+  ASSERT_NE(::mkdtemp(own), nullptr);
+  const char* previous = std::getenv("TMPDIR");
+  std::string restore = previous ? previous : "";
+  ::setenv("TMPDIR", own, 1);
+  struct Restore {
+    std::string value;
+    bool had;
+    std::string dir;
+    ~Restore() {
+      if (had) ::setenv("TMPDIR", value.c_str(), 1); else ::unsetenv("TMPDIR");
+      std::error_code ec;
+      fs::remove_all(dir, ec);
+    }
+  } restoreOnExit{restore, previous != nullptr, own};
   for (bool insideSrc : {false, true}) {
     for (const char* style : {"basic", "table-driven-kelvatrix"}) {
       SCOPED_TRACE(std::string(style) + (insideSrc ? " inside src/" : " outside src/"));
