@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <set>
 
 #include "language/golang/ast/parse_test_support.h"
 #include "scripts/kelvatrix-lint/golang/lint.h"
@@ -30,6 +31,22 @@ std::vector<std::string> Directories(const fs::path& dir) {
   return out;
 }
 
+// Batches of "dir/..." patterns; the directories whose trees would make answers
+// of more than a gigabyte go one level deeper (the answer is not streamed yet),
+// with the directory itself as a pattern of its own.
+void AddBatches(const std::string& gopath, const fs::path& root, const std::string& dir, std::vector<Batch>* out) {
+  static const std::set<std::string> split{"cmd", "cmd/compile", "cmd/compile/internal", "golang.org/x",
+                                           "golang.org/x/tools", "golang.org/x/tools/internal", "golang.org/x/text"};
+  if (dir == "builtin") {
+    out->push_back({gopath, dir});  // "..." patterns leave it out
+  } else if (split.count(dir)) {
+    out->push_back({gopath, dir});
+    for (const auto& sub : Directories(root / dir)) AddBatches(gopath, root, dir + "/" + sub, out);
+  } else {
+    out->push_back({gopath, dir + "/..."});
+  }
+}
+
 TEST(LintCorpus, StandardLibraryAndDebianSources) {
   const char* on = std::getenv("KELVATRIX_GO_CORPUS");
   if (!on || std::string(on) != "1") GTEST_SKIP() << "set KELVATRIX_GO_CORPUS=1 to lint the corpus";
@@ -38,11 +55,13 @@ TEST(LintCorpus, StandardLibraryAndDebianSources) {
   fs::path src = fs::canonical(fs::path(goroot.Output.substr(0, goroot.Output.find('\n'))) / "src");
   osutils::testing::TemporaryDirectory empty;
   std::vector<Batch> batches;
-  for (const auto& d : Directories(src)) batches.push_back({empty.Path(), d + "/..."});
+  for (const auto& d : Directories(src)) {
+    if (d != "vendor") AddBatches(empty.Path(), src, d, &batches);
+  }
   const fs::path gocode = "/usr/share/gocode/src";
   if (fs::exists(gocode)) {
     for (const auto& host : Directories(gocode)) {
-      for (const auto& owner : Directories(gocode / host)) batches.push_back({"/usr/share/gocode", host + "/" + owner + "/..."});
+      for (const auto& owner : Directories(gocode / host)) AddBatches("/usr/share/gocode", gocode, host + "/" + owner, &batches);
     }
   }
   ast::BuildContext context;
@@ -79,7 +98,8 @@ TEST(LintCorpus, StandardLibraryAndDebianSources) {
             << " s: " << static_cast<double>(files) / seconds << " files/s; peak memory " << self.ru_maxrss / 1024
             << " MiB (largest helper run " << children.ru_maxrss / 1024 << " MiB)\n";
   for (const auto& f : failed) std::cout << "load failed: " << f << "\n";
-  EXPECT_NE(std::find_if(failed.begin(), failed.end(), [](const std::string& f) { return f.starts_with("builtin/...: "); }),
+  // The loader cannot type-check builtin, nor one of Debian's external test packages.
+  EXPECT_NE(std::find(failed.begin(), failed.end(), "builtin: couldn't load packages due to errors: builtin"),
             failed.end());
 }
 
