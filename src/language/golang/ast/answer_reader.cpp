@@ -480,6 +480,21 @@ bool ReadPackages(std::vector<PackageAnswer>& answers, std::vector<LoadedPackage
   return true;
 }
 
+// The type tables and packages of a load or lint answer; a package that cannot be
+// read leaves only the error.
+template <class Result, class Answer>
+void ReadTablesAndPackages(Answer& a, Result& r) {
+  auto tables = std::make_shared<TypeTables>();
+  tables->Types = std::move(a.Types);
+  tables->Objects = std::move(a.Objects);
+  r.Types = tables;
+  Error err;
+  if (!ReadPackages(a.Packages, &r.Packages, &err)) {
+    r = Result{};
+    r.Err = err;
+  }
+}
+
 }  // namespace
 
 LintLoadResult ReadLintAnswer(std::string_view line) {
@@ -493,15 +508,7 @@ LintLoadResult ReadLintAnswer(std::string_view line) {
   r.LoadError = std::move(a.LoadError);
   r.Reported = std::move(a.Reported);
   r.ImportErrors = std::move(a.ImportErrors);
-  auto tables = std::make_shared<TypeTables>();
-  tables->Types = std::move(a.Types);
-  tables->Objects = std::move(a.Objects);
-  r.Types = tables;
-  Error err;
-  if (!ReadPackages(a.Packages, &r.Packages, &err)) {
-    r = LintLoadResult{};
-    r.Err = err;
-  }
+  ReadTablesAndPackages(a, r);
   return r;
 }
 
@@ -513,15 +520,7 @@ LoadResult ReadLoadAnswer(std::string_view line) {
   r.Reported = std::move(a.Reported);
   r.Refused = std::move(a.Refused);
   r.LoadError = std::move(a.LoadError);
-  auto tables = std::make_shared<TypeTables>();
-  tables->Types = std::move(a.Types);
-  tables->Objects = std::move(a.Objects);
-  r.Types = tables;
-  Error err;
-  if (!ReadPackages(a.Packages, &r.Packages, &err)) {
-    r = LoadResult{};
-    r.Err = err;
-  }
+  ReadTablesAndPackages(a, r);
   return r;
 }
 
