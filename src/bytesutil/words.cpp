@@ -20,4 +20,11 @@ bool IsWhitespace(std::string_view text) {
   });
 }
 
+std::string TrimSpace(std::string_view text) {
+  constexpr std::string_view space = " \t\n\v\f\r";
+  std::size_t begin = text.find_first_not_of(space);
+  if (begin == std::string_view::npos) return {};
+  return std::string(text.substr(begin, text.find_last_not_of(space) - begin + 1));
+}
+
 }  // namespace kelvatrix::bytesutil

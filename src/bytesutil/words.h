@@ -14,4 +14,8 @@ std::string_view WordAfterFirstMatch(std::string_view text, std::string_view sea
 /// feeds, carriage returns).
 bool IsWhitespace(std::string_view text);
 
+/// The text without the ASCII white space (blanks, tabs, line breaks, vertical tabs,
+/// form feeds, carriage returns) at its ends.
+std::string TrimSpace(std::string_view text);
+
 }  // namespace kelvatrix::bytesutil

@@ -1,3 +1,4 @@
+#include "bytesutil/words.h"
 #include "machineid/machineid.h"
 
 #include <fcntl.h>
@@ -17,17 +18,10 @@ namespace kelvatrix::machineid {
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
-
 // The trimmed content, or empty when the file cannot be read.
 std::string ReadTrimmed(const std::string& path) {
   osutils::ReadFileResult r = osutils::ReadFile(path);
-  return r.Err ? std::string() : Trim(r.Bytes);
+  return r.Err ? std::string() : bytesutil::TrimSpace(r.Bytes);
 }
 
 IDResult Protected(std::string_view appID, IDResult r) {

@@ -1,3 +1,4 @@
+#include "bytesutil/words.h"
 #include "parser/java_test_result.h"
 
 #include <re2/re2.h>
@@ -38,19 +39,13 @@ KVX_RE(JUnit5AssertErrorValidationRe, R"((java\.lang\.AssertionError\n\s+\s+kelv
 KVX_RE(JUnit5ExceptionRe, R"(\s+=> ((.+\n)*))")
 #undef KVX_RE
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n\v\f");
-  if (b == std::string::npos) return "";
-  return s.substr(b, s.find_last_not_of(" \t\r\n\v\f") - b + 1);
-}
-
 struct Exc {
   std::optional<JavaTestException> E;
   Error Err;
 };
 
 Exc ReadException(const std::string& line, const std::string& frameText, const std::string& stack) {
-  std::string frame = Trim(frameText);
+  std::string frame = bytesutil::TrimSpace(frameText);
   if (frame.rfind("at ", 0) == 0) frame.erase(0, 3);
   std::string whole, method, file, number;
   if (!RE2::PartialMatch(frame, "(" + JavaExceptionLineRe().pattern() + ")", &whole, &method, &file, &number))
@@ -59,7 +54,7 @@ Exc ReadException(const std::string& line, const std::string& frameText, const s
   auto [p, ec] = std::from_chars(number.data(), number.data() + number.size(), n);
   if (number.empty() || ec != std::errc() || p != number.data() + number.size())
     return {std::nullopt, NewInternalError(ErrMalformedData, whole)};
-  return {JavaTestException{Trim(ReplaceJavaObjectHashes(line)), file, method, model::ast::location::Location{n, 0}},
+  return {JavaTestException{bytesutil::TrimSpace(ReplaceJavaObjectHashes(line)), file, method, model::ast::location::Location{n, 0}},
           nullptr};
 }
 
@@ -110,7 +105,7 @@ class Reader {
     }
     auto lines = SplitLines(data_);
     for (size_t i = 0; i < lines.size(); ++i) {
-      if (Trim(lines[i]).rfind("at ", 0) != 0 || !RE2::PartialMatch(lines[i], JavaExceptionLineRe())) continue;
+      if (bytesutil::TrimSpace(lines[i]).rfind("at ", 0) != 0 || !RE2::PartialMatch(lines[i], JavaExceptionLineRe())) continue;
       if (i == 0) break;
       return ReadException(lines[i - 1], lines[i], data_);
     }

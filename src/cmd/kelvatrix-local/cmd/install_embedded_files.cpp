@@ -1,3 +1,4 @@
+#include "bytesutil/words.h"
 #include "cmd/kelvatrix-local/cmd/install_embedded_files.h"
 
 #include <dirent.h>
@@ -24,13 +25,6 @@ constexpr std::string_view kDevelopmentVersion = "development";
 constexpr std::string_view kLockFile = ".install.lock";
 // Prefix of the directories that new installations are built in.
 constexpr std::string_view kStagingPrefix = ".install-";
-
-std::string TrimSpace(std::string_view s) {
-  constexpr std::string_view space = " \t\n\v\f\r";
-  std::size_t b = s.find_first_not_of(space);
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(space) - b + 1));
-}
 
 bool NeedsInstallation(const std::string& installed, std::string_view version) {
   return installed == kDevelopmentVersion || installed != version;
@@ -156,7 +150,7 @@ Error SetEnvironment(const std::string& installDirectory) {
 std::string VersionInstalled(const std::string& installDirectory) {
   osutils::ReadFileResult r = osutils::ReadFile(osutils::JoinPath(installDirectory, "version"));
   if (r.Err) return "";
-  return TrimSpace(r.Bytes);
+  return bytesutil::TrimSpace(r.Bytes);
 }
 
 AssetInstallation installEmbeddedFiles(const std::string& sharePath, const EmbeddedTree& tree,

@@ -1,3 +1,4 @@
+#include "bytesutil/words.h"
 #include "cmd/kelvatrix-local/cmd/update_check.h"
 
 #include <sys/stat.h>
@@ -20,13 +21,6 @@ constexpr auto kCheckInterval = std::chrono::hours(6);
 constexpr const char* kNewVersionNotice =
     "\x1b[0;30m\x1b[0;102mThere is a new version of kelvatrix available! Please run `kelvatrix update`.\x1b[0m";
 
-std::string TrimSpace(std::string_view s) {
-  constexpr std::string_view space = " \t\n\v\f\r";
-  std::size_t b = s.find_first_not_of(space);
-  if (b == std::string_view::npos) return {};
-  return std::string(s.substr(b, s.find_last_not_of(space) - b + 1));
-}
-
 VersionLatestResult VersionAttempt(const UpdateService& service) {
   osutils::HTTPRequest request;
   request.URL = service.URL + "/local/latest/version";
@@ -37,7 +31,7 @@ VersionLatestResult VersionAttempt(const UpdateService& service) {
     return {{}, NewError(fmt::Sprintf("cannot download version file: status %d %s", r.Response.StatusCode,
                                       std::string(StatusReason(r.Response.Status))))};
   }
-  return {TrimSpace(r.Response.Body), nullptr};
+  return {bytesutil::TrimSpace(r.Response.Body), nullptr};
 }
 
 }  // namespace
@@ -81,7 +75,7 @@ UpdateCheckResult CheckForUpdate(const std::string& sharePath, std::string_view 
   std::string path = osutils::JoinPath(sharePath, kUpdateCheckMark);
   osutils::ReadFileResult mark = osutils::ReadFile(path);
   if (!mark.Err) {
-    ParsedTime last = ParseRFC3339(TrimSpace(mark.Bytes));
+    ParsedTime last = ParseRFC3339(bytesutil::TrimSpace(mark.Bytes));
     if (last.Err) {
       return {false, false,
               NewError(fmt::Sprintf("cannot unmarshal time from lastUpdateChecked file %s: %s", path, last.Err->Text()))};

@@ -1,3 +1,4 @@
+#include "bytesutil/words.h"
 #include "cmd/kelvatrix-local/environment/environment.h"
 
 #include <cstdlib>
@@ -17,13 +18,6 @@ const Error ErrFallbackMachineIDEncountered = NewError("fallback machine ID enco
 
 namespace {
 
-std::string Trim(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
-
 Error Failure(std::string_view what, const Error& cause) { return NewError(std::string(what) + ": " + cause->Text()); }
 
 }  // namespace
@@ -32,7 +26,7 @@ OSDetailsResult QueryOSDetails(const Sources& sources) {
   OSDetailsResult r;
   executil::BufferResult uname = executil::RunToBuffer(sources.KernelVersionCommand);
   if (uname.Err) return {{}, Failure("failed to query kernel versions", uname.Err)};
-  r.Details["KernelVersion"] = Trim(uname.Output);
+  r.Details["KernelVersion"] = bytesutil::TrimSpace(uname.Output);
 
   osutils::ReadFileResult release = osutils::ReadFile(sources.ReleaseFile);
   if (release.Err) release = osutils::ReadFile(sources.ReleaseFileAlternative);
@@ -44,8 +38,8 @@ OSDetailsResult QueryOSDetails(const Sources& sources) {
     rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
     std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) continue;
-    std::string name = Trim(line.substr(0, eq));
-    std::string value = Trim(line.substr(eq + 1));
+    std::string name = bytesutil::TrimSpace(line.substr(0, eq));
+    std::string value = bytesutil::TrimSpace(line.substr(eq + 1));
     if (!value.empty() && value.front() == '"') {
       std::optional<std::string> unquoted = strconv::Unquote(value);
       if (!unquoted) return {{}, Failure("failed to unquote data in /etc/os-release", NewError("invalid syntax"))};

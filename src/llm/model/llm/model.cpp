@@ -1,3 +1,4 @@
+#include "bytesutil/words.h"
 #include "llm/model/llm/model.h"
 
 #include <re2/re2.h>
@@ -11,13 +12,6 @@
 namespace kelvatrix::llm::model::llm {
 
 namespace {
-
-std::string Trim(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
 
 constexpr std::string_view kFence = "```";
 
@@ -61,7 +55,7 @@ std::string testFrameworkForLanguage(std::string_view language) {
 }
 
 ParseResponseResult ParseResponse(std::string_view reply) {
-  if (Trim(reply).empty()) return {"", NewError("empty response from model")};
+  if (bytesutil::TrimSpace(reply).empty()) return {"", NewError("empty response from model")};
   // A run of markers with only white space between them is one marker, so an empty
   // block before the real one does not hide it.
   static const RE2 emptyRun(R"re(```(?:\s*```)+)re");
@@ -69,7 +63,7 @@ ParseResponseResult ParseResponse(std::string_view reply) {
   RE2::GlobalReplace(&text, emptyRun, "```");
 
   std::vector<std::string> blocks = bytesutil::GuardedBlocks(text, FenceLine(), nullptr);
-  if (!blocks.empty()) return {Trim(WithoutFenceLines(blocks.front())), nullptr};
+  if (!blocks.empty()) return {bytesutil::TrimSpace(WithoutFenceLines(blocks.front())), nullptr};
   if (HasFenceLine(text)) {
     std::string stripped;
     for (std::size_t at = 0;;) {
@@ -80,7 +74,7 @@ ParseResponseResult ParseResponse(std::string_view reply) {
     }
     text = std::move(stripped);
   }
-  return {Trim(text), nullptr};
+  return {bytesutil::TrimSpace(text), nullptr};
 }
 
 Model::QueryResult Model::Query(std::string_view prompt) {
@@ -114,7 +108,7 @@ GenerateTestsResult Model::GenerateTests(const Context& context) {
   if (file.Err) return {"", file.Err};
   std::string promptText = prompt::GenerateTestForFilePrompt({.Language = context.Language,
                                                               .TestFramework = testFrameworkForLanguage(context.Language),
-                                                              .Code = Trim(file.Bytes),
+                                                              .Code = bytesutil::TrimSpace(file.Bytes),
                                                               .Symbols = context.Symbols});
   QueryResult answer = Query(promptText);
   if (answer.Err) return {"", answer.Err};

@@ -1,3 +1,4 @@
+#include "bytesutil/words.h"
 #include "scripts/kelvatrix-lint/golang/lint.h"
 
 #include <algorithm>
@@ -20,19 +21,12 @@ namespace {
 
 constexpr std::string_view kCgoGenerated = "Created by cgo - DO NOT EDIT\n";
 
-std::string Trim(std::string_view s) {
-  auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
-  while (!s.empty() && space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && space(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
-
 void EchoExpansion(const std::string& captured) {
   std::size_t start = 0;
   while (start <= captured.size()) {
     std::size_t nl = captured.find('\n', start);
     if (nl == std::string::npos) nl = captured.size();
-    std::string line = Trim(std::string_view(captured).substr(start, nl - start));
+    std::string line = bytesutil::TrimSpace(std::string_view(captured).substr(start, nl - start));
     if (!line.empty() && line.find("warning: ignoring symlink") == std::string::npos) std::cout << line << "\n";
     start = nl + 1;
   }
