@@ -6,7 +6,7 @@
 #include "client/http/log_capture_test.h"
 #include "cmd/execute.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
-#include "cmd/kelvatrix-local/generate/analyze_engine.h"
+#include "cmd/kelvatrix-local/generate/refusing_engine_test.h"
 #include "cmd/kelvatrix-local/telemetry/api_server_test.h"
 #include "model/analysis.h"
 #include "model/errors/catalogue.h"
@@ -24,29 +24,9 @@ using osutils::testing::TemporaryDirectory;
 using telemetry::testing::FakeAPIService;
 
 // `UnitTests` crashes or answers with one reportable and one user problem.
-class ScriptedEngine final : public generate::AnalyzeEngine {
+class ScriptedEngine final : public generate::testing::RefusingEngine {
  public:
   explicit ScriptedEngine(bool crash) : crash_(crash) {}
-  generate::DuplicateTestResult DuplicateTest(const model::Workspace&, const model::ExistingTest&) override {
-    return {nullptr, ErrNotImplemented};
-  }
-  generate::FindAllTestFilesResult FindTestFiles(const model::Workspace&, language::Adapter&) override {
-    return {{}, ErrNotImplemented};
-  }
-  generate::RunResult Run(const model::Workspace&, model::config::LayerRef, const model::FeatureFlags&,
-                          generate::Notifier, const generate::FilterArguments&) override {
-    return {nullptr, ErrNotImplemented};
-  }
-  generate::EngineSymbolsResult Symbols(const model::Workspace&, model::config::LayerRef, const model::FeatureFlags&,
-                                        generate::Notifier, const generate::FilterArguments&,
-                                        generate::SymbolType) override {
-    return {nullptr, {}, {}, ErrNotImplemented};
-  }
-  generate::UnitTestSkeletonsResult UnitTestSkeletons(const model::Workspace&, model::config::LayerRef,
-                                                      const model::FeatureFlags&, generate::Notifier,
-                                                      const generate::FilterArguments&) override {
-    return {nullptr, {}, {}, ErrNotImplemented};
-  }
   generate::UnitTestsResult UnitTests(const model::Workspace&, model::config::LayerRef, const model::FeatureFlags&,
                                       generate::Notifier, const generate::FilterArguments&) override {
     if (crash_) PanicWith(std::string("engine exploded"));

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "cmd/execute.h"
-#include "cmd/kelvatrix-local/generate/analyze_engine.h"
+#include "cmd/kelvatrix-local/generate/refusing_engine_test.h"
 #include "cmd/parser.h"
 #include "model/config/store.h"
 #include "model/errors/catalogue.h"
@@ -129,35 +129,6 @@ TEST(RootCommandTest, PanicReporterReturnsTheCrash) {
   EXPECT_NE(err->Text().find("boom"), std::string::npos);
 }
 
-// Answers every run with "not implemented", so that no project is analysed.
-class RefusingEngine final : public generate::AnalyzeEngine {
- public:
-  generate::DuplicateTestResult DuplicateTest(const model::Workspace&, const model::ExistingTest&) override {
-    return {nullptr, ErrNotImplemented};
-  }
-  generate::FindAllTestFilesResult FindTestFiles(const model::Workspace&, language::Adapter&) override {
-    return {{}, ErrNotImplemented};
-  }
-  generate::RunResult Run(const model::Workspace&, model::config::LayerRef, const model::FeatureFlags&,
-                          generate::Notifier, const generate::FilterArguments&) override {
-    return {nullptr, ErrNotImplemented};
-  }
-  generate::EngineSymbolsResult Symbols(const model::Workspace&, model::config::LayerRef, const model::FeatureFlags&,
-                                        generate::Notifier, const generate::FilterArguments&,
-                                        generate::SymbolType) override {
-    return {nullptr, {}, {}, ErrNotImplemented};
-  }
-  generate::UnitTestSkeletonsResult UnitTestSkeletons(const model::Workspace&, model::config::LayerRef,
-                                                      const model::FeatureFlags&, generate::Notifier,
-                                                      const generate::FilterArguments&) override {
-    return {nullptr, {}, {}, ErrNotImplemented};
-  }
-  generate::UnitTestsResult UnitTests(const model::Workspace&, model::config::LayerRef, const model::FeatureFlags&,
-                                      generate::Notifier, const generate::FilterArguments&) override {
-    return {nullptr, {}, ErrNotImplemented};
-  }
-};
-
 // Runs the whole root in a child: an empty argument vector is a `unit-tests` run of
 // the program "kelvatrix" without words.
 TEST(RootCommandDeathTest, EmptyArgumentVector) {
@@ -168,7 +139,7 @@ TEST(RootCommandDeathTest, EmptyArgumentVector) {
         ::setenv("HOME", tmp.Path().c_str(), 1);
         ::setenv("KELVATRIX_MEMORY_LIMIT", "0", 1);
         Command root;
-        root.UnitTests.analyzeEngine = std::make_shared<RefusingEngine>();
+        root.UnitTests.analyzeEngine = std::make_shared<generate::testing::RefusingEngine>();
         Error err = frame::ExecuteNoExit(frame::RootOf(root), {});
         bool ranUnitTests = err == ErrNotImplemented && root.UnitTests.WorkspaceFilterOptions.Workspace.WorkspacePath != ".";
         std::_Exit(ranUnitTests ? 7 : 8);
