@@ -1,21 +1,14 @@
 #include "scripts/kelvatrix-lint/golang/rules.h"
 
-// Rules whose checks are not built yet: they walk the whole file and report
-// nothing, so that the table and the order of the tasks stay complete.
+// Call, comparison and declaration rules whose checks are not built yet: they walk the whole file and
+// report nothing, so that the table and the order of the tasks stay complete.
 namespace kelvatrix::scripts::kelvatrix_lint::golang {
 
-bool AttributeQuotes(const Pass&, const ast::Node&) { return true; }
 bool DeclarationsShareType(const Pass&, const ast::Node&) { return true; }
 bool DefaultCaseClauseShouldBeLastCaseClause(const Pass&, const ast::Node&) { return true; }
 bool DoNotAllocateEmptySlice(const Pass&, const ast::Node&) { return true; }
-bool EmbeddedStructsShouldBeFirstGroup(const Pass&, const ast::Node&) { return true; }
-bool EmptyLineBeforeSomeStatements(const Pass&, const ast::Node&) { return true; }
-bool EmptyLines(const Pass&, const ast::Node&) { return true; }
 bool ErrorsCreation(const Pass&, const ast::Node&) { return true; }
-bool ForbiddenPackages(const Pass&, const ast::Node&) { return true; }
-bool ForbiddenTestingPackages(const Pass&, const ast::Node&) { return true; }
 bool FormatCalls(const Pass&, const ast::Node&) { return true; }
-bool FormattingOfCompositeLiterals(const Pass&, const ast::Node&) { return true; }
 bool FunctionParametersShouldBeNamed(const Pass&, const ast::Node&) { return true; }
 bool InconsistentEnumTypes(const Pass&, const ast::Node&) { return true; }
 bool LenCapComparison(const Pass&, const ast::Node&) { return true; }
@@ -24,14 +17,10 @@ bool NilCheckBeforeLengthCheck(const Pass&, const ast::Node&) { return true; }
 bool NoAssertEqualValues(const Pass&, const ast::Node&) { return true; }
 bool NoAssertNilForErrors(const Pass&, const ast::Node&) { return true; }
 bool NoImplicitArgumentsForReturnStatement(const Pass&, const ast::Node&) { return true; }
-bool NoNewLineAfterAssignOperator(const Pass&, const ast::Node&) { return true; }
-bool PackageName(const Pass&, const ast::Node&) { return true; }
 bool PreventYodaConditions(const Pass&, const ast::Node&) { return true; }
 bool PrintAndPrintlnAreForDebuggingOnly(const Pass&, const ast::Node&) { return true; }
 bool RegexShouldUseARawStringLiteral(const Pass&, const ast::Node&) { return true; }
 bool ReverseLoopCondition(const Pass&, const ast::Node&) { return true; }
-bool TemporaryDirectoryInTestFile(const Pass&, const ast::Node&) { return true; }
-bool ThreeImportGroups(const Pass&, const ast::Node&) { return true; }
 bool UnnecessaryMakes(const Pass&, const ast::Node&) { return true; }
 bool UnnecessaryParenthesis(const Pass&, const ast::Node&) { return true; }
 bool UseAnyForEmptyInterface(const Pass&, const ast::Node&) { return true; }
