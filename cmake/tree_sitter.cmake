@@ -8,11 +8,16 @@ if(NOT TREE_SITTER_FOUND)
   message(FATAL_ERROR "The tree-sitter runtime is missing: run scripts/setup")
 endif()
 
-# kvx_tree_sitter_grammar(NAME VERSION): a C library kvx_tree_sitter_<NAME> built from the
-# grammar's parser.c (and scanner.c when there is one); <NAME>_GRAMMAR_DIR is set to
-# the unpacked package, whose src/node-types.json the generators read.
+# kvx_tree_sitter_grammar(NAME VERSION [SUBDIR dir]): a C library kvx_tree_sitter_<NAME>
+# built from the grammar's parser.c (and scanner.c when there is one); <NAME>_GRAMMAR_DIR
+# is set to the unpacked package (or its SUBDIR, for packages with several dialects whose
+# scanners share ../../common), whose src/node-types.json the generators read.
 function(kvx_tree_sitter_grammar name version)
+  cmake_parse_arguments(A "" "SUBDIR" "" ${ARGN})
   set(dir ${CMAKE_SOURCE_DIR}/.cache/npm/tree-sitter-${name}-${version})
+  if(A_SUBDIR)
+    set(dir ${dir}/${A_SUBDIR})
+  endif()
   if(NOT EXISTS ${dir}/src/parser.c OR NOT EXISTS ${dir}/src/node-types.json)
     message(FATAL_ERROR
       "Grammar tree-sitter-${name} ${version} is missing from ${dir}: run scripts/setup")

@@ -38,6 +38,10 @@ class Grammar:
         self.supertypes = {}
         self.kinds = {}
         self.tokens = []
+        # Kinds of an earlier grammar version that the pinned one lacks, and types that a
+        # kind admitted there besides the pinned one's.
+        node_types = node_types + overlay.get("add_kinds", [])
+        more_children = overlay.get("add_children_types", {})
         for e in node_types:
             if not e["named"]:
                 if e["type"] not in drop_tokens and e["type"] not in unnamed:
@@ -56,6 +60,8 @@ class Grammar:
                 if types:
                     fields[fname] = dict(f, types=types)
             children = replace.get(e["type"], e.get("children"))
+            if children is not None and e["type"] in more_children:
+                children = dict(children, types=children["types"] + more_children[e["type"]])
             if children is not None:
                 types = [t for t in children["types"] if keep(t)]
                 children = dict(children, types=types) if types else None
@@ -298,6 +304,9 @@ class Writer:
         o.append(f"  auto rec = std::make_unique<{r}>();")
         o.append("  u.SetPositions(*rec, node);")
         o.append("  ChildNodes kids = u.childNodes(node);")
+        # With records_only, a node whose reader gives no record leaves no empty list entry,
+        # and an admitted child without a record is reported like one of no admitted type.
+        records_only = g.manifest.get("records_only", False)
         fields = g.kinds[k]["fields"]
         if fields:
             o.append("  for (auto& [name, nodes] : kids.fieldNodes) {")
@@ -308,7 +317,11 @@ class Writer:
                 first = False
                 o.append(f"    {cond} (name == {cpp_string(fname)}) {{")
                 read = self.read_element(cat, tname, "n")
-                if f["multiple"]:
+                if f["multiple"] and records_only and cat != "token":
+                    o.append("      for (TSNode n : nodes) {")
+                    o.append(f"        if (auto r = {read}) rec->{camel(fname)}.push_back(std::move(r));")
+                    o.append("      }")
+                elif f["multiple"]:
                     o.append(f"      for (TSNode n : nodes) rec->{camel(fname)}.push_back({read});")
                 else:
                     o.append(f"      {{ TSNode n = nodes.front(); rec->{camel(fname)} = {read}; }}")
@@ -329,7 +342,7 @@ class Writer:
             o.append("    (void)type;")
             o.append("    bool matched = false;")
             for cat, name in c["admitted"]:
-                if c["cat"] == "node":
+                if c["cat"] == "node" and not records_only:
                     # Several admitted: a kind matched by name keeps its result, even null.
                     if cat == "kind":
                         o.append(f"    if (!matched && type == {cpp_string(name)}) {{")
@@ -343,7 +356,10 @@ class Writer:
                         o.append(f"      if (r != nullptr) {{ {store} matched = true; }}")
                         o.append("    }")
                 else:
-                    if cat == "kind":
+                    if cat == "kind" and c["cat"] == "node":
+                        o.append(f"    if (!matched && type == {cpp_string(name)}) {{")
+                        o.append(f"      NodeRef r = Unmarshal{self.rec(name)}(u, child);")
+                    elif cat == "kind":
                         o.append(f"    if (!matched && type == {cpp_string(name)}) {{")
                         o.append(f"      auto r = Unmarshal{self.rec(name)}(u, child);")
                     else:
