@@ -23,6 +23,7 @@ struct FileAnswer {
   reflect::Any Root;
   std::vector<ScopeObject> ScopeObjects;
   std::vector<SourceError> Errors;
+  reflect::Any Lookups, Imports;  // packages answers only
   static const reflect::Type* ReflectType() {
     static const reflect::Type* t = reflect::RecordBuilder<FileAnswer>(kPkg, "FileAnswer")
                                         .Field<&FileAnswer::Name>("Name", {.json = "name"})
@@ -32,6 +33,8 @@ struct FileAnswer {
                                         .Field<&FileAnswer::Root>("Root", {.json = "root"})
                                         .Field<&FileAnswer::ScopeObjects>("ScopeObjects", {.json = "scopeObjects"})
                                         .Field<&FileAnswer::Errors>("Errors", {.json = "errors"})
+                                        .Field<&FileAnswer::Lookups>("Lookups", {.json = "lookups"})
+                                        .Field<&FileAnswer::Imports>("Imports", {.json = "imports"})
                                         .Build();
     return t;
   }
@@ -117,6 +120,86 @@ struct LintAnswer {
                                         .Field<&LintAnswer::Packages>("Packages", {.json = "packages"})
                                         .Field<&LintAnswer::Types>("Types", {.json = "types"})
                                         .Field<&LintAnswer::Objects>("Objects", {.json = "objects"})
+                                        .Build();
+    return t;
+  }
+};
+
+struct PackageErrorAnswer {
+  std::string Text;
+  Int Kind = 0;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<PackageErrorAnswer>(kPkg, "PackageErrorAnswer")
+                                        .Field<&PackageErrorAnswer::Text>("Text", {.json = "text"})
+                                        .Field<&PackageErrorAnswer::Kind>("Kind", {.json = "kind"})
+                                        .Build();
+    return t;
+  }
+};
+
+struct ListedPackageAnswer {
+  std::string ID, Path, Name;
+  std::vector<std::string> GoFiles;
+  std::vector<PackageErrorAnswer> Errors;
+  std::vector<FileAnswer> Files;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<ListedPackageAnswer>(kPkg, "ListedPackageAnswer")
+                                        .Field<&ListedPackageAnswer::ID>("ID", {.json = "id"})
+                                        .Field<&ListedPackageAnswer::Path>("Path", {.json = "path"})
+                                        .Field<&ListedPackageAnswer::Name>("Name", {.json = "name"})
+                                        .Field<&ListedPackageAnswer::GoFiles>("GoFiles", {.json = "goFiles"})
+                                        .Field<&ListedPackageAnswer::Errors>("Errors", {.json = "errors"})
+                                        .Field<&ListedPackageAnswer::Files>("Files", {.json = "files"})
+                                        .Build();
+    return t;
+  }
+};
+
+struct PackagesAnswer {
+  Int ID = 0;
+  std::string Failure;
+  std::optional<SourceError> LoadError;
+  std::vector<ListedPackageAnswer> Packages;
+  std::vector<TypeRecord> Types;
+  std::vector<ObjectRecord> Objects;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<PackagesAnswer>(kPkg, "PackagesAnswer")
+                                        .Field<&PackagesAnswer::ID>("ID", {.json = "id"})
+                                        .Field<&PackagesAnswer::Failure>("Failure", {.json = "error"})
+                                        .Field<&PackagesAnswer::LoadError>("LoadError", {.json = "loadError"})
+                                        .Field<&PackagesAnswer::Packages>("Packages", {.json = "packages"})
+                                        .Field<&PackagesAnswer::Types>("Types", {.json = "types"})
+                                        .Field<&PackagesAnswer::Objects>("Objects", {.json = "objects"})
+                                        .Build();
+    return t;
+  }
+};
+
+struct EditedFileAnswer {
+  std::string Name, PrintError, FormatError;
+  std::vector<std::uint8_t> Output, Printed;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<EditedFileAnswer>(kPkg, "EditedFileAnswer")
+                                        .Field<&EditedFileAnswer::Name>("Name", {.json = "name"})
+                                        .Field<&EditedFileAnswer::Output>("Output", {.json = "output"})
+                                        .Field<&EditedFileAnswer::PrintError>("PrintError", {.json = "printError"})
+                                        .Field<&EditedFileAnswer::FormatError>("FormatError", {.json = "formatError"})
+                                        .Field<&EditedFileAnswer::Printed>("Printed", {.json = "printed"})
+                                        .Build();
+    return t;
+  }
+};
+
+struct EditAnswer {
+  Int ID = 0;
+  std::string Failure, EditError;
+  std::vector<EditedFileAnswer> Outputs;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<EditAnswer>(kPkg, "EditAnswer")
+                                        .Field<&EditAnswer::ID>("ID", {.json = "id"})
+                                        .Field<&EditAnswer::Failure>("Failure", {.json = "error"})
+                                        .Field<&EditAnswer::EditError>("EditError", {.json = "editError"})
+                                        .Field<&EditAnswer::Outputs>("Outputs", {.json = "outputs"})
                                         .Build();
     return t;
   }
@@ -521,6 +604,88 @@ LoadResult ReadLoadAnswer(std::string_view line) {
   r.Refused = std::move(a.Refused);
   r.LoadError = std::move(a.LoadError);
   ReadTablesAndPackages(a, r);
+  return r;
+}
+
+namespace {
+
+// The lookups of a packages answer's file: [offset, inScope, kind, packageName]
+// per identifier, and [offset, boundName] per import spec.
+bool ReadLookups(const FileAnswer& a, LookedUpFile* out) {
+  auto rows = [](const reflect::Any& v) -> const std::vector<reflect::Any>* {
+    const JSONArray* arr = v.As<JSONArray>();
+    return arr && arr->has_value() ? &**arr : nullptr;
+  };
+  if (const auto* lookups = rows(a.Lookups)) {
+    for (const auto& row : *lookups) {
+      const auto* r = rows(row);
+      std::int64_t offset = 0;
+      if (r == nullptr || r->size() != 4 || !AsInt(&(*r)[0], &offset)) return false;
+      const bool* in = (*r)[1].As<bool>();
+      const std::string* kind = (*r)[2].As<std::string>();
+      const std::string* name = (*r)[3].As<std::string>();
+      if (!in || !kind || !name) return false;
+      out->Lookups[offset] = IdentLookup{*in, *kind, *name};
+    }
+  }
+  if (const auto* imports = rows(a.Imports)) {
+    for (const auto& row : *imports) {
+      const auto* r = rows(row);
+      std::int64_t offset = 0;
+      if (r == nullptr || r->size() != 2 || !AsInt(&(*r)[0], &offset) || !(*r)[1].As<std::string>()) return false;
+      out->ImportNames[offset] = *(*r)[1].As<std::string>();
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+PackagesResult ReadPackagesAnswer(std::string_view line) {
+  PackagesResult r;
+  PackagesAnswer a;
+  if ((r.Err = Decode(line, &a))) return r;
+  if ((r.Err = Refusal(a.Failure))) return r;
+  r.LoadError = std::move(a.LoadError);
+  auto tables = std::make_shared<TypeTables>();
+  tables->Types = std::move(a.Types);
+  tables->Objects = std::move(a.Objects);
+  r.Types = tables;
+  for (auto& pa : a.Packages) {
+    ListedPackage p{std::move(pa.ID), std::move(pa.Path), std::move(pa.Name), std::move(pa.GoFiles), {}, {}};
+    for (auto& e : pa.Errors) p.Errors.push_back(std::move(e.Text));
+    for (auto& fa : pa.Files) {
+      LookedUpFile lf;
+      if (!ReadLookups(fa, &lf)) {
+        PackagesResult bad;
+        bad.Err = Malformed("malformed scope lookups of " + fa.Name);
+        return bad;
+      }
+      auto [f, err] = MakeFile(fa, {});
+      if (err) {
+        PackagesResult bad;
+        bad.Err = err;
+        return bad;
+      }
+      lf.Tree = std::move(f);
+      p.Files.push_back(std::move(lf));
+    }
+    r.Packages.push_back(std::move(p));
+  }
+  return r;
+}
+
+EditResult ReadEditAnswer(std::string_view line) {
+  EditResult r;
+  EditAnswer a;
+  if ((r.Err = Decode(line, &a))) return r;
+  if ((r.Err = Refusal(a.Failure))) return r;
+  r.EditError = std::move(a.EditError);
+  for (auto& o : a.Outputs) {
+    r.Outputs.push_back(EditedFile{std::move(o.Name), std::string(o.Output.begin(), o.Output.end()),
+                                   std::move(o.PrintError), std::move(o.FormatError),
+                                   std::string(o.Printed.begin(), o.Printed.end())});
+  }
   return r;
 }
 

@@ -20,6 +20,10 @@ ParseResult ReadParseAnswer(std::string_view line, const GivenSources& given);
 LoadResult ReadLoadAnswer(std::string_view line);
 /// Reads a "lint" answer.
 LintLoadResult ReadLintAnswer(std::string_view line);
+/// Reads a "packages" answer.
+PackagesResult ReadPackagesAnswer(std::string_view line);
+/// Reads an "edit" answer.
+EditResult ReadEditAnswer(std::string_view line);
 /// Reads a "format" answer.
 FormatResult ReadFormatAnswer(std::string_view line);
 /// Reads a "check" answer.

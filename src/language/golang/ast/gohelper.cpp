@@ -34,6 +34,7 @@ struct Request {
   std::string Listing;
   std::vector<std::string> Patterns, Tags;
   std::string Dir;
+  std::vector<EditStep> Edits;
   static const reflect::Type* ReflectType() {
     static const reflect::Type* t = reflect::RecordBuilder<Request>(kPkg, "Request")
                                         .Field<&Request::ID>("ID", {.json = "id"})
@@ -51,6 +52,7 @@ struct Request {
                                         .Field<&Request::Patterns>("Patterns", {.json = "patterns", .omitEmpty = true})
                                         .Field<&Request::Tags>("Tags", {.json = "tags", .omitEmpty = true})
                                         .Field<&Request::Dir>("Dir", {.json = "dir", .omitEmpty = true})
+                                        .Field<&Request::Edits>("Edits", {.json = "edits", .omitEmpty = true})
                                         .Build();
     return t;
   }
@@ -116,6 +118,18 @@ const reflect::Type* SourceSpec::ReflectType() {
   static const reflect::Type* t = reflect::RecordBuilder<SourceSpec>(kPkg, "SourceSpec")
                                       .Field<&SourceSpec::Name>("Name", {.json = "name"})
                                       .Field<&SourceSpec::Data>("Data", {.json = "data"})
+                                      .Build();
+  return t;
+}
+
+const reflect::Type* EditStep::ReflectType() {
+  static const reflect::Type* t = reflect::RecordBuilder<EditStep>(kPkg, "EditStep")
+                                      .Field<&EditStep::File>("File", {.json = "file"})
+                                      .Field<&EditStep::Node>("Node", {.json = "node"})
+                                      .Field<&EditStep::Do>("Do", {.json = "do"})
+                                      .Field<&EditStep::Name>("Name", {.json = "name", .omitEmpty = true})
+                                      .Field<&EditStep::Token>("Token", {.json = "token", .omitEmpty = true})
+                                      .Field<&EditStep::Paths>("Paths", {.json = "paths", .omitEmpty = true})
                                       .Build();
   return t;
 }
@@ -235,6 +249,21 @@ FormatResult GoHelper::Format(std::string_view source) const {
   req.Op = "format";
   req.Source.assign(source.begin(), source.end());
   return Ask<FormatResult>(*this, req, [](std::string_view a) { return ReadFormatAnswer(a); });
+}
+
+PackagesResult GoHelper::Packages(const std::string& dir) const {
+  Request req;
+  req.Op = "packages";
+  req.Dir = dir;
+  return Ask<PackagesResult>(*this, req, [](std::string_view a) { return ReadPackagesAnswer(a); });
+}
+
+EditResult GoHelper::Edit(const std::vector<std::string>& files, const std::vector<EditStep>& edits) const {
+  Request req;
+  req.Op = "edit";
+  req.Files = files;
+  req.Edits = edits;
+  return Ask<EditResult>(*this, req, [](std::string_view a) { return ReadEditAnswer(a); });
 }
 
 CheckResult GoHelper::Check(const std::vector<std::string>& files, const std::string& listing) const {

@@ -121,6 +121,64 @@ struct CheckResult {
   Error Err;
 };
 
+/// What a scope lookup at an identifier's own position found in the type
+/// checker's scopes.
+struct IdentLookup {
+  bool InScope = false;     // some scope holds the position
+  std::string Kind;         // the object's kind ("var", "package", ...); empty when undeclared
+  std::string PackageName;  // for a package name: the imported package's name
+};
+
+/// A file of a packages load with the lookups at its identifiers.
+struct LookedUpFile {
+  std::shared_ptr<File> Tree;
+  std::map<std::int64_t, IdentLookup> Lookups;      // by the identifier's offset
+  std::map<std::int64_t, std::string> ImportNames;  // by the import spec's offset: the name it binds
+};
+
+/// One package of a packages load (test variants included).
+struct ListedPackage {
+  std::string ID, Path, Name;
+  std::vector<std::string> GoFiles;
+  std::vector<std::string> Errors;  // what the loader kept inside the package
+  std::vector<LookedUpFile> Files;
+};
+
+/// Every package below a directory with its tests, in GOPATH mode.
+struct PackagesResult {
+  std::vector<ListedPackage> Packages;
+  std::optional<SourceError> LoadError;
+  std::shared_ptr<const TypeTables> Types;
+  Error Err;
+};
+
+/// One step of an edit script; nodes are named by their preorder index in the
+/// file's tree as the helper writes it (the file node is 0).
+struct EditStep {
+  std::int64_t File = 0;
+  std::int64_t Node = 0;
+  std::string Do;  // selectorToIdent, delete, renamePackage, setToken, appendSpecs, insertImportsFirst
+  std::string Name;
+  std::string Token;
+  std::vector<std::string> Paths;
+  static const reflect::Type* ReflectType();
+};
+
+/// A file after an edit script: printed and formatted, or why not.
+struct EditedFile {
+  std::string Name;
+  std::string Output;
+  std::string PrintError;
+  std::string FormatError;
+  std::string Printed;  // with a format error: what the printer wrote
+};
+
+struct EditResult {
+  std::vector<EditedFile> Outputs;
+  std::string EditError;  // the script did not fit the files
+  Error Err;
+};
+
 class GoHelper {
  public:
   /// The default deadline of one request.
@@ -147,6 +205,10 @@ class GoHelper {
   LintLoadResult LintLoad(const LintLoadRequest& request) const;
   /// Formats a source like gofmt.
   FormatResult Format(std::string_view source) const;
+  /// Loads every package below `dir` with its tests ("./..." in GOPATH mode).
+  PackagesResult Packages(const std::string& dir) const;
+  /// Parses `files` again, applies the script and prints them formatted.
+  EditResult Edit(const std::vector<std::string>& files, const std::vector<EditStep>& edits) const;
   /// Compares `listing` (see position_listing.h) with the helper's listing of `files`.
   CheckResult Check(const std::vector<std::string>& files, const std::string& listing) const;
   /// One run of the helper with one request line: the answer line and the
