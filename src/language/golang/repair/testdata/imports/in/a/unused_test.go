@@ -1,0 +1,11 @@
+package a
+
+import "strings"
+
+import "testing"
+
+func TestUnused(t *testing.T) {
+	if Add(0, 0) != 0 {
+		t.Fail()
+	}
+}

@@ -1,0 +1,5 @@
+package a
+
+func Add(a, b int) int {
+	return a + b
+}

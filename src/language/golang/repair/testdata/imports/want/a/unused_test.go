@@ -1,0 +1,9 @@
+package a
+
+import "testing"
+
+func TestUnused(t *testing.T) {
+	if Add(0, 0) != 0 {
+		t.Fail()
+	}
+}

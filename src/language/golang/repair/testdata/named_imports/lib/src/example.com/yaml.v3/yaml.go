@@ -1,0 +1,4 @@
+package yaml
+
+// Name is selected through the import.
+const Name = "yaml"
