@@ -38,6 +38,7 @@ const reflect::Type* JoinedError::DynamicType() const { return ErrorPointerType(
 Error JoinErrors(std::vector<Error> errs) {
   std::erase(errs, nullptr);
   if (errs.empty()) return nullptr;
+  if (errs.size() == 1) return errs.front();
   return std::make_shared<JoinedError>(std::move(errs));
 }
 

@@ -25,7 +25,8 @@ class JoinedError final : public ErrorObject {
   static const reflect::Type* ReflectType();
 };
 
-/// The given errors joined, absent ones left out; null when none is left.
+/// The given errors joined, absent ones left out; a sole remaining error is returned
+/// as it is, and null when none is left.
 Error JoinErrors(std::vector<Error> errs);
 
 }  // namespace kelvatrix

@@ -12,7 +12,7 @@ TEST(JoinErrorsTest, LeavesOutAbsentErrorsAndJoinsTextsByLine) {
   Error second = NewError("close failed");
   EXPECT_EQ(JoinErrors({}), nullptr);
   EXPECT_EQ(JoinErrors({nullptr, nullptr}), nullptr);
-  EXPECT_EQ(JoinErrors({nullptr, second})->Text(), "close failed");
+  EXPECT_EQ(JoinErrors({nullptr, second}), second);
   EXPECT_EQ(JoinErrors({first, nullptr, second})->Text(), "write failed\nclose failed");
 }
 
