@@ -118,6 +118,11 @@ Error EventBuilder::AddEvent(RawRecord& raw, std::size_t narg) {
     return fmt::Errorf("trace has more than %d events", std::numeric_limits<std::uint32_t>::max() - 1);
   }
   Event& e = batches_.events.emplace_back();
+  const auto index = static_cast<std::uint32_t>(batches_.events.size() - 1);
+  auto NameLater = [&](std::uint64_t id) {
+    e.SArgs.emplace_back();
+    pendingTexts_.push_back({index, id});
+  };
   e.Off = raw.off;
   e.Type = raw.typ;
   e.P = lastP_;
@@ -143,7 +148,7 @@ Error EventBuilder::AddEvent(RawRecord& raw, std::size_t narg) {
     case EvGoStartLabel:
       lastG_ = e.Args[0];
       e.G = lastG_;
-      if (raw.typ == EvGoStartLabel) e.SArgs.push_back(Text(e.Args[2]));
+      if (raw.typ == EvGoStartLabel) NameLater(e.Args[2]);
       break;
     case EvSTWStart:
       e.G = 0;
@@ -193,11 +198,10 @@ Error EventBuilder::AddEvent(RawRecord& raw, std::size_t narg) {
       break;
     case EvUserTaskCreate:
     case EvUserRegion:
-      e.SArgs.push_back(Text(e.Args[2]));
+      NameLater(e.Args[2]);
       break;
     case EvUserLog:
-      e.SArgs.reserve(2);
-      e.SArgs.push_back(Text(e.Args[1]));
+      NameLater(e.Args[1]);
       e.SArgs.push_back(std::move(raw.sargs));
       break;
     case EvCPUSample:
@@ -209,7 +213,6 @@ Error EventBuilder::AddEvent(RawRecord& raw, std::size_t narg) {
     default:
       break;
   }
-  const auto index = static_cast<std::uint32_t>(batches_.events.size() - 1);
   if (raw.typ == EvCPUSample) {
     // Samples reach the trace late, from their own buffer: they are merged by the
     // time the signal handler took.
@@ -220,7 +223,9 @@ Error EventBuilder::AddEvent(RawRecord& raw, std::size_t narg) {
   return nullptr;
 }
 
-Error EventBuilder::Finish() const {
+Error EventBuilder::Finish() {
+  for (const PendingText& t : pendingTexts_) batches_.events[t.event].SArgs[0] = Text(t.id);
+  pendingTexts_.clear();
   if (batches_.events.empty()) return NewError("trace is empty");
   if (ticksPerSec_ == 0) return NewError("no EvFrequency event");
   return nullptr;

@@ -24,8 +24,9 @@ class EventBuilder {
   /// Takes the next record (its message may be moved out).
   Error Add(RawRecord& raw);
 
-  /// After the last record: "trace is empty" or "no EvFrequency event", else none.
-  Error Finish() const;
+  /// After the last record: attaches the texts of the string table, which may come
+  /// after the events that name them; "trace is empty" or "no EvFrequency event".
+  Error Finish();
 
   Batches& batches() { return batches_; }
   std::int64_t ticksPerSec() const { return ticksPerSec_; }
@@ -37,6 +38,12 @@ class EventBuilder {
   void SetProcessor(std::int64_t p);
   const std::string& Text(std::uint64_t id) const;
 
+  // An event whose first text is the string table's entry `id`.
+  struct PendingText {
+    std::uint32_t event;
+    std::uint64_t id;
+  };
+
   int ver_;
   const StringTable& strings_;
   Batches batches_;
@@ -46,6 +53,7 @@ class EventBuilder {
   std::uint64_t lastG_ = 0;
   std::int64_t lastP_ = 0;
   EventIndexes* lastList_ = nullptr;
+  std::vector<PendingText> pendingTexts_;
   std::unordered_set<std::uint64_t> timerGoids_;
   std::unordered_map<std::int64_t, std::uint64_t> lastGs_;
 };

@@ -201,3 +201,22 @@ TEST(ParseEventsTest, Version15CarriesSequenceNumbers) {
 
 }  // namespace
 }  // namespace kelvatrix::trace::internal
+
+namespace kelvatrix::trace::internal {
+namespace {
+
+TEST(ParseEventsTest, TextsMayBeDefinedAfterTheirEvents) {
+  std::string bytes = TraceBuilder()
+                          .Frequency(1000000000)
+                          .Batch(0, 100)
+                          .Long(EvUserTaskCreate, {1, 1, 0, 4, 0})
+                          .String(4, "late")
+                          .Bytes();
+  ParseResult r = ParseBytes(bytes);
+  ASSERT_FALSE(r.Err) << r.Err->Text();
+  ASSERT_EQ(r.Events.size(), 1u);
+  EXPECT_EQ(r.Events[0].String(), "0 UserTaskCreate p=0 g=0 off=25 taskid=1 pid=0 typeid=4 name=late");
+}
+
+}  // namespace
+}  // namespace kelvatrix::trace::internal
