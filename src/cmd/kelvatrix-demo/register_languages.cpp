@@ -3,6 +3,7 @@
 #include "language/golang/adapter.h"
 #include "language/java/register.h"
 #include "language/ruby/adapter.h"
+#include "language/typescript/adapter.h"
 
 namespace kelvatrix::cmd::kelvatrix_demo {
 
@@ -10,6 +11,7 @@ void RegisterLanguages() {
   language::ruby::Register();
   language::golang::Register();
   language::java::Register();
+  language::typescript::Register();
 }
 
 }  // namespace kelvatrix::cmd::kelvatrix_demo
