@@ -97,9 +97,11 @@ const ast::BuildContext& buildContext() {
   return context;
 }
 
-LintResult lint(const Program& program, std::span<const RuleEntry> ruleList, const Settings& settings) {
+LintResult lint(const Program& program, std::span<const RuleEntry> ruleList, const Settings& settings,
+               std::size_t workers) {
   Patterns patterns = InitRules(settings);
-  TaskPool pool(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, ruleList.size() ? ruleList.size() : 1));
+  if (workers == 0) workers = std::thread::hardware_concurrency();
+  TaskPool pool(std::clamp<std::size_t>(workers, 1, ruleList.size() ? ruleList.size() : 1));
   LintResult result;
   for (const ast::LoadedPackage& pkg : program.LintedPackages()) {
     for (const auto& shared : pkg.Files) {

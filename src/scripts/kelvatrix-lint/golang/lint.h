@@ -2,6 +2,7 @@
 // `LintPackages`: loads Go packages with their tests and runs the style rules
 // over every file; `lint`: the concurrent walk of the rules over a loaded program.
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,7 +43,9 @@ LintResult LintPackages(const ast::BuildContext* context, const std::vector<std:
 
 /// Runs `rules` over every file of the program's linted packages: one task per
 /// rule and file on a fixed pool, files one after another, findings in rule
-/// order. A crash of a rule is thrown again in the caller's thread.
-LintResult lint(const Program& program, std::span<const RuleEntry> rules, const Settings& settings);
+/// order. A crash of a rule is thrown again in the caller's thread. `workers`:
+/// the pool's threads (at most one per rule), 0 for one per core.
+LintResult lint(const Program& program, std::span<const RuleEntry> rules, const Settings& settings,
+                std::size_t workers = 0);
 
 }  // namespace kelvatrix::scripts::kelvatrix_lint::golang
