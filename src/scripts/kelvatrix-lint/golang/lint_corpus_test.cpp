@@ -1,5 +1,6 @@
 // Lints the Go standard library and Debian's Go library sources in batches (with
-// KELVATRIX_GO_CORPUS=1; minutes of work), reporting the speed and peak memory.
+// KELVATRIX_GO_CORPUS=1; minutes of work), reporting the speed, peak memory and
+// the findings of each rule; every batch is linted twice to the same list.
 
 #include <sys/resource.h>
 
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <set>
 
 #include "language/golang/ast/parse_test_support.h"
@@ -69,6 +71,8 @@ TEST(LintCorpus, StandardLibraryAndDebianSources) {
   Settings settings;
   settings.ConfigurationRootPackage = "kelvatrix.example/none";
   std::size_t files = 0, problems = 0;
+  std::map<std::string_view, std::size_t> perRule;
+  double lintSeconds = 0;  // of the first run of all rules
   std::vector<std::string> failed;
   auto start = std::chrono::steady_clock::now();
   fs::path before = fs::current_path();
@@ -85,9 +89,17 @@ TEST(LintCorpus, StandardLibraryAndDebianSources) {
       continue;
     }
     for (const auto& p : loaded.Prog.LintedPackages()) files += p.Files.size();
+    auto lintStart = std::chrono::steady_clock::now();
     LintResult r = lint(loaded.Prog, rules(), settings);
+    lintSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - lintStart).count();
     EXPECT_EQ(r.Err, nullptr) << b.Pattern;
     problems += r.Problems.size();
+    for (const auto& p : r.Problems) EXPECT_FALSE(p.File.empty()) << b.Pattern << ": " << p.Message;
+    // The same list on a second run: the rule tasks share nothing.
+    EXPECT_EQ(lint(loaded.Prog, rules(), settings).Problems, r.Problems) << b.Pattern;
+    for (const auto& rule : rules()) {
+      perRule[rule.Name] += lint(loaded.Prog, std::span<const RuleEntry>(&rule, 1), settings).Problems.size();
+    }
   }
   fs::current_path(before);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -96,8 +108,15 @@ TEST(LintCorpus, StandardLibraryAndDebianSources) {
   getrusage(RUSAGE_CHILDREN, &children);
   std::cout << batches.size() << " batches, " << files << " files, " << problems << " problems in " << seconds
             << " s: " << static_cast<double>(files) / seconds << " files/s; peak memory " << self.ru_maxrss / 1024
-            << " MiB (largest helper run " << children.ru_maxrss / 1024 << " MiB)\n";
+            << " MiB (largest helper run " << children.ru_maxrss / 1024 << " MiB); the rules walk "
+            << static_cast<double>(files) / lintSeconds << " files/s\n";
   for (const auto& f : failed) std::cout << "load failed: " << f << "\n";
+  std::size_t counted = 0;
+  for (const auto& rule : rules()) {
+    std::cout << rule.Name << ": " << perRule[rule.Name] << "\n";
+    counted += perRule[rule.Name];
+  }
+  EXPECT_EQ(counted, problems);
   // The loader cannot type-check builtin, nor one of Debian's external test packages.
   EXPECT_NE(std::find(failed.begin(), failed.end(), "builtin: couldn't load packages due to errors: builtin"),
             failed.end());
