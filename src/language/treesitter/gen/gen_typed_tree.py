@@ -169,7 +169,8 @@ class Grammar:
 
 
 def cpp_string(s):
-    return '"' + s.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    # "?\?" keeps a "??" from reading as the start of a trigraph.
+    return '"' + s.replace("\\", "\\\\").replace('"', '\\"').replace("??", "?\\?") + '"'
 
 
 class Writer:
