@@ -26,8 +26,9 @@ bool IsWhitelistedComment(std::string_view text);
 /// The rules in the order their tasks start for a file.
 std::span<const RuleEntry> rules();
 
-// The rules, one function each (comment_rules.cpp, documentation_rules.cpp; the
-// ones not built yet are in pending_rules.cpp and walk without a finding).
+// The rules, one function each (comment_rules.cpp, documentation_rules.cpp,
+// call_rules.cpp, comparison_rules.cpp, declaration_rules.cpp and the layout and
+// import rule files; the ones not built yet walk without a finding).
 bool AttributeQuotes(const Pass& pass, const ast::Node& node);
 bool BeginningOfComment(const Pass& pass, const ast::Node& node);
 bool CodeTagFormatting(const Pass& pass, const ast::Node& node);
