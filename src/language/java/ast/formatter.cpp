@@ -13,6 +13,8 @@ void RequiredMissing(std::string_view what) {
 }
 
 void Formatter::Write(std::string_view text) {
+  // Text behind a line comment would be commented out: it starts a new line instead.
+  if (lineCommentOpen && !text.empty() && text.front() != '\n') WriteNewline();
   if (hasNewline) {
     hasNewline = false;
     builder += CurrentIndentation();
@@ -22,6 +24,7 @@ void Formatter::Write(std::string_view text) {
   int64_t n = std::count(text.begin(), text.end(), '\n');
   std::size_t last = text.rfind('\n');
   int64_t d = static_cast<int64_t>(last == std::string_view::npos ? text.size() : text.size() - last - 1);
+  if (n > 0) lineCommentOpen = false;
   if (line != 0) line += n;
   if (column != 0) column = n == 0 ? column + d : d + 1;
   pendingNewlines = 0;
@@ -35,6 +38,7 @@ void Formatter::Writeln(std::string_view text) {
 
 void Formatter::WriteNewline() {
   builder += '\n';
+  lineCommentOpen = false;
   hasNewline = true;
   if (line != 0) ++line;
   if (column != 0) column = indentation * static_cast<int64_t>(indentationSymbol.size()) + 1;
@@ -112,15 +116,6 @@ Error Formatter::WriteCommentsUntilPosition(int64_t targetLine, int64_t targetCo
     Ref<ast::Comment> comment = c;
     ++commentsNext;
     KVX_JAVA_TRY(FormatKind(*this, *comment));
-    if (comment->KindOf() == NodeKind::LineComment) {
-      // Whatever follows on this line would be commented out. A placement by position
-      // breaks the line itself when the target lies below; otherwise break it here.
-      if (ignoreExistingLocations) {
-        Newline();
-      } else if (line == 0 || line >= targetLine + lineOffset) {
-        WriteNewline();
-      }
-    }
   }
   return nullptr;
 }

@@ -30,6 +30,8 @@ class Formatter {
   bool hasNewline = false;
   int64_t pendingNewlines = 0;
   int64_t pendingSpaces = 0;
+  /// A line comment ends the output line: nothing more may be written on it.
+  bool lineCommentOpen = false;
   /// Comments with a recorded place, by begin; those before `commentsNext` are printed.
   std::vector<Ref<ast::Comment>> commentsSorted;
   std::size_t commentsNext = 0;

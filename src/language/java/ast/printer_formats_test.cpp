@@ -415,6 +415,17 @@ const std::vector<FragmentCase>& Cases() {
                        Stmt(Call(nullptr, "bar"))});
        },
        0, "{\n\t//c\n\tfoo();\n\n\tbar();\n}\n", Place::Body},
+      // Nothing is ever written behind a line comment on its line.
+      {"line comment closing a block", [] { return Block({Stmt(Call(nullptr, "foo")), MakeNode<LineComment>("c")}); }, 0,
+       "{\n\tfoo();\n\t//c\n}\n", Place::Body},
+      {"line comment before a statement", [] { return Block({MakeNode<LineComment>("c"), Stmt(Call(nullptr, "foo"))}); },
+       0, "{\n\t//c\n\tfoo();\n}\n", Place::Body},
+      {"line comment attached inside a statement", [] {
+         auto call = Call(nullptr, "foo");
+         call->Comment = MakeNode<LineComment>("c");
+         return Stmt(call);
+       },
+       1, "\tfoo() //c\n\t;\n", Place::Body},
 
       // Expressions.
       {"lambda with enclosed parameters", [] {

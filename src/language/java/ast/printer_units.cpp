@@ -93,6 +93,7 @@ Error FormatCommentKind(Formatter& f, Node& n) {
     case NodeKind::LineComment:
       f.Write("//");
       f.Write(static_cast<LineComment&>(n).Content);
+      f.lineCommentOpen = true;
       return nullptr;
     case NodeKind::BlockComment:
       f.WriteMultilineComment("/*", static_cast<BlockComment&>(n).Content, "*/");
