@@ -224,7 +224,7 @@ JRef<jast::Statement> Transpiler::HandleStatement(Node* n) {
     }
     case NodeKind::SwitchExpression:
       // Switches are converted with the expressions; until then they are refused.
-      UnsupportedNode(n);
+      HandleUnconvertedExpression(n);
       return nullptr;
     case NodeKind::Token: {
       auto* tok = static_cast<Token*>(n);

@@ -3,6 +3,7 @@
 
 #include "language/java/ast/treesitter/errors.h"
 #include "language/java/ast/treesitter/transpiler.h"
+#include "model/errors/internal_error.h"
 
 namespace kelvatrix::language::java::ast::treesitter {
 
@@ -18,7 +19,9 @@ JRef<T> WithRange(const Node& n) {
 }  // namespace
 
 JRef<jast::Expression> Transpiler::HandleUnconvertedExpression(Node* n) {
-  UnsupportedNode(n);
+  if (n == nullptr) return nullptr;
+  AddError(NewInternalError(ErrUnsupportedNodeType, std::string(kNotConvertedYet) + std::string(KindName(n->Kind()))),
+           n);
   return nullptr;
 }
 

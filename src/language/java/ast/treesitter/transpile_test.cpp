@@ -37,7 +37,7 @@ TEST(JavaTranspile, TopLevelNodes) {
        "AnnotationDeclaration(Name=N Members=[])])"},
       // The grammar admits statements at the top level; Java does not.
       {"int x = 1;\n", "parse error at 1:1-1:9"},
-      {"module m {}\n", "unsupported node type at 1:1-1:11; parse error at -"},
+      {"module m {}\n", "internal unsupported node type at 1:1-1:11; parse error at -"},
   };
   for (const Case& c : cases) {
     Converted conv = Convert(c.Source);
@@ -108,7 +108,7 @@ TEST(JavaTranspile, RefusedShapesDropTheUnit) {
       {"enum E { A }", "problems: internal unknown node type at 3:1-3:12"},
       {"interface I {}", "problems: internal unknown node type at 3:1-3:14"},
       // Not converted yet: calls and the other expressions of that group.
-      {"f();", "problems: unsupported node type at 3:1-3:3"},
+      {"f();", "problems: internal unsupported node type at 3:1-3:3"},
   };
   for (const Case& c : cases) EXPECT_EQ(Statements(c.Statements), c.Want) << c.Statements;
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct EnumBodyResult {
   JList<jast::BodyDeclaration> Members;
   JList<jast::EnumConstantDeclaration> Entries;
 };
+
+/// The data of the "unsupported node type" problem of an expression kind whose
+/// conversion does not exist yet, followed by the kind's grammar name; the corpus test
+/// tells these apart from the shapes that are refused for good.
+inline constexpr std::string_view kNotConvertedYet = "not converted yet: ";
 
 /// A Java range from typed points: lines and begin column plus one, end column as is.
 std::shared_ptr<jast::Range> ConvertRange(const Point& start, const Point& end);
