@@ -74,6 +74,20 @@ TEST_F(FetchNpmPackages, UnpacksAVerifiedPackageOnceAndKeepsIt) {
   EXPECT_EQ(NpmCalls(), 1);  // the verified copy is kept
 }
 
+TEST_F(FetchNpmPackages, UnpacksThePathsALineNamesAndAgainWhenTheyChange) {
+  auto first = Fetch("tree-sitter-x 1.0.0 " + integrity_ + " bindings/*.js,LICENSE");
+  ASSERT_EQ(first.Status, 0) << first.Output;
+  std::string dest = dir_ / "cache/tree-sitter-x-1.0.0";
+  EXPECT_EQ(access((dest + "/bindings/b.js").c_str(), R_OK), 0);
+  EXPECT_EQ(access((dest + "/LICENSE").c_str(), R_OK), 0);
+  EXPECT_NE(access((dest + "/src").c_str(), F_OK), 0);
+
+  auto plain = Fetch("tree-sitter-x 1.0.0 " + integrity_);
+  ASSERT_EQ(plain.Status, 0) << plain.Output;
+  EXPECT_EQ(access((dest + "/src/parser.c").c_str(), R_OK), 0);
+  EXPECT_NE(access((dest + "/bindings").c_str(), F_OK), 0);
+}
+
 TEST_F(FetchNpmPackages, StopsOnAWrongSha512OrAMalformedLock) {
   std::string wrong = integrity_;
   wrong[10] = wrong[10] == 'A' ? 'B' : 'A';
@@ -82,7 +96,9 @@ TEST_F(FetchNpmPackages, StopsOnAWrongSha512OrAMalformedLock) {
     std::string message;
   };
   for (const Case& c : {Case{"tree-sitter-x 1.0.0 " + wrong, "sha512 mismatch"},
-                        Case{"tree-sitter-x 1.0.0", "malformed line for 'tree-sitter-x'"}}) {
+                        Case{"tree-sitter-x 1.0.0", "malformed line for 'tree-sitter-x'"},
+                        Case{"tree-sitter-x 1.0.0 " + integrity_ + " src,../x", "bad path '../x'"},
+                        Case{"tree-sitter-x 1.0.0 " + integrity_ + " src extra", "malformed line"}}) {
     auto r = Fetch(c.line);
     EXPECT_NE(r.Status, 0) << c.line;
     EXPECT_NE(r.Output.find(c.message), std::string::npos) << r.Output;
