@@ -116,15 +116,19 @@ TEST(JavaSourceEntryPoints, EntriesThatAreNoRegularFilesAreSkipped) {
   Write(dir / "A.java", "class A {}");
   ASSERT_EQ(::mkfifo((dir / "F.java").c_str(), 0644), 0);
   ASSERT_EQ(::symlink("A.java", (dir / "L.java").c_str()), 0);
+  ASSERT_EQ(osutils::MakeDirectories(dir / "d", 0755), nullptr);
+  Write(dir / "d/In.java", "class In {}");
+  ASSERT_EQ(::symlink("d", (dir / "D.java").c_str()), 0);
   client::testing::ScopedLogCapture capture;
   log::SetLevel(log::DebugLevel);
   CompilationUnitsResult r = ParsePathAsCompilationUnit(dir.Path(), language::ParserOptionNone);
   ASSERT_EQ(r.Err, nullptr);
-  EXPECT_EQ(Names(r, dir.Path()), "A.java");
+  // A link to a regular file is read; one to a directory is never entered.
+  EXPECT_EQ(Names(r, dir.Path()), "A.java L.java");
   std::string logged = capture.Text();
   EXPECT_NE(logged.find("File traversal error: " + (dir / "F.java") + ": not a regular file"), std::string::npos)
       << logged;
-  EXPECT_NE(logged.find("File traversal error: " + (dir / "L.java") + ": not a regular file"), std::string::npos)
+  EXPECT_NE(logged.find("File traversal error: " + (dir / "D.java") + ": not a regular file"), std::string::npos)
       << logged;
 }
 

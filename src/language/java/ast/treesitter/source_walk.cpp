@@ -21,6 +21,13 @@ EntryType TypeOf(const struct stat& st) {
   return EntryType::Other;
 }
 
+/// A link is never followed into a directory, but a link to a regular file is read.
+EntryType EntryTypeOf(const std::string& path, const struct stat& st) {
+  if (!S_ISLNK(st.st_mode)) return TypeOf(st);
+  struct stat target {};
+  return ::stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode) ? EntryType::RegularFile : EntryType::Other;
+}
+
 kelvatrix::Error ReadNames(const std::string& dir, std::vector<std::string>& names) {
   DIR* d = ::opendir(dir.c_str());
   if (d == nullptr) return executil::NewOsError("open", dir, errno);
@@ -46,7 +53,7 @@ kelvatrix::Error WalkEntry(const std::string& path, EntryType type, const Source
     if (::lstat(child.c_str(), &st) != 0) {
       e = visit(child, EntryType::Other, executil::NewOsError("lstat", child, errno));
     } else {
-      e = WalkEntry(child, TypeOf(st), visit);
+      e = WalkEntry(child, EntryTypeOf(child, st), visit);
     }
     if (e && (e != ErrSkipDirectory || TypeOf(st) != EntryType::Directory)) return e;
   }
@@ -61,7 +68,7 @@ kelvatrix::Error WalkSourceTree(const std::string& root, const SourceWalkFunc& v
   if (::lstat(root.c_str(), &st) != 0) {
     err = visit(root, EntryType::Other, executil::NewOsError("lstat", root, errno));
   } else {
-    err = WalkEntry(root, TypeOf(st), visit);
+    err = WalkEntry(root, EntryTypeOf(root, st), visit);
   }
   return err == ErrSkipDirectory ? nullptr : err;
 }

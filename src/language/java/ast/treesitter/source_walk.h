@@ -1,6 +1,9 @@
 #pragma once
 // The directory walk of the Java source front ends: depth first, entries in byte order
-// of their names, links not followed, and directories that the visitor may skip.
+// of their names, links never followed into directories, and directories that the
+// visitor may skip. Entries are told apart as directories, regular files (links to
+// regular files included) and anything else (FIFOs, devices, sockets, other links),
+// which must never be read.
 
 #include <functional>
 #include <string>

@@ -75,13 +75,22 @@ void ConvertCorpus(const std::string& pattern) {
       return nullptr;
     }
     std::vector<kelvatrix::Error> refused;
+    bool anyPending = false;
     for (const auto& p : r.Problems) {
       std::string kind = PendingKind(p);
       if (kind.empty()) {
         refused.push_back(p);
       } else {
+        anyPending = true;
         ++pending[kind];
       }
+    }
+    // A top-level node that converted to nothing adds a parse error without location:
+    // for a pending kind (the module declaration) that one is pending too.
+    if (anyPending) {
+      std::erase_if(refused, [](const kelvatrix::Error& p) {
+        return transpiletest::ProblemTexts({p})[0] == "parse error at -";
+      });
     }
     if (r.Problems.empty()) ++clean;
     auto it = expected.find(rel);
