@@ -313,6 +313,10 @@ TEST(Format, SortImportsOption) {
   EXPECT_EQ(Format(unit, {FormatOptionSortImports()}).Text, r.Text);
 }
 
+Ref<BinaryExpr> Binary(Ref<Expression> left, std::string_view op, Ref<Expression> right) {
+  return MakeNode<BinaryExpr>(std::move(left), std::move(right), BinaryExprOperator(op));
+}
+
 Error CrashOf(const Ref<CompilationUnit>& unit) {
   FormatResult r = Format(unit);
   EXPECT_EQ(r.Text, "");
@@ -360,6 +364,35 @@ TEST(Format, MalformedTreesGiveTheRecoveredPanicError) {
   }
   EXPECT_TRUE(CrashOf(UnitWithStatement(Stmt(lambda)))->Text().find("malformed body of lambda expression") !=
               std::string::npos);
+}
+
+TEST(Format, AnnotatedClassParsedOnOneLineMakesRoomForItsAnnotation) {
+  // @Deprecated class R { int f; } recorded on one line.
+  auto type = Int();
+  auto field = MakeNode<FieldDeclaration>();
+  field->Variables = std::vector<Ref<VariableDeclarator>>{Declarator(type, "f")};
+  auto c = Class(std::nullopt, "R", {field});
+  c->Annotations = std::vector<Ref<AnnotationExpr>>{MakeNode<MarkerAnnotationExpr>(Dotted("Deprecated"))};
+  c->Range = At(1, 1, 1, 30);
+  FormatResult r = Format(UnitOf(c));
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(r.Text, "@Deprecated\nclass R {\n\tint f;\n}\n");
+  EXPECT_EQ(*c->Range, (Range{1, 1, 3, 1}));
+}
+
+TEST(Format, DeepTreesGiveAnErrorInsteadOfOverflowingTheStack) {
+  auto build = [](int depth) {
+    Ref<Expression> e = Var("a");
+    for (int i = 0; i < depth; ++i) e = Binary(e, "+", Var("b"));
+    return UnitWithStatement(Stmt(e));
+  };
+  FormatResult ok = Format(build(4000));
+  ASSERT_EQ(ok.Err, nullptr);
+  EXPECT_EQ(ok.Text.size(), 4000u * 4 + 32);
+  FormatResult deep = Format(build(6000));
+  EXPECT_EQ(deep.Text, "");
+  ASSERT_NE(deep.Err, nullptr);
+  EXPECT_FALSE(deep.Err->Contains(ErrRecoverPanic));
 }
 
 TEST(Format, AbsentUnitAndFieldWithoutVariables) {
