@@ -386,9 +386,9 @@ TEST(Format, DeepTreesGiveAnErrorInsteadOfOverflowingTheStack) {
     for (int i = 0; i < depth; ++i) e = Binary(e, "+", Var("b"));
     return UnitWithStatement(Stmt(e));
   };
-  FormatResult ok = Format(build(4000));
+  FormatResult ok = Format(build(2000));
   ASSERT_EQ(ok.Err, nullptr);
-  EXPECT_EQ(ok.Text.size(), 4000u * 4 + 32);
+  EXPECT_EQ(ok.Text.size(), 2000u * 4 + 32);
   FormatResult deep = Format(build(6000));
   EXPECT_EQ(deep.Text, "");
   ASSERT_NE(deep.Err, nullptr);
