@@ -26,7 +26,8 @@ class JavaLoader : public ::testing::Test {
     const std::string main = dir / "src/main/java";
     Write(main + "/app/Main.java",
           "package app;\nimport lib.Util;\nimport lib.Outer.Inner;\nimport static lib.Consts.MAX;\n"
-          "import java.util.List;\nimport lib2.*;\nimport java.lang.*;\nimport app.*;\nclass Main {}\n");
+          "import java.util.List;\nimport lib2.*;\nimport java.lang.*;\nimport java.lang.String;\nimport app.*;\n"
+          "class Main {}\n");
     Write(main + "/app/Broken.java", "package app;\nclass Broken { int x = ; }\n");
     Write(main + "/lib/Util.java", "package lib;\npublic class Util {}\n");
     Write(main + "/lib/Outer.java", "package lib;\npublic class Outer { public static class Inner {} }\n");
