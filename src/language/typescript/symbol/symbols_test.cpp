@@ -188,8 +188,8 @@ TEST_F(TypeScriptSymbols, AFilteredFileThatIsGoneEndsTheListing) {
 
 TEST_F(TypeScriptSymbols, AFileOfTwoFilteredPathsIsHandledTwiceAndKeptOnce) {
   Write("src/a.ts", "function a() {}\n");
-  auto r = List(dir_.Path(), {model::FilterArgument{nullptr, "src/a.ts", ""}, model::FilterArgument{nullptr, "src", ""}},
-                true);
+  auto r = List(dir_.Path(),
+                {model::FilterArgument{nullptr, "src/a.ts", ""}, model::FilterArgument{nullptr, "src", ""}}, true);
   ASSERT_EQ(r.Err, nullptr);
   EXPECT_EQ(Listed(r), std::vector<std::string>{"src/a.ts a 1:0-1:15"});
 }

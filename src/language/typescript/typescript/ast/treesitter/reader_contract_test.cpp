@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "language/typescript/typescript/ast/treesitter/dump.h"
@@ -36,7 +37,9 @@ struct Reading {
   TSNode Node(std::string_view type) { return Find(tree.RootNode(), type); }
   std::string Errors() const {
     std::string out;
-    for (const auto& e : u->errors) out += (out.empty() ? "" : "; ") + e->Reason->Text() + " " + e->Type + " '" + e->Content + "'";
+    for (const auto& e : u->errors) {
+      out += (out.empty() ? "" : "; ") + e->Reason->Text() + " " + e->Type + " '" + e->Content + "'";
+    }
     return out;
   }
   std::string source;
