@@ -95,6 +95,30 @@ RelativePathResult RelativeBelow(const std::string& workspace, const std::string
   return {rel, nullptr};
 }
 
+namespace {
+
+// Truncates the open regular file and writes the content into it.
+Error ReplaceContent(int fd, const std::string& path, std::string_view content) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return executil::NewOsError("stat", path, errno);
+  if (!S_ISREG(st.st_mode)) return NewError("open " + path + ": not a regular file");
+  int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (::ftruncate(fd, 0) != 0) return executil::NewOsError("truncate", path, errno);
+  const char* data = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return executil::NewOsError("write", path, errno);
+    data += n;
+    left -= std::size_t(n);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 WriteBelowResult WriteFileBelow(const std::string& workspace, const std::string& relativePath,
                                 std::string_view content) {
   OpenParentResult parent = OpenParent(workspace, relativePath, true);
@@ -105,22 +129,26 @@ WriteBelowResult WriteFileBelow(const std::string& workspace, const std::string&
   Fd file(::openat(parent.Dir.get(), parent.Name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                    0660));
   if (!file.ok()) return {false, executil::NewOsError("open", path, errno)};
+  return {false, ReplaceContent(file.get(), path, content)};
+}
+
+StatBelowResult StatFileBelow(const std::string& workspace, const std::string& relativePath) {
+  OpenParentResult parent = OpenParent(workspace, relativePath, false);
+  if (parent.Err) return {0, parent.Err};
   struct stat st {};
-  if (::fstat(file.get(), &st) != 0) return {false, executil::NewOsError("stat", path, errno)};
-  if (!S_ISREG(st.st_mode)) return {false, NewError("open " + path + ": not a regular file")};
-  int flags = ::fcntl(file.get(), F_GETFL);
-  if (flags >= 0) ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
-  if (::ftruncate(file.get(), 0) != 0) return {false, executil::NewOsError("truncate", path, errno)};
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    ssize_t n = ::write(file.get(), data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return {false, executil::NewOsError("write", path, errno)};
-    data += n;
-    left -= std::size_t(n);
+  if (::fstatat(parent.Dir.get(), parent.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return {0, executil::NewOsError("lstat", workspace + "/" + relativePath, errno)};
   }
-  return {};
+  return {st.st_mode, nullptr};
+}
+
+Error OverwriteFileBelow(const std::string& workspace, const std::string& relativePath, std::string_view content) {
+  OpenParentResult parent = OpenParent(workspace, relativePath, false);
+  if (parent.Err) return parent.Err;
+  const std::string path = workspace + "/" + relativePath;
+  Fd file(::openat(parent.Dir.get(), parent.Name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file.ok()) return executil::NewOsError("open", path, errno);
+  return ReplaceContent(file.get(), path, content);
 }
 
 Error RemoveFileBelow(const std::string& workspace, const std::string& relativePath) {

@@ -3,6 +3,8 @@
 // links: a link planted in the project cannot redirect a write or a deletion to a
 // place outside it.
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -29,6 +31,19 @@ struct WriteBelowResult {
 /// other kind of file at the place is refused.
 WriteBelowResult WriteFileBelow(const std::string& workspace, const std::string& relativePath,
                                 std::string_view content);
+
+/// The status of `relativePath` below `workspace`, reached without following links
+/// (the last element is not followed either).
+struct StatBelowResult {
+  mode_t Mode = 0;
+  Error Err;
+};
+StatBelowResult StatFileBelow(const std::string& workspace, const std::string& relativePath);
+
+/// Replaces the content of the existing regular file `relativePath` below
+/// `workspace`, reached without links; its inode and so its mode stay. Nothing is
+/// created, and a file that cannot be opened for writing is left unchanged.
+Error OverwriteFileBelow(const std::string& workspace, const std::string& relativePath, std::string_view content);
 
 /// Deletes `relativePath` below `workspace` when it is a regular file reached without
 /// links; anything else is refused.
