@@ -1,13 +1,30 @@
 #pragma once
-// The `unit-test-skeletons` command. Writes test templates.
+// The `unit-test-skeletons` command: appends one empty test per selected function to
+// the project's own test files.
 
-#include "cmd/kelvatrix-local/cmd/command_not_yet_implemented.h"
+#include <memory>
+
+#include "cmd/kelvatrix-local/cmd/generic_test_generation.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::generate {
+class AnalyzeEngine;
+}
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
-class commandUnitTestSkeletons : public commandNotYetImplemented {
+class commandUnitTestSkeletons : public commandGenericTestGeneration,
+                                 public frame::Subcommand,
+                                 public frame::commandHandleFatalError {
  public:
-  static const reflect::Type* ReflectType() { return DescribeCommandWithoutOptions<commandUnitTestSkeletons>("commandUnitTestSkeletons"); }
+  /// Writes the skeletons; prints nothing.
+  Error Execute(const std::vector<std::string>& args) override;
+  /// Reports the failed step as "cli-command-unit-test-skeletons-<step>-error".
+  Error HandleFatalError(std::string_view step, const Error& err) override;
+
+  static const reflect::Type* ReflectType();
+
+  /// The engine to run; the default engine when unset (tests put a fake in).
+  std::shared_ptr<generate::AnalyzeEngine> analyzeEngine;
 };
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd
