@@ -1,0 +1,72 @@
+#include "cmd/kelvatrix-local/cmd/command_run.h"
+
+#include "cmd/kelvatrix-local/cmd/command_pattern.h"
+#include "cmd/kelvatrix-local/cmd/coverage_file.h"
+#include "cmd/kelvatrix-local/cmd/notification_callback.h"
+#include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "cmd/kelvatrix-local/generate/analyze_engine.h"
+#include "fmt/sprintf.h"
+#include "language/format_error.h"
+#include "log/log.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/filter.h"
+#include "model/workspace.h"
+#include "symbolicexecution/types/result.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+const reflect::Type* commandRun::ReflectType() {
+  static const reflect::Type* t =
+      frame::CommandRecordBuilder<commandRun>(kPackage, "commandRun")
+          .Field<&commandRun::WorkspaceFilterOptions>("WorkspaceFilterOptions", {.embedded = true})
+          .Field<&commandRun::CoverageOutputOptions>("CoverageOutputOptions", {}, {.group = "Coverage Options"})
+          .Build();
+  return t;
+}
+
+Error commandRun::Execute(const std::vector<std::string>&) {
+  return RunTracedCommand(*options, "run", [&]() -> Error {
+    auto [filters, parseErr] = model::ParseFilterArguments(WorkspaceFilterOptions.Filters);
+    if (parseErr) return NewError(fmt::Sprintf("cannot parse filters: %s", parseErr->Text()));
+    auto notifier = std::make_shared<model::notification::Notifier>();
+    notifier->RegisterCallback(notificationCallback());
+    log::LevelWarn();
+    model::Workspace workspace =
+        model::NewWorkspaceForDataPath(options->Options.CachePath, WorkspaceFilterOptions.Workspace.WorkspacePath);
+    auto layer = model::config::NewMapStore();
+    layer->Set("Code.DisableFetchingDependencies", true);
+
+    std::shared_ptr<generate::AnalyzeEngine> engine = analyzeEngine;
+    if (!engine) engine = std::make_shared<generate::AnalyzeEngineDefault>();
+    generate::RunResult run = engine->Run(workspace, layer, options->FeatureFlags, notifier, filters);
+    if (run.Err) return run.Err;
+    if (!run.Result) {
+      // The workspace and layer have no descriptors: their data path and entry stand in.
+      return NewInternalError(ErrUnexpectedNil,
+                              std::vector<reflect::Any>{WorkspaceFilterOptions.Workspace.WorkspacePath,
+                                                        std::string("Code.DisableFetchingDependencies=true"),
+                                                        options->FeatureFlags, WorkspaceFilterOptions.Filters});
+    }
+    if (CoverageOutputOptions.CoverageFilePath.empty()) return nullptr;
+    CreateCoverageFileResult file = CoverageOutputOptions.CreateCoverageFile();
+    if (file.Err) return file.Err;
+    Error err = WriteCoverageJSON(file.Fd, CoverageOutputOptions.CoverageFilePath, run.Result->CoverageData);
+    return CloseCoverageFile(file.Fd, CoverageOutputOptions.CoverageFilePath, err);
+  });
+}
+
+Error commandRun::HandleFatalError(std::string_view step, const Error& err) {
+  const std::string label = "cli-command-run-" + std::string(step) + "-error";
+  ReportFatalError(options, label, err);
+  bool hide = options != nullptr && options->FeatureFlags.HideInternalDebugInformation;
+  language::FormatErrorResult formatted = language::FormatError(nullptr, err, hide);
+  if (formatted.Err) {
+    ReportFatalError(options, label, formatted.Err);
+  } else {
+    log::Error(formatted.Text);
+  }
+  return nullptr;
+}
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd
