@@ -114,7 +114,9 @@ TEST(JavaTranspile, RefusedShapesDropTheUnit) {
 }
 
 TEST(JavaTranspile, SyntaxErrorsGiveOneProblemEachAndNoContent) {
-  CompilationUnitResult r = ParseSourceAsCompilationUnit("class A {\n  int x = ;\n}\nclass {");
+  const std::string source = "class A {\n  int x = ;\n}\nclass {";
+  EXPECT_EQ(ParseSource(source)->Errors.size(), ParseSourceAsCompilationUnit(source).Problems.size());
+  CompilationUnitResult r = ParseSourceAsCompilationUnit(source);
   ASSERT_TRUE(r.File);
   EXPECT_FALSE(r.File->Content);
   EXPECT_EQ(r.File->FileName, "");

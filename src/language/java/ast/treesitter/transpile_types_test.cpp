@@ -64,6 +64,9 @@ TEST(JavaTranspileTypes, DiamondIsAPresentEmptyList) {
   };
   // A wildcard bound that is no reference type is refused.
   EXPECT_EQ(FieldType("List<? extends int>"), "problems: unsupported node type at 2:16-2:18");
+  // The grammar takes an empty argument list anywhere; it stays present and empty.
+  EXPECT_EQ(FieldType("ArrayList<>"), "ClassOrInterfaceType(Name=ArrayList TypeArguments=[])");
+  EXPECT_EQ(FieldType("ArrayList"), "ClassOrInterfaceType(Name=ArrayList)");
   auto unit = typeOf("class C { ArrayList<String> a; ArrayList b; }");
   ASSERT_TRUE(unit);
   auto decl = ast::As<ast::ClassOrInterfaceDeclaration>((*unit->Types)[0]);
