@@ -1,0 +1,85 @@
+#pragma once
+// Test support: the program itself, run as a child with exactly the environment given.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "osutils/files.h"
+#include "osutils/temporary_directory_test.h"
+
+namespace kelvatrix::cmd::kelvatrix_demo::testing {
+
+using osutils::testing::TemporaryDirectory;
+
+struct ProgramRun {
+  std::string Stdout;
+  std::string Stderr;
+  int Status = -1;
+};
+
+inline std::string ProgramPath() {
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (exe.parent_path().parent_path() / "bin" / "kelvatrix").string();
+}
+
+inline std::string Slurp(const std::string& path) {
+  auto r = osutils::ReadFile(path);
+  return r.Bytes;
+}
+
+// Runs the program with exactly `env` as its environment.
+inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                      const TemporaryDirectory& tmp) {
+  std::string program = ProgramPath();
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> cargv, cenv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  std::vector<std::string> envCopy = env;
+  for (auto& e : envCopy) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  std::string out = tmp / "stdout", err = tmp / "stderr";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = 0;
+  ProgramRun run;
+  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, cargv.data(), cenv.data()) != 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    return run;
+  }
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  run.Stdout = Slurp(out);
+  run.Stderr = Slurp(err);
+  return run;
+}
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  ProgramRun Run(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+    env.push_back("HOME=" + home.Path());
+    bool hasPath = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("PATH="); });
+    if (!hasPath) env.push_back("PATH=/usr/bin:/bin");
+    return RunProgram(args, env, io);
+  }
+  TemporaryDirectory home;
+  TemporaryDirectory io;
+  const std::string feedback = kelvatrix_local::cmd::FeedbackLine();
+};
+
+}  // namespace kelvatrix::cmd::kelvatrix_demo::testing
