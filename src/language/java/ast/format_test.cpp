@@ -212,6 +212,55 @@ TEST(Format, LeftoverLineCommentDoesNotCommentOutTheClosingBrace) {
   EXPECT_EQ(Format(UnitOf(c)).Text, "class A {\n\tvoid m() {\n\t\tfoo();\n\t\tfoo();\n\t\tfoo(); // end\n\t}\n}\n");
 }
 
+// /* license */          (1)
+// package p;             (3)
+// /** doc */             (4)
+// class C {              (5)
+//   // inside            (6)
+//   void m() {}          (7)
+//   // last              (8)
+// }                      (10)
+Ref<CompilationUnit> UnitWithStatement(Ref<Statement> s);
+
+Ref<CompilationUnit> CommentedUnit(std::string_view package) {
+  auto unit = MakeNode<CompilationUnit>();
+  unit->PackageDeclaration = MakeNode<PackageDeclaration>(std::nullopt, Dotted(package));
+  unit->PackageDeclaration->Range = At(3, 1, 3, 10);
+  auto license = MakeNode<BlockComment>(" license ");
+  license->Range = At(1, 1, 1, 13);
+  unit->OrphanComments = std::vector<Ref<Comment>>{license};
+  auto m = Method(std::nullopt, MakeNode<VoidType>(), "m", Block());
+  m->Range = At(7, 2, 7, 12);
+  auto c = Class(std::nullopt, "C", {m});
+  c->Range = At(5, 1, 10, 1);
+  auto doc = MakeNode<JavadocComment>(" doc ");
+  doc->Range = At(4, 1, 4, 10);
+  c->Comment = doc;
+  auto inside = MakeNode<LineComment>(" inside");
+  inside->Range = At(6, 2, 6, 10);
+  auto last = MakeNode<LineComment>(" last");
+  last->Range = At(8, 2, 8, 8);
+  c->OrphanComments = std::vector<Ref<Comment>>{last, inside};
+  unit->Types = std::vector<Ref<TypeDeclaration>>{c};
+  return unit;
+}
+
+TEST(Format, IgnoringLocationsKeepsCommentsBeforeTheirNodes) {
+  FormatResult r = Format(CommentedUnit("p"), {FormatOptionIgnoreExistingLocations()});
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(r.Text,
+            "/* license */\npackage p;\n\n/** doc */\nclass C {\n\t// inside\n\tvoid m() {}\n\t// last\n}\n");
+  // A comment inside a line stays inside it.
+  auto x = Var("x");
+  x->Range = At(2, 9, 2, 9);
+  auto inline_ = MakeNode<BlockComment>(" a ");
+  inline_->Range = At(2, 1, 2, 7);
+  x->OrphanComments = std::vector<Ref<Comment>>{inline_};
+  auto unit = UnitWithStatement(Stmt(Call(nullptr, "foo", {x})));
+  EXPECT_EQ(Format(unit, {FormatOptionIgnoreExistingLocations()}).Text,
+            "class M {\n\tvoid m() {\n\t\tfoo(/* a */ x);\n\t}\n}\n");
+}
+
 // class A {   (1)
 //     int a;  (2, at column 5)
 // // c       (3)
@@ -452,6 +501,8 @@ std::vector<JavaSource> PrintedUnitSources() {
                            MakeNode<ImportDeclaration>(Dotted("java.lang.Math"), true, true)});
   sorted->Types = std::vector<Ref<TypeDeclaration>>{Class(std::nullopt, "S", {})};
   add("f/S.java", sorted, {FormatOptionIgnoreExistingLocations(), FormatOptionSortImports()});
+  add("g/C.java", CommentedUnit("g"), {FormatOptionIgnoreExistingLocations()});
+  add("h/C.java", CommentedUnit("h"));
   return out;
 }
 

@@ -116,8 +116,21 @@ Error Formatter::WriteCommentsUntilPosition(int64_t targetLine, int64_t targetCo
     Ref<ast::Comment> comment = c;
     ++commentsNext;
     KVX_JAVA_TRY(FormatKind(*this, *comment));
+    if (ignoreExistingLocations) {
+      // Laid out anew, a comment keeps its own line when it ended above the target.
+      if (comment->NodeRange()->EndLine < targetLine) {
+        Newline();
+      } else {
+        Space();
+      }
+    }
   }
   return nullptr;
+}
+
+Error Formatter::WriteCommentsBeforeEnd(const std::shared_ptr<Range>& r) {
+  if (!ignoreExistingLocations || r == nullptr || !HasPendingComments()) return nullptr;
+  return WriteCommentsUntilPosition(r->EndLine, r->EndColumn);
 }
 
 void Formatter::WriteMultilineComment(std::string_view open, std::string_view content, std::string_view close) {
@@ -197,6 +210,10 @@ Error Formatter::FormatNode(Node* node) {
   // Whether the node is new is decided before printing: printing gives methods and
   // blocks their printed spans.
   const bool isNew = node->NodeRange() == nullptr;
+  // Laid out anew, the comments recorded before a node still come before it.
+  if (ignoreExistingLocations && !isNew && HasPendingComments()) {
+    KVX_JAVA_TRY(WriteCommentsUntilPosition(node->NodeRange()->BeginLine, node->NodeRange()->BeginColumn));
+  }
   KVX_JAVA_TRY(FormatKind(*this, *node));
   Ref<ast::Comment> comment = node->NodeComment();
   if (comment && comment->NodeRange() == nullptr) {

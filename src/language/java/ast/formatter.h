@@ -60,6 +60,9 @@ class Formatter {
   Error WriteOpeningBracket(const std::shared_ptr<Range>& r);
   Error WriteClosingBracket(const std::shared_ptr<Range>& r);
   Error WriteCommentsUntilPosition(int64_t targetLine, int64_t targetColumn);
+  /// With positions ignored: the comments recorded before the end of `r`, one level
+  /// deeper than the closing brace that follows.
+  Error WriteCommentsBeforeEnd(const std::shared_ptr<Range>& r);
   void WriteMultilineComment(std::string_view open, std::string_view content, std::string_view close);
   void HandleDecorationsBefore(const DecorationsRecord& d);
   void HandlePotentialNewLineIndentation(const std::shared_ptr<Range>& dot);

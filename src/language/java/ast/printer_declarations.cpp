@@ -114,6 +114,7 @@ Error FormatEnum(Formatter& f, EnumDeclaration& e) {
         KVX_JAVA_TRY(f.FormatNode(m));
       }
     }
+    KVX_JAVA_TRY(f.WriteCommentsBeforeEnd(e.Range));
     f.Outdent();
   }
   KVX_JAVA_TRY(f.WriteClosingBracket(e.Range));

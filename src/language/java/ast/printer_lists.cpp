@@ -96,6 +96,7 @@ Error FormatMembersAsForClass(Formatter& f, const List<Ref<BodyDeclaration>>& me
     f.Indent();
     std::vector<Ref<BodyDeclaration>> list = *members;
     for (const auto& m : list) KVX_JAVA_TRY(f.FormatNode(m));
+    KVX_JAVA_TRY(f.WriteCommentsBeforeEnd(declarationRange));
     f.Outdent();
   }
   return f.WriteClosingBracket(declarationRange);
