@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "language/registry.h"
 #include "language/typescript/adapter.h"
 #include "language/typescript/symbol/symbols.h"
 #include "model/analyze_context.h"
@@ -18,8 +19,8 @@ namespace kelvatrix::language::typescript::symbol {
 namespace {
 
 TEST(TypeScriptSymbolsReference, ListsWhatTypeScriptsParserFindsInRxjs) {
-  static const bool registered = (Register(), true);
-  (void)registered;
+  // The listing asks the process-wide registry for its extension.
+  if (!AdaptersLookup().count(model::language::LanguageTypeScript)) Register();
   std::string source = KVX_SOURCE_DIR;
   std::string rxjs = source + "/.cache/npm/rxjs-7.8.1/src";
   auto node = osutils::testing::RunShell("node '" + source +

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "language/registry.h"
 #include "language/typescript/adapter.h"
 #include "model/analyze_context.h"
 #include "model/errors/catalogue.h"
@@ -27,8 +28,7 @@ namespace {
 
 // The listing asks the process-wide registry for its extension.
 void RegisterOnce() {
-  static const bool registered = (Register(), true);
-  (void)registered;
+  if (!AdaptersLookup().count(model::language::LanguageTypeScript)) Register();
 }
 
 class TypeScriptSymbols : public ::testing::Test {
