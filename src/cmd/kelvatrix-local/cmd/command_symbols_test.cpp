@@ -6,6 +6,9 @@
 #include "cmd/kelvatrix-local/generate/refusing_engine_test.h"
 #include "model/analysis.h"
 #include "model/ast/nodes.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/panic.h"
 #include "model/result.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
@@ -115,6 +118,26 @@ TEST(CommandSymbols, RefusesMalformedFilters) {
   ASSERT_NE(run.Err, nullptr);
   EXPECT_TRUE(run.Err->Text().starts_with("cannot parse filters: ")) << run.Err->Text();
   EXPECT_EQ(run.Posts, testing::FailedPattern("cli-command-symbol-Execute-error"));
+}
+
+class CrashingEngine final : public generate::testing::RefusingEngine {
+ public:
+  generate::EngineSymbolsResult Symbols(const model::Workspace&, model::config::LayerRef, const model::FeatureFlags&,
+                                        generate::Notifier, const generate::FilterArguments&,
+                                        generate::SymbolType) override {
+    PanicWith(std::string("translation exploded"));
+  }
+};
+
+TEST(CommandSymbols, ACrashSendsTheEndEventAndFailsAsRecoveredPanic) {
+  testing::CommandRun run = RunCommand({"symbols"}, [&](Command& root) {
+    root.Symbols.analyzeEngine = std::make_shared<CrashingEngine>();
+  });
+  ASSERT_NE(run.Err, nullptr);
+  EXPECT_TRUE(ContainsError(run.Err, ErrRecoverPanic)) << run.Err->Text();
+  EXPECT_EQ(run.Posts, testing::FailedPattern("cli-command-symbol-Execute-error"));
+  auto report = run.Raw[3].Decode<api::model::ReportErrorV5>();
+  EXPECT_NE(report.Message.find("translation exploded"), std::string::npos) << report.Message;
 }
 
 class SkeletonsEngine final : public generate::testing::RefusingEngine {
