@@ -196,5 +196,14 @@ TEST(JavaTranspile, UnknownTokenAndNullEntries) {
             (std::vector<std::string>{"internal unknown node type at 1:1-1:0", "parse error at -", "parse error at -"}));
 }
 
+TEST(JavaTranspile, DeeplyNestedSourceConverts) {
+  // As deep as the typed tree's reader goes: blocks and parentheses nested 1,900 times.
+  const int depth = 1900;
+  Converted blocks = Convert("class C { void m() " + std::string(depth, '{') + std::string(depth, '}') + " }");
+  EXPECT_TRUE(blocks.Unit) << blocks.ProblemsText.substr(0, 200);
+  Converted parens = Convert("class C { int f = " + std::string(depth, '(') + "1" + std::string(depth, ')') + "; }");
+  EXPECT_TRUE(parens.Unit) << parens.ProblemsText.substr(0, 200);
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::ast::treesitter
