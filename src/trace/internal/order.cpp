@@ -130,11 +130,13 @@ void StableSortByTime(const std::vector<Event>& events, EventIndexes& order) {
 }
 
 // Gives system-call exits the time the exit happened rather than the time it was
-// written; the exit must follow the goroutine's last blocking system call.
-Error SetSysExitTimes(std::vector<Event>& events, const EventIndexes& order) {
+// written; the exit must follow the goroutine's last blocking system call. Marks
+// the positions in `order` whose time changed.
+Error SetSysExitTimes(std::vector<Event>& events, const EventIndexes& order,
+                      std::vector<std::size_t>& moved) {
   std::unordered_map<std::uint64_t, std::int64_t> lastSysBlock;
-  for (std::uint32_t i : order) {
-    Event& ev = events[i];
+  for (std::size_t pos = 0; pos < order.size(); ++pos) {
+    Event& ev = events[order[pos]];
     switch (ev.Type) {
       case EvGoSysBlock:
       case EvGoInSyscall:
@@ -147,6 +149,7 @@ Error SetSysExitTimes(std::vector<Event>& events, const EventIndexes& order) {
         const std::int64_t block = it == lastSysBlock.end() ? 0 : it->second;
         if (block == 0) return NewError("stray syscall exit");
         if (ts < block) return ErrTimeOrder;
+        if (ev.Ts != ts) moved.push_back(pos);
         ev.Ts = ts;
         break;
       }
@@ -155,6 +158,32 @@ Error SetSysExitTimes(std::vector<Event>& events, const EventIndexes& order) {
     }
   }
   return nullptr;
+}
+
+// The stable sort by time of a list that was sorted before the events at the
+// positions `moved` got later times: the others are still in order, so the moved
+// ones are sorted alone and merged back, ties going to the earlier position.
+void ResortMoved(const std::vector<Event>& events, EventIndexes& order,
+                 std::vector<std::size_t>& moved) {
+  if (moved.empty()) return;
+  auto ts = [&](std::size_t pos) { return events[order[pos]].Ts; };
+  std::stable_sort(moved.begin(), moved.end(),
+                   [&](std::size_t a, std::size_t b) { return ts(a) < ts(b); });
+  std::vector<bool> isMoved(order.size());
+  for (std::size_t pos : moved) isMoved[pos] = true;
+  EventIndexes out;
+  out.reserve(order.size());
+  std::size_t next = 0;  // into moved
+  for (std::size_t pos = 0; pos < order.size(); ++pos) {
+    if (isMoved[pos]) continue;
+    while (next < moved.size() && (ts(moved[next]) < ts(pos) ||
+                                   (ts(moved[next]) == ts(pos) && moved[next] < pos))) {
+      out.push_back(order[moved[next++]]);
+    }
+    out.push_back(order[pos]);
+  }
+  while (next < moved.size()) out.push_back(order[moved[next++]]);
+  order.swap(out);
 }
 
 }  // namespace
@@ -225,8 +254,9 @@ OrderResult order1007(Batches& b) {
   }
 
   if (!SortedByTime(events, res.order)) return {{}, ErrTimeOrder};
-  if (Error err = SetSysExitTimes(events, res.order)) return {{}, err};
-  StableSortByTime(events, res.order);
+  std::vector<std::size_t> moved;
+  if (Error err = SetSysExitTimes(events, res.order, moved)) return {{}, err};
+  ResortMoved(events, res.order, moved);
   return res;
 }
 

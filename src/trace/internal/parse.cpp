@@ -1,5 +1,8 @@
 #include "trace/internal/parse.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -18,10 +21,28 @@ const Error ErrTimeOrder = NewError("time stamps out of order");
 
 namespace {
 
+// Room for the events of the rest of a seekable stream, so that the list is not
+// moved while it grows: touching fresh memory is the main cost of a large trace.
+// Real traces take three or more bytes per event; reserved room that stays unused
+// is never touched. At most an eighth of the machine's memory is reserved.
+std::size_t EstimatedEvents(std::streambuf* buf) {
+  if (!buf) return 0;
+  const auto here = buf->pubseekoff(0, std::ios::cur, std::ios::in);
+  if (here < 0) return 0;
+  const auto end = buf->pubseekoff(0, std::ios::end, std::ios::in);
+  if (buf->pubseekpos(here, std::ios::in) != here || end < here) return 0;
+  const auto pages = ::sysconf(_SC_PHYS_PAGES);
+  const auto pageSize = ::sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  const auto cap = static_cast<std::size_t>(pages) / 8 * static_cast<std::size_t>(pageSize) / sizeof(Event);
+  return std::min(static_cast<std::size_t>(end - here) / 3, cap);
+}
+
 // Reads every record, building events as they come. A record that cannot become an
 // event stops the building, but the reading goes on: an unreadable stream is the
 // error to report first.
 Error ReadAndBuild(std::istream& r, int ver, StringTable& strings, EventBuilder& builder) {
+  builder.batches().events.reserve(EstimatedEvents(r.rdbuf()));
   ByteReader in(r.rdbuf(), 16);
   RecordReader records(in, ver, strings);
   RawRecord rec;
