@@ -1,0 +1,42 @@
+#include "cmd/kelvatrix-local/cmd/command_trace.h"
+
+#include "cmd/kelvatrix-local/cmd/command_telemetry.h"
+#include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "model/errors/panic.h"
+#include "trace/create_task_visualization.h"
+
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
+
+const reflect::Type* commandTrace::ReflectType() {
+  static const reflect::Type* t =
+      frame::CommandRecordBuilder<commandTrace>(kPackage, "commandTrace")
+          .Field<&commandTrace::TraceFile>(
+              "TraceFile", {.option = "trace-file", .description = "The file path to the trace file.", .required = true})
+          .Field<&commandTrace::OutputFile>(
+              "OutputFile",
+              {.option = "output-file", .description = "The file path where the output should be written to.",
+               .required = true})
+          .Build();
+  return t;
+}
+
+Error commandTrace::Execute(const std::vector<std::string>&) {
+  Error err;
+  Error crash = RecoverPanics([&]() -> Error {
+    // Its end event goes out before a crash is caught.
+    TracedCommand traced(*options, "trace");
+    err = trace::CreateTaskVisualization(TraceFile, OutputFile);
+    return nullptr;
+  });
+  return crash ? crash : err;
+}
+
+Error commandTrace::HandleFatalError(std::string_view step, const Error& err) {
+  if (options) {
+    options->initTelemetry();
+    options->sendErrorReport("cli-command-trace-" + std::string(step) + "-error", err);
+  }
+  return err;
+}
+
+}  // namespace kelvatrix::cmd::kelvatrix_local::cmd
