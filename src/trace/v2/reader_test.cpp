@@ -199,5 +199,23 @@ TEST(ReaderTest, RefusesMalformedBatchesWithoutCrashing) {
   }
 }
 
+TEST(ReaderTest, SurvivesEveryCutAndEveryChangedByteOfATrace) {
+  const std::string good = TaskWithRegionAndLog().Bytes();
+  for (std::size_t n = 0; n < good.size(); ++n) {
+    ReadAll r = Read(good.substr(0, n));
+    // A cut at a batch's end reads as a trace of fewer batches, anywhere else it fails.
+    if (!r.Err) EXPECT_LE(r.Events.size(), 8u) << n;
+  }
+  std::size_t refused = 0;
+  for (std::size_t at = 16; at < good.size(); ++at) {
+    for (unsigned char b : {0x00, 0x01, 0x7f, 0x80, 0xff}) {
+      std::string changed = good;
+      changed[at] = static_cast<char>(b);
+      if (Read(changed).Err) ++refused;
+    }
+  }
+  EXPECT_GT(refused, 0u);
+}
+
 }  // namespace
 }  // namespace kelvatrix::trace::v2
