@@ -1,5 +1,6 @@
 #include "trace/internal/parse.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -38,11 +39,24 @@ std::size_t EstimatedEvents(std::streambuf* buf) {
   return std::min(static_cast<std::size_t>(end - here) / 3, cap);
 }
 
+// Reserves room for n events; large room is asked to be backed by huge pages,
+// which take a fraction of the page faults.
+void ReserveEvents(std::vector<Event>& events, std::size_t n) {
+  events.reserve(n);
+  const std::size_t bytes = events.capacity() * sizeof(Event);
+  constexpr std::size_t kHugePage = 2 << 20;
+  if (bytes < 4 * kHugePage) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(events.data());
+  const std::uintptr_t first = (begin + kHugePage - 1) & ~(kHugePage - 1);
+  const std::uintptr_t last = (begin + bytes) & ~(kHugePage - 1);
+  if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+}
+
 // Reads every record, building events as they come. A record that cannot become an
 // event stops the building, but the reading goes on: an unreadable stream is the
 // error to report first.
 Error ReadAndBuild(std::istream& r, int ver, StringTable& strings, EventBuilder& builder) {
-  builder.batches().events.reserve(EstimatedEvents(r.rdbuf()));
+  ReserveEvents(builder.batches().events, EstimatedEvents(r.rdbuf()));
   ByteReader in(r.rdbuf(), 16);
   RecordReader records(in, ver, strings);
   RawRecord rec;
