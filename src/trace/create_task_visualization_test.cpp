@@ -146,6 +146,15 @@ TEST(CreateTaskVisualizationTest, DrawsTheTasksOfATraceRecordedByGo119) {
   EXPECT_GE(roots[1]->StartTime, outer.EndTime);
 }
 
+TEST(CreateTaskVisualizationTest, WritesNullDataForAGo119TraceWithoutTasks) {
+  TemporaryDirectory dir;
+  std::string trace = testing::RecordTrace(dir, testing::kNoTasksProgram);
+  ASSERT_FALSE(trace.empty());
+  std::string page = dir / "page.html";
+  ASSERT_EQ(CreateTaskVisualization(trace, page), nullptr);
+  EXPECT_EQ(testing::PageData(osutils::ReadFile(page).Bytes), "null");
+}
+
 // The data of an internal error as text: each member of its list, texts quoted.
 std::string DataText(const reflect::Any& data) {
   const auto* list = data.As<std::vector<reflect::Any>>();

@@ -47,12 +47,35 @@ func main() {
 }
 )go";
 
-/// Records the trace of `kNestedTasksProgram` with the installed Go into `dir`; the
-/// path of the trace, or empty (with a test failure) when Go could not run it.
-inline std::string RecordNestedTasksTrace(const osutils::testing::TemporaryDirectory& dir) {
+/// A program that records a trace without tasks (a log outside any task would fail).
+inline constexpr std::string_view kNoTasksProgram = R"go(package main
+
+import (
+	"os"
+	"runtime/trace"
+)
+
+func main() {
+	f, err := os.Create(os.Args[1])
+	if err != nil {
+		panic(err)
+	}
+	if err := trace.Start(f); err != nil {
+		panic(err)
+	}
+	trace.Stop()
+	if err := f.Close(); err != nil {
+		panic(err)
+	}
+}
+)go";
+
+/// Records the trace of `program` with the installed Go into `dir`; the path of the
+/// trace, or empty (with a test failure) when Go could not run it.
+inline std::string RecordTrace(const osutils::testing::TemporaryDirectory& dir, std::string_view program) {
   std::string source = dir / "main.go";
-  std::string trace = dir / "nested.trace";
-  if (Error err = osutils::WriteFileAtomically(source, kNestedTasksProgram, 0644)) {
+  std::string trace = dir / "recorded.trace";
+  if (Error err = osutils::WriteFileAtomically(source, program, 0644)) {
     ADD_FAILURE() << err->Text();
     return "";
   }
@@ -64,6 +87,10 @@ inline std::string RecordNestedTasksTrace(const osutils::testing::TemporaryDirec
     return "";
   }
   return trace;
+}
+
+inline std::string RecordNestedTasksTrace(const osutils::testing::TemporaryDirectory& dir) {
+  return RecordTrace(dir, kNestedTasksProgram);
 }
 
 /// The JSON between the page's data assignment and the end of its statement.
