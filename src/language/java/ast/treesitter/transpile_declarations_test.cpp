@@ -73,6 +73,20 @@ TEST(JavaTranspileDeclarations, TypeDeclarations) {
   for (const Case& c : cases) EXPECT_EQ(FirstType(c.Source), c.Want) << c.Source;
 }
 
+TEST(JavaTranspileDeclarations, StraySemicolonsInBodies) {
+  const Case cases[] = {
+      {"class A { ; int x; ; }", "ClassOrInterfaceDeclaration(Name=A ExtendedTypes=[] ImplementedTypes=[] Members=["
+                                 "FieldDeclaration(Variables=[VariableDeclarator(Type=PrimitiveType(Type=Integer) "
+                                 "Name=x)])])"},
+      {"interface I { ; }", "ClassOrInterfaceDeclaration(IsInterface=true Name=I Members=[])"},
+      {"enum E { A, B, ; ; }", "EnumDeclaration(Name=E ImplementedTypes=[] Entries=[EnumConstantDeclaration(Name=A "
+                               "Arguments=[] ClassBody=[]), EnumConstantDeclaration(Name=B Arguments=[] "
+                               "ClassBody=[])] Members=[])"},
+      {"@interface N { ; }", "AnnotationDeclaration(Name=N Members=[])"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstType(c.Source), c.Want) << c.Source;
+}
+
 TEST(JavaTranspileDeclarations, RefusedHeaderTypes) {
   const Case cases[] = {
       {"class A extends int {}", "problems: unsupported node type at 1:17-1:19"},
