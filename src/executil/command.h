@@ -2,9 +2,11 @@
 // `Command`: the description of one child-process run.
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "executil/reader.h"
@@ -35,6 +37,9 @@ struct Command {
   bool EnvPassThrough = false;
   /// Capture standard output and standard error separately.
   bool Capture = false;
+  /// With `Capture`: standard output goes to this function as it arrives, chunk by
+  /// chunk, instead of into the result (for answers too large to hold at once).
+  std::function<void(std::string_view)> OnStdout;
   /// Capture the output and also forward it to this program's output and error.
   bool CaptureAndOutput = false;
   /// Standard error goes where standard output goes.

@@ -117,6 +117,7 @@ struct Sink {
   Fd fd;
   std::string* capture = nullptr;
   int forward = -1;
+  const std::function<void(std::string_view)>* consume = nullptr;  // instead of `capture`
 };
 
 bool WriteAll(int fd, const char* p, std::size_t n) {
@@ -315,7 +316,9 @@ class Watch {
       s.fd.Reset();
       return;
     }
-    if (s.capture) {
+    if (s.consume) {
+      (*s.consume)(std::string_view(buf, static_cast<std::size_t>(k)));
+    } else if (s.capture) {
       s.capture->append(buf, static_cast<std::size_t>(k));
       // Cut back to the tail once twice the limit is held, so cutting stays cheap.
       if (s.capture->size() > 2 * maxCapture && s.capture->size() > kChunk) {
@@ -423,6 +426,7 @@ RunResult Run(Command& cmd) {
     if (ok) req.Stdio[1] = req.Stdio[2] = out.write.Get();
   } else if (cmd.Capture) {
     ok = capture(out, &result->StdOut, -1) && capture(errPipe, &result->StdErr, -1);
+    if (ok && cmd.OnStdout) sinks.front().consume = &cmd.OnStdout;
     if (ok) req.Stdio[1] = out.write.Get(), req.Stdio[2] = errPipe.write.Get();
   } else {
     req.Stdio[1] = OwnStream(1, devnull.Get());

@@ -177,38 +177,38 @@ func handleLint(w *jsonWriter, req *request) {
 	infos = append(infos, rest...)
 
 	tables := newTypeTables(conf.Fset)
-	w.key("packages")
-	w.beginArray()
+	out := newPackageWriter(w, tables, req.Stream)
 	for _, info := range infos {
-		w.beginObject()
-		w.key("path")
-		w.string(info.Pkg.Path())
-		w.key("name")
-		w.string(info.Pkg.Name())
-		w.key("initial")
-		w.bool(linted[info])
-		w.key("complete")
-		w.bool(info.Pkg.Complete())
-		w.key("errors")
-		writeErrors(w, conf.Fset, dropCgoErrors(conf.Fset, importsC, info.Errors))
-		w.key("fileNames")
-		w.beginArray()
+		pw := out.begin()
+		pw.beginObject()
+		pw.key("path")
+		pw.string(info.Pkg.Path())
+		pw.key("name")
+		pw.string(info.Pkg.Name())
+		pw.key("initial")
+		pw.bool(linted[info])
+		pw.key("complete")
+		pw.bool(info.Pkg.Complete())
+		pw.key("errors")
+		writeErrors(pw, conf.Fset, dropCgoErrors(conf.Fset, importsC, info.Errors))
+		pw.key("fileNames")
+		pw.beginArray()
 		for _, f := range info.Files {
-			w.string(conf.Fset.File(f.Pos()).Name())
+			pw.string(conf.Fset.File(f.Pos()).Name())
 		}
-		w.endArray()
+		pw.endArray()
 		if linted[info] {
-			w.key("files")
-			w.beginArray()
+			pw.key("files")
+			pw.beginArray()
 			for _, f := range info.Files {
-				encodeFile(w, conf.Fset, nil, f, &info.Info, tables, nil)
+				encodeFile(pw, conf.Fset, nil, f, &info.Info, tables, nil)
 			}
-			w.endArray()
+			pw.endArray()
 		}
-		w.endObject()
+		pw.endObject()
+		out.end()
 	}
-	w.endArray()
-	tables.write(w)
+	out.finish()
 }
 
 type lintError string

@@ -83,32 +83,32 @@ func handleLoad(w *jsonWriter, req *request) {
 		sort.Slice(rest, func(i, j int) bool { return rest[i].Pkg.Path() < rest[j].Pkg.Path() })
 		infos = append(infos, rest...)
 	}
-	w.key("packages")
-	w.beginArray()
+	out := newPackageWriter(w, tables, req.Stream)
 	for _, info := range infos {
-		w.beginObject()
-		w.key("path")
-		w.string(info.Pkg.Path())
-		w.key("name")
-		w.string(info.Pkg.Name())
-		w.key("initial")
-		w.bool(initial[info])
-		w.key("complete")
-		w.bool(info.Pkg.Complete())
-		w.key("errors")
-		writeErrors(w, conf.Fset, info.Errors)
+		pw := out.begin()
+		pw.beginObject()
+		pw.key("path")
+		pw.string(info.Pkg.Path())
+		pw.key("name")
+		pw.string(info.Pkg.Name())
+		pw.key("initial")
+		pw.bool(initial[info])
+		pw.key("complete")
+		pw.bool(info.Pkg.Complete())
+		pw.key("errors")
+		writeErrors(pw, conf.Fset, info.Errors)
 		if !req.NoSyntax {
-			w.key("files")
-			w.beginArray()
+			pw.key("files")
+			pw.beginArray()
 			for _, f := range info.Files {
-				encodeFile(w, conf.Fset, nil, f, &info.Info, tables, nil)
+				encodeFile(pw, conf.Fset, nil, f, &info.Info, tables, nil)
 			}
-			w.endArray()
+			pw.endArray()
 		}
-		w.endObject()
+		pw.endObject()
+		out.end()
 	}
-	w.endArray()
-	tables.write(w)
+	out.finish()
 }
 
 // goroot is the Go installation whose standard library the loader reads: the

@@ -55,6 +55,9 @@ type request struct {
 	File   string `json:"file"`
 	// edit: the script applied to Files
 	Edits []editSpec `json:"edits"`
+	// load, lint: each package on a line of its own before the answer, with the
+	// table records it adds, so that neither side holds the whole answer
+	Stream bool `json:"stream"`
 	// check: the listing the caller computed from an earlier parse
 	Listing string `json:"listing"`
 	// testing the caller's handling of a failing helper
@@ -75,9 +78,19 @@ func main() {
 	serve(os.Stdin, os.Stdout)
 }
 
+// emitLine writes one line ahead of the answer; nil when lines cannot be
+// streamed (the handlers then put everything into the answer).
+var emitLine func([]byte)
+
 func serve(in *os.File, out *os.File) {
 	r := bufio.NewReaderSize(in, 1<<20)
 	bw := bufio.NewWriterSize(out, 1<<20)
+	emitLine = func(b []byte) {
+		bw.Write(b)
+		bw.WriteByte('\n')
+		bw.Flush()
+	}
+	defer func() { emitLine = nil }()
 	for {
 		line, err := r.ReadBytes('\n')
 		if len(line) > 0 {

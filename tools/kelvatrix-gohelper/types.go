@@ -14,6 +14,8 @@ type typeTables struct {
 	types   []types.Type
 	objIDs  map[types.Object]int
 	objList []types.Object
+	// how many records of each list were written (streamed answers)
+	writtenTypes, writtenObjects int
 }
 
 func newTypeTables(fset *token.FileSet) *typeTables {
@@ -54,19 +56,19 @@ func (t *typeTables) typeList(w *jsonWriter, l *types.TypeList) {
 	w.endArray()
 }
 
-// write writes both tables; records refer to each other by id, and writing one
-// may intern more, so both lists are drained together.
+// write writes both tables' records not written yet; records refer to each
+// other by id, and writing one may intern more, so both lists are drained
+// together.
 func (t *typeTables) write(w *jsonWriter) {
 	var typesOut, objects jsonWriter
 	typesOut.beginArray()
 	objects.beginArray()
-	ti, oi := 0, 0
-	for ti < len(t.types) || oi < len(t.objList) {
-		for ; ti < len(t.types); ti++ {
-			t.writeType(&typesOut, t.types[ti])
+	for t.writtenTypes < len(t.types) || t.writtenObjects < len(t.objList) {
+		for ; t.writtenTypes < len(t.types); t.writtenTypes++ {
+			t.writeType(&typesOut, t.types[t.writtenTypes])
 		}
-		for ; oi < len(t.objList); oi++ {
-			t.writeObject(&objects, t.objList[oi])
+		for ; t.writtenObjects < len(t.objList); t.writtenObjects++ {
+			t.writeObject(&objects, t.objList[t.writtenObjects])
 		}
 	}
 	typesOut.endArray()
@@ -77,6 +79,48 @@ func (t *typeTables) write(w *jsonWriter) {
 	w.key("objects")
 	w.sep()
 	w.buf = append(w.buf, objects.buf...)
+}
+
+// packageWriter writes the packages of an answer: into the answer's "packages",
+// or, when streaming, each as a line of its own with the records it added.
+type packageWriter struct {
+	w      *jsonWriter
+	tables *typeTables
+	stream bool
+	pw     jsonWriter
+}
+
+func newPackageWriter(w *jsonWriter, tables *typeTables, stream bool) *packageWriter {
+	pw := &packageWriter{w: w, tables: tables, stream: stream && emitLine != nil}
+	w.key("packages")
+	w.beginArray()
+	return pw
+}
+
+// begin returns the writer of one package's object.
+func (p *packageWriter) begin() *jsonWriter {
+	if !p.stream {
+		return p.w
+	}
+	p.pw = jsonWriter{}
+	p.pw.beginObject()
+	p.pw.key("package")
+	return &p.pw
+}
+
+func (p *packageWriter) end() {
+	if !p.stream {
+		return
+	}
+	p.tables.write(&p.pw)
+	p.pw.endObject()
+	emitLine(p.pw.buf)
+	p.pw = jsonWriter{}
+}
+
+func (p *packageWriter) finish() {
+	p.w.endArray()
+	p.tables.write(p.w)
 }
 
 func pkgPathName(p *types.Package) (string, string) {

@@ -125,6 +125,20 @@ struct LintAnswer {
   }
 };
 
+struct StreamedPackageAnswer {
+  PackageAnswer Package;
+  std::vector<TypeRecord> Types;
+  std::vector<ObjectRecord> Objects;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<StreamedPackageAnswer>(kPkg, "StreamedPackageAnswer")
+                                        .Field<&StreamedPackageAnswer::Package>("Package", {.json = "package"})
+                                        .Field<&StreamedPackageAnswer::Types>("Types", {.json = "types"})
+                                        .Field<&StreamedPackageAnswer::Objects>("Objects", {.json = "objects"})
+                                        .Build();
+    return t;
+  }
+};
+
 struct PackageErrorAnswer {
   std::string Text;
   Int Kind = 0;
@@ -579,6 +593,42 @@ void ReadTablesAndPackages(Answer& a, Result& r) {
 }
 
 }  // namespace
+
+StreamedPackages::StreamedPackages() : tables_(std::make_shared<TypeTables>()) {}
+
+Error StreamedPackages::ReadLine(std::string_view line) {
+  StreamedPackageAnswer a;
+  if (Error err = Decode(line, &a)) return err;
+  tables_->Types.insert(tables_->Types.end(), std::make_move_iterator(a.Types.begin()),
+                        std::make_move_iterator(a.Types.end()));
+  tables_->Objects.insert(tables_->Objects.end(), std::make_move_iterator(a.Objects.begin()),
+                          std::make_move_iterator(a.Objects.end()));
+  std::vector<PackageAnswer> one;
+  one.push_back(std::move(a.Package));
+  Error err;
+  if (!ReadPackages(one, &packages_, &err)) return err;
+  return nullptr;
+}
+
+namespace {
+
+template <class Result>
+void JoinStreamed(Result& r, std::vector<LoadedPackage>& packages, std::shared_ptr<TypeTables>& tables) {
+  if (r.Err) return;
+  if (r.Types) {
+    tables->Types.insert(tables->Types.end(), r.Types->Types.begin(), r.Types->Types.end());
+    tables->Objects.insert(tables->Objects.end(), r.Types->Objects.begin(), r.Types->Objects.end());
+  }
+  r.Types = std::move(tables);
+  packages.insert(packages.end(), std::make_move_iterator(r.Packages.begin()),
+                  std::make_move_iterator(r.Packages.end()));
+  r.Packages = std::move(packages);
+}
+
+}  // namespace
+
+void StreamedPackages::Finish(LoadResult& r) { JoinStreamed(r, packages_, tables_); }
+void StreamedPackages::Finish(LintLoadResult& r) { JoinStreamed(r, packages_, tables_); }
 
 LintLoadResult ReadLintAnswer(std::string_view line) {
   LintLoadResult r;

@@ -20,6 +20,22 @@ ParseResult ReadParseAnswer(std::string_view line, const GivenSources& given);
 LoadResult ReadLoadAnswer(std::string_view line);
 /// Reads a "lint" answer.
 LintLoadResult ReadLintAnswer(std::string_view line);
+/// The package lines that come before a streamed "load" or "lint" answer, read
+/// one at a time so that only one package's JSON is held at once.
+class StreamedPackages {
+ public:
+  StreamedPackages();
+  /// Reads one line: a package with the table records it added.
+  Error ReadLine(std::string_view line);
+  /// Puts the streamed packages and records before the answer's own.
+  void Finish(LoadResult& r);
+  void Finish(LintLoadResult& r);
+
+ private:
+  std::vector<LoadedPackage> packages_;
+  std::shared_ptr<TypeTables> tables_;
+};
+
 /// Reads a "packages" answer.
 PackagesResult ReadPackagesAnswer(std::string_view line);
 /// Reads an "edit" answer.

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <type_traits>
 
 #include "encoding/json.h"
 #include "executil/look_path.h"
@@ -35,6 +36,7 @@ struct Request {
   std::vector<std::string> Patterns, Tags;
   std::string Dir;
   std::vector<EditStep> Edits;
+  bool Stream = false;
   static const reflect::Type* ReflectType() {
     static const reflect::Type* t = reflect::RecordBuilder<Request>(kPkg, "Request")
                                         .Field<&Request::ID>("ID", {.json = "id"})
@@ -53,6 +55,7 @@ struct Request {
                                         .Field<&Request::Tags>("Tags", {.json = "tags", .omitEmpty = true})
                                         .Field<&Request::Dir>("Dir", {.json = "dir", .omitEmpty = true})
                                         .Field<&Request::Edits>("Edits", {.json = "edits", .omitEmpty = true})
+                                        .Field<&Request::Stream>("Stream", {.json = "stream", .omitEmpty = true})
                                         .Build();
     return t;
   }
@@ -152,12 +155,37 @@ std::pair<std::shared_ptr<GoHelper>, Error> GoHelper::Find(const std::string& gi
 }
 
 GoHelper::Exchanged GoHelper::Exchange(const std::string& requestLine, std::string_view op) const {
+  return ExchangeLines(requestLine, op, nullptr);
+}
+
+GoHelper::Exchanged GoHelper::ExchangeLines(const std::string& requestLine, std::string_view op,
+                                            const std::function<Error(std::string_view)>& onLine) const {
   executil::Command cmd;
   cmd.Cmd = {path_};
   cmd.Input = executil::NewStringReader(requestLine + "\n");
   cmd.Capture = true;
   cmd.Timeout = timeout_;
   cmd.Env = env_;
+  // Lines are handed on once the next one begins, so the last one stays: the answer.
+  std::string pending, partial;
+  bool complete = false;  // `pending` holds a whole line
+  Error lineErr;
+  std::size_t lines = 0;
+  if (onLine) {
+    cmd.OnStdout = [&](std::string_view chunk) {
+      while (!chunk.empty()) {
+        auto nl = chunk.find('\n');
+        partial.append(chunk.substr(0, nl));
+        if (nl == std::string_view::npos) return;
+        chunk.remove_prefix(nl + 1);
+        if (complete && !lineErr) lineErr = onLine(pending);
+        pending = std::move(partial);
+        partial.clear();
+        complete = true;
+        ++lines;
+      }
+    };
+  }
   auto run = executil::Run(cmd);
   HelperFailure failure{path_, std::string(op), 0, {}, {}};
   if (run.Result) {
@@ -168,7 +196,16 @@ GoHelper::Exchanged GoHelper::Exchange(const std::string& requestLine, std::stri
     failure.Detail = run.Err->Text();
     return {{}, failure.Stderr, NewInternalError(ErrGoHelperFailed, failure)};
   }
-  std::string out = std::move(run.Result->StdOut);
+  std::string out;
+  if (onLine) {
+    if (!complete || !partial.empty()) {
+      failure.Detail = "answer does not end its last line: " + partial.substr(0, 200);
+      return {{}, failure.Stderr, NewInternalError(ErrGoHelperMalformedAnswer, failure)};
+    }
+    if (lineErr) return {{}, failure.Stderr, lineErr};
+    return {std::move(pending), std::move(failure.Stderr), nullptr};
+  }
+  out = std::move(run.Result->StdOut);
   // One request, one answer line.
   if (out.empty() || out.back() != '\n' || out.find('\n') != out.size() - 1) {
     failure.Detail = "answer is not one line: " + out.substr(0, 200);
@@ -183,19 +220,24 @@ namespace {
 // Adds the helper's standard error to reading errors by running through `Exchange`
 // first; a malformed answer keeps the first bytes of the answer as its data.
 template <class Result, class ReadFn>
-Result Ask(const GoHelper& h, Request& req, ReadFn read) {
+Result Ask(const GoHelper& h, Request& req, ReadFn read, StreamedPackages* streamed = nullptr) {
   Result r;
+  req.Stream = streamed != nullptr;
   auto [line, err] = Encode(req);
   if (err) {
     r.Err = NewInternalError(err);
     return r;
   }
-  auto ex = h.Exchange(line, req.Op);
+  auto ex = streamed ? h.ExchangeLines(line, req.Op, [&](std::string_view l) { return streamed->ReadLine(l); })
+                     : h.Exchange(line, req.Op);
   if (ex.Err) {
     r.Err = ex.Err;
     return r;
   }
   r = read(ex.Answer);
+  if constexpr (std::is_same_v<Result, LoadResult> || std::is_same_v<Result, LintLoadResult>) {
+    if (streamed) streamed->Finish(r);
+  }
   if (r.Err && ContainsError(r.Err, ErrGoHelperMalformedAnswer)) {
     r.Err = NewInternalError(ErrGoHelperMalformedAnswer, HelperFailure{h.Path(), req.Op, 0, ex.Stderr, r.Err->Text()});
   }
@@ -230,7 +272,8 @@ LoadResult GoHelper::Load(const LoadRequest& request) const {
   req.Packages = request.Packages;
   req.AllPackages = request.AllPackages;
   req.NoSyntax = request.NoSyntax;
-  return Ask<LoadResult>(*this, req, [](std::string_view a) { return ReadLoadAnswer(a); });
+  StreamedPackages streamed;
+  return Ask<LoadResult>(*this, req, [](std::string_view a) { return ReadLoadAnswer(a); }, &streamed);
 }
 
 LintLoadResult GoHelper::LintLoad(const LintLoadRequest& request) const {
@@ -241,7 +284,8 @@ LintLoadResult GoHelper::LintLoad(const LintLoadRequest& request) const {
   req.Dir = request.Dir;
   req.Patterns = request.Patterns;
   req.Tags = request.Tags;
-  return Ask<LintLoadResult>(*this, req, [](std::string_view a) { return ReadLintAnswer(a); });
+  StreamedPackages streamed;
+  return Ask<LintLoadResult>(*this, req, [](std::string_view a) { return ReadLintAnswer(a); }, &streamed);
 }
 
 FormatResult GoHelper::Format(std::string_view source) const {

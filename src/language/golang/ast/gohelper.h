@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -219,6 +220,10 @@ class GoHelper {
     Error Err;
   };
   Exchanged Exchange(const std::string& requestLine, std::string_view op) const;
+  /// Like `Exchange` for an answer that streams: every line before the last goes
+  /// to `onLine` as it arrives; the first error it returns is the exchange's.
+  Exchanged ExchangeLines(const std::string& requestLine, std::string_view op,
+                          const std::function<Error(std::string_view)>& onLine) const;
 
  private:
   std::string path_;

@@ -416,6 +416,33 @@ TEST_F(GoHelperFailure, BecomesInternalErrorWithStderr) {
   }
 }
 
+// A streamed load: package lines before the answer; a malformed or cut line is
+// the helper's fault and nothing of the load is kept.
+TEST_F(GoHelperFailure, StreamedLoadLines) {
+  const std::string pkg = R"({"package":{"path":"p","name":"p","initial":true,"complete":true,"errors":[]},"types":[{"string":"int","kind":"basic","name":"int","basicKind":2}],"objects":[]})";
+  const std::string answer = R"({"id":1,"reported":[],"packages":[],"types":[{"string":"bool","kind":"basic","name":"bool","basicKind":1}],"objects":[]})";
+  {
+    GoHelper h(Script("ok", "cat >/dev/null; echo '" + pkg + "'; echo '" + pkg + "'; echo '" + answer + "'"));
+    auto r = h.Load({});
+    ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+    ASSERT_EQ(r.Packages.size(), 2u);
+    EXPECT_EQ(r.Packages[1].Path, "p");
+    ASSERT_EQ(r.Types->Types.size(), 3u);  // the streamed records first, then the answer's
+    EXPECT_EQ(r.Types->Types[2].String, "bool");
+  }
+  for (const auto& [name, body] : std::vector<std::pair<std::string, std::string>>{
+           {"badline", "cat >/dev/null; echo 'not json'; echo '" + answer + "'"},
+           {"cut", "cat >/dev/null; echo '" + pkg + "'; printf '{\"id\":1'"},
+           {"none", "cat >/dev/null"}}) {
+    GoHelper h(Script(name, body));
+    auto r = h.Load({});
+    ASSERT_NE(r.Err, nullptr) << name;
+    EXPECT_TRUE(ContainsError(r.Err, ErrGoHelperMalformedAnswer) || ContainsError(r.Err, ErrGoHelperFailed))
+        << name << ": " << r.Err->Text();
+    EXPECT_TRUE(r.Packages.empty()) << name;
+  }
+}
+
 TEST(GoHelperFailureReal, CrashOfTheRealHelper) {
   auto ex = Helper().Exchange(R"({"id":1,"op":"crash"})", "crash");
   ASSERT_NE(ex.Err, nullptr);

@@ -118,12 +118,27 @@ void BM_ParsePathsWithTypesGorootProject(benchmark::State& state) {
     line += "]}";
     firstPackage = false;
   }
-  line += "]}";
+  line += "],\"stream\":true}";
+  // The answer streams package by package; reading overlaps the helper's work, so
+  // the read time is the C++ side's share of the whole.
+  StreamedPackages streamed;
+  std::size_t answerBytes = 0;
+  std::chrono::steady_clock::duration readTime{};
   auto t0 = std::chrono::steady_clock::now();
-  auto exchanged = helper->Exchange(line, "load");
+  auto exchanged = helper->ExchangeLines(line, "load", [&](std::string_view l) {
+    answerBytes += l.size() + 1;
+    auto r0 = std::chrono::steady_clock::now();
+    Error err = streamed.ReadLine(l);
+    readTime += std::chrono::steady_clock::now() - r0;
+    return err;
+  });
   auto t1 = std::chrono::steady_clock::now();
+  answerBytes += exchanged.Answer.size() + 1;
   auto read = ReadLoadAnswer(exchanged.Answer);
+  streamed.Finish(read);
   auto t2 = std::chrono::steady_clock::now();
+  readTime += t2 - t1;
+  if (exchanged.Err) read.Err = exchanged.Err;
   struct rusage self{}, children{};
   ::getrusage(RUSAGE_SELF, &self);
   ::getrusage(RUSAGE_CHILDREN, &children);
@@ -140,9 +155,9 @@ void BM_ParsePathsWithTypesGorootProject(benchmark::State& state) {
   state.counters["files"] = static_cast<double>(fileCount);
   state.counters["packages"] = static_cast<double>(packages.size());
   state.counters["problems"] = static_cast<double>(loaded.Problems.size());
-  state.counters["answer_MB"] = static_cast<double>(exchanged.Answer.size()) / 1e6;
-  state.counters["helper_s"] = Seconds(t1 - t0);
-  state.counters["read_s"] = Seconds(t2 - t1);
+  state.counters["answer_MB"] = static_cast<double>(answerBytes) / 1e6;
+  state.counters["load_s"] = Seconds(t2 - t0);
+  state.counters["read_s"] = Seconds(readTime);
   state.counters["self_peak_MB"] = static_cast<double>(self.ru_maxrss) / 1024;
   state.counters["helper_peak_MB"] = static_cast<double>(children.ru_maxrss) / 1024;
   state.counters["vet_s"] = Seconds(vetEnd - vetStart);

@@ -1,0 +1,93 @@
+package main
+
+import (
+	"bufio"
+	"encoding/json"
+	"fmt"
+	"os"
+	"reflect"
+	"sort"
+	"testing"
+)
+
+// texts are the records' kinds, names and strings, sorted.
+func texts(records []interface{}) []string {
+	var out []string
+	for _, r := range records {
+		m := r.(map[string]interface{})
+		out = append(out, fmt.Sprint(m["kind"], m["name"], m["string"], m["pkg"]))
+	}
+	sort.Strings(out)
+	return out
+}
+
+// serveLines runs the serving loop over one request and returns its output lines.
+func serveLines(t *testing.T, req interface{}) [][]byte {
+	t.Helper()
+	line, _ := json.Marshal(req)
+	inR, inW, _ := os.Pipe()
+	outR, outW, _ := os.Pipe()
+	go func() {
+		inW.Write(append(line, '\n'))
+		inW.Close()
+	}()
+	done := make(chan struct{})
+	go func() {
+		serve(inR, outW)
+		outW.Close()
+		close(done)
+	}()
+	var lines [][]byte
+	sc := bufio.NewScanner(outR)
+	sc.Buffer(nil, 1<<30)
+	for sc.Scan() {
+		lines = append(lines, append([]byte(nil), sc.Bytes()...))
+	}
+	<-done
+	return lines
+}
+
+func TestStreamedLoadEqualsTheWholeAnswer(t *testing.T) {
+	g := gopath(t)
+	req := map[string]interface{}{"id": 3, "op": "load", "gopath": g, "allPackages": true,
+		"packages": []packageSpec{{Path: "hello", Files: []string{g + "/src/hello/hello.go"}}}}
+	whole := serveLines(t, req)
+	req["stream"] = true
+	streamed := serveLines(t, req)
+	if len(whole) != 1 || len(streamed) < 3 {
+		t.Fatalf("%d whole and %d streamed lines", len(whole), len(streamed))
+	}
+	var want map[string]interface{}
+	json.Unmarshal(whole[0], &want)
+	// The packages and the records they added, line by line, then the rest.
+	var packages, types, objects []interface{}
+	for _, l := range streamed[:len(streamed)-1] {
+		var m map[string]interface{}
+		if err := json.Unmarshal(l, &m); err != nil {
+			t.Fatal(err)
+		}
+		packages = append(packages, m["package"])
+		types = append(types, m["types"].([]interface{})...)
+		objects = append(objects, m["objects"].([]interface{})...)
+	}
+	var last map[string]interface{}
+	json.Unmarshal(streamed[len(streamed)-1], &last)
+	if len(last["packages"].([]interface{})) != 0 {
+		t.Errorf("the answer repeats packages")
+	}
+	types = append(types, last["types"].([]interface{})...)
+	objects = append(objects, last["objects"].([]interface{})...)
+	// Streaming interns records in another order, so ids may differ; the records
+	// themselves are the same.
+	if len(packages) != len(want["packages"].([]interface{})) {
+		t.Errorf("%d packages streamed, want %d", len(packages), len(want["packages"].([]interface{})))
+	}
+	for key, got := range map[string][]interface{}{"types": types, "objects": objects} {
+		if !reflect.DeepEqual(texts(got), texts(want[key].([]interface{}))) {
+			t.Errorf("streamed %s differ", key)
+		}
+	}
+	if !reflect.DeepEqual(last["reported"], want["reported"]) || last["id"] != want["id"] {
+		t.Errorf("answer %v, want %v", last["reported"], want["reported"])
+	}
+}
