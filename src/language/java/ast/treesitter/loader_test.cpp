@@ -102,6 +102,8 @@ TEST_F(JavaLoader, StartFiles) {
       {{{"src/main/java/app/Main.java", false}, {"src/main/java/./app//Main.java", false},
         {dir / "src/main/java/app/../app/Main.java", false}},
        "src/main/java/app/Main.java"},
+      // A production file named and walked is converted once.
+      {{{"src/main/java/lib2/X.java", false}, {"src/main/java/lib2", false}}, "src/main/java/lib2/X.java"},
       // The later entry for a directory replaces the earlier one.
       {{{"src/main/java", true}, {"src/main/java/Missing.java", true}}, ""},
   };
