@@ -6,12 +6,9 @@ namespace kelvatrix::scripts::kelvatrix_lint::golang {
 
 bool AttributeQuotes(const Pass&, const ast::Node&) { return true; }
 bool EmbeddedStructsShouldBeFirstGroup(const Pass&, const ast::Node&) { return true; }
-bool EmptyLineBeforeSomeStatements(const Pass&, const ast::Node&) { return true; }
-bool EmptyLines(const Pass&, const ast::Node&) { return true; }
 bool ForbiddenPackages(const Pass&, const ast::Node&) { return true; }
 bool ForbiddenTestingPackages(const Pass&, const ast::Node&) { return true; }
 bool FormattingOfCompositeLiterals(const Pass&, const ast::Node&) { return true; }
-bool NoNewLineAfterAssignOperator(const Pass&, const ast::Node&) { return true; }
 bool PackageName(const Pass&, const ast::Node&) { return true; }
 bool TemporaryDirectoryInTestFile(const Pass&, const ast::Node&) { return true; }
 bool ThreeImportGroups(const Pass&, const ast::Node&) { return true; }
