@@ -4,11 +4,8 @@
 // report nothing, so that the table and the order of the tasks stay complete.
 namespace kelvatrix::scripts::kelvatrix_lint::golang {
 
-bool AttributeQuotes(const Pass&, const ast::Node&) { return true; }
-bool EmbeddedStructsShouldBeFirstGroup(const Pass&, const ast::Node&) { return true; }
 bool ForbiddenPackages(const Pass&, const ast::Node&) { return true; }
 bool ForbiddenTestingPackages(const Pass&, const ast::Node&) { return true; }
-bool FormattingOfCompositeLiterals(const Pass&, const ast::Node&) { return true; }
 bool PackageName(const Pass&, const ast::Node&) { return true; }
 bool TemporaryDirectoryInTestFile(const Pass&, const ast::Node&) { return true; }
 bool ThreeImportGroups(const Pass&, const ast::Node&) { return true; }
