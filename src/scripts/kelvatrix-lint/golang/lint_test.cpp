@@ -50,6 +50,13 @@ std::vector<problem::Problem> Undocumented(const std::vector<problem::Problem>& 
   return out;
 }
 
+// Files with imports need the root package to group them.
+Settings RootedAt(const std::string& root) {
+  Settings s;
+  s.ConfigurationRootPackage = root;
+  return s;
+}
+
 class LintPackagesTest : public ::testing::Test {
  protected:
   osutils::testing::TemporaryDirectory tmp;
@@ -66,7 +73,7 @@ TEST_F(LintPackagesTest, LintsPackagesWithTestsExternalTestsFirst) {
                             {"src/fix/line/l.go",
                              "// Package line has a line directive.\npackage line\n\n//line other.go:100\nfunc L() {}\n"},
                         });
-  LintRun run = LintIn(Src("fix"), Context(tmp.Path()), {"./..."});
+  LintRun run = LintIn(Src("fix"), Context(tmp.Path()), {"./..."}, {}, RootedAt("fix"));
   ASSERT_EQ(run.Result.Err, nullptr) << run.Result.Err->Text();
   std::vector<problem::Problem> want{
       {Src("fix/x_test.go"), 5, kDocumented},
@@ -78,7 +85,7 @@ TEST_F(LintPackagesTest, LintsPackagesWithTestsExternalTestsFirst) {
   EXPECT_EQ(Undocumented(run.Result.Problems), want);
   EXPECT_EQ(run.Stdout, "");
   // The same problems in the same order on every run.
-  LintRun again = LintIn(Src("fix"), Context(tmp.Path()), {"./..."});
+  LintRun again = LintIn(Src("fix"), Context(tmp.Path()), {"./..."}, {}, RootedAt("fix"));
   EXPECT_EQ(again.Result.Problems, run.Result.Problems);
 }
 
@@ -128,7 +135,7 @@ TEST_F(LintPackagesTest, ModuleWithoutGopathImportsItsOwnPackages) {
                          {"mod/a.go", "// Package mod imports its own.\npackage mod\n\nimport \"example.com/mod/sub\"\n\n"
                                       "func A() int { return sub.One }\n"},
                          {"mod/sub/s.go", "// Package sub is imported.\npackage sub\n\n// One is one.\nconst One = 1\n"}});
-  LintRun run = LintIn(tmp / "mod", Context(tmp / "empty-gopath"), {"./..."});
+  LintRun run = LintIn(tmp / "mod", Context(tmp / "empty-gopath"), {"./..."}, {}, RootedAt("example.com/mod"));
   ASSERT_EQ(run.Result.Err, nullptr) << run.Result.Err->Text() << run.Stderr;
   EXPECT_EQ(Undocumented(run.Result.Problems), (std::vector<problem::Problem>{{tmp / "mod/a.go", 6, kDocumented}}));
 }
