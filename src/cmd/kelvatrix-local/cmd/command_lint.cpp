@@ -32,7 +32,9 @@ std::string ModulePath(const std::string& goMod) {
   std::string line;
   while (std::getline(lines, line)) {
     std::string text = bytesutil::TrimSpace(line);
-    if (!text.starts_with("module")) continue;
+    bool keyword = text.starts_with("module") &&
+                   (text.size() == 6 || std::string_view(" \t\"`").find(text[6]) != std::string_view::npos);
+    if (!keyword) continue;
     text = bytesutil::TrimSpace(std::string_view(text).substr(6));
     if (std::size_t comment = text.find("//"); comment != std::string::npos) {
       text = bytesutil::TrimSpace(std::string_view(text).substr(0, comment));

@@ -119,7 +119,7 @@ TEST(LintRootPackage, FromGoModOrTheImportPath) {
   EXPECT_EQ(LintRootPackage(tmp / "src/github.com/o/p/"), "github.com/o/p");
   EXPECT_EQ(LintRootPackage(tmp / "src/"), "src");
   EXPECT_EQ(LintRootPackage(tmp.Path() + "/"), fs::path(tmp.Path()).filename().string());
-  ASSERT_EQ(osutils::WriteFileAtomically(tmp / "src/github.com/o/p/go.mod", "module other.org/x\n", 0644), nullptr);
+  ASSERT_EQ(osutils::WriteFileAtomically(tmp / "src/github.com/o/p/go.mod", "modules x\nmodule\tother.org/x\n", 0644), nullptr);
   EXPECT_EQ(LintRootPackage(tmp / "src/github.com/o/p/"), "other.org/x");
 }
 
