@@ -94,5 +94,27 @@ TEST(TypeScriptReaderContract, ALeafReaderTakesAnyNodesText) {
   EXPECT_EQ(r.Errors(), "");
 }
 
+TEST(TypeScriptReaderContract, DispatchersReadTheirFamiliesOnlyAndRecordNothingElse) {
+  Reading r("a + this;");
+  EXPECT_EQ(UnmarshalStatement(*r.u, r.Node("binary_expression")), nullptr);
+  EXPECT_EQ(Shape(UnmarshalExpression(*r.u, r.Node("identifier")).get()), "Identifier\"a\"");
+  EXPECT_EQ(UnmarshalPattern(*r.u, r.Node("this")), nullptr);
+  EXPECT_EQ(Shape(UnmarshalNode(*r.u, r.Node("+")).get()), "'+'");
+  EXPECT_EQ(r.Errors(), "");
+}
+
+TEST(TypeScriptReaderContract, CommentsAndHashBangLinesAtTheTop) {
+  auto comment = ParseSource("// only\n");
+  EXPECT_TRUE(comment->Nodes.empty() && comment->Errors.empty());
+  ASSERT_EQ(comment->ExtraNodes.size(), 1u);
+  EXPECT_EQ(Shape(comment->ExtraNodes[0].get()), "Comment\"// only\"");
+
+  auto bang = ParseSource("#!/usr/bin/env node\nx;\n");
+  EXPECT_TRUE(bang->Errors.empty() && bang->ExtraNodes.empty());
+  ASSERT_EQ(bang->Nodes.size(), 2u);
+  EXPECT_EQ(Shape(bang->Nodes[0].get()), "HashBangLine\"#!/usr/bin/env node\"");
+  EXPECT_EQ(bang->SourceForNode(*bang->Nodes[1]), "x;");
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::typescript::typescript::ast::treesitter
