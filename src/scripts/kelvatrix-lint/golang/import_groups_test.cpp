@@ -116,14 +116,17 @@ TEST(ImportGroups, ThreeImportGroupsAgainstTheRealGoRoot) {
 }
 
 TEST(ImportGroups, GoRootFromTheEnvironment) {
-  LoadedProject project(Fixture({{"good.go", kGroupFiles.at("good.go")}, {"same.go", kGroupFiles.at("same.go")}}),
+  LoadedProject project(Fixture({{"good.go", kGroupFiles.at("good.go")},
+                                 {"same.go", kGroupFiles.at("same.go")},
+                                 {"mixed.go", kGroupFiles.at("mixed.go")}}),
                         "kelvatrix.example/proj/app");
   {
     // Another root: the standard library counts as third party, so good.go has
     // two third party groups; the first group of same.go decides its kind alone.
     ScopedGoRoot other("/nonexistent-goroot");
     std::map<std::string, std::vector<Finding>> want{{App(project, "good.go"), {{7, kSameType}}},
-                                                     {App(project, "same.go"), {{6, kSameType}}}};
+                                                     {App(project, "same.go"), {{6, kSameType}}},
+                                                     {App(project, "mixed.go"), {{7, kMix}}}};
     EXPECT_EQ(ByFile(project, Rooted()), want);
   }
   {
@@ -136,7 +139,8 @@ TEST(ImportGroups, GoRootFromTheEnvironment) {
     EXPECT_EQ(ByFile(project, Rooted()).count(App(project, "good.go")), 0u);
   }
   {
-    // No root at all: every import is standard library.
+    // No root at all: every import is standard library, so the one group of
+    // mixed.go passes.
     ScopedGoRoot empty("");
     project.MutableProg().GOROOT.clear();
     std::map<std::string, std::vector<Finding>> want{{App(project, "good.go"), {{7, kSameType}}},
