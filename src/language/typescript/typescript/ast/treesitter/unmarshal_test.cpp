@@ -135,6 +135,23 @@ TEST(TypeScriptGrammarRead, ErrorNodesAreParseErrorsAndLeaveNoEntry) {
   }
 }
 
+TEST(TypeScriptGrammarRead, KindsOfTheNewerGrammarReadAsParseErrors) {
+  // The typed tree holds the node types of the grammar's previous release: what only the
+  // pinned one has is reported, and the record around it is still read.
+  struct Case {
+    const char* source;
+    const char* errors;
+  } cases[] = {
+      {"function f(x: unknown): asserts x is string {}", "parse error asserts_annotation ': asserts x is string'"},
+      {"let g = f<string>;", "parse error instantiation_expression 'f<string>'"},
+  };
+  for (const Case& c : cases) {
+    auto f = ParseSource(c.source);
+    EXPECT_EQ(Errors(*f), c.errors);
+    EXPECT_EQ(f->Nodes.size(), 1u);
+  }
+}
+
 TEST(TypeScriptGrammarRead, PositionsCountRowsFromZeroAndColumnsInBytes) {
   auto f = ParseSource("let é = 1;\n  b;");
   ASSERT_EQ(f->Nodes.size(), 2u);
