@@ -97,7 +97,11 @@ const std::string kLiterals =
     "\t\t\tA: 1,\n"                              // 79
     "\t\t},\n"                                   // 80
     "\t)\n"                                      // 81
-    "}\n";
+    "}\n"                                        // 82
+    "\n"                                         // 83
+    "var ends = pair{\n"                         // 84
+    "\tA: two() +\n"                            // 85
+    "\t\t1}\n";                                   // 86 a field ending on the brace line
 
 TEST(CompositeLiteralRules, FormattingOfCompositeLiterals) {
   LoadedProject project({{"lit/lit.go", kLiterals}}, "lit");
@@ -111,6 +115,7 @@ TEST(CompositeLiteralRules, FormattingOfCompositeLiterals) {
       {33, kNamed},
       {59, kSingleEmbedded},  // the single embedded element on the brace line
       {75, kMultiLine},       // a literal argument closing apart from the call
+      {86, kMultiLine},       // reported at the field's end
   };
   EXPECT_EQ(project.Lint("lit/lit.go", "FormattingOfCompositeLiterals"), want);
 }
