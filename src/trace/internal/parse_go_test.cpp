@@ -94,12 +94,22 @@ class GoTraceTest : public ::testing::Test {
     return trace;
   }
 
-  static std::vector<std::string> GoLines(const std::string& trace) {
-    auto r = RunShell("go tool trace -d " + ShellQuote(trace) + " 2>/dev/null");
-    EXPECT_EQ(r.Status, 0);
-    std::vector<std::string> lines = SplitLines(r.Output);
-    for (auto& l : lines) l = RenameGo119(l);
-    return lines;
+  // The events `go tool trace -d` prints, or its error text with an exit status.
+  struct GoOutput {
+    std::vector<std::string> lines;
+    int status = 0;
+    std::string err;
+  };
+  static GoOutput GoLines(const std::string& trace) {
+    const std::string errFile = *dir_ / "go-trace.err";
+    auto r = RunShell("go tool trace -d " + ShellQuote(trace) + " 2>" + ShellQuote(errFile));
+    GoOutput out;
+    out.status = r.Status;
+    out.lines = SplitLines(r.Output);
+    for (auto& l : out.lines) l = RenameGo119(l);
+    std::ifstream err(errFile);
+    out.err.assign(std::istreambuf_iterator<char>(err), std::istreambuf_iterator<char>());
+    return out;
   }
 
   static ParseResult ParseFile(const std::string& path) {
@@ -115,8 +125,16 @@ class GoTraceTest : public ::testing::Test {
 
   static void ExpectAsGo(const std::string& trace) {
     ParseResult r = ParseFile(trace);
+    GoOutput go = GoLines(trace);
+    if (go.status != 0) {
+      // A machine whose processors' clocks disagree may write a trace that neither
+      // reader accepts; then both must say so alike.
+      ASSERT_TRUE(r.Err) << go.err;
+      EXPECT_NE(go.err.find(r.Err->Text()), std::string::npos) << go.err;
+      GTEST_SKIP() << "the trace is refused by both readers: " << r.Err->Text();
+    }
     ASSERT_FALSE(r.Err) << r.Err->Text();
-    ExpectSameEvents(OurLines(r), GoLines(trace));
+    ExpectSameEvents(OurLines(r), go.lines);
   }
 
   static TemporaryDirectory* dir_;
