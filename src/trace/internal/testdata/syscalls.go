@@ -1,5 +1,6 @@
 // Writes an execution trace of goroutines that block in system calls (pipes and
-// sleeps) and on the network poller to the path given as the first argument.
+// sleeps, one already blocked when tracing starts), on the network poller, in a
+// select and on a condition variable to the path given as the first argument.
 package main
 
 import (
@@ -16,9 +17,48 @@ func main() {
 	if err != nil {
 		panic(err)
 	}
+	var early [2]int
+	if err := syscall.Pipe(early[:]); err != nil {
+		panic(err)
+	}
+	earlyDone := make(chan bool)
+	go func() {
+		buf := make([]byte, 1)
+		syscall.Read(early[0], buf)
+		earlyDone <- true
+	}()
+	time.Sleep(10 * time.Millisecond)
 	if err := trace.Start(f); err != nil {
 		panic(err)
 	}
+	syscall.Write(early[1], []byte("x"))
+	<-earlyDone
+
+	var mu sync.Mutex
+	cond := sync.NewCond(&mu)
+	ready := false
+	a, b := make(chan int), make(chan int)
+	go func() {
+		mu.Lock()
+		for !ready {
+			cond.Wait()
+		}
+		mu.Unlock()
+		time.Sleep(time.Millisecond)
+		b <- 1
+	}()
+	go func() {
+		time.Sleep(time.Millisecond)
+		mu.Lock()
+		ready = true
+		cond.Broadcast()
+		mu.Unlock()
+	}()
+	select {
+	case <-a:
+	case <-b:
+	}
+
 	var wg sync.WaitGroup
 	for i := 0; i < 4; i++ {
 		wg.Add(1)
