@@ -1,6 +1,7 @@
 #include "language/golang/ast/answer_reader.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -506,6 +507,10 @@ Error ReadSource(const std::string& name, const GivenSources& given, std::string
     *out = it->second;
     return nullptr;
   }
+  // The helper parses regular files only; anything else under the name (a FIFO, a
+  // device) is no longer the file it read, and could block the read.
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(name, ec)) return NewInternalError(ErrGoSourceChanged, name);
   std::ifstream in(name, std::ios::binary);
   if (!in) return NewInternalError(ErrGoSourceChanged, name);
   std::ostringstream ss;
