@@ -1,0 +1,298 @@
+// Java types of model types, variable declarations and assignments.
+#include "language/java/ast/boxed_types.h"
+#include "language/java/ast/generator.h"
+#include "language/java/ast/model_classes.h"
+#include "language/java/ast/naming.h"
+#include "model/ast/naming.h"
+#include "model/ast/predefined.h"
+#include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/workspace.h"
+
+namespace kelvatrix::language::java::ast {
+
+namespace m = model::ast;
+
+namespace {
+
+Ref<ClassOrInterfaceType> NewClassType(std::string name) {
+  auto t = MakeNode<ClassOrInterfaceType>();
+  t->Name = MakeNode<SimpleName>(std::move(name));
+  return t;
+}
+
+Ref<PrimitiveType> NewPrimitive(std::string_view primitive) {
+  auto t = MakeNode<PrimitiveType>();
+  t->Type = PrimitiveTypePrimitive(primitive);
+  return t;
+}
+
+// The Java primitive of a predefined model primitive type; only range-free shared
+// types match.
+std::string_view JavaPrimitiveOf(const m::TypePrimitive& t) {
+  static const std::pair<const m::Ref<m::TypePrimitive>*, std::string_view> table[] = {
+      {&m::TypeBoolean, PrimitiveTypePrimitiveBoolean}, {&m::TypeCharacterUnsigned16, PrimitiveTypePrimitiveCharacter},
+      {&m::TypeFloat32, PrimitiveTypePrimitiveFloat},   {&m::TypeFloat64, PrimitiveTypePrimitiveDouble},
+      {&m::TypeInteger8, PrimitiveTypePrimitiveByte},   {&m::TypeInteger16, PrimitiveTypePrimitiveShort},
+      {&m::TypeInteger32, PrimitiveTypePrimitiveInteger}, {&m::TypeInteger64, PrimitiveTypePrimitiveLong},
+  };
+  auto value = ValueOfPrimitiveType(t);
+  for (const auto& [shared, primitive] : table) {
+    if (ValueOfPrimitiveType(**shared) == value) return primitive;
+  }
+  return {};
+}
+
+const m::Ref<m::Type>& TypeReferenceClassJavaLangObject() {
+  static const m::Ref<m::Type>* shared = new m::Ref<m::Type>(m::MakeNode<m::TypeReference>("java/lang/Object"));
+  return *shared;
+}
+
+std::string Describe(const Ref<ClassOrInterfaceType>& t) {
+  return "ClassOrInterfaceType(" + (t && t->Name ? t->Name->Identifier : std::string()) + ")";
+}
+
+}  // namespace
+
+std::pair<Ref<Type>, Error> Generator::ConvertTypeToJavaType(const m::Ref<m::Type>& type) {
+  using R = std::pair<Ref<Type>, Error>;
+  if (!type) return R{nullptr, NewInternalError(ErrUnsupportedType, type)};
+  if (auto p = m::As<m::TypePrimitive>(type)) {
+    if (ValueOfPrimitiveType(*p) == ValueOfPrimitiveType(*m::TypeString32WithUCS2)) return R{NewClassType("String"), nullptr};
+    std::string_view primitive = JavaPrimitiveOf(*p);
+    if (primitive.empty()) return R{nullptr, NewInternalError(ErrUnsupportedType, type)};
+    return R{NewPrimitive(primitive), nullptr};
+  }
+  if (auto a = m::As<m::TypeArray>(type)) {
+    auto [component, err] = ConvertTypeToJavaType(a->Type);
+    if (err) return R{nullptr, err};
+    auto array = MakeNode<ArrayType>();
+    array->ComponentType = component;
+    array->Origin = ArrayTypeOriginType;
+    return R{array, nullptr};
+  }
+  if (auto e = m::As<m::TypeEnum>(type)) return R{NewClassType(ConvertToJavaFQN(e->Name)), nullptr};
+  if (auto g = m::As<m::TypeGenericInstance>(type)) {
+    auto named = m::As<m::TypeNamed>(m::ResolvePointer(g->Type));
+    if (!named) return R{nullptr, NewInternalError(ErrNotATypeNamed, type)};
+    auto cls = NewClassType(ConvertToJavaFQN(named->TypeName()));
+    if (g->TypeArguments) {
+      cls->TypeArguments.emplace();
+      for (const auto& argument : *g->TypeArguments) {
+        auto [t, err] = ConvertTypeToJavaType(argument);
+        if (err) return R{nullptr, err};
+        cls->TypeArguments->push_back(t);
+      }
+    }
+    return R{cls, nullptr};
+  }
+  if (auto p = m::As<m::TypePointer>(type)) return ConvertTypeToJavaType(p->Type);
+  if (auto r = m::As<m::TypeReference>(type)) return R{NewClassType(ConvertToJavaFQN(EnumName(r->Name))), nullptr};
+  if (auto u = m::As<m::TypeUnsupported>(type)) {
+    if (u->Name == m::TypeUnsupportedDefaultName) return R{nullptr, NewInternalError(ErrUnsupportedType, type)};
+    return R{NewClassType(ConvertToJavaFQN(u->Name)), nullptr};
+  }
+  if (auto w = m::As<m::TypeWildcard>(type)) {
+    auto wildcard = MakeNode<WildcardType>();
+    if (w->AncestorOf) {
+      auto [t, err] = ConvertTypeToJavaType(w->AncestorOf);
+      if (err) return R{nullptr, err};
+      auto reference = As<ReferenceType>(t);
+      if (!reference) return R{nullptr, NewInternalError(ErrNotATypeReference, std::string(NodeKindName(t->KindOf())))};
+      wildcard->SuperType = reference;
+    } else if (w->DescendantOf &&
+               m::CompareNodes(m::ResolvePointer(w->DescendantOf).raw(), TypeReferenceClassJavaLangObject().raw()) != 0) {
+      auto [t, err] = ConvertTypeToJavaType(w->DescendantOf);
+      if (err) return R{nullptr, err};
+      auto reference = As<ReferenceType>(t);
+      if (!reference) return R{nullptr, NewInternalError(ErrNotATypeReference, std::string(NodeKindName(t->KindOf())))};
+      wildcard->ExtendedType = reference;
+    }
+    return R{wildcard, nullptr};
+  }
+  return R{nullptr, NewInternalError(ErrUnsupportedType, type)};
+}
+
+std::pair<Ref<ClassOrInterfaceType>, Error> Generator::TypeStructAsClassOrInterfaceType(const m::Ref<m::TypeStruct>& cls) {
+  using R = std::pair<Ref<ClassOrInterfaceType>, Error>;
+  if (!cls) return R{nullptr, NewInternalError(ErrNotATypeStruct, cls)};
+  std::string name = IsEnumCompanion(cls) ? EnumName(cls->Name) : cls->Name;
+  auto out = NewClassType(ConvertToJavaFQN(name));
+  if (cls->TypeParameters && !cls->TypeParameters->empty()) {
+    out->TypeArguments.emplace();
+    for (const auto& parameter : *cls->TypeParameters) {
+      if (!parameter) continue;
+      auto [bound, err] = Scope->GetType(parameter->Name);
+      if (err) return R{nullptr, err};
+      if (!bound) return R{nullptr, NewInternalError(ErrTypeParameterNotDefined, parameter)};
+      auto [t, convErr] = ConvertTypeToJavaType(bound);
+      if (convErr) return R{nullptr, convErr};
+      out->TypeArguments->push_back(t);
+    }
+  }
+  return R{out, nullptr};
+}
+
+std::pair<Ref<VariableDeclarator>, Error> Generator::declareVariable(const m::Ref<m::Type>& type, const std::string& name) {
+  using R = std::pair<Ref<VariableDeclarator>, Error>;
+  if (invalidIdentifier(name)) return R{nullptr, NewInternalError(ErrMalformedData, name)};
+  auto [javaType, err] = ConvertTypeToJavaType(type);
+  if (err) return R{nullptr, err};
+  if (auto cls = As<ClassOrInterfaceType>(javaType)) {
+    const std::string& id = cls->Name ? cls->Name->Identifier : std::string();
+    if (invalidIdentifier(id)) return R{nullptr, NewInternalError(ErrMalformedData, Describe(cls))};
+    if (id == "java.lang.Class") {
+      // The raw class type: a type argument taken from the model rarely matches.
+      javaType = NewClassType("java.lang.Class");
+      if (FileHandler != nullptr) FileHandler->AddFQNSimplificationCandidate("java.lang.Class");
+    }
+  }
+  return R{MakeNode<VariableDeclarator>(javaType, MakeNode<SimpleName>(name), nullptr), nullptr};
+}
+
+namespace {
+
+Ref<ExpressionStmt> DeclarationStatement(const Ref<VariableDeclarator>& declarator) {
+  auto declaration = MakeNode<VariableDeclarationExpr>();
+  declaration->Variables.emplace({declarator});
+  return MakeNode<ExpressionStmt>(declaration);
+}
+
+}  // namespace
+
+StatementsResult Generator::VariableDeclarationWithAssignment(const m::Ref<m::Type>& type, const std::string& name,
+                                                              const m::Ref<m::Expression>& value,
+                                                              const std::string& comment) {
+  auto [declarator, err] = declareVariable(type, name);
+  if (err) return {{}, err};
+  GeneratedValue v = Literal(MakeNode<NameExpr>(MakeNode<SimpleName>(name)), type, value);
+  if (v.Err) return {{}, v.Err};
+  declarator->Initializer = v.Expr;
+  auto statement = DeclarationStatement(declarator);
+  if (!comment.empty()) statement->Comment = MakeNode<LineComment>(comment);
+  StatementsResult out;
+  out.Statements = std::move(v.Setup);
+  out.Statements.push_back(statement);
+  out.Statements.insert(out.Statements.end(), v.FollowUp.begin(), v.FollowUp.end());
+  return out;
+}
+
+StatementsResult Generator::VariableDeclarationWithInitializer(const m::Ref<m::Type>& type, const std::string& name,
+                                                               const std::string& outerClassVariableName,
+                                                               const Ref<Expression>& initializer,
+                                                               const std::vector<Ref<Statement>>& outerClassStatements) {
+  auto [declarator, err] = declareVariable(type, name);
+  if (err) return {{}, err};
+  declarator->Initializer = initializer;
+  auto statement = DeclarationStatement(declarator);
+  auto creation = As<ObjectCreationExpr>(initializer);
+  if (!creation || outerClassVariableName.empty()) return {{statement}, nullptr};
+  auto named = m::As<m::TypeNamed>(type);
+  if (!named) return {{}, NewInternalError(ErrNotATypeNamed, type)};
+  creation->Scope = MakeNode<NameExpr>(MakeNode<SimpleName>(outerClassVariableName));
+  if (creation->Type) {
+    // An inner class is named relative to its outer instance.
+    if (!creation->Type->Name) creation->Type->Name = MakeNode<SimpleName>();
+    creation->Type->Name->Identifier = ConvertPackagePathToJavaPackagePath(named->TypeName());
+  }
+  StatementsResult out;
+  out.Statements = outerClassStatements;
+  out.Statements.push_back(statement);
+  return out;
+}
+
+namespace {
+
+// Whether a global's value differs from what the variable holds without an
+// assignment. A declared default value is always assigned over: comparing Java values
+// with defaults belongs to the field-value rules.
+std::pair<bool, Error> NeedsAssignment(const m::Scope& scope, const m::Ref<m::Variable>& variable,
+                                       const m::Ref<m::Expression>& value) {
+  if (!value) return {false, nullptr};
+  if (variable->DefaultValue) return {true, nullptr};
+  const bool isNil = m::As<m::Nil>(value) != nullptr;
+  if (m::As<m::TypePointer>(variable->Type) && isNil) return {false, nullptr};
+  auto [resolved, err] = m::resolve(scope, variable->Type, m::kPointersAndVariadic);
+  if (err) return {false, err};
+  if (auto p = m::As<m::TypePrimitive>(resolved)) {
+    auto literal = m::As<m::Literal>(value);
+    if (!literal) return {true, nullptr};
+    const std::string& v = literal->Value;
+    if (p->Kind == "int") return {v != "0", nullptr};
+    if (p->Kind == "bool") return {v != "false", nullptr};
+    if (p->Kind == "char") return {v != std::string("'\0'", 3) && v != "0", nullptr};
+    if (p->Kind == "float") return {v != "0.0" && v != "0", nullptr};
+    if (p->Kind == "string") return {!v.empty(), nullptr};
+    return {true, nullptr};
+  }
+  if (auto named = m::As<m::TypeNamed>(resolved)) {
+    if (JavaBoxedTypeToPrimitiveType().contains(named->TypeName())) return {!isNil, nullptr};
+  }
+  return {true, nullptr};
+}
+
+}  // namespace
+
+StatementsResult Generator::GlobalAssignments(const std::map<std::string, m::Ref<m::Expression>>& globals) {
+  StatementsResult out;
+  for (const auto& [name, value] : globals) {
+    m::Ref<m::Node> found = Scope->Get(name);
+    if (!found) return {{}, NewInternalError(ErrUnknownNode, name)};
+    auto variable = m::As<m::Variable>(found);
+    if (!variable || !variable->IsStatic()) return {{}, NewInternalError(ErrNotAStaticVariable, name)};
+    if (variable->IsFinal()) continue;
+    auto [needed, err] = NeedsAssignment(*Scope, variable, value);
+    if (err) return {{}, err};
+    if (!needed) continue;
+    std::string classPath = m::SymbolDeclaringType(name);
+    m::Ref<m::Node> classNode = Scope->Get(classPath);
+    auto cls = m::As<m::TypeStruct>(classNode);
+    if (!cls) return {{}, NewInternalError(ErrNotATypeStruct, classNode ? reflect::Any(classNode) : reflect::Any(classPath))};
+    GeneratedValue v =
+        VariableAssignment(MakeNode<NameExpr>(MakeNode<SimpleName>(ConvertToJavaFQN(classPath))), cls, variable, value);
+    if (v.Err) return {{}, v.Err};
+    out.Statements.insert(out.Statements.end(), v.Setup.begin(), v.Setup.end());
+    if (v.Expr) out.Statements.push_back(MakeNode<ExpressionStmt>(v.Expr));
+    out.Statements.insert(out.Statements.end(), v.FollowUp.begin(), v.FollowUp.end());
+  }
+  return out;
+}
+
+GeneratedValue Generator::VariableAssignment(const Ref<Expression>& scope, const m::Ref<m::TypeStruct>& cls,
+                                             const m::Ref<m::Variable>& variable, const m::Ref<m::Expression>& value) {
+  if (!variable) return {{}, nullptr, {}, NewInternalError(ErrMalformedData, variable)};
+  if (variable->IsFinal()) return {{}, nullptr, {}, NewInternalError(ErrCannotAssignToFinalField, variable)};
+  auto [resolved, err] = m::resolve(*Scope, variable->Type, m::kAliasesAndVariadic);
+  if (err) return {{}, nullptr, {}, err};
+  std::string name = StripOverloadMark(variable->Name);
+  auto assign = [](Ref<Expression> target, GeneratedValue v) {
+    v.Expr = MakeNode<AssignExpr>(std::move(target), v.Expr, AssignExprOperatorAssign);
+    return v;
+  };
+  if (!scope) {
+    auto target = MakeNode<NameExpr>(MakeNode<SimpleName>(name));
+    GeneratedValue v = Literal(target, resolved, value);
+    if (v.Err) return v;
+    v.Expr = asAssignedValue(resolved, v.Expr);
+    return assign(target, std::move(v));
+  }
+  auto target = MakeNode<FieldAccessExpr>();
+  target->Scope = scope;
+  target->Name = MakeNode<SimpleName>(m::FunctionName(name));
+  GeneratedValue v = Literal(target, resolved, value);
+  if (v.Err) return v;
+  auto [visible, visErr] = variable->IsVisible(*Scope, cls);
+  if (visErr) return {{}, nullptr, {}, visErr};
+  if (visible) {
+    v.Expr = asAssignedValue(resolved, v.Expr);
+    return assign(target, std::move(v));
+  }
+  const bool reflection = Workspace != nullptr && Workspace->Project && Workspace->Project->Configuration &&
+                          Workspace->Project->Configuration->Bool("TestGeneration.AllowReflectionForFields");
+  if (!reflection) return {{}, nullptr, {}, NewInternalError(ErrTestGenerationNoSetterAndReflectionDisabled, variable)};
+  // Reflective field statements come with object creation and arrays.
+  return {{}, nullptr, {}, NewInternalError(ErrNotImplemented, variable)};
+}
+
+}  // namespace kelvatrix::language::java::ast
