@@ -122,7 +122,7 @@ inline std::string Print(const Ref<Node>& node) {
 }
 inline std::string PrintAll(const std::vector<Ref<Statement>>& statements) {
   std::string out;
-  for (const auto& s : statements) out += Print(s) + "\n";
+  for (const auto& s : statements) out += Print(s);
   return out;
 }
 
