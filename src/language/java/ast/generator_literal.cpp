@@ -410,7 +410,14 @@ Ref<Expression> Generator::asArgument(const m::Ref<m::Type>& type, Ref<Expressio
   expr = asAssignedValue(type, std::move(expr));
   if (!As<IntegerLiteralExpr>(expr)) return expr;
   auto [resolved, err] = m::resolve(*Scope, type, m::kAliasesPointersAndVariadic);
-  auto p = err ? nullptr : m::As<m::TypePrimitive>(resolved);
+  // A boxed class that the scope does not hold is still known by its name.
+  if (err) resolved = m::ResolvePointer(type);
+  auto p = m::As<m::TypePrimitive>(resolved);
+  if (auto named = m::As<m::TypeNamed>(resolved); !p && named) {
+    // Boxing follows the cast: (byte) 5 becomes a Byte, 5 does not.
+    const auto& boxed = JavaBoxedTypeToPrimitiveType();
+    if (auto it = boxed.find(named->TypeName()); it != boxed.end()) p = it->second;
+  }
   if (!p) return expr;
   // An int constant is not narrowed in an invocation context.
   auto [javaType, convErr] = ConvertTypeToJavaType(p);
