@@ -278,5 +278,51 @@ TEST(GeneratorLiteral, DefaultOrZeroValueArguments) {
   EXPECT_EQ(Print(g->DefaultOrZeroValueLiteral(arrayDefault).Expr), "new byte[]{ 1 }");
 }
 
+TEST(GeneratorLiteral, BadInputCarriesTheValue) {
+  auto g = NewGenerator(nullptr, nullptr, nullptr, nullptr);
+  struct Case {
+    std::string label;
+    m::Ref<m::Type> type;
+    m::Ref<m::Expression> value;
+    std::string holds;
+  } cases[] = {
+      {"int of bool", m::TypeInteger32, Lit(m::TypeBoolean, "true"), "true"},
+      {"quoted emoji", m::TypeCharacterUnsigned16, Lit(m::TypeCharacterUnsigned16, "'\xf0\x9f\x98\x80'"), "\xf0\x9f\x98\x80"},
+      {"no type", nullptr, Lit(m::TypeInteger32, "1"), "unsupported type kind"},
+      {"parameter without bound", m::testing::Param("T"), Lit(m::TypeInteger32, "1"), "unsupported type kind"},
+  };
+  for (const auto& c : cases) {
+    GeneratedValue v = g->Literal(nullptr, c.type, c.value);
+    ASSERT_NE(v.Err, nullptr) << c.label;
+    EXPECT_NE(v.Err->Text().find(c.holds), std::string::npos) << c.label << ": " << v.Err->Text();
+  }
+  StatementsResult named = g->VariableDeclarationWithAssignment(m::TypeInteger32, "a@b", Lit(m::TypeInteger32, "1"), "");
+  ASSERT_NE(named.Err, nullptr);
+  EXPECT_NE(named.Err->Text().find("a@b"), std::string::npos) << named.Err->Text();
+}
+
+TEST(GeneratorLiteral, ExplicitCallOfAnInnerClassMakesTheOuterInstance) {
+  auto g = NewGenerator(nullptr, nullptr, nullptr, nullptr);
+  auto outerPtr = PointerTo(TypeRef("a/Outer"));
+  auto implicit = m::testing::Fn("a/Outer//@@constructor", {}, {ModelVar("", outerPtr)});
+  implicit->Modifier = m::ModifierConstructor | m::ModifierImplicit | m::ModifierVisibilityPublic;
+  implicit->Receiver = ModelVar("this", outerPtr);
+  auto outer = ModelClass("a/Outer", {implicit});
+  g->Scope->AddDeclaration(outer);
+  g->Scope->AddIfNotExists(implicit->Name, implicit);
+  auto innerPtr = PointerTo(TypeRef("a/Outer//Inner"));
+  auto construct = m::testing::Fn("a/Outer//Inner//@@constructor", {ModelVar("@@outer", outerPtr), ModelVar("x", m::TypeInteger8)},
+                                  {ModelVar("", innerPtr)});
+  construct->Modifier = m::ModifierConstructor | m::ModifierVisibilityPublic;
+  g->Scope->Add("a/Outer//Inner", ModelClass("a/Outer//Inner", {ModelVar("@@outer", outerPtr)}));
+  g->Scope->Add(construct->Name, construct);
+  auto call = m::MakeNode<m::Call>(m::MakeNode<m::Identifier>(construct->Name), std::nullopt,
+                                   m::List<m::Ref<m::Expression>>({m::DefaultNil(), Lit(m::TypeInteger8, "2")}));
+  GeneratedValue v = g->Literal(nullptr, innerPtr, call);
+  ASSERT_EQ(v.Err, nullptr) << v.Err->Text();
+  EXPECT_EQ(PrintAll(v.Setup), "a.Outer outerClass = new a.Outer();\n");
+  EXPECT_EQ(Print(v.Expr), "outerClass.new Inner((byte) 2)");
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::ast
