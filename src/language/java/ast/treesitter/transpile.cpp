@@ -264,6 +264,15 @@ JRef<jast::Statement> Transpiler::HandleStatement(Node* n) {
 
 JRef<jast::Node> Transpiler::Dispatch(Node* n, bool asExpression, bool& accepted) {
   accepted = true;
+  struct DepthGuard {
+    int& depth;
+    explicit DepthGuard(int& d) : depth(++d) {}
+    ~DepthGuard() { --depth; }
+  } guard(depth_);
+  if (depth_ > kMaxTranspileDepth) {
+    AddError(ErrParse, static_cast<const Node*>(n));
+    return nullptr;
+  }
   switch (n->Kind()) {
     // Leaves.
     case NodeKind::BinaryIntegerLiteral:

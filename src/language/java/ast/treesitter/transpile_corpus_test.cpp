@@ -21,6 +21,7 @@
 #include "model/errors/internal_error.h"
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
+#include "task/large_stack_thread.h"
 #include "testsupport/source_dir.h"
 
 namespace kelvatrix::language::java::ast::treesitter {
@@ -63,7 +64,9 @@ void ConvertCorpus(const std::string& pattern) {
   int files = 0, clean = 0;
   std::map<std::string, int> pending;
   std::set<std::string> failedAsExpected;
-  kelvatrix::Error err = osutils::Walk(root, [&](const std::string& path, bool isDir,
+  kelvatrix::Error err;
+  // Long string concatenations nest deeply: convert on a stack as large as analysis has.
+  task::LargeStackThread worker([&] { err = osutils::Walk(root, [&](const std::string& path, bool isDir,
                                                  const kelvatrix::Error& e) -> kelvatrix::Error {
     if (e) return e;
     if (isDir || path.size() < 5 || path.compare(path.size() - 5, 5, ".java") != 0) return nullptr;
@@ -102,7 +105,8 @@ void ConvertCorpus(const std::string& pattern) {
     ADD_FAILURE() << rel << ": " << transpiletest::ProblemTexts(refused)[0] << " (" << refused.size()
                   << " problems)";
     return nullptr;
-  });
+  }); });
+  worker.Join();
   EXPECT_EQ(err, nullptr);
   EXPECT_GT(files, 0);
   for (const auto& [rel, construct] : expected) {

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "language/java/ast/treesitter/errors.h"
 #include "language/java/ast/treesitter/parse.h"
 #include "language/java/ast/treesitter/transpile.h"
 #include "language/java/ast/treesitter/transpile_test_support.h"
+#include "language/java/ast/treesitter/transpiler.h"
 #include "language/java/ast/treesitter/typed_tree_gen.h"
 #include "model/errors/problem_severity.h"
+#include "task/large_stack_thread.h"
 
 namespace kelvatrix::language::java::ast::treesitter {
 namespace {
@@ -196,13 +200,36 @@ TEST(JavaTranspile, UnknownTokenAndNullEntries) {
             (std::vector<std::string>{"internal unknown node type at 1:1-1:0", "parse error at -", "parse error at -"}));
 }
 
-TEST(JavaTranspile, DeeplyNestedSourceConverts) {
-  // As deep as the typed tree's reader goes: blocks and parentheses nested 1,900 times.
-  const int depth = 1900;
-  Converted blocks = Convert("class C { void m() " + std::string(depth, '{') + std::string(depth, '}') + " }");
-  EXPECT_TRUE(blocks.Unit) << blocks.ProblemsText.substr(0, 200);
-  Converted parens = Convert("class C { int f = " + std::string(depth, '(') + "1" + std::string(depth, ')') + "; }");
-  EXPECT_TRUE(parens.Unit) << parens.ProblemsText.substr(0, 200);
+TEST(JavaTranspile, DeepNestingConvertsOnALargeStackAndIsRefusedBeyondTheLimit) {
+  // As deep as the typed tree's reader goes, on a stack as large as analysis threads have.
+  std::vector<Converted> deep;
+  std::optional<TranspileResult> tooDeep;
+  task::LargeStackThread worker([&] {
+    const int depth = 1900;
+    deep.push_back(Convert("class C { void m() " + std::string(depth, '{') + std::string(depth, '}') + " }"));
+    deep.push_back(Convert("class C { int f = " + std::string(depth, '(') + "1" + std::string(depth, ')') + "; }"));
+    // Deeper than the limit: a tree built by hand, refused at the first node too deep.
+    auto file = std::make_unique<File>();
+    auto outer = std::make_unique<Block>();
+    Block* inner = outer.get();
+    for (int i = 0; i < kMaxTranspileDepth + 100; ++i) {
+      auto b = std::make_unique<Block>();
+      Block* next = b.get();
+      inner->Statements.push_back(std::move(b));
+      inner = next;
+    }
+    auto body = std::make_unique<ClassBody>();
+    body->Children.push_back(std::move(outer));
+    auto cls = std::make_unique<ClassDeclaration>();
+    cls->Body = std::move(body);
+    file->Nodes.push_back(std::move(cls));
+    tooDeep = TranspileFile(*file);
+  });
+  worker.Join();
+  for (const Converted& c : deep) EXPECT_TRUE(c.Unit) << c.ProblemsText.substr(0, 200);
+  ASSERT_TRUE(tooDeep);
+  EXPECT_FALSE(tooDeep->CompilationUnit);
+  EXPECT_EQ(ProblemTexts(tooDeep->Problems), std::vector<std::string>{"parse error at 1:1-1:0"});
 }
 
 }  // namespace

@@ -66,6 +66,12 @@ void AddAnnotationsToType(const JRef<jast::Type>& type, JList<jast::AnnotationEx
 /// A `var` type as the class type named "var" (sharing its range); others unchanged.
 JRef<jast::Type> ConvertPotentialVarTypeToClassOrInterfaceType(const JRef<jast::Type>& type);
 
+/// How deeply conversions may nest before a node is refused with a parse error instead
+/// of overflowing the stack. Trees of the reader, which stops at 2,000 records, never
+/// reach it (real sources do come near that: long string concatenations); converting
+/// them that deep wants the large stack of analysis threads.
+inline constexpr int kMaxTranspileDepth = 4000;
+
 class Transpiler {
  public:
   explicit Transpiler(File& file) : file_(file) {}
@@ -226,6 +232,7 @@ class Transpiler {
 
   File& file_;
   std::vector<kelvatrix::Error> errors_;
+  int depth_ = 0;
 };
 
 }  // namespace kelvatrix::language::java::ast::treesitter
