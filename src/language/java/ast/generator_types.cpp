@@ -99,14 +99,15 @@ std::pair<Ref<Type>, Error> Generator::ConvertTypeToJavaType(const m::Ref<m::Typ
       auto [t, err] = ConvertTypeToJavaType(w->AncestorOf);
       if (err) return R{nullptr, err};
       auto reference = As<ReferenceType>(t);
-      if (!reference) return R{nullptr, NewInternalError(ErrNotATypeReference, std::string(NodeKindName(t->KindOf())))};
+      // The model's bound names the offending type better than the Java node could.
+      if (!reference) return R{nullptr, NewInternalError(ErrNotATypeReference, w->AncestorOf)};
       wildcard->SuperType = reference;
     } else if (w->DescendantOf &&
                m::CompareNodes(m::ResolvePointer(w->DescendantOf).raw(), TypeReferenceClassJavaLangObject().raw()) != 0) {
       auto [t, err] = ConvertTypeToJavaType(w->DescendantOf);
       if (err) return R{nullptr, err};
       auto reference = As<ReferenceType>(t);
-      if (!reference) return R{nullptr, NewInternalError(ErrNotATypeReference, std::string(NodeKindName(t->KindOf())))};
+      if (!reference) return R{nullptr, NewInternalError(ErrNotATypeReference, w->DescendantOf)};
       wildcard->ExtendedType = reference;
     }
     return R{wildcard, nullptr};

@@ -159,6 +159,7 @@ struct Globals {
     });
     g->Scope->AddDeclaration(cls);
     g->Scope->Add("a/Config//instance", ModelVar("a/Config//instance", m::TypeInteger32, m::ModifierVisibilityPublic));
+    g->Scope->Add("b/Loose//v", ModelVar("b/Loose//v", m::TypeInteger32, m::ModifierVisibilityPublic | m::ModifierStatic));
     // Visibility is judged from the function under test.
     g->Scope->Call(m::testing::Fn("b/Test//run"), {});
   }
@@ -190,6 +191,7 @@ TEST(GeneratorTypes, GlobalAssignmentErrors) {
       {"a/Config//missing", ErrUnknownNode},
       {"a/Config//instance", ErrNotAStaticVariable},
       {"a/Config", ErrNotAStaticVariable},
+      {"b/Loose//v", ErrNotATypeStruct},
   };
   for (const auto& c : cases) {
     auto out = t.g->GlobalAssignments({{c.name, Lit(m::TypeInteger32, "1")}});
