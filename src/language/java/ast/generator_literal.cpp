@@ -141,7 +141,8 @@ GeneratedValue Generator::arrayLiteral(const Ref<Expression>& target, const m::R
     // A field's array is built element by element by the array creation.
     return ArrayCreation(type, composite, "Item");
   }
-  auto [own, err] = m::resolveNested(*Scope, composite->Type, m::resolveOptionNone);
+  // Resolved as the expected type was, so that element classes compare as references.
+  auto [own, err] = m::Resolve(*Scope, composite->Type);
   if (err) return Failed(err);
   if (m::CompareNodes(own.raw(), type.raw()) != 0) return Fail(ErrMalformedData, value);
   GeneratedValue out;

@@ -163,6 +163,16 @@ TEST(GeneratorLiteral, ReferenceValues) {
   EXPECT_NE(std::find(t.file.Candidates.begin(), t.file.Candidates.end(), "java.lang.String"), t.file.Candidates.end());
 }
 
+TEST(GeneratorLiteral, ArrayElementsGetTheirTargets) {
+  References t;
+  auto shapes = ArrayOf(PointerTo(TypeRef("com/example/Shape")));
+  auto value = Composite(shapes, {AddressOf(Composite(nullptr, {})), m::DefaultNil(), AddressOf(Composite(nullptr, {}))});
+  GeneratedValue v = t.g->Literal(Var("arr"), shapes, value);
+  ASSERT_EQ(v.Err, nullptr) << v.Err->Text();
+  EXPECT_EQ(Print(v.Expr), "{ mock, null, mock }");
+  EXPECT_EQ(PrintAll(v.Setup), "//mock of com/example/Shape for arr[0]//mock of com/example/Shape for arr[2]");
+}
+
 TEST(GeneratorLiteral, SubclassValueGoesToObjectCreation) {
   References t;
   GeneratedValue v = t.g->Literal(nullptr, TypeRef("com/example/Base"), Composite(TypeRef("com/example/Derived"), {}));

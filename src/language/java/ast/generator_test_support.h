@@ -14,6 +14,8 @@ namespace kelvatrix::language::java::ast::testing {
 
 namespace m = model::ast;
 
+std::string Print(const Ref<Node>& node);
+
 /// Records every call; iterations run over the current class's members.
 struct FakeFileHandler : TestFileHandler {
   std::vector<std::string> Candidates;
@@ -65,7 +67,7 @@ struct FakeMockGenerator : MockGenerator {
                       const m::Ref<m::Expression>&) override {
     Mocked.push_back(cls->Name);
     GeneratedValue v;
-    v.Setup.push_back(MakeNode<LineComment>("mock of " + cls->Name));
+    v.Setup.push_back(MakeNode<LineComment>("mock of " + cls->Name + " for " + (target ? Print(target) : "none")));
     v.Expr = MakeNode<NameExpr>(Id("mock"));
     return v;
   }
