@@ -135,6 +135,33 @@ TEST(Generator, ReturnAndClearProblems) {
   EXPECT_TRUE(g->Problems.empty());
 }
 
+TEST(Generator, TestWriterAndImporterDoubles) {
+  FakeFileHandler file;
+  FakeTestGenerator writer(&file);
+  model::AnalyzeTest test;
+  writer.generator->Problems.push_back(NewError("noted"));
+  auto added = writer.AddTest(test);
+  EXPECT_EQ(added.Err, nullptr);
+  EXPECT_EQ(added.Problems.size(), 1u);
+  writer.AddTest(test);
+  ASSERT_EQ(file.Members.size(), 2u);
+  EXPECT_EQ(Print(file.Members[1].second[0]), "void test2() {}\n");
+  EXPECT_TRUE(writer.ReturnAndClearProblems().empty());
+  EXPECT_EQ(writer.CursorPosition(nullptr).Start.Line, 1);
+
+  FakeImporter importer;
+  Importer& asImporter = importer;
+  asImporter.AddImport("org.junit.Assert", true, true);
+  EXPECT_EQ(importer.Imports, std::vector<std::string>{"static org.junit.Assert.*"});
+
+  // Iterations stop when the visit says so.
+  file.SetCurrentClass(Class(Modifiers({}), "T", {Method(Modifiers({}), MakeNode<VoidType>(), "a", Block()),
+                                                   Method(Modifiers({}), MakeNode<VoidType>(), "b", Block())}));
+  int visited = 0;
+  file.IterateMethods([&](const Ref<MethodDeclaration>&) { return ++visited < 1; });
+  EXPECT_EQ(visited, 1);
+}
+
 TEST(Generator, StripOverloadMark) {
   const std::string digest(32, 'a');
   EXPECT_EQ(StripOverloadMark("a/B//run!"), "a/B//run");

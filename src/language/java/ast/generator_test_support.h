@@ -78,6 +78,40 @@ struct FakeMockGenerator : MockGenerator {
   void SetGenerator(Generator* generator) override { Bound = generator; }
 };
 
+/// Records the imports that framework code asks for.
+struct FakeImporter : Importer {
+  std::vector<std::string> Imports;
+  void AddImport(const std::string& name, bool isStatic, bool isWildcard) override {
+    Imports.push_back(std::string(isStatic ? "static " : "") + name + (isWildcard ? ".*" : ""));
+  }
+};
+
+/// A test writer over an embedded generator: each test becomes an empty method named
+/// after the test's count, placed at a cursor on line 1.
+struct FakeTestGenerator : TestGenerator {
+  explicit FakeTestGenerator(FileHandler* file) : generator(NewGenerator(nullptr, file, nullptr, nullptr)) {}
+  std::unique_ptr<Generator> generator;
+  int Count = 0;
+
+  AddTestResult AddTest(const model::AnalyzeTest&) override {
+    auto method = MakeNode<MethodDeclaration>();
+    method->Type = MakeNode<VoidType>();
+    method->Name = Id(generator->UniqueName("test"));
+    method->Body = Block();
+    generator->FileHandler->AddMembers(InsertionModeAppend, {method});
+    ++Count;
+    return {generator->ReturnAndClearProblems(), nullptr};
+  }
+  model::ast::location::Range CursorPosition(const Ref<MethodDeclaration>&) override {
+    model::ast::location::Range r;
+    r.Start.Line = 1;
+    r.Start.Column = 1;
+    r.End = r.Start;
+    return r;
+  }
+  std::vector<Error> ReturnAndClearProblems() override { return generator->ReturnAndClearProblems(); }
+};
+
 inline m::Ref<m::Literal> Lit(const m::Ref<m::TypePrimitive>& type, std::string value) {
   return m::MakeNode<m::Literal>(type, std::move(value));
 }
