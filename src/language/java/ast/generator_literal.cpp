@@ -38,15 +38,6 @@ Ref<FieldAccessExpr> StaticField(std::string cls, std::string field) {
   return access;
 }
 
-// The string literal among a composite's entries, unwrapping a field value.
-m::Ref<m::Literal> StringEntry(const m::Ref<m::Expression>& e) {
-  m::Ref<m::Expression> v = e;
-  if (auto fv = m::As<m::ExpressionFieldValue>(v)) v = fv->Value;
-  auto literal = m::As<m::Literal>(v);
-  if (!literal || !literal->Type || literal->Type->Kind != "string") return nullptr;
-  return literal;
-}
-
 const m::Ref<m::Expression>* Entry(const m::Ref<m::LiteralComposite>& c, std::size_t i) {
   if (!c || !c->Values || c->Values->size() <= i) return nullptr;
   return &(*c->Values)[i];
@@ -57,9 +48,17 @@ bool IsAddressOf(const m::Ref<m::Expression>& e) {
   return u && u->Operator == "&";
 }
 
+// Go's boolean spellings, as the model writes them.
 bool ReadBool(std::string_view v, bool& out) {
-  if (v == "1" || v == "t" || v == "T" || v == "TRUE" || v == "true" || v == "True") return out = true, true;
-  if (v == "0" || v == "f" || v == "F" || v == "FALSE" || v == "false" || v == "False") return out = false, true;
+  for (std::string_view t : {"1", "t", "T", "TRUE", "true", "True"}) {
+    if (v == t) return out = true;
+  }
+  for (std::string_view f : {"0", "f", "F", "FALSE", "false", "False"}) {
+    if (v == f) {
+      out = false;
+      return true;
+    }
+  }
   return false;
 }
 
