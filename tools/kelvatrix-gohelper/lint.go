@@ -178,6 +178,23 @@ func handleLint(w *jsonWriter, req *request) {
 
 	tables := newTypeTables(conf.Fset)
 	out := newPackageWriter(w, tables, req.Stream)
+	// A rule may ask for the files of any package, so a reader that lints each
+	// package as it arrives gets every package's file names first.
+	out.head(func(hw *jsonWriter) {
+		hw.key("goroot")
+		hw.string(ctxt.GOROOT)
+		hw.key("packages")
+		hw.beginArray()
+		for _, info := range infos {
+			hw.beginObject()
+			hw.key("path")
+			hw.string(info.Pkg.Path())
+			hw.key("fileNames")
+			writeFileNames(hw, conf.Fset, info.Files)
+			hw.endObject()
+		}
+		hw.endArray()
+	})
 	for _, info := range infos {
 		pw := out.begin()
 		pw.beginObject()
@@ -192,11 +209,7 @@ func handleLint(w *jsonWriter, req *request) {
 		pw.key("errors")
 		writeErrors(pw, conf.Fset, dropCgoErrors(conf.Fset, importsC, info.Errors))
 		pw.key("fileNames")
-		pw.beginArray()
-		for _, f := range info.Files {
-			pw.string(conf.Fset.File(f.Pos()).Name())
-		}
-		pw.endArray()
+		writeFileNames(pw, conf.Fset, info.Files)
 		if linted[info] {
 			pw.key("files")
 			pw.beginArray()
@@ -209,6 +222,14 @@ func handleLint(w *jsonWriter, req *request) {
 		out.end()
 	}
 	out.finish()
+}
+
+func writeFileNames(w *jsonWriter, fset *token.FileSet, files []*ast.File) {
+	w.beginArray()
+	for _, f := range files {
+		w.string(fset.File(f.Pos()).Name())
+	}
+	w.endArray()
 }
 
 type lintError string

@@ -5,6 +5,7 @@ import (
 	"encoding/json"
 	"fmt"
 	"os"
+	"path/filepath"
 	"reflect"
 	"sort"
 	"testing"
@@ -89,5 +90,47 @@ func TestStreamedLoadEqualsTheWholeAnswer(t *testing.T) {
 	}
 	if !reflect.DeepEqual(last["reported"], want["reported"]) || last["id"] != want["id"] {
 		t.Errorf("answer %v, want %v", last["reported"], want["reported"])
+	}
+}
+
+func TestStreamedLintSendsEveryPackagesFileNamesFirst(t *testing.T) {
+	root, err := filepath.Abs("testdata/lint")
+	if err != nil {
+		t.Fatal(err)
+	}
+	cwd, _ := os.Getwd()
+	defer os.Chdir(cwd) // the request changes into its directory
+	lines := serveLines(t, map[string]interface{}{
+		"id": 4, "op": "lint", "gopath": root, "dir": filepath.Join(root, "src/lintme"),
+		"patterns": []string{"./..."}, "stream": true,
+	})
+	if len(lines) < 3 {
+		t.Fatalf("%d lines", len(lines))
+	}
+	var first map[string]map[string]interface{}
+	if err := json.Unmarshal(lines[0], &first); err != nil || first["head"] == nil {
+		t.Fatalf("first line %s", lines[0])
+	}
+	head := first["head"]
+	if head["goroot"] == "" {
+		t.Errorf("head without GOROOT")
+	}
+	names := map[string]interface{}{}
+	for _, p := range head["packages"].([]interface{}) {
+		m := p.(map[string]interface{})
+		names[m["path"].(string)] = m["fileNames"]
+	}
+	streamed := 0
+	for _, l := range lines[1 : len(lines)-1] {
+		var m map[string]map[string]interface{}
+		json.Unmarshal(l, &m)
+		pkg := m["package"]
+		streamed++
+		if !reflect.DeepEqual(names[pkg["path"].(string)], pkg["fileNames"]) {
+			t.Errorf("%s: head names %v, package names %v", pkg["path"], names[pkg["path"].(string)], pkg["fileNames"])
+		}
+	}
+	if streamed != len(names) || names["fmt"] == nil {
+		t.Errorf("%d packages streamed, %d in the head", streamed, len(names))
 	}
 }

@@ -97,6 +97,22 @@ func newPackageWriter(w *jsonWriter, tables *typeTables, stream bool) *packageWr
 	return pw
 }
 
+// head writes, when streaming, one line ahead of the packages: what a reader
+// needs before it can use any package as it arrives.
+func (p *packageWriter) head(write func(w *jsonWriter)) {
+	if !p.stream {
+		return
+	}
+	var hw jsonWriter
+	hw.beginObject()
+	hw.key("head")
+	hw.beginObject()
+	write(&hw)
+	hw.endObject()
+	hw.endObject()
+	emitLine(hw.buf)
+}
+
 // begin returns the writer of one package's object.
 func (p *packageWriter) begin() *jsonWriter {
 	if !p.stream {

@@ -126,12 +126,27 @@ struct LintAnswer {
   }
 };
 
+// What a streamed lint answer sends ahead of its packages.
+struct LintHeadAnswer {
+  std::string GOROOT;
+  std::vector<PackageAnswer> Packages;  // path and file names only
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<LintHeadAnswer>(kPkg, "LintHeadAnswer")
+                                        .Field<&LintHeadAnswer::GOROOT>("GOROOT", {.json = "goroot"})
+                                        .Field<&LintHeadAnswer::Packages>("Packages", {.json = "packages"})
+                                        .Build();
+    return t;
+  }
+};
+
 struct StreamedPackageAnswer {
+  std::optional<LintHeadAnswer> Head;
   PackageAnswer Package;
   std::vector<TypeRecord> Types;
   std::vector<ObjectRecord> Objects;
   static const reflect::Type* ReflectType() {
     static const reflect::Type* t = reflect::RecordBuilder<StreamedPackageAnswer>(kPkg, "StreamedPackageAnswer")
+                                        .Field<&StreamedPackageAnswer::Head>("Head", {.json = "head"})
                                         .Field<&StreamedPackageAnswer::Package>("Package", {.json = "package"})
                                         .Field<&StreamedPackageAnswer::Types>("Types", {.json = "types"})
                                         .Field<&StreamedPackageAnswer::Objects>("Objects", {.json = "objects"})
@@ -599,11 +614,17 @@ void ReadTablesAndPackages(Answer& a, Result& r) {
 
 }  // namespace
 
-StreamedPackages::StreamedPackages() : tables_(std::make_shared<TypeTables>()) {}
+StreamedPackages::StreamedPackages(LintedPackageFn onLinted)
+    : tables_(std::make_shared<TypeTables>()), onLinted_(std::move(onLinted)) {}
 
 Error StreamedPackages::ReadLine(std::string_view line) {
   StreamedPackageAnswer a;
   if (Error err = Decode(line, &a)) return err;
+  if (a.Head) {
+    head_ = LintLoadHead{std::move(a.Head->GOROOT), {}};
+    for (auto& p : a.Head->Packages) head_->Packages.push_back(LoadedPackage{p.Path, {}, {}, {}, {}, {}, std::move(p.FileNames)});
+    return nullptr;
+  }
   tables_->Types.insert(tables_->Types.end(), std::make_move_iterator(a.Types.begin()),
                         std::make_move_iterator(a.Types.end()));
   tables_->Objects.insert(tables_->Objects.end(), std::make_move_iterator(a.Objects.begin()),
@@ -612,6 +633,14 @@ Error StreamedPackages::ReadLine(std::string_view line) {
   one.push_back(std::move(a.Package));
   Error err;
   if (!ReadPackages(one, &packages_, &err)) return err;
+  LoadedPackage& pkg = packages_.back();
+  if (onLinted_ && pkg.Initial) {
+    if (!head_) return Malformed("lint answer streams package " + pkg.Path + " before its head");
+    if ((err = onLinted_(*head_, pkg, tables_))) return err;
+    // Only one package's trees are held at a time.
+    pkg.Files.clear();
+    pkg.Files.shrink_to_fit();
+  }
   return nullptr;
 }
 

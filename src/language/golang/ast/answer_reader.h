@@ -3,6 +3,7 @@
 // and whose literal bytes are read from the files themselves.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,8 +25,11 @@ LintLoadResult ReadLintAnswer(std::string_view line);
 /// one at a time so that only one package's JSON is held at once.
 class StreamedPackages {
  public:
-  StreamedPackages();
-  /// Reads one line: a package with the table records it added.
+  /// `onLinted` set: each linted package of a lint answer goes to it as it is
+  /// read, and only its file names are kept afterwards.
+  explicit StreamedPackages(LintedPackageFn onLinted = nullptr);
+  /// Reads one line: a package with the table records it added, or the head of
+  /// a lint answer (every package's file names).
   Error ReadLine(std::string_view line);
   /// Puts the streamed packages and records before the answer's own.
   void Finish(LoadResult& r);
@@ -34,6 +38,8 @@ class StreamedPackages {
  private:
   std::vector<LoadedPackage> packages_;
   std::shared_ptr<TypeTables> tables_;
+  LintedPackageFn onLinted_;
+  std::optional<LintLoadHead> head_;
 };
 
 /// Reads a "packages" answer.

@@ -276,7 +276,9 @@ LoadResult GoHelper::Load(const LoadRequest& request) const {
   return Ask<LoadResult>(*this, req, [](std::string_view a) { return ReadLoadAnswer(a); }, &streamed);
 }
 
-LintLoadResult GoHelper::LintLoad(const LintLoadRequest& request) const {
+LintLoadResult GoHelper::LintLoad(const LintLoadRequest& request) const { return LintLoad(request, nullptr); }
+
+LintLoadResult GoHelper::LintLoad(const LintLoadRequest& request, const LintedPackageFn& onLinted) const {
   Request req;
   req.Op = "lint";
   req.GOPATH = request.GOPATH;
@@ -284,7 +286,7 @@ LintLoadResult GoHelper::LintLoad(const LintLoadRequest& request) const {
   req.Dir = request.Dir;
   req.Patterns = request.Patterns;
   req.Tags = request.Tags;
-  StreamedPackages streamed;
+  StreamedPackages streamed(onLinted);
   return Ask<LintLoadResult>(*this, req, [](std::string_view a) { return ReadLintAnswer(a); }, &streamed);
 }
 

@@ -107,6 +107,18 @@ struct LintLoadResult {
   Error Err;
 };
 
+/// What a streamed lint load gives before any package: the Go installation and
+/// every package's file names (the packages in the answer's order, nothing else set).
+struct LintLoadHead {
+  std::string GOROOT;
+  std::vector<LoadedPackage> Packages;
+};
+
+/// Receives a linted package with its trees as it arrives, with the type tables
+/// read so far (they grow with later packages); an error ends the reading.
+using LintedPackageFn = std::function<Error(const LintLoadHead& head, const LoadedPackage& pkg,
+                                            const std::shared_ptr<const TypeTables>& types)>;
+
 /// gofmt's output for a source, or the formatter's complaint.
 struct FormatResult {
   std::string Output;
@@ -204,6 +216,10 @@ class GoHelper {
   LoadResult Load(const LoadRequest& request) const;
   /// Expands patterns and loads the packages with their tests for the lint.
   LintLoadResult LintLoad(const LintLoadRequest& request) const;
+  /// `LintLoad` that hands each linted package to `onLinted` as it arrives and
+  /// keeps only the names of its files: the result's packages carry no trees.
+  /// The caller decides from the result whether what it did with them counts.
+  LintLoadResult LintLoad(const LintLoadRequest& request, const LintedPackageFn& onLinted) const;
   /// Formats a source like gofmt.
   FormatResult Format(std::string_view source) const;
   /// Loads every package below `dir` with its tests ("./..." in GOPATH mode).

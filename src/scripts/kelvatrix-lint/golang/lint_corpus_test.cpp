@@ -33,9 +33,9 @@ std::vector<std::string> Directories(const fs::path& dir) {
   return out;
 }
 
-// Batches of "dir/..." patterns; the directories whose trees would make answers
-// of more than a gigabyte go one level deeper (the answer is not streamed yet),
-// with the directory itself as a pattern of its own.
+// Batches of "dir/..." patterns; the largest directories go one level deeper,
+// with the directory itself as a pattern of its own, so that the helper, which
+// holds a batch's whole program, stays small.
 void AddBatches(const std::string& gopath, const fs::path& root, const std::string& dir, std::vector<Batch>* out) {
   static const std::set<std::string> split{"cmd", "cmd/compile", "cmd/compile/internal", "golang.org/x",
                                            "golang.org/x/tools", "golang.org/x/tools/internal", "golang.org/x/text"};
@@ -67,39 +67,50 @@ TEST(LintCorpus, StandardLibraryAndDebianSources) {
     }
   }
   ast::BuildContext context;
-  context.Helper = language::golang::ast::testing::BuildTreeHelper();
+  // Packages are linted, every rule alone too, while the helper runs: its deadline covers that.
+  context.Helper = std::make_shared<ast::GoHelper>(KVX_GOHELPER_PATH, std::chrono::hours(2));
   Settings settings;
   settings.ConfigurationRootPackage = "kelvatrix.example/none";
   std::size_t files = 0, problems = 0;
   std::map<std::string_view, std::size_t> perRule;
-  double lintSeconds = 0;  // of the first run of all rules
+  double lintSeconds = 0;  // of the second run of all rules
   std::vector<std::string> failed;
   auto start = std::chrono::steady_clock::now();
   fs::path before = fs::current_path();
   fs::current_path(src);
   for (const auto& b : batches) {
     context.GOPATH = b.GOPATH;
+    // Counted once the batch has loaded.
+    std::size_t batchFiles = 0;
+    double batchSeconds = 0;
+    std::map<std::string_view, std::size_t> batchRule;
+    // Each package while its trees are held: the same list on a second run (the
+    // rule tasks share nothing), and every rule alone.
+    PackageObserver observe = [&](const Program& prog, const ast::LoadedPackage& pkg,
+                                  std::span<const problem::Problem> found) {
+      batchFiles += pkg.Files.size();
+      auto lintStart = std::chrono::steady_clock::now();
+      LintResult again = lintPackage(prog, pkg, rules(), settings);
+      batchSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - lintStart).count();
+      EXPECT_EQ(again.Problems, std::vector<problem::Problem>(found.begin(), found.end())) << pkg.Path;
+      for (const auto& rule : rules()) {
+        batchRule[rule.Name] += lintPackage(prog, pkg, std::span<const RuleEntry>(&rule, 1), settings).Problems.size();
+      }
+    };
     ::testing::internal::CaptureStdout();
     ::testing::internal::CaptureStderr();
-    ProgramResult loaded = LoadProgram(&context, {b.Pattern}, {});
+    LintResult r = LintStreamed(&context, {b.Pattern}, {}, rules(), settings, observe);
     ::testing::internal::GetCapturedStdout();
     ::testing::internal::GetCapturedStderr();
-    if (loaded.Err) {
-      failed.push_back(b.Pattern + ": " + loaded.Err->Text());
+    if (r.Err) {
+      failed.push_back(b.Pattern + ": " + r.Err->Text());
       continue;
     }
-    for (const auto& p : loaded.Prog.LintedPackages()) files += p.Files.size();
-    auto lintStart = std::chrono::steady_clock::now();
-    LintResult r = lint(loaded.Prog, rules(), settings);
-    lintSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - lintStart).count();
-    EXPECT_EQ(r.Err, nullptr) << b.Pattern;
+    for (const auto& [rule, n] : batchRule) perRule[rule] += n;
+    files += batchFiles;
+    lintSeconds += batchSeconds;
     problems += r.Problems.size();
     for (const auto& p : r.Problems) EXPECT_FALSE(p.File.empty()) << b.Pattern << ": " << p.Message;
-    // The same list on a second run: the rule tasks share nothing.
-    EXPECT_EQ(lint(loaded.Prog, rules(), settings).Problems, r.Problems) << b.Pattern;
-    for (const auto& rule : rules()) {
-      perRule[rule.Name] += lint(loaded.Prog, std::span<const RuleEntry>(&rule, 1), settings).Problems.size();
-    }
   }
   fs::current_path(before);
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -111,12 +122,12 @@ TEST(LintCorpus, StandardLibraryAndDebianSources) {
             << " MiB (largest helper run " << children.ru_maxrss / 1024 << " MiB); the rules walk "
             << static_cast<double>(files) / lintSeconds << " files/s\n";
   for (const auto& f : failed) std::cout << "load failed: " << f << "\n";
-  std::size_t counted = 0;
+  std::size_t byRule = 0;
   for (const auto& rule : rules()) {
     std::cout << rule.Name << ": " << perRule[rule.Name] << "\n";
-    counted += perRule[rule.Name];
+    byRule += perRule[rule.Name];
   }
-  EXPECT_EQ(counted, problems);
+  EXPECT_EQ(byRule, problems);
   // The loader cannot type-check builtin, nor one of Debian's external test packages.
   EXPECT_NE(std::find(failed.begin(), failed.end(), "builtin: couldn't load packages due to errors: builtin"),
             failed.end());

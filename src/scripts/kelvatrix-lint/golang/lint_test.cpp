@@ -1,6 +1,8 @@
 #include "scripts/kelvatrix-lint/golang/lint.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "model/errors/panic.h"
 #include "scripts/kelvatrix-lint/golang/rule_test_support.h"
@@ -151,6 +153,161 @@ TEST_F(LintPackagesTest, TagsOfOneCallStayOutOfTheContext) {
   LintRun plain = LintIn(Src("tg"), context, {"."});
   ASSERT_EQ(plain.Result.Err, nullptr);
   EXPECT_TRUE(Undocumented(plain.Result.Problems).empty());
+}
+
+// The whole program loaded first, then linted: what a streamed run must equal.
+LintRun LintWhole(const std::string& dir, const ast::BuildContext& context, const std::vector<std::string>& patterns,
+                  const Settings& settings) {
+  fs::path before = fs::current_path();
+  fs::current_path(dir);
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  LintRun run;
+  ProgramResult loaded = LoadProgram(&context, patterns, {});
+  run.Result = loaded.Err ? LintResult{{}, loaded.Err} : lint(loaded.Prog, rules(), settings);
+  run.Stdout = ::testing::internal::GetCapturedStdout();
+  run.Stderr = ::testing::internal::GetCapturedStderr();
+  fs::current_path(before);
+  return run;
+}
+
+std::vector<std::string> SortedLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+const std::map<std::string, std::string> kPackagesWithTests{
+    {"src/fix/a.go", "// Package fix is linted.\npackage fix\n\nimport (\n\t\"fmt\"\n\n\t\"fix/sub\"\n)\n\n"
+                     "func A() { fmt.Println(sub.S) }\n"},
+    {"src/fix/a_test.go", "package fix\n\nfunc InTest() {}\n"},
+    {"src/fix/x_test.go", "package fix_test\n\nimport (\n\t\"fix\"\n\t\"strings\"\n)\n\n"
+                          "func External() { fix.A(); _ = strings.ToUpper(\"\") }\n"},
+    {"src/fix/sub/s.go", "// Package sub is linted too.\npackage sub\n\nfunc S() {}\n"},
+    {"src/fix/line/l.go", "// Package line has a line directive.\npackage line\n\n//line other.go:100\nfunc L() {}\n"},
+};
+
+TEST_F(LintPackagesTest, StreamedRunFindsWhatTheWholeProgramDoes) {
+  struct Case {
+    std::string Name;
+    std::map<std::string, std::string> Files;
+    std::string Dir;  // below the case's directory
+    std::string Root;
+    bool OwnGoroot = false;  // GOROOT and GOPATH below the case's directory
+  };
+  std::map<std::string, std::string> broken{{"src/broken/ok/ok.go", "// Package ok is fine.\npackage ok\n\nfunc F() {}\n"}};
+  for (char c = '1'; c <= '2'; ++c) broken["src/broken/b" + std::string(1, c) + "/b.go"] = "package b\n\nvar X int = \"\"\n";
+  // An external test that imports its own package, which arrives after it: the
+  // group mixes the standard library with a third party only if the names of
+  // that package's files are known before.
+  std::map<std::string, std::string> goroot{
+      {"goroot/src/std/a.go", "// Package std is in GOROOT.\npackage std\n\n// A is a.\nfunc A() {}\n"},
+      {"goroot/src/std/x_test.go",
+       "package std_test\n\nimport (\n\t\"other/x\"\n\t\"std\"\n)\n\nfunc T() { std.A(); x.X() }\n"},
+      {"gopath/src/other/x/x.go", "// Package x is a third party.\npackage x\n\n// X is x.\nfunc X() {}\n"}};
+  const std::vector<Case> cases{
+      {"tests", kPackagesWithTests, "src/fix", "fix"},
+      {"broken", broken, "src/broken", "broken"},
+      {"module",
+       {{"mod/go.mod", "module example.com/mod\n\ngo 1.19\n"},
+        {"mod/a.go", "package mod\n\nimport \"example.com/mod/sub\"\n\nfunc A() int { return sub.One }\n"},
+        {"mod/sub/s.go", "package sub\n\nconst One = 1\n"}},
+       "mod",
+       "example.com/mod"},
+      {"goroot", goroot, "goroot/src/std", "none.example", true},
+  };
+  for (const auto& c : cases) {
+    fs::path dir = tmp / c.Name;
+    WriteTree(dir, c.Files);
+    ast::BuildContext context = Context(c.OwnGoroot ? (dir / "gopath").string() : dir.string());
+    if (c.OwnGoroot) context.GOROOT = dir / "goroot";
+    LintRun streamed = LintIn(dir / c.Dir, context, {"./..."}, {}, RootedAt(c.Root));
+    LintRun whole = LintWhole(dir / c.Dir, context, {"./..."}, RootedAt(c.Root));
+    ASSERT_EQ(streamed.Result.Err == nullptr, whole.Result.Err == nullptr) << c.Name << ": " << streamed.Stderr;
+    if (whole.Result.Err) EXPECT_EQ(streamed.Result.Err->Text(), whole.Result.Err->Text()) << c.Name;
+    EXPECT_EQ(streamed.Result.Problems, whole.Result.Problems) << c.Name;
+    EXPECT_EQ(streamed.Stdout, whole.Stdout) << c.Name;
+    // The type checker reports in the order its packages end.
+    EXPECT_EQ(SortedLines(streamed.Stderr), SortedLines(whole.Stderr)) << c.Name;
+    EXPECT_EQ(whole.Result.Err != nullptr, c.Name == "broken") << c.Name;
+    EXPECT_EQ(whole.Result.Problems.empty(), c.Name == "broken") << c.Name;
+    if (c.OwnGoroot) {
+      auto mixed = std::count_if(whole.Result.Problems.begin(), whole.Result.Problems.end(),
+                                 [](const problem::Problem& p) { return p.Message.starts_with("Mix imports"); });
+      EXPECT_EQ(mixed, 1);
+    }
+  }
+}
+
+// A helper that streams the real helper's lines through `filter`.
+std::shared_ptr<ast::GoHelper> FilteredHelper(const fs::path& dir, const std::string& name, const std::string& filter) {
+  fs::path script = dir / name;
+  std::ofstream(script) << "#!/bin/sh\n'" << KVX_GOHELPER_PATH << "' | " << filter << "\n";
+  fs::permissions(script, fs::perms::owner_all);
+  return std::make_shared<ast::GoHelper>(script.string(), std::chrono::seconds(120));
+}
+
+// Packages are linted as they arrive, but a load that then fails gives its
+// failure and none of the findings; so does a rule's crash.
+TEST_F(LintPackagesTest, StreamedRunThatFailsLaterGivesNoFindings) {
+  WriteTree(tmp.Path(), kPackagesWithTests);
+  const std::string brokenSub =
+      R"(sed '/"package":{"path":"fix\/sub"/s/"errors":\[\]/"errors":[{"kind":"type","text":"s.go:1:1: broken","msg":"broken"}]/')";
+  struct Case {
+    std::string Name, Filter;
+    std::string Want;  // a part of the error's text
+    std::vector<std::string> Seen;  // the packages linted, with their findings
+  };
+  const std::vector<Case> cases{
+      {"later-broken", brokenSub, "couldn't load packages due to errors: fix/sub",
+       {"fix_test:1", "fix:2", "fix/line:1", "fix/sub:1"}},
+      // The last line read is taken for the answer, so only the first package is linted.
+      {"cut", "head -n 3; exit 2", "exit status 2", {"fix_test:1"}},
+  };
+  const RuleEntry documentation = testing::RuleNamed("DeclarationDocumentation");
+  const std::array<RuleEntry, 2> crashing{
+      documentation, RuleEntry{"crash", [](const Pass&, const ast::Node&) -> bool { PanicWith("rule crashed"); }}};
+  for (const auto& c : cases) {
+    ast::BuildContext context = Context(tmp.Path());
+    context.Helper = FilteredHelper(tmp.Path(), c.Name, c.Filter);
+    std::vector<std::string> seen;
+    PackageObserver observe = [&](const Program& prog, const ast::LoadedPackage& pkg,
+                                  std::span<const problem::Problem> found) {
+      seen.push_back(pkg.Path + ":" + std::to_string(found.size()));
+      EXPECT_FALSE(pkg.Files.empty()) << pkg.Path;
+      // Every package's file names, dependencies too.
+      auto fmt = std::find_if(prog.Packages.begin(), prog.Packages.end(), [](const auto& p) { return p.Path == "fmt"; });
+      EXPECT_TRUE(fmt != prog.Packages.end() && !fmt->FileNames.empty());
+    };
+    fs::path before = fs::current_path();
+    fs::current_path(Src("fix"));
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    LintResult r = LintStreamed(&context, {"./..."}, {}, std::span<const RuleEntry>(&documentation, 1),
+                                RootedAt("fix"), observe);
+    LintResult crashed = LintStreamed(&context, {"./..."}, {}, crashing, RootedAt("fix"));
+    ::testing::internal::GetCapturedStdout();
+    ::testing::internal::GetCapturedStderr();
+    fs::current_path(before);
+    ASSERT_NE(r.Err, nullptr) << c.Name;
+    EXPECT_NE(r.Err->Text().find(c.Want), std::string::npos) << c.Name << ": " << r.Err->Text();
+    EXPECT_TRUE(r.Problems.empty()) << c.Name;
+    EXPECT_EQ(seen, c.Seen) << c.Name;
+    ASSERT_NE(crashed.Err, nullptr) << c.Name;
+    EXPECT_EQ(FirstLine(crashed.Err->Text()), FirstLine(r.Err->Text())) << c.Name;
+  }
+  // The same crash on a load that succeeds reaches the caller.
+  ast::BuildContext context = Context(tmp.Path());
+  fs::path before = fs::current_path();
+  fs::current_path(Src("fix"));
+  ::testing::internal::CaptureStdout();
+  EXPECT_THROW(LintStreamed(&context, {"./..."}, {}, crashing, RootedAt("fix")), Panic);
+  ::testing::internal::GetCapturedStdout();
+  fs::current_path(before);
 }
 
 // The walk itself, on parsed files.

@@ -23,7 +23,8 @@ namespace kelvatrix::scripts::kelvatrix_lint::golang {
 namespace ast = language::golang::ast;
 
 /// The loaded program: the linted packages first (external test packages, then
-/// the requested ones by path), then every dependency.
+/// the requested ones by path), then every dependency. A streamed run's program
+/// holds only every package's file names; the pass's package has the trees.
 struct Program {
   std::string GOROOT;
   std::vector<ast::LoadedPackage> Packages;
