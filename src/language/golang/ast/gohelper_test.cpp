@@ -443,6 +443,49 @@ TEST_F(GoHelperFailure, StreamedLoadLines) {
   }
 }
 
+// A streamed lint hands each linted package over as it is read, after the head
+// with every package's file names; a linted package before the head, or an
+// error of the receiver, ends the reading.
+TEST_F(GoHelperFailure, StreamedLintHandsOverLintedPackages) {
+  const std::string head = R"({"head":{"goroot":"/go","packages":[{"path":"p","fileNames":["/p/a.go"]},{"path":"d","fileNames":["/d/d.go"]}]}})";
+  const std::string linted = R"({"package":{"path":"p","name":"p","initial":true,"complete":true,"errors":[],"fileNames":["/p/a.go"]},"types":[],"objects":[]})";
+  const std::string dep = R"({"package":{"path":"d","name":"d","initial":false,"complete":true,"errors":[],"fileNames":["/d/d.go"]},"types":[],"objects":[]})";
+  const std::string answer = R"({"id":1,"goroot":"/go","paths":["p"],"reported":[],"importErrors":[],"packages":[],"types":[],"objects":[]})";
+  auto lines = [](const std::vector<std::string>& ls) {
+    std::string body = "cat >/dev/null";
+    for (const auto& l : ls) body += "; echo '" + l + "'";
+    return body;
+  };
+  std::vector<std::string> seen;
+  Error refusal;
+  LintedPackageFn record = [&](const LintLoadHead& h, const LoadedPackage& p, const std::shared_ptr<const TypeTables>& t) {
+    seen.push_back(h.GOROOT + " " + p.Path + " " + std::to_string(h.Packages.size()) + " " + (t ? "tables" : "none"));
+    return refusal;
+  };
+  GoHelper h(Script("lint", lines({head, linted, dep, answer})));
+  auto r = h.LintLoad({}, record);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_EQ(seen, (std::vector<std::string>{"/go p 2 tables"}));
+  ASSERT_EQ(r.Packages.size(), 2u);
+  EXPECT_EQ(r.Packages[0].FileNames, (std::vector<std::string>{"/p/a.go"}));
+  EXPECT_EQ(r.GOROOT, "/go");
+  auto whole = h.LintLoad({});  // the head is no package
+  ASSERT_EQ(whole.Err, nullptr);
+  EXPECT_EQ(whole.Packages.size(), 2u);
+
+  GoHelper headless(Script("headless", lines({linted, answer})));
+  r = headless.LintLoad({}, record);
+  ASSERT_NE(r.Err, nullptr);
+  EXPECT_TRUE(ContainsError(r.Err, ErrGoHelperMalformedAnswer)) << r.Err->Text();
+  EXPECT_TRUE(r.Packages.empty());
+
+  refusal = NewError("receiver gave up");
+  r = h.LintLoad({}, record);
+  ASSERT_NE(r.Err, nullptr);
+  EXPECT_EQ(r.Err->Text(), "receiver gave up");
+  EXPECT_TRUE(r.Packages.empty());
+}
+
 TEST(GoHelperFailureReal, CrashOfTheRealHelper) {
   auto ex = Helper().Exchange(R"({"id":1,"op":"crash"})", "crash");
   ASSERT_NE(ex.Err, nullptr);
