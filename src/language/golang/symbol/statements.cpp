@@ -3,6 +3,8 @@
 // and returns. Compound statements (if, for, switch) are in control_statements.cpp,
 // range loops in range.cpp.
 
+#include <algorithm>
+
 #include "language/golang/symbol/transpiler.h"
 #include "model/ast/temporary.h"
 #include "model/ast/zero_value.h"
@@ -116,14 +118,26 @@ Handled<Statements> Transpiler::handleAssignStatement(const goast::Node& stmt) {
     if (prepared.empty()) return {{}, nodeError(ErrUnsupportedNode, stmt)};
   }
 
-  if (tok == ":=") {
+  auto isBlank = [](const goast::Node* n) { return n->Is(NodeKind::Ident) && n->Text(Field::Ident_Name) == "_"; };
+  // `_ = f()` and `_, err = f()` still evaluate their values: they become a
+  // declaration of the values, "_" among its names, and assignments of the others.
+  const bool blank = tok == "=" && std::any_of(lhs.begin(), lhs.end(), isBlank);
+  if (tok == ":=" || blank) {
     auto d = MakeNode<mast::StatementDeclaration>();
     d->SetCompactFileRange(range);
     d->Name.emplace();
     d->Type.emplace();
+    std::vector<std::pair<const goast::Node*, std::string>> assignedLater;
     for (const goast::Node* target : lhs) {
-      if (!target->Is(NodeKind::Ident)) return {{}, nodeError(ErrNotAnIdentifier, stmt)};
-      d->Name->push_back(std::string(target->Text(Field::Ident_Name)));
+      if (blank && !isBlank(target)) {
+        auto fresh = mast::TemporaryVariableWithoutType(Scope(), MakeNode<mast::Nil>());
+        if (fresh.err) return {{}, fresh.err};
+        assignedLater.emplace_back(target, fresh.identifier->Name);
+        d->Name->push_back(fresh.identifier->Name);
+      } else {
+        if (!target->Is(NodeKind::Ident)) return {{}, nodeError(ErrNotAnIdentifier, stmt)};
+        d->Name->push_back(std::string(target->Text(Field::Ident_Name)));
+      }
       d->Type->push_back(nullptr);
     }
     if (prepared.empty()) {
@@ -138,6 +152,15 @@ Handled<Statements> Transpiler::handleAssignStatement(const goast::Node& stmt) {
     if (reassigned.Err) return {{}, reassigned.Err};
     Statements out{d};
     out.insert(out.end(), reassigned.Node.begin(), reassigned.Node.end());
+    for (const auto& [target, temporary] : assignedLater) {
+      auto t = handleExpression(target);
+      if (t.Err) return {{}, t.Err};
+      auto value = MakeNode<mast::Identifier>();
+      value->Name = temporary;
+      auto a = assignment(t.Node, value);
+      a->SetCompactFileRange(range);
+      out.push_back(a);
+    }
     return {std::move(out), nullptr};
   }
 

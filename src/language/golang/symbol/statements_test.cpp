@@ -39,6 +39,14 @@ TEST(GoStatements, Table) {
        "declaration([b, _kelvatrixT0], [reference(int), reference(int)], [call(st/pair, [])], ModifierNone), "
        "declaration([_kelvatrixT1, _kelvatrixT2], [reference(int), reference(int)], [a, b], ModifierNone), "
        "return([+(a, b)])])", "", "st/blanks"},
+      // An assignment to "_" still evaluates its values; the other targets are
+      // assigned from temporaries afterwards.
+      {"func twoInts() (int, int) { return 1, 2 }\n\n"
+       "func blankAssign(a int) int { _ = a + 1; _, a = twoInts(); _ = a; return a }",
+       "block([declaration([_], [reference(int)], [+(a, 1)], ModifierNone), "
+       "declaration([_kelvatrixT1, _kelvatrixT0], [reference(int), reference(int)], [call(st/twoInts, [])], ModifierNone), "
+       "=(a, _kelvatrixT0), declaration([_kelvatrixT2], [reference(int)], [a], ModifierNone), return([a])])",
+       "", "st/blankAssign"},
       {"func constant() int { const c = 1; return c }", WithDump("unknown node", "DeclStmt")},
       {"func localType() int { type T int; return int(T(1)) }", WithDump("unknown node", "DeclStmt")},
       {"func forLoop(n int) int {\n\ts := 0\n\tfor i := 0; i < n; i++ {\n\t\ts += i\n\t}\n\treturn s\n}",
