@@ -468,16 +468,26 @@ JRef<jast::Node> Transpiler::Dispatch(Node* n, bool asExpression, bool& accepted
       return HandleUnaryExpression(static_cast<UnaryExpression*>(n));
     case NodeKind::UpdateExpression:
       return HandleUpdateExpression(static_cast<UpdateExpression*>(n));
-    // Kinds whose conversion is not built yet.
     case NodeKind::ArrayCreationExpression:
+      return HandleArrayCreationExpression(static_cast<ArrayCreationExpression*>(n));
     case NodeKind::CastExpression:
+      return HandleCastExpression(static_cast<CastExpression*>(n));
     case NodeKind::InstanceofExpression:
+      return HandleInstanceOfExpression(static_cast<InstanceofExpression*>(n));
     case NodeKind::LambdaExpression:
+      return HandleLambdaExpression(static_cast<LambdaExpression*>(n));
+    // Member access, calls and creation.
     case NodeKind::ClassLiteral:
+      return HandleClassLiteral(static_cast<ClassLiteral*>(n));
     case NodeKind::FieldAccess:
+      return HandleFieldAccess(static_cast<FieldAccess*>(n));
     case NodeKind::MethodInvocation:
+      return HandleMethodInvocation(static_cast<MethodInvocation*>(n));
     case NodeKind::MethodReference:
+      return HandleMethodReference(static_cast<MethodReference*>(n));
     case NodeKind::ObjectCreationExpression:
+      return HandleObjectCreationExpression(static_cast<ObjectCreationExpression*>(n));
+    // Kinds whose conversion is not built yet.
     case NodeKind::SwitchExpression:
     case NodeKind::Pattern:
     case NodeKind::SwitchBlockStatementGroup:

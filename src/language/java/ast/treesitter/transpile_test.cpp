@@ -111,8 +111,7 @@ TEST(JavaTranspile, RefusedShapesDropTheUnit) {
   } cases[] = {
       {"enum E { A }", "problems: internal unknown node type at 3:1-3:12"},
       {"interface I {}", "problems: internal unknown node type at 3:1-3:14"},
-      // Not converted yet: calls and the other expressions of that group.
-      {"f();", "problems: internal unsupported node type at 3:1-3:3"},
+      {"boolean b = x instanceof Point(int a);", "problems: internal unsupported node type at -"},
   };
   for (const Case& c : cases) EXPECT_EQ(Statements(c.Statements), c.Want) << c.Statements;
 }
@@ -167,6 +166,9 @@ TEST(JavaTranspile, EmptyRecordsDoNotCrash) {
       SpreadParameter, StaticInitializer, StringLiteral, Superclass, SynchronizedStatement, TernaryExpression,
       ThrowStatement, TryStatement, TryWithResourcesStatement, TypeParameter, UnaryExpression, UpdateExpression,
       WhileStatement, Wildcard, YieldStatement>();
+  ExpectNoCrashWhenEmptyAll<ArrayCreationExpression, CastExpression, ClassLiteral, FieldAccess, InferredParameters,
+                            InstanceofExpression, LambdaExpression, MethodInvocation, MethodReference,
+                            ObjectCreationExpression>();
 }
 
 TEST(JavaTranspile, ScopedTypeOfOnePartIsAProblem) {

@@ -72,6 +72,13 @@ JRef<jast::Type> ConvertPotentialVarTypeToClassOrInterfaceType(const JRef<jast::
 /// them that deep wants the large stack of analysis threads.
 inline constexpr int kMaxTranspileDepth = 4000;
 
+/// A converted dotted expression as a qualified name (a.b.c, this); null for every
+/// other shape, which is not an error.
+JRef<jast::Name> ObjectToName(const JRef<jast::Expression>& object);
+JRef<jast::Name> FieldAccessExprToName(const JRef<jast::FieldAccessExpr>& access);
+/// A qualified name as the class type of the same dotted shape.
+JRef<jast::ClassOrInterfaceType> NameToType(const JRef<jast::Name>& name);
+
 class Transpiler {
  public:
   explicit Transpiler(File& file) : file_(file) {}
@@ -224,6 +231,21 @@ class Transpiler {
   JRef<jast::ConditionalExpr> HandleTernaryExpression(TernaryExpression* n);
   /// Expression kinds that are not converted yet: "unsupported node type".
   JRef<jast::Expression> HandleUnconvertedExpression(Node* n);
+
+  // Array creation, casts, instanceof and lambdas.
+  JRef<jast::ArrayCreationExpr> HandleArrayCreationExpression(ArrayCreationExpression* n);
+  JRef<jast::CastExpr> HandleCastExpression(CastExpression* n);
+  JRef<jast::InstanceOfExpr> HandleInstanceOfExpression(InstanceofExpression* n);
+  JRef<jast::LambdaExpr> HandleLambdaExpression(LambdaExpression* n);
+  JList<jast::Parameter> HandleInferredParameters(InferredParameters* n);
+
+  // Member access, calls and object creation.
+  /// A `FieldAccessExpr`, or the `ThisExpr` or `ClassExpr` of the qualified forms.
+  JRef<jast::Expression> HandleFieldAccess(FieldAccess* n);
+  JRef<jast::ClassExpr> HandleClassLiteral(ClassLiteral* n);
+  JRef<jast::MethodCallExpr> HandleMethodInvocation(MethodInvocation* n);
+  JRef<jast::MethodReferenceExpr> HandleMethodReference(MethodReference* n);
+  JRef<jast::ObjectCreationExpr> HandleObjectCreationExpression(ObjectCreationExpression* n);
 
  private:
   /// The in-place conversions and the handlers shared by the dispatchers; `asExpression`
