@@ -37,6 +37,7 @@ struct Request {
   std::string Dir;
   std::vector<EditStep> Edits;
   bool Stream = false;
+  Int MaxFileSize = 0;
   static const reflect::Type* ReflectType() {
     static const reflect::Type* t = reflect::RecordBuilder<Request>(kPkg, "Request")
                                         .Field<&Request::ID>("ID", {.json = "id"})
@@ -56,6 +57,7 @@ struct Request {
                                         .Field<&Request::Dir>("Dir", {.json = "dir", .omitEmpty = true})
                                         .Field<&Request::Edits>("Edits", {.json = "edits", .omitEmpty = true})
                                         .Field<&Request::Stream>("Stream", {.json = "stream", .omitEmpty = true})
+                                        .Field<&Request::MaxFileSize>("MaxFileSize", {.json = "maxFileSize", .omitEmpty = true})
                                         .Build();
     return t;
   }
@@ -251,6 +253,7 @@ ParseResult GoHelper::Parse(const std::vector<std::string>& files, const std::ve
   req.Op = "parse";
   req.Files = files;
   req.Sources = sources;
+  req.MaxFileSize = maxFileSize_;
   GivenSources given;
   for (const auto& s : sources) given.emplace(s.Name, std::string(s.Data.begin(), s.Data.end()));
   return Ask<ParseResult>(*this, req, [&](std::string_view a) { return ReadParseAnswer(a, given); });
@@ -261,6 +264,7 @@ ParseResult GoHelper::ParseImports(const std::vector<std::string>& files) const 
   req.Op = "parse";
   req.Files = files;
   req.ImportsOnly = true;
+  req.MaxFileSize = maxFileSize_;
   return Ask<ParseResult>(*this, req, [](std::string_view a) { return ReadParseAnswer(a, {}); });
 }
 

@@ -205,6 +205,9 @@ class GoHelper {
 
   const std::string& Path() const { return path_; }
   void SetTimeout(std::chrono::nanoseconds timeout) { timeout_ = timeout; }
+  /// The largest file a parse reads, in bytes; 0 is the helper's own default
+  /// (64 MiB). A larger file gets an error of its own, not a tree.
+  void SetMaxFileSize(std::int64_t bytes) { maxFileSize_ = bytes; }
   /// Extra environment of the helper's runs.
   void SetEnv(std::map<std::string, std::string> env) { env_ = std::move(env); }
 
@@ -245,6 +248,7 @@ class GoHelper {
   std::string path_;
   std::chrono::nanoseconds timeout_;
   std::map<std::string, std::string> env_;
+  std::int64_t maxFileSize_ = 0;
 };
 
 }  // namespace kelvatrix::language::golang::ast

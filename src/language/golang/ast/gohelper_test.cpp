@@ -174,6 +174,25 @@ TEST(GoHelperParse, SyntaxErrorsAndUnreadableFiles) {
 // Sources nested as deep as the helper's answer can carry are read without
 // recursing down the stack; deeper ones are reported as too deep, not as a
 // malformed answer.
+TEST(GoHelperParse, FilesAboveTheSetLimitGetAnErrorOfTheirOwn) {
+  fs::path dir = fs::temp_directory_path() / ("kvx-limit-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  std::string file = (dir / "large.go").string();
+  std::ofstream(file) << "package p\n" << std::string(300, '\n');
+  GoHelper h = Helper();
+  h.SetMaxFileSize(100);
+  auto r = h.Parse({file});
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  ASSERT_EQ(r.Files.size(), 1u);
+  EXPECT_EQ(r.Files[0]->Root(), nullptr);
+  ASSERT_EQ(r.Files[0]->Errors().size(), 1u);
+  EXPECT_NE(r.Files[0]->Errors()[0].Text.find("larger than the limit of 100 bytes"), std::string::npos)
+      << r.Files[0]->Errors()[0].Text;
+  h.SetMaxFileSize(0);  // the helper's default holds it
+  EXPECT_NE(h.Parse({file}).Files.at(0)->Root(), nullptr);
+  fs::remove_all(dir);
+}
+
 TEST(GoHelperParse, DeeplyNestedSources) {
   struct Case {
     int depth;
