@@ -222,10 +222,15 @@ JRef<jast::Statement> Transpiler::HandleStatement(Node* n) {
       stmt->Expression = HandleLocalVariableDeclaration(static_cast<LocalVariableDeclaration*>(n));
       return stmt;
     }
-    case NodeKind::SwitchExpression:
-      // Switches are converted with the expressions; until then they are refused.
-      HandleUnconvertedExpression(n);
-      return nullptr;
+    case NodeKind::SwitchExpression: {
+      // One grammar kind for both: in statement position it is a switch statement.
+      auto expr = HandleSwitchExpression(static_cast<SwitchExpression*>(n));
+      auto stmt = jast::MakeNode<jast::SwitchStmt>();
+      stmt->Range = expr->Range;
+      stmt->Selector = expr->Selector;
+      stmt->Entries = expr->Entries;
+      return stmt;
+    }
     case NodeKind::Token: {
       auto* tok = static_cast<Token*>(n);
       if (tok->Identifier == TokenSemicolon) {
@@ -487,18 +492,28 @@ JRef<jast::Node> Transpiler::Dispatch(Node* n, bool asExpression, bool& accepted
       return HandleMethodReference(static_cast<MethodReference*>(n));
     case NodeKind::ObjectCreationExpression:
       return HandleObjectCreationExpression(static_cast<ObjectCreationExpression*>(n));
-    // Kinds whose conversion is not built yet.
+    // Switches and patterns.
     case NodeKind::SwitchExpression:
+      return HandleSwitchExpression(static_cast<SwitchExpression*>(n));
     case NodeKind::Pattern:
+      return HandlePattern(static_cast<Pattern*>(n));
     case NodeKind::SwitchBlockStatementGroup:
+      return HandleSwitchBlockStatementGroup(static_cast<SwitchBlockStatementGroup*>(n));
     case NodeKind::SwitchRule:
-    case NodeKind::ExportsModuleDirective:
+      return HandleSwitchRule(static_cast<SwitchRule*>(n));
+    // Modules.
     case NodeKind::ModuleDeclaration:
+      return HandleModuleDeclaration(static_cast<ModuleDeclaration*>(n));
+    case NodeKind::ExportsModuleDirective:
+      return HandleExportsModuleDirective(static_cast<ExportsModuleDirective*>(n));
     case NodeKind::OpensModuleDirective:
+      return HandleOpensModuleDirective(static_cast<OpensModuleDirective*>(n));
     case NodeKind::ProvidesModuleDirective:
+      return HandleProvidesModuleDirective(static_cast<ProvidesModuleDirective*>(n));
     case NodeKind::RequiresModuleDirective:
+      return HandleRequiresModuleDirective(static_cast<RequiresModuleDirective*>(n));
     case NodeKind::UsesModuleDirective:
-      return HandleUnconvertedExpression(n);
+      return HandleUsesModuleDirective(static_cast<UsesModuleDirective*>(n));
     default:
       accepted = false;
       return nullptr;

@@ -42,17 +42,6 @@ std::map<std::string, std::string> ExpectedFailures() {
   return out;
 }
 
-/// The kind of an expression that is not converted yet, else empty.
-std::string PendingKind(const kelvatrix::Error& problem) {
-  auto p = std::dynamic_pointer_cast<const model::AnalyzeProblem>(problem);
-  if (!p) return "";
-  auto ie = std::dynamic_pointer_cast<const InternalError>(p->Err);
-  if (!ie || ie->Err != ErrUnsupportedNodeType) return "";
-  const std::string* data = ie->Data.As<std::string>();
-  if (data == nullptr || data->rfind(kNotConvertedYet, 0) != 0) return "";
-  return data->substr(kNotConvertedYet.size());
-}
-
 void ConvertCorpus(const std::string& pattern) {
   ASSERT_EQ(access(kSourceZip, R_OK), 0) << kSourceZip << " is missing: run scripts/setup";
   osutils::testing::TemporaryDirectory dir;
@@ -62,7 +51,6 @@ void ConvertCorpus(const std::string& pattern) {
   const std::string root = dir / "java.base";
   const auto expected = ExpectedFailures();
   int files = 0, clean = 0;
-  std::map<std::string, int> pending;
   std::set<std::string> failedAsExpected;
   kelvatrix::Error err;
   // Long string concatenations nest deeply: convert on a stack as large as analysis has.
@@ -77,25 +65,8 @@ void ConvertCorpus(const std::string& pattern) {
       ADD_FAILURE() << rel << ": " << r.Err->Text();
       return nullptr;
     }
-    std::vector<kelvatrix::Error> refused;
-    bool anyPending = false;
-    for (const auto& p : r.Problems) {
-      std::string kind = PendingKind(p);
-      if (kind.empty()) {
-        refused.push_back(p);
-      } else {
-        anyPending = true;
-        ++pending[kind];
-      }
-    }
-    // A top-level node that converted to nothing adds a parse error without location:
-    // for a pending kind (the module declaration) that one is pending too.
-    if (anyPending) {
-      std::erase_if(refused, [](const kelvatrix::Error& p) {
-        return transpiletest::ProblemTexts({p})[0] == "parse error at -";
-      });
-    }
-    if (r.Problems.empty()) ++clean;
+    const std::vector<kelvatrix::Error>& refused = r.Problems;
+    if (refused.empty()) ++clean;
     auto it = expected.find(rel);
     if (refused.empty()) return nullptr;
     if (it != expected.end()) {
@@ -113,9 +84,7 @@ void ConvertCorpus(const std::string& pattern) {
     if (rel.rfind(pattern.substr(std::string("java.base/").size(), pattern.size() - 11), 0) != 0) continue;
     EXPECT_TRUE(failedAsExpected.count(rel)) << rel << " is listed (" << construct << ") but converts";
   }
-  std::string summary;
-  for (const auto& [kind, count] : pending) summary += " " + kind + "=" + std::to_string(count);
-  std::cout << files << " files, " << clean << " without any problem; not converted yet:" << summary << "\n";
+  std::cout << files << " files, " << clean << " without any problem\n";
 }
 
 TEST(JavaTranspileCorpus, ConvertsJavaUtil) { ConvertCorpus("java.base/java/util/*"); }

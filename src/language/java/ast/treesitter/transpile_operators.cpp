@@ -1,5 +1,4 @@
-// Operator expressions, parentheses, argument lists and array initializers; the other
-// expression kinds are refused until their conversion exists.
+// Operator expressions, parentheses, argument lists and array initializers.
 
 #include "language/java/ast/treesitter/errors.h"
 #include "language/java/ast/treesitter/transpiler.h"
@@ -17,13 +16,6 @@ JRef<T> WithRange(const Node& n) {
 }
 
 }  // namespace
-
-JRef<jast::Expression> Transpiler::HandleUnconvertedExpression(Node* n) {
-  if (n == nullptr) return nullptr;
-  AddError(NewInternalError(ErrUnsupportedNodeType, std::string(kNotConvertedYet) + std::string(KindName(n->Kind()))),
-           n);
-  return nullptr;
-}
 
 JRef<jast::EnclosedExpr> Transpiler::HandleParenthesizedExpression(ParenthesizedExpression* n) {
   if (n == nullptr) return nullptr;

@@ -41,7 +41,7 @@ TEST(JavaTranspile, TopLevelNodes) {
        "AnnotationDeclaration(Name=N Members=[])])"},
       // The grammar admits statements at the top level; Java does not.
       {"int x = 1;\n", "parse error at 1:1-1:9"},
-      {"module m {}\n", "internal unsupported node type at 1:1-1:11; parse error at -"},
+      {"module m {}\n", "CompilationUnit(Module=ModuleDeclaration(Annotations=[] Name=m Directives=[]))"},
   };
   for (const Case& c : cases) {
     Converted conv = Convert(c.Source);

@@ -48,11 +48,6 @@ struct EnumBodyResult {
   JList<jast::EnumConstantDeclaration> Entries;
 };
 
-/// The data of the "unsupported node type" problem of an expression kind whose
-/// conversion does not exist yet, followed by the kind's grammar name; the corpus test
-/// tells these apart from the shapes that are refused for good.
-inline constexpr std::string_view kNotConvertedYet = "not converted yet: ";
-
 /// A Java range from typed points: lines and begin column plus one, end column as is.
 std::shared_ptr<jast::Range> ConvertRange(const Point& start, const Point& end);
 inline std::shared_ptr<jast::Range> RangeOf(const Node& n) { return ConvertRange(n.startPoint, n.endPoint); }
@@ -229,9 +224,6 @@ class Transpiler {
   JRef<jast::UnaryExpr> HandleUnaryExpression(UnaryExpression* n);
   JRef<jast::UnaryExpr> HandleUpdateExpression(UpdateExpression* n);
   JRef<jast::ConditionalExpr> HandleTernaryExpression(TernaryExpression* n);
-  /// Expression kinds that are not converted yet: "unsupported node type".
-  JRef<jast::Expression> HandleUnconvertedExpression(Node* n);
-
   // Array creation, casts, instanceof and lambdas.
   JRef<jast::ArrayCreationExpr> HandleArrayCreationExpression(ArrayCreationExpression* n);
   JRef<jast::CastExpr> HandleCastExpression(CastExpression* n);
@@ -246,6 +238,27 @@ class Transpiler {
   JRef<jast::MethodCallExpr> HandleMethodInvocation(MethodInvocation* n);
   JRef<jast::MethodReferenceExpr> HandleMethodReference(MethodReference* n);
   JRef<jast::ObjectCreationExpr> HandleObjectCreationExpression(ObjectCreationExpression* n);
+
+  // Switches and case-label patterns.
+  JRef<jast::SwitchExpr> HandleSwitchExpression(SwitchExpression* n);
+  JList<jast::SwitchEntry> HandleSwitchBlock(SwitchBlock* n);
+  JRef<jast::SwitchEntry> HandleSwitchBlockStatementGroup(SwitchBlockStatementGroup* n);
+  JRef<jast::SwitchEntry> HandleSwitchRule(SwitchRule* n);
+  JList<jast::Expression> HandleSwitchLabel(SwitchLabel* n);
+  JRef<jast::PatternExpr> HandlePattern(Pattern* n);
+  JRef<jast::PatternExpr> HandleTypePattern(TypePattern* n);
+
+  // Modules.
+  JRef<jast::ModuleDeclaration> HandleModuleDeclaration(ModuleDeclaration* n);
+  JList<jast::ModuleDirective> HandleModuleBody(ModuleBody* n);
+  JRef<jast::ModuleRequiresDirective> HandleRequiresModuleDirective(RequiresModuleDirective* n);
+  JRef<jast::ModuleExportsDirective> HandleExportsModuleDirective(ExportsModuleDirective* n);
+  JRef<jast::ModuleOpensDirective> HandleOpensModuleDirective(OpensModuleDirective* n);
+  JRef<jast::ModuleUsesDirective> HandleUsesModuleDirective(UsesModuleDirective* n);
+  JRef<jast::ModuleProvidesDirective> HandleProvidesModuleDirective(ProvidesModuleDirective* n);
+  /// An identifier or scoped identifier in a module name slot; an empty slot is
+  /// reported only when `required`.
+  JRef<jast::Name> HandleModuleName(Node* n, bool required);
 
  private:
   /// The in-place conversions and the handlers shared by the dispatchers; `asExpression`
