@@ -41,6 +41,31 @@ struct OuterClassValue {
   Error Err;
 };
 
+/// One field of an object value, rendered once before the object is built.
+struct fieldValue {
+  std::string Name;
+  /// The model value; for an object-valued field the composite inside the "&".
+  model::ast::Ref<model::ast::Expression> Value;
+  Ref<Expression> JavaValue;
+  /// The value's type, a boxed class counted as its primitive.
+  model::ast::Ref<model::ast::Type> Type;
+  /// The class or superclass that declares the field.
+  model::ast::Ref<model::ast::TypeStruct> Parent;
+  std::vector<Ref<Statement>> SetupStatements;
+  /// Run once the field holds `JavaValue`: the nested object's own setters and fields.
+  std::vector<Ref<Statement>> NestedStatements;
+  /// The reflection variable through which a nested object in an invisible field is reached.
+  std::string ReflectionFieldName;
+};
+using FieldValues = model::ast::FieldMap<std::shared_ptr<fieldValue>>;
+
+/// Every listed field, and only those whose value differs from the field's default.
+struct FieldValuesResult {
+  FieldValues WithZeroValues;
+  FieldValues Values;
+  Error Err;
+};
+
 struct StatementsResult {
   std::vector<Ref<Statement>> Statements;
   Error Err;
@@ -148,13 +173,71 @@ class Generator {
   OuterClassValue outerClassValue(const model::ast::Ref<model::ast::TypeStruct>& cls,
                                   const model::ast::Ref<model::ast::Expression>& value);
 
-  // Built by object creation and arrays; not available yet.
+  // Object creation.
 
+  /// Statements and an expression that build an object equal to the value: through the
+  /// constructor under test, analysed constructors and setters, a minimal constructor,
+  /// or reflection; fields left over are assigned afterwards on `target`.
   GeneratedValue objectCreation(const model::ast::Ref<model::ast::Type>& type, const Ref<Expression>& target,
                                 const model::ast::Ref<model::ast::Expression>& value);
+  std::pair<Ref<Expression>, Error> parameterValue(const model::ast::Ref<model::ast::TypeStruct>& cls,
+                                                   const Ref<Expression>& element,
+                                                   const model::ast::Ref<model::ast::Variable>& parameter,
+                                                   const fieldValue& value);
+  /// Default or zero arguments for every parameter but the outer instance.
+  std::pair<List<Ref<Expression>>, Error> getConstructorArguments(const model::ast::Ref<model::ast::Function>& constructor,
+                                                                  const model::ast::Ref<model::ast::TypeStruct>& cls);
+
+  // Field values.
+
+  FieldValuesResult assignFieldValues(const model::ast::Ref<model::ast::Type>& type, const Ref<Expression>& element,
+                                      const model::ast::Ref<model::ast::Expression>& value);
+  Error assignFieldValuesStructField(const Ref<Expression>& element, const model::ast::Ref<model::ast::TypeStruct>& cls,
+                                     const std::map<std::string, model::ast::Ref<model::ast::Expression>>& values,
+                                     const model::ast::Ref<model::ast::Variable>& field, FieldValues& withZeroValues,
+                                     FieldValues& values_);
+  /// The record, and the record again unless the value is the field's default.
+  struct AssignedField {
+    std::shared_ptr<fieldValue> WithZeroValue;
+    std::shared_ptr<fieldValue> Changed;
+    Error Err;
+  };
+  AssignedField assignFieldValue(const model::ast::Ref<model::ast::TypeStruct>& cls, const Ref<Expression>& element,
+                                 const model::ast::Ref<model::ast::Variable>& field,
+                                 const model::ast::Ref<model::ast::Expression>& value);
+  /// The value to assign, or none when it equals the default (zero values only when allowed).
+  std::pair<Ref<Expression>, Error> assignmentValue(const model::ast::Ref<model::ast::Variable>& variable,
+                                                    const model::ast::Ref<model::ast::Expression>& value,
+                                                    bool allowZeroValues);
+  std::pair<bool, Error> defaultValueEquals(const model::ast::Ref<model::ast::Expression>& defaultValue,
+                                            const Ref<Expression>& value);
+
+  // Arrays, reflection and class expressions.
+
+  /// A field's array: elements that are objects become variables declared first.
   GeneratedValue ArrayCreation(const model::ast::Ref<model::ast::Type>& arrayType,
-                               const model::ast::Ref<model::ast::LiteralComposite>& value,
-                               const std::string& baseName);
+                               const model::ast::Ref<model::ast::Expression>& value, const std::string& baseName);
+  struct ArrayInitializerResult {
+    std::vector<Ref<Statement>> Setup;
+    Ref<ArrayInitializerExpr> Initializer;
+    Error Err;
+  };
+  ArrayInitializerResult generateArrayInitializer(const model::ast::Ref<model::ast::LiteralComposite>& composite,
+                                                  const std::string& baseName);
+  std::string reflectionFieldName(const std::string& fieldName);
+  StatementsResult reflectionField(const model::ast::Ref<model::ast::Type>& type, const Ref<Expression>& object,
+                                   const model::ast::Ref<model::ast::Variable>& field,
+                                   const std::string& reflectionFieldName, const Ref<Expression>& value);
+  /// Statements that make the constructor accessible, and the call that uses them.
+  GeneratedValue reflectionConstructor(const model::ast::Ref<model::ast::Type>& type,
+                                       const model::ast::Ref<model::ast::Function>& constructor,
+                                       const Ref<Expression>& outer);
+  GeneratedValue reflectionArray(const model::ast::Ref<model::ast::TypeStruct>& elementClass, int dimensions,
+                                 const model::ast::Ref<model::ast::Expression>& value);
+  std::pair<Ref<Expression>, Error> classExpression(const model::ast::Ref<model::ast::Type>& type);
+
+  /// Whether the configuration lets generated code reach hidden members reflectively.
+  bool ReflectionAllowed() const;
 
   // Method scaffolding.
 
@@ -181,6 +264,23 @@ class Generator {
   std::unique_ptr<model::ast::Scope> ownScope;
   std::map<std::string, int64_t> variableNameCount;
 };
+
+/// The constructor with the fewest object parameters, then the fewest primitive ones;
+/// sorts `functions`.
+model::ast::Ref<model::ast::Function> findMinimalConstructor(std::vector<model::ast::Ref<model::ast::Function>>& functions,
+                                                             bool includePrivate);
+/// Whether another overload of the method takes the same shape, so that null arguments
+/// need casts.
+std::pair<bool, Error> isMethodAmbiguous(model::ast::Scope& scope, const model::ast::Ref<model::ast::TypeStruct>& cls,
+                                         const model::ast::Ref<model::ast::Function>& function);
+/// The variable-name form of a field access chain (order.items gives orderItems).
+std::pair<std::string, Error> FieldAccessAsCamelCaseName(const Ref<FieldAccessExpr>& access);
+/// a.b.c gives aBC.
+std::string identifierAsCamelCaseName(const std::string& identifier);
+/// Raises each dimension's size to the length of every composite at that depth; false
+/// when the value nests deeper than there are dimensions.
+bool computeArrayDimensionsRecursive(const model::ast::Ref<model::ast::LiteralComposite>& value, std::size_t dimension,
+                                     std::vector<int64_t>& dimensionSizes);
 
 /// A new generator; an absent scope is replaced by a fresh one of one level.
 std::unique_ptr<Generator> NewGenerator(const model::Workspace* workspace, FileHandler* fileHandler,

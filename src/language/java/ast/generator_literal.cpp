@@ -136,9 +136,13 @@ GeneratedValue Generator::arrayLiteral(const Ref<Expression>& target, const m::R
                                        const m::Ref<m::Expression>& value) {
   auto composite = m::As<m::LiteralComposite>(value);
   if (!composite) return Fail(ErrMalformedData, value);
-  if (As<FieldAccessExpr>(target)) {
+  if (auto access = As<FieldAccessExpr>(target)) {
     // A field's array is built element by element by the array creation.
-    return ArrayCreation(type, composite, "Item");
+    auto [prefix, nameErr] = FieldAccessAsCamelCaseName(access);
+    if (nameErr) return Failed(nameErr);
+    GeneratedValue created = ArrayCreation(type, composite, prefix + "Item");
+    created.FollowUp.clear();
+    return created;
   }
   // Resolved as the expected type was, so that element classes compare as references.
   auto [own, err] = m::Resolve(*Scope, composite->Type);
@@ -428,16 +432,6 @@ Ref<Expression> Generator::asArgument(const m::Ref<m::Type>& type, Ref<Expressio
     return expr;
   }
   return MakeNode<CastExpr>(primitive, expr);
-}
-
-GeneratedValue Generator::objectCreation(const m::Ref<m::Type>& type, const Ref<Expression>&,
-                                         const m::Ref<m::Expression>&) {
-  return Fail(ErrNotImplemented, type);
-}
-
-GeneratedValue Generator::ArrayCreation(const m::Ref<m::Type>& arrayType, const m::Ref<m::LiteralComposite>&,
-                                        const std::string&) {
-  return Fail(ErrNotImplemented, arrayType);
 }
 
 }  // namespace kelvatrix::language::java::ast

@@ -85,8 +85,9 @@ TEST(GeneratorLiteral, Arrays) {
   auto field = MakeNode<FieldAccessExpr>();
   field->Scope = Var("o");
   field->Name = Id("items");
-  GeneratedValue v = g->Literal(field, ints, Composite(ints, {}));
-  EXPECT_TRUE(ContainsError(v.Err, ErrNotImplemented));
+  GeneratedValue v = g->Literal(field, ints, Composite(ints, {Lit(m::TypeInteger32, "4")}));
+  ASSERT_EQ(v.Err, nullptr) << v.Err->Text();
+  EXPECT_EQ(Print(v.Expr), "new int[]{ 4 }");
 }
 
 // An enum, its companion, a boxed class, an interface, java/lang/Class and a class
@@ -148,7 +149,7 @@ TEST(GeneratorLiteral, ReferenceValues) {
       {"class value short", TypeRef("java/lang/Class"), Composite(nullptr, {Str("x")}), "malformed data", true},
       {"interface", PointerTo(TypeRef("com/example/Shape")), AddressOf(Composite(nullptr, {})), "mock"},
       {"subclass", TypeRef("com/example/Base"), Composite(TypeRef("com/example/Derived"), {}),
-       "functionality not yet been implemented", true},
+       "no supported constructor available", true},
       {"unrelated", TypeRef("com/example/Base"), Composite(TypeRef("com/example/Other"), {}), "malformed data", true},
       {"pointer to int", PointerTo(m::TypeInteger32), AddressOf(Lit(m::TypeInteger32, "4")), "4"},
       {"pointer other unary", PointerTo(m::TypeInteger32), m::MakeNode<m::ExpressionUnary>("-", Lit(m::TypeInteger32, "4")),
@@ -158,7 +159,7 @@ TEST(GeneratorLiteral, ReferenceValues) {
       {"map", m::MakeNode<m::TypeMap>(m::TypeInteger32, m::TypeInteger32), Composite(nullptr, {}), "unsupported type kind",
        true},
   });
-  // The subclass case reaches object creation, which is still to come.
+  // The subclass case reaches object creation, and Derived declares no constructor.
   EXPECT_EQ(t.mock.Mocked, std::vector<std::string>{"com/example/Shape"});
   EXPECT_NE(std::find(t.file.Candidates.begin(), t.file.Candidates.end(), "java.lang.String"), t.file.Candidates.end());
 }
@@ -176,7 +177,7 @@ TEST(GeneratorLiteral, ArrayElementsGetTheirTargets) {
 TEST(GeneratorLiteral, SubclassValueGoesToObjectCreation) {
   References t;
   GeneratedValue v = t.g->Literal(nullptr, TypeRef("com/example/Base"), Composite(TypeRef("com/example/Derived"), {}));
-  ASSERT_TRUE(ContainsError(v.Err, ErrNotImplemented));
+  ASSERT_TRUE(ContainsError(v.Err, ErrNoSupportedConstructor));
   EXPECT_NE(v.Err->Text().find("com/example/Derived"), std::string::npos) << v.Err->Text();
 }
 

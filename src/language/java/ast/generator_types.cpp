@@ -300,11 +300,19 @@ GeneratedValue Generator::VariableAssignment(const Ref<Expression>& scope, const
     v.Expr = asAssignedValue(resolved, v.Expr);
     return assign(target, std::move(v));
   }
-  const bool reflection = Workspace != nullptr && Workspace->Project && Workspace->Project->Configuration &&
-                          Workspace->Project->Configuration->Bool("TestGeneration.AllowReflectionForFields");
-  if (!reflection) return {{}, nullptr, {}, NewInternalError(ErrTestGenerationNoSetterAndReflectionDisabled, variable)};
-  // Reflective field statements come with object creation and arrays.
-  return {{}, nullptr, {}, NewInternalError(ErrNotImplemented, variable)};
+  if (!ReflectionAllowed()) {
+    return {{}, nullptr, {}, NewInternalError(ErrTestGenerationNoSetterAndReflectionDisabled, variable)};
+  }
+  auto [camelName, nameErr] = FieldAccessAsCamelCaseName(target);
+  if (nameErr) return {{}, nullptr, {}, nameErr};
+  Ref<Expression> object = scope;
+  if (variable->IsStatic()) object = SharedNullLiteral();
+  StatementsResult reflective =
+      reflectionField(cls, object, variable, reflectionFieldName(camelName), v.Expr);
+  if (reflective.Err) return {{}, nullptr, {}, reflective.Err};
+  v.Setup.insert(v.Setup.end(), reflective.Statements.begin(), reflective.Statements.end());
+  v.Expr = nullptr;
+  return v;
 }
 
 }  // namespace kelvatrix::language::java::ast

@@ -234,10 +234,15 @@ TEST(GeneratorTypes, VariableAssignment) {
   auto off = t.g->VariableAssignment(Var("a.Config"), cls, hidden, Lit(m::TypeInteger32, "5"));
   EXPECT_TRUE(ContainsError(off.Err, ErrTestGenerationNoSetterAndReflectionDisabled))
       << (off.Err ? off.Err->Text() : "none");
-  // The reflective statements come with object creation.
+  // With reflection the field is set through a Field, and there is no assignment.
   t.workspace.Project->Configuration->Set("TestGeneration.AllowReflectionForFields", true);
   auto on = t.g->VariableAssignment(Var("a.Config"), cls, hidden, Lit(m::TypeInteger32, "5"));
-  EXPECT_TRUE(ContainsError(on.Err, ErrNotImplemented));
+  ASSERT_EQ(on.Err, nullptr) << on.Err->Text();
+  EXPECT_EQ(on.Expr, nullptr);
+  EXPECT_EQ(PrintAll(on.Setup),
+            "final java.lang.reflect.Field fieldAConfigHidden = a.Config.class.getDeclaredField(\"hidden\");\n"
+            "fieldAConfigHidden.setAccessible(true);\n"
+            "fieldAConfigHidden.set(null, 5);\n");
 }
 
 }  // namespace
