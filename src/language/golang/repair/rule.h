@@ -83,6 +83,33 @@ class RuleFixedPass {
   unsigned packageTotal_ = 0, packageCount_ = 0, fileTotal_ = 0, fileCount_ = 0;
 };
 
+/// A rule of one package pass whose files each get a collect pass (phase 1) and
+/// then a pass that applies what was collected (phase 2).
+class TwoPhaseRule : public RuleCommon, protected RuleFixedPass {
+ public:
+  void Initialize(Package& package) override {
+    RuleCommon::Initialize(package);
+    ResetPackage(1);
+    Reset();
+  }
+  void NextFile(FileEdits&) override { Reset(); }
+  bool NeedsPassPackage() override { return NeedsPassPackageFixed(); }
+  bool NeedsPassFile() override { return phase_++ < kApply; }
+
+ protected:
+  static constexpr int kCollect = 1;
+  static constexpr int kApply = 2;
+  /// Clears what a file's passes collect.
+  virtual void ResetState() = 0;
+  int phase_ = 0;
+
+ private:
+  void Reset() {
+    phase_ = 0;
+    ResetState();
+  }
+};
+
 /// The rules of one repair, in the order they apply: correct-testing-package,
 /// remove-unused-imports, add-missing-imports, undeclared-variable.
 std::vector<std::unique_ptr<Rule>> Rules();

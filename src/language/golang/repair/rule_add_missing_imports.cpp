@@ -22,24 +22,12 @@ const std::map<std::string, std::string, std::less<>>& CommonMissingImports() {
   return table;
 }
 
-class RuleAddMissingImports final : public RuleCommon, RuleFixedPass {
+class RuleAddMissingImports final : public TwoPhaseRule {
  public:
-  enum Phase { kInitialized = 0, kCollectMissingPackageNames = 1, kAddMissingPackages = 2 };
+  static constexpr int kCollectMissingPackageNames = kCollect;
+  static constexpr int kAddMissingPackages = kApply;
 
   std::string Name() const override { return "add-missing-imports"; }
-
-  void Initialize(Package& package) override {
-    RuleCommon::Initialize(package);
-    ResetPackage(1);
-    unknownIdentifiers_.clear();
-    phase_ = kInitialized;
-  }
-  void NextFile(FileEdits&) override {
-    unknownIdentifiers_.clear();
-    phase_ = kInitialized;
-  }
-  bool NeedsPassPackage() override { return NeedsPassPackageFixed(); }
-  bool NeedsPassFile() override { return phase_++ < kAddMissingPackages; }
 
   bool Pre(Cursor& c) override {
     if (phase_ != kCollectMissingPackageNames) return true;
@@ -84,8 +72,9 @@ class RuleAddMissingImports final : public RuleCommon, RuleFixedPass {
     return paths;
   }
 
+  void ResetState() override { unknownIdentifiers_.clear(); }
+
   std::vector<std::string> unknownIdentifiers_;
-  int phase_ = kInitialized;
 };
 
 }  // namespace

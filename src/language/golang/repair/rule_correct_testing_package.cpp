@@ -14,27 +14,17 @@ std::string_view TrimTestSuffix(std::string_view name) {
   return name.ends_with(kTestSuffix) ? name.substr(0, name.size() - kTestSuffix.size()) : name;
 }
 
-class RuleCorrectTestingPackage final : public RuleCommon, RuleFixedPass {
+class RuleCorrectTestingPackage final : public TwoPhaseRule {
  public:
-  enum Phase { kInitialized = 0, kCollectPackageUsages = 1, kFixPackageUsages = 2 };
+  static constexpr int kCollectPackageUsages = kCollect;
+  static constexpr int kFixPackageUsages = kApply;
 
   std::string Name() const override { return "correct-testing-package"; }
 
-  void Initialize(Package& package) override {
-    RuleCommon::Initialize(package);
-    ResetPackage(1);
-    phase_ = kInitialized;
-    usedUnexportedDeclaration_ = false;
-  }
-  void NextFile(FileEdits&) override {
-    phase_ = kInitialized;
-    usedUnexportedDeclaration_ = false;
-  }
-  bool NeedsPassPackage() override { return NeedsPassPackageFixed(); }
   bool NeedsPassFile() override {
     // The fix pass only when the collect pass found a use.
     if (phase_ == kCollectPackageUsages && !usedUnexportedDeclaration_) return false;
-    return phase_++ < kFixPackageUsages;
+    return TwoPhaseRule::NeedsPassFile();
   }
 
   bool Pre(Cursor& c) override {
@@ -81,7 +71,8 @@ class RuleCorrectTestingPackage final : public RuleCommon, RuleFixedPass {
     return ref.PackageName == TrimTestSuffix(package_->Loaded->Name);
   }
 
-  int phase_ = kInitialized;
+  void ResetState() override { usedUnexportedDeclaration_ = false; }
+
   bool usedUnexportedDeclaration_ = false;
 };
 

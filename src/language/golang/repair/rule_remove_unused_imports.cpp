@@ -12,24 +12,12 @@
 namespace kelvatrix::language::golang::repair {
 namespace {
 
-class RuleRemoveUnusedImports final : public RuleCommon, RuleFixedPass {
+class RuleRemoveUnusedImports final : public TwoPhaseRule {
  public:
-  enum Phase { kInitialized = 0, kCollectPackageNames = 1, kRemoveUnusedPackages = 2 };
+  static constexpr int kCollectPackageNames = kCollect;
+  static constexpr int kRemoveUnusedPackages = kApply;
 
   std::string Name() const override { return "remove-unused-imports"; }
-
-  void Initialize(Package& package) override {
-    RuleCommon::Initialize(package);
-    ResetPackage(1);
-    usedPackages_.clear();
-    phase_ = kInitialized;
-  }
-  void NextFile(FileEdits&) override {
-    usedPackages_.clear();
-    phase_ = kInitialized;
-  }
-  bool NeedsPassPackage() override { return NeedsPassPackageFixed(); }
-  bool NeedsPassFile() override { return phase_++ < kRemoveUnusedPackages; }
 
   bool Pre(Cursor& c) override {
     if (phase_ == kCollectPackageNames) {
@@ -82,8 +70,9 @@ class RuleRemoveUnusedImports final : public RuleCommon, RuleFixedPass {
     return usedPackages_.contains(slash == std::string::npos ? *path : path->substr(slash + 1));
   }
 
+  void ResetState() override { usedPackages_.clear(); }
+
   std::set<std::string> usedPackages_;
-  int phase_ = kInitialized;
 };
 
 }  // namespace
