@@ -258,8 +258,18 @@ GeneratedValue Generator::reflectionArray(const m::Ref<m::TypeStruct>& elementCl
         } else {
           // The element's own setter calls and field assignments need a name to address.
           const std::string element = UniqueName(variable + "Item");
-          auto [declarator, declErr] = declareVariable(type, element);
-          if (declErr) return Failed(declErr);
+          auto [ownClass, structErr] = m::ResolveStruct(*Scope, type);
+          if (structErr) return Failed(structErr);
+          Ref<VariableDeclarator> declarator;
+          if (ownClass && ownClass->Modifier.Has(m::ModifierVisibilityPrivate)) {
+            // The test cannot name a private class.
+            declarator = MakeNode<VariableDeclarator>(NamedType(FileHandler, "java.lang.Object"),
+                                                      MakeNode<SimpleName>(element), nullptr);
+          } else {
+            auto [declared, declErr] = declareVariable(type, element);
+            if (declErr) return Failed(declErr);
+            declarator = declared;
+          }
           GeneratedValue literal = Literal(NameOf(element), type, v);
           if (literal.Err) return literal;
           declarator->Initializer = literal.Expr;

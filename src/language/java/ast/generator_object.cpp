@@ -215,7 +215,8 @@ GeneratedValue Generator::objectCreation(const m::Ref<m::Type>& type, const Ref<
     outerInstance = MakeNode<NameExpr>(MakeNode<SimpleName>(outer.Name));
     creation->Scope = outerInstance;
     creation->Type = MakeNode<ClassOrInterfaceType>();
-    creation->Type->Name = MakeNode<SimpleName>(ConvertPackagePathToJavaPackagePath(cls->Name));
+    // Java names an inner class by its simple name after "outer.new".
+    creation->Type->Name = MakeNode<SimpleName>(m::FunctionName(cls->Name));
   }
   out.Expr = creation;
   if (!value) return out;
@@ -378,6 +379,16 @@ GeneratedValue Generator::objectCreation(const m::Ref<m::Type>& type, const Ref<
         (!Marked(plan.setState, field) || Marked(plan.undetermined, field))) {
       leftOver.push_back(field);
     }
+  }
+  {
+    // A field the index lists twice is still assigned once.
+    std::vector<m::Ref<m::Variable>> unique;
+    for (const auto& field : leftOver) {
+      if (std::none_of(unique.begin(), unique.end(), [&](const m::Ref<m::Variable>& u) { return u.raw() == field.raw(); })) {
+        unique.push_back(field);
+      }
+    }
+    leftOver = std::move(unique);
   }
   std::stable_sort(leftOver.begin(), leftOver.end(),
                    [](const m::Ref<m::Variable>& a, const m::Ref<m::Variable>& b) { return a->Name < b->Name; });
