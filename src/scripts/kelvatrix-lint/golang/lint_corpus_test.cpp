@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -132,6 +133,65 @@ TEST(LintCorpus, StandardLibraryAndDebianSources) {
   EXPECT_NE(std::find(failed.begin(), failed.end(), "builtin: couldn't load packages due to errors: builtin"),
             failed.end());
 }
+
+// The standard library but cmd in one helper run, linted from the whole answer
+// or streamed; each prints its peak memory, so run each in a process of its own.
+void LintStandardLibraryInOneRun(bool streamed) {
+  const char* on = std::getenv("KELVATRIX_GO_CORPUS");
+  if (!on || std::string(on) != "1") GTEST_SKIP() << "set KELVATRIX_GO_CORPUS=1 to lint the corpus";
+  auto goroot = osutils::testing::RunShell("GO111MODULE=off go env GOROOT");
+  ASSERT_EQ(goroot.Status, 0);
+  fs::path src = fs::canonical(fs::path(goroot.Output.substr(0, goroot.Output.find('\n'))) / "src");
+  std::vector<std::string> patterns;
+  for (const auto& d : Directories(src)) {
+    if (d != "cmd" && d != "vendor" && d != "builtin") patterns.push_back(d + "/...");
+  }
+  osutils::testing::TemporaryDirectory empty;
+  ast::BuildContext context;
+  context.GOPATH = empty.Path();
+  context.Helper = std::make_shared<ast::GoHelper>(KVX_GOHELPER_PATH, std::chrono::hours(2));
+  Settings settings;
+  settings.ConfigurationRootPackage = "kelvatrix.example/none";
+  std::size_t files = 0;
+  auto start = std::chrono::steady_clock::now();
+  fs::path before = fs::current_path();
+  fs::current_path(src);
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  LintResult r;
+  if (streamed) {
+    r = LintStreamed(&context, patterns, {}, rules(), settings,
+                     [&](const Program&, const ast::LoadedPackage& pkg, std::span<const problem::Problem>) {
+                       files += pkg.Files.size();
+                     });
+  } else {
+    ProgramResult loaded = LoadProgram(&context, patterns, {});
+    r.Err = loaded.Err;
+    if (!loaded.Err) {
+      for (const auto& p : loaded.Prog.LintedPackages()) files += p.Files.size();
+      r = lint(loaded.Prog, rules(), settings);
+    }
+  }
+  ::testing::internal::GetCapturedStdout();
+  ::testing::internal::GetCapturedStderr();
+  fs::current_path(before);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::size_t digest = 0;
+  for (const auto& p : r.Problems) {
+    digest = digest * 31 + std::hash<std::string>{}(p.File + ":" + std::to_string(p.Line) + ":" + p.Message);
+  }
+  rusage self{}, children{};
+  getrusage(RUSAGE_SELF, &self);
+  getrusage(RUSAGE_CHILDREN, &children);
+  std::cout << (streamed ? "streamed" : "whole answer") << ": " << patterns.size() << " patterns, " << files
+            << " files, " << r.Problems.size() << " problems (digest " << digest << ") in " << seconds
+            << " s; peak memory " << self.ru_maxrss / 1024 << " MiB (helper " << children.ru_maxrss / 1024
+            << " MiB)\n";
+}
+
+TEST(LintCorpus, StandardLibraryInOneRunFromTheWholeAnswer) { LintStandardLibraryInOneRun(false); }
+TEST(LintCorpus, StandardLibraryInOneRunStreamed) { LintStandardLibraryInOneRun(true); }
 
 }  // namespace
 }  // namespace kelvatrix::scripts::kelvatrix_lint::golang
