@@ -85,6 +85,9 @@ GeneratedValue Generator::ArrayCreation(const m::Ref<m::Type>& arrayType, const 
   }
   auto composite = m::As<m::LiteralComposite>(value);
   if (!composite) return Fail(ErrNotALiteral, value);
+  std::vector<int64_t> sizes(static_cast<std::size_t>(dimensions), 0);
+  // Rows nested deeper than the array type have no Java form.
+  if (!computeArrayDimensionsRecursive(composite, 0, sizes)) return Fail(ErrMalformedData, value);
   ArrayInitializerResult init = generateArrayInitializer(composite, baseName);
   if (init.Err) return Failed(init.Err);
   auto creation = MakeNode<ArrayCreationExpr>();

@@ -5,123 +5,13 @@
 
 #include <fstream>
 
-#include "language/java/ast/generator.h"
-#include "language/java/ast/generator_test_support.h"
-#include "model/ast/class_test_support.h"
-#include "model/ast/getter_setter_test_support.h"
-#include "model/ast/naming.h"
-#include "model/errors/catalogue.h"
-#include "model/errors/internal_error.h"
-#include "model/workspace.h"
+#include "language/java/ast/generator_object_test_support.h"
 #include "osutils/temporary_directory_test.h"
 
 namespace kelvatrix::language::java::ast {
 namespace {
 
 using namespace testing;
-namespace gs = model::ast::testing::gettersetter;
-
-m::Ref<m::Literal> Int(const std::string& v) { return Lit(m::TypeInteger32, v); }
-m::Ref<m::Variable> PrivateField(const std::string& name, const m::Ref<m::Type>& t) {
-  return gs::Field(name, t, m::ModifierVisibilityPrivate);
-}
-m::Ref<m::Function> NoArgConstructor(const std::string& cls, m::Modifier modifier = m::ModifierVisibilityPublic) {
-  return gs::Constructor(cls, m::FunctionName(cls), {}, gs::Body({}), modifier);
-}
-m::Ref<m::TypeStruct> Cls(const std::string& name, std::vector<m::Ref<m::Declaration>> members,
-                          m::Modifier modifier = m::ModifierVisibilityPublic | m::ModifierStatic,
-                          std::vector<m::Ref<m::Type>> inherits = {}) {
-  auto c = gs::ClassOf(name, std::move(members), std::move(inherits));
-  c->Modifier = modifier;
-  return c;
-}
-
-// The Java classes and their hand-built models.
-const char* kClasses = R"(class Fix {
-  static class Point {
-    private int x;
-    private String name;
-    public void setX(int x) { this.x = x; }
-    public void setName(String name) { this.name = name; }
-  }
-  static class Secret {
-    private int code;
-    private Secret(int seed) {}
-  }
-  static class Outer {
-    public int v;
-    class Inner { public int w; }
-  }
-  static class Base { public int x; }
-  static class Derived extends Base { public int x; }
-  private static class Item { private int n; }
-  static class A {}
-  static class B {}
-  static class Amb {
-    public A a;
-    public int i;
-    public Amb(A a, int i) { this.a = a; this.i = i; }
-    public Amb(B b, int i) { this.i = i; }
-  }
-  enum Color { RED, GREEN }
-  static class Paint { public Color color; public int[] sizes; }
-}
-)";
-
-struct Fixture {
-  model::Workspace workspace = model::NewWorkspaceForDataPath("/c", "/p").ForLanguage("java");
-  FakeFileHandler file;
-  std::unique_ptr<Generator> g;
-
-  explicit Fixture(bool reflection = true) {
-    g = NewGenerator(&workspace, &file, nullptr, nullptr);
-    g->CurrentFunction = MakeNode<MethodDeclaration>();
-    workspace.Project->Configuration->Set("TestGeneration.AllowReflectionForFields", reflection);
-    auto str = m::TypeString32WithUCS2;
-    auto point = Cls("Fix//Point", {PrivateField("x", m::TypeInteger32), PrivateField("name", str),
-                                    NoArgConstructor("Fix//Point"),
-                                    gs::Method("Fix//Point", "setX", {gs::Param("x", m::TypeInteger32)},
-                                               gs::Body({gs::Assign(gs::ThisField("x"), gs::GsId("x"))})),
-                                    gs::Method("Fix//Point", "setName", {gs::Param("name", str)},
-                                               gs::Body({gs::Assign(gs::ThisField("name"), gs::GsId("name"))}))});
-    auto secret = Cls("Fix//Secret", {PrivateField("code", m::TypeInteger32),
-                                      gs::Constructor("Fix//Secret", "Secret", {gs::Param("seed", m::TypeInteger32)},
-                                                      gs::Body({}), m::ModifierVisibilityPrivate)});
-    auto outer = Cls("Fix//Outer", {gs::Field("v", m::TypeInteger32), NoArgConstructor("Fix//Outer")});
-    auto outerRef = PointerTo(TypeRef("Fix//Outer"));
-    auto inner = Cls("Fix//Outer//Inner",
-                     {gs::Field("@@outer", outerRef), gs::Field("w", m::TypeInteger32),
-                      gs::Constructor("Fix//Outer//Inner", "Inner", {gs::Param("@@outer", outerRef)}, gs::Body({}))},
-                     m::ModifierVisibilityPublic);
-    auto base = Cls("Fix//Base", {gs::Field("x", m::TypeInteger32), NoArgConstructor("Fix//Base")});
-    auto derived = Cls("Fix//Derived",
-                       {gs::Field("@Fix//Base", TypeRef("Fix//Base")), gs::Field("x", m::TypeInteger32),
-                        NoArgConstructor("Fix//Derived")},
-                       m::ModifierVisibilityPublic | m::ModifierStatic, {TypeRef("Fix//Base")});
-    auto item = Cls("Fix//Item", {PrivateField("n", m::TypeInteger32), NoArgConstructor("Fix//Item", m::ModifierVisibilityPrivate)},
-                    m::ModifierVisibilityPrivate | m::ModifierStatic);
-    auto a = Cls("Fix//A", {NoArgConstructor("Fix//A")});
-    auto b = Cls("Fix//B", {NoArgConstructor("Fix//B")});
-    auto aRef = PointerTo(TypeRef("Fix//A"));
-    auto bRef = PointerTo(TypeRef("Fix//B"));
-    auto amb = Cls("Fix//Amb", {gs::Field("a", aRef), gs::Field("i", m::TypeInteger32),
-                                gs::Constructor("Fix//Amb", "Amb!00000000000000000000000000000000", {gs::Param("a", aRef), gs::Param("i", m::TypeInteger32)},
-                                                gs::Body({gs::Assign(gs::ThisField("a"), gs::GsId("a")),
-                                                          gs::Assign(gs::ThisField("i"), gs::GsId("i"))})),
-                                gs::Constructor("Fix//Amb", "Amb!11111111111111111111111111111111", {gs::Param("b", bRef), gs::Param("i", m::TypeInteger32)},
-                                                gs::Body({gs::Assign(gs::ThisField("i"), gs::GsId("i"))}))});
-    auto color = m::MakeNode<m::TypeEnum>();
-    color->Name = "Fix//Color";
-    auto paint = Cls("Fix//Paint", {gs::Field("color", TypeRef("Fix//Color")),
-                                    gs::Field("sizes", ArrayOf(m::TypeInteger32)), NoArgConstructor("Fix//Paint")});
-    for (const auto& c : {point, secret, outer, inner, base, derived, item, a, b, amb, paint}) g->Scope->AddDeclaration(c);
-    g->Scope->AddDeclaration(color);
-    // Visibility is judged from the function under test.
-    m::StackEntry entry;
-    entry.Function = m::testing::Fn("FixTest//run");
-    g->Scope->Stack.push_back(entry);
-  }
-};
 
 struct Case {
   std::string name;
@@ -130,10 +20,6 @@ struct Case {
   // What the printed object shows: its fields by reflection.
   std::string want;
 };
-
-m::Ref<m::LiteralComposite> Obj(const std::string& cls, std::vector<m::Ref<m::Expression>> fields) {
-  return Composite(TypeRef(cls), std::move(fields));
-}
 
 std::vector<Case> Cases() {
   auto items = ArrayOf(PointerTo(TypeRef("Fix//Item")));
