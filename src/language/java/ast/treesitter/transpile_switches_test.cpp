@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "language/java/ast/treesitter/transpile_test_support.h"
+#include "language/java/ast/treesitter/transpiler.h"
 
 namespace kelvatrix::language::java::ast::treesitter {
 namespace {
@@ -128,6 +129,24 @@ TEST(JavaTranspileModules, Declarations) {
             "ModuleDeclaration@1:1-1:42(Annotations=[] Name=Name@1:8-1:8(Identifier=\"m\") Directives=[ModuleRequ"
             "iresDirective@1:12-1:40(Modifiers=[Modifier@1:21-1:30(Keyword=transitive), Modifier@1:32-1:37(Keywor"
             "d=static)] Name=Name@1:39-1:39(Identifier=\"a\"))])");
+}
+
+// Directives missing their parts, as a faulty reader could give: only the provides
+// directive's first implementation is required, and its absence has no location.
+TEST(JavaTranspileModules, DirectivesWithoutTheirParts) {
+  File file;
+  Transpiler t(file);
+  ProvidesModuleDirective provides;
+  EXPECT_EQ(DumpJavaTree(t.HandleProvidesModuleDirective(&provides)), "ModuleProvidesDirective(With=[])");
+  ExportsModuleDirective exports;
+  exports.Modules.push_back(nullptr);
+  EXPECT_EQ(DumpJavaTree(t.HandleExportsModuleDirective(&exports)), "ModuleExportsDirective(ModuleNames=[_])");
+  UsesModuleDirective uses;
+  uses.Type = std::make_unique<DecimalIntegerLiteral>();
+  EXPECT_EQ(DumpJavaTree(t.HandleUsesModuleDirective(&uses)), "ModuleUsesDirective");
+  EXPECT_EQ(ProblemTexts(t.Errors()),
+            (std::vector<std::string>{"internal unknown node type at -", "internal unknown node type at -",
+                                      "internal unknown node type at 1:1-1:0"}));
 }
 
 }  // namespace

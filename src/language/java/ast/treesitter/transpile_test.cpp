@@ -169,6 +169,9 @@ TEST(JavaTranspile, EmptyRecordsDoNotCrash) {
   ExpectNoCrashWhenEmptyAll<ArrayCreationExpression, CastExpression, ClassLiteral, FieldAccess, InferredParameters,
                             InstanceofExpression, LambdaExpression, MethodInvocation, MethodReference,
                             ObjectCreationExpression>();
+  ExpectNoCrashWhenEmptyAll<SwitchExpression, SwitchBlockStatementGroup, SwitchRule, Pattern, ModuleDeclaration,
+                            ExportsModuleDirective, OpensModuleDirective, ProvidesModuleDirective,
+                            RequiresModuleDirective, UsesModuleDirective>();
 }
 
 TEST(JavaTranspile, ScopedTypeOfOnePartIsAProblem) {
