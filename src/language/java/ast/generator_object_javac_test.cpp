@@ -42,6 +42,9 @@ std::vector<Case> Cases() {
        Obj("Fix//Paint", {FieldValue("color", AddressOf(Composite(nullptr, {Str("GREEN")}))),
                           FieldValue("sizes", Composite(ArrayOf(m::TypeInteger32), {Int("1"), Int("2")}))}),
        "Paint{color=GREEN,sizes=[1, 2]}"},
+      {"object in an invisible field", TypeRef("Fix//Holder"),
+       Obj("Fix//Holder", {FieldValue("p", AddressOf(Obj("Fix//Point", {FieldValue("x", Int("8"))})))}),
+       "Holder{p=Point{name=null,x=8}}"},
       {"private element class", items,
        Composite(items, {AddressOf(Obj("Fix//Item", {FieldValue("n", Int("6"))})), m::DefaultNil()}),
        "[Item{n=6}, null]"},
@@ -72,7 +75,7 @@ const char* kDump = R"(  static String dump(Object o) throws Exception {
         first = false;
         b.append(c == o.getClass() ? "" : c.getSimpleName() + ".").append(f.getName()).append("=");
         Object v = f.get(o);
-        b.append(v != null && v.getClass().isArray() ? dump(v) : v instanceof Fix.A || v instanceof Fix.B ? dump(v) : String.valueOf(v));
+        b.append(v != null && v.getClass().isArray() ? dump(v) : v != null && v.getClass().getName().startsWith("Fix$") && !(v instanceof Enum) ? dump(v) : String.valueOf(v));
       }
     }
     return b.append("}").toString();
@@ -115,6 +118,7 @@ TEST(GeneratorObjectJavac, BuiltObjectsEqualTheirValues) {
   auto out = osutils::testing::RunShell("cd '" + dir.Path() +
                                         "' && javac -encoding UTF-8 -Xlint:none FixTest.java 2>&1 && java -cp . FixTest 2>&1");
   ASSERT_EQ(out.Status, 0) << source << out.Output;
+  EXPECT_NE(source.find("((Fix.Point) fieldP.get(v7)).setX(8);"), std::string::npos) << source;
   EXPECT_EQ(out.Output, want) << source;
 }
 

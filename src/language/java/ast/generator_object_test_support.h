@@ -61,6 +61,7 @@ inline const char* kClasses = R"(class Fix {
   }
   enum Color { RED, GREEN }
   static class Paint { public Color color; public int[] sizes; }
+  static class Holder { private Point p; }
 }
 )";
 
@@ -110,6 +111,8 @@ struct Fixture {
     color->Name = "Fix//Color";
     auto paint = Cls("Fix//Paint", {gs::Field("color", TypeRef("Fix//Color")),
                                     gs::Field("sizes", ArrayOf(m::TypeInteger32)), NoArgConstructor("Fix//Paint")});
+    auto holder = Cls("Fix//Holder", {PrivateField("p", PointerTo(TypeRef("Fix//Point"))), NoArgConstructor("Fix//Holder")});
+    g->Scope->AddDeclaration(holder);
     // Models only, for failures: nothing of them is compiled.
     auto hidden = Cls("Fix//Hidden", {PrivateField("h", m::TypeInteger32), NoArgConstructor("Fix//Hidden")});
     auto frozen = Cls("Fix//Frozen", {gs::Field("f", m::TypeInteger32, m::ModifierVisibilityPublic | m::ModifierFinal),
