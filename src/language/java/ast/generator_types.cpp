@@ -203,49 +203,6 @@ StatementsResult Generator::VariableDeclarationWithInitializer(const m::Ref<m::T
   return out;
 }
 
-namespace {
-
-// Whether a global's value differs from what the variable holds without an
-// assignment: its declared default, or the zero value. A default that is no plain
-// literal (a call, a constant) is always assigned over.
-std::pair<bool, Error> NeedsAssignment(Generator& g, const m::Ref<m::Variable>& variable,
-                                       const m::Ref<m::Expression>& value) {
-  if (!value) return {false, nullptr};
-  const bool isNil = m::As<m::Nil>(value) != nullptr;
-  const auto& defaultValue = variable->DefaultValue;
-  const bool defaultNil = !defaultValue || m::As<m::Nil>(defaultValue);
-  if (m::As<m::TypePointer>(variable->Type) && isNil && defaultNil) return {false, nullptr};
-  auto [resolved, err] = m::resolve(*g.Scope, variable->Type, m::kPointersAndVariadic);
-  if (err) return {false, err};
-  if (!resolved) return {true, nullptr};
-  auto p = m::As<m::TypePrimitive>(resolved);
-  auto named = m::As<m::TypeNamed>(resolved);
-  const bool boxed = !p && named && JavaBoxedTypeToPrimitiveType().contains(named->TypeName());
-  if (!p && !boxed) return {true, nullptr};
-  if (defaultValue) {
-    if (defaultNil) return {!isNil, nullptr};
-    auto literal = m::As<m::Literal>(defaultValue);
-    if (!literal || !literal->Type) return {true, nullptr};
-    GeneratedValue rendered = g.Literal(nullptr, variable->Type, value);
-    if (rendered.Err) return {false, rendered.Err};
-    GeneratedValue declared = g.Literal(nullptr, literal->Type, literal);
-    if (declared.Err) return {false, declared.Err};
-    return {!Equals(rendered.Expr, declared.Expr), nullptr};
-  }
-  if (boxed) return {!isNil, nullptr};
-  auto literal = m::As<m::Literal>(value);
-  if (!literal) return {true, nullptr};
-  const std::string& v = literal->Value;
-  if (p->Kind == "int") return {v != "0", nullptr};
-  if (p->Kind == "bool") return {v != "false", nullptr};
-  if (p->Kind == "char") return {v != std::string("'\0'", 3), nullptr};
-  if (p->Kind == "float") return {v != "0.0", nullptr};
-  if (p->Kind == "string") return {!v.empty(), nullptr};
-  return {true, nullptr};
-}
-
-}  // namespace
-
 StatementsResult Generator::GlobalAssignments(const std::map<std::string, m::Ref<m::Expression>>& globals) {
   StatementsResult out;
   for (const auto& [name, value] : globals) {
@@ -254,7 +211,8 @@ StatementsResult Generator::GlobalAssignments(const std::map<std::string, m::Ref
     auto variable = m::As<m::Variable>(found);
     if (!variable || !variable->IsStatic()) return {{}, NewInternalError(ErrNotAStaticVariable, name)};
     if (variable->IsFinal()) continue;
-    auto [needed, err] = NeedsAssignment(*this, variable, value);
+    // Only a value that differs from the default needs the assignment.
+    auto [needed, err] = assignmentValue(variable, value, false);
     if (err) return {{}, err};
     if (!needed) continue;
     std::string classPath = m::SymbolDeclaringType(name);
