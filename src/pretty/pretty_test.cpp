@@ -152,7 +152,7 @@ TEST(PrettyTest, OtherDirectivesPrintThePlainValue) {
   EXPECT_EQ(Sprintf("%v", p), "{1 x}");
   EXPECT_EQ(Sprintf("%+v|%5d|%x|%s", p, n, n, "s"), "{A:1 B:x}|   42|2a|s");
   EXPECT_EQ(Sprintf("%#v", p), "p.Pair{A:1, B:\"x\"}");
-  EXPECT_EQ(Formatter(reflect::TypeOf<Int>(), &n).String(), "42");
+  EXPECT_EQ((Formatter{reflect::TypeOf<Int>(), &n}).String(), "42");
   Formatter forced{reflect::TypeOf<Int>(), &n, true, false, false};
   EXPECT_EQ(fmt::Sprintf("%v", forced), "int(42)");
 }
