@@ -134,8 +134,7 @@ TEST(LintCorpus, StandardLibraryAndDebianSources) {
             failed.end());
 }
 
-// The standard library but cmd in one helper run, linted from the whole answer
-// or streamed; each prints its peak memory, so run each in a process of its own.
+// GOROOT/src in one helper run, linted from the whole answer or streamed; each prints its peak memory, so run each in a process of its own.
 void LintStandardLibraryInOneRun(bool streamed) {
   const char* on = std::getenv("KELVATRIX_GO_CORPUS");
   if (!on || std::string(on) != "1") GTEST_SKIP() << "set KELVATRIX_GO_CORPUS=1 to lint the corpus";
@@ -144,7 +143,7 @@ void LintStandardLibraryInOneRun(bool streamed) {
   fs::path src = fs::canonical(fs::path(goroot.Output.substr(0, goroot.Output.find('\n'))) / "src");
   std::vector<std::string> patterns;
   for (const auto& d : Directories(src)) {
-    if (d != "cmd" && d != "vendor" && d != "builtin") patterns.push_back(d + "/...");
+    if (d != "vendor" && d != "builtin") patterns.push_back(d + "/...");
   }
   osutils::testing::TemporaryDirectory empty;
   ast::BuildContext context;
