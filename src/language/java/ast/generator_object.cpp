@@ -9,6 +9,7 @@
 #include "model/ast/type_relations.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/workspace.h"
 
@@ -154,7 +155,10 @@ std::pair<Ref<Expression>, Error> Generator::parameterValue(const m::Ref<m::Type
   auto [assignable, assignErr] = m::IsAssignable(*Scope, value.Type, parameterType);
   if (assignErr) return {nullptr, assignErr};
   if (assignable) return {value.JavaValue, nullptr};
-  // Rendered anew for the parameter's type, as a widening conversion would.
+  // Only a value the conversion accepts is rendered anew for the parameter's type.
+  m::Evaluation cast = m::MakeNode<m::ExpressionCast>(value.Value, parameterType)->Evaluate(Scope);
+  if (cast.err) return {nullptr, cast.err};
+  if (!cast.problems.empty()) return {nullptr, ConvertErrorsToError(cast.problems)};
   GeneratedValue v = Literal(element, parameter->Type, value.Value);
   if (v.Err) return {nullptr, v.Err};
   return {asArgument(parameter->Type, v.Expr), nullptr};

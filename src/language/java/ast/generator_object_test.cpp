@@ -349,5 +349,34 @@ TEST(GeneratorObject, ArraysAndReflection) {
             "c3.setAccessible(true);\n=> (Fix.Outer.Inner) c3.newInstance(out)\n");
 }
 
+TEST(GeneratorObject, ParameterValues) {
+  Fixture t;
+  auto cls = m::As<m::TypeStruct>(t.g->Scope->Get("Fix//Point"));
+  fieldValue record;
+  record.Value = Int("5");
+  record.JavaValue = MakeNode<IntegerLiteralExpr>("5");
+  record.Type = m::TypeInteger32;
+  struct Row {
+    m::Ref<m::Type> parameter;
+    std::string want;
+  } rows[] = {
+      {m::TypeInteger32, "5"},
+      {m::TypeInteger8, "(byte) 5"},
+      {PointerTo(TypeRef("java/lang/Integer")), "5"},
+  };
+  for (const Row& r : rows) {
+    auto [e, err] = t.g->parameterValue(cls, nullptr, gs::Param("p", r.parameter), record);
+    ASSERT_EQ(err, nullptr) << r.want << ": " << err->Text();
+    EXPECT_EQ(Print(e), r.want);
+  }
+  fieldValue untyped = record;
+  untyped.Type = nullptr;
+  EXPECT_EQ(Print(t.g->parameterValue(cls, nullptr, gs::Param("p", m::TypeInteger8), untyped).first), "5");
+  auto fn = m::MakeNode<m::TypeUnion>();
+  Error unionErr = t.g->parameterValue(cls, nullptr, gs::Param("p", fn), record).second;
+  ASSERT_NE(unionErr, nullptr);
+  EXPECT_NE(unionErr->Text().find("unsupported type"), std::string::npos) << unionErr->Text();
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::ast
