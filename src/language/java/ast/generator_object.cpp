@@ -4,6 +4,7 @@
 
 #include "language/java/ast/boxed_types.h"
 #include "language/java/ast/generator.h"
+#include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_relations.h"
@@ -192,6 +193,8 @@ GeneratedValue Generator::objectCreation(const m::Ref<m::Type>& type, const Ref<
     if (!value || m::As<m::Nil>(value)) return {{}, SharedNullLiteral(), {}, nullptr};
     return Fail(ErrUnexpectedInterface, value);
   }
+  // An enum constant reached as an object, for instance as a field's value.
+  if (IsEnumCompanion(cls)) return Literal(element, resolved, value);
   if (instance && value) {
     auto composite = m::As<m::LiteralComposite>(value);
     if (!composite) return Fail(ErrNotALiteralComposite, value);

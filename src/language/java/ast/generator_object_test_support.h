@@ -60,7 +60,8 @@ inline const char* kClasses = R"(class Fix {
     public Amb(B b, int i) { this.i = i; }
   }
   enum Color { RED, GREEN }
-  static class Paint { public Color color; public int[] sizes; }
+  enum Shade { DARK, LIGHT }
+  static class Paint { public Color color; public int[] sizes; public Shade shade; }
   static class Holder { private Point p; }
 }
 )";
@@ -110,7 +111,14 @@ struct Fixture {
     auto color = m::MakeNode<m::TypeEnum>();
     color->Name = "Fix//Color";
     auto paint = Cls("Fix//Paint", {gs::Field("color", TypeRef("Fix//Color")),
-                                    gs::Field("sizes", ArrayOf(m::TypeInteger32)), NoArgConstructor("Fix//Paint")});
+                                    gs::Field("sizes", ArrayOf(m::TypeInteger32)),
+                                    gs::Field("shade", PointerTo(TypeRef("Fix//@@Shade"))), NoArgConstructor("Fix//Paint")});
+    // A Java enum as the translator gives it: the enum and its companion class.
+    auto shade = m::MakeNode<m::TypeEnum>();
+    shade->Name = "Fix//Shade";
+    g->Scope->AddDeclaration(shade);
+    auto enumBase = m::testing::Instance(TypeRef("java/lang/Enum"), {TypeRef("Fix//@@Shade")});
+    g->Scope->AddDeclaration(Cls("Fix//@@Shade", {}, m::ModifierVisibilityPublic, {enumBase}));
     auto holder = Cls("Fix//Holder", {PrivateField("p", PointerTo(TypeRef("Fix//Point"))), NoArgConstructor("Fix//Holder")});
     g->Scope->AddDeclaration(holder);
     // Models only, for failures: nothing of them is compiled.
