@@ -107,6 +107,22 @@ TEST(GeneratorObject, PlainShapes) {
   }
 }
 
+TEST(GeneratorObject, ConstructorUnderTestIsTakenFirst) {
+  Fixture t;
+  auto cls = m::As<m::TypeStruct>(t.g->Scope->Get("Fix//Amb"));
+  ASSERT_NE(cls, nullptr);
+  m::Ref<m::Function> second;
+  for (const auto& f : cls->Methods(*t.g->Scope)) {
+    if (f->Name.ends_with(std::string(m::ManglingHashLength, '1'))) second = f;
+  }
+  ASSERT_NE(second, nullptr);
+  auto o = MakeNode<NameExpr>(Id("o"));
+  auto value = Obj("Fix//Amb", {FieldValue("a", m::DefaultNil()), FieldValue("i", Int("9"))});
+  EXPECT_EQ(Render(t.g->objectCreation(TypeRef("Fix//Amb"), o, value)), "=> new Fix.Amb((Fix.A) null, 9)\n");
+  t.g->SymbolFunction = second;
+  EXPECT_EQ(Render(t.g->objectCreation(TypeRef("Fix//Amb"), o, value)), "=> new Fix.Amb((Fix.B) null, 9)\n");
+}
+
 TEST(GeneratorObject, MinimalConstructor) {
   auto a = PointerTo(TypeRef("A"));
   auto ctor = [](const std::string& name, std::vector<m::Ref<m::Type>> types, m::Modifier mod = m::ModifierVisibilityPublic) {
