@@ -205,6 +205,12 @@ GoHelper::Exchanged GoHelper::ExchangeLines(const std::string& requestLine, std:
       return {{}, failure.Stderr, NewInternalError(ErrGoHelperMalformedAnswer, failure)};
     }
     if (lineErr) return {{}, failure.Stderr, lineErr};
+    // The answer itself comes last and begins with its id; a stream that stops after
+    // a package line is cut, whatever the exit status says.
+    if (!pending.starts_with("{\"id\":")) {
+      failure.Detail = "streamed answer ends without its answer line: " + pending.substr(0, 200);
+      return {{}, failure.Stderr, NewInternalError(ErrGoHelperMalformedAnswer, failure)};
+    }
     return {std::move(pending), std::move(failure.Stderr), nullptr};
   }
   out = std::move(run.Result->StdOut);

@@ -452,7 +452,8 @@ TEST_F(GoHelperFailure, StreamedLoadLines) {
   for (const auto& [name, body] : std::vector<std::pair<std::string, std::string>>{
            {"badline", "cat >/dev/null; echo 'not json'; echo '" + answer + "'"},
            {"cut", "cat >/dev/null; echo '" + pkg + "'; printf '{\"id\":1'"},
-           {"none", "cat >/dev/null"}}) {
+           {"none", "cat >/dev/null"},
+           {"onlypackages", "cat >/dev/null; echo '" + pkg + "'; echo '" + pkg + "'"}}) {
     GoHelper h(Script(name, body));
     auto r = h.Load({});
     ASSERT_NE(r.Err, nullptr) << name;
