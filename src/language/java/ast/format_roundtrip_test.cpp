@@ -87,6 +87,41 @@ TEST(FormatRoundTrip, ParsedSourcesPrintBackUnchanged) {
   }
 }
 
+// Where the printer writes a token longer than the source had it ("catch (" for
+// "catch("), the tokens behind it keep their separators instead of joining, and a
+// second printing gives the first again.
+TEST(FormatRoundTrip, LongerTextNeverJoinsTheNextTokens) {
+  const std::string source =
+      "class A {\n"
+      "    @Deprecated private int x;\n"
+      "    void f() {\n"
+      "        try {\n"
+      "        } catch(RuntimeException e) {\n"
+      "        }\n"
+      "        outer: while(true) {\n"
+      "            break outer;\n"
+      "        }\n"
+      "        if (x > 0) {\n"
+      "        }else if (x < 0) {\n"
+      "        }\n"
+      "    }\n"
+      "}\n";
+  std::string printed;
+  for (int round = 0; round < 2; ++round) {
+    const std::string& in = round == 0 ? source : printed;
+    Ref<CompilationUnit> unit = Parse(in);
+    ASSERT_NE(unit, nullptr) << in;
+    std::istringstream existing(in);
+    FormatResult r = Format(unit, {FormatOptionDetectIndentation(existing)});
+    ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+    if (round == 1) EXPECT_EQ(r.Text, printed);
+    printed = r.Text;
+  }
+  for (const char* kept : {"@Deprecated private int x;", "(RuntimeException e)", "outer: while", "else if"}) {
+    EXPECT_NE(printed.find(kept), std::string::npos) << kept << " in\n" << printed;
+  }
+}
+
 TEST(FormatRoundTrip, SourceFormattingLaysOutAnewAndSortsImports) {
   Ref<CompilationUnit> unit = Parse(kSources[0]);
   ASSERT_NE(unit, nullptr);

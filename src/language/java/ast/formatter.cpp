@@ -77,7 +77,14 @@ Error Formatter::ConsumeWhitespaceWithoutChecks(int64_t targetLine, int64_t targ
   if (line == 0 || column == 0) return nullptr;
   KVX_JAVA_TRY(WriteCommentsUntilPosition(targetLine, targetColumn));
   while (line < targetLine + lineOffset) WriteNewline();
-  if (targetColumn - column > 0) Write(std::string(static_cast<std::size_t>(targetColumn - column), ' '));
+  if (targetColumn - column > 0) {
+    Write(std::string(static_cast<std::size_t>(targetColumn - column), ' '));
+  } else if ((pendingSpaces > 0 || pendingNewlines > 0) && !hasNewline) {
+    // Text printed longer than the original put the cursor past the recorded column;
+    // a separator the layout asked for still goes (a line break asked for becomes a
+    // space, the recorded line being this one), so that no two tokens join.
+    Write(std::string(static_cast<std::size_t>(std::max<int64_t>(pendingSpaces, 1)), ' '));
+  }
   return nullptr;
 }
 
