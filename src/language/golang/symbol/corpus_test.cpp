@@ -71,7 +71,9 @@ std::pair<std::size_t, std::size_t> Shard() {
 
 void TranslateTree(const fs::path& src, const std::string& gopath, const std::set<std::string>& skipped,
                    CorpusCounts& counts) {
-  const auto [shard, shards] = Shard();
+  // Named copies: lambdas cannot capture structured bindings in every compiler.
+  const auto [shardIndex, shardCount] = Shard();
+  const std::size_t shard = shardIndex, shards = shardCount;
   std::size_t batches = 0;
   std::map<std::string, std::vector<std::string>> dirs;
   for (auto it = fs::recursive_directory_iterator(src, fs::directory_options::skip_permission_denied);
