@@ -101,6 +101,9 @@ inline std::shared_ptr<model::AnalyzeSymbol> SymbolOf(const ast::Ref<ast::Functi
 /// A workspace whose configuration layer can be set by the test.
 inline std::shared_ptr<model::Workspace> TestWorkspace(const std::map<std::string, reflect::Any>& settings = {}) {
   auto ws = std::make_shared<model::Workspace>(model::NewWorkspaceForDataPath("/tmp/kelvatrix-test-cache", "/tmp"));
+  // A loaded machine (tests run one per core) can take the default 10 s for a string
+  // query that z3 answers in 3 s of CPU time; the tests judge answers, not speed.
+  ws->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
   for (const auto& [key, value] : settings) ws->Project->Configuration->Set(key, value);
   return ws;
 }
