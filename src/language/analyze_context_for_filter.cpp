@@ -7,6 +7,7 @@
 #include "model/config/errors.h"
 #include "model/config/settings_file.h"
 #include "model/errors/compound_error.h"
+#include "osutils/files.h"
 
 namespace kelvatrix::language {
 
@@ -22,12 +23,6 @@ std::string Parent(const std::string& p) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return p.substr(0, slash);
-}
-
-// Whether `p` lies strictly below the directory `dir` (both cleaned).
-bool IsBelow(const std::string& p, const std::string& dir) {
-  if (dir == "/") return p.size() > 1 && p.front() == '/';
-  return p.size() > dir.size() && p.compare(0, dir.size(), dir) == 0 && p[dir.size()] == '/';
 }
 
 }  // namespace
@@ -105,7 +100,7 @@ WorkspaceForFilterResult WorkspaceForFilter(const std::vector<AdapterRef>& adapt
 
   // Only directories strictly below the workspace directory are visited, so a
   // filtered path outside it never walks up to the root of the file system.
-  while (projectPath != directoryPath && IsBelow(projectPath, directoryPath)) {
+  while (projectPath != directoryPath && osutils::IsBelow(projectPath, directoryPath)) {
     auto nearer = pushProjectConfigurationLayers(adapters, workspaceRoot, store, projectPath);
     result.Problems.insert(result.Problems.end(), nearer.Problems.begin(), nearer.Problems.end());
     if (nearer.Err) return {nullptr, std::move(result.Problems), nearer.Err};

@@ -41,6 +41,11 @@ std::string TemporaryName(const std::string& path) {
 
 }  // namespace
 
+bool IsBelow(std::string_view p, std::string_view dir) {
+  if (dir == "/") return p.size() > 1 && p.front() == '/';
+  return p.size() > dir.size() && p.starts_with(dir) && p[dir.size()] == '/';
+}
+
 std::string JoinPath(std::string_view a, std::string_view b) {
   if (a.empty()) return cache::CleanPath(b);
   if (b.empty()) return cache::CleanPath(a);

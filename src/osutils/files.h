@@ -51,5 +51,8 @@ std::string JoinPath(std::string_view a, std::string_view b);
 std::string ParentDirectory(const std::string& p);
 /// The last element of a slash-separated path.
 std::string BaseName(const std::string& p);
+/// Whether `p` lies strictly below the directory `dir` (both cleaned), at a path
+/// boundary: /opt/gopath is not below /opt/go.
+bool IsBelow(std::string_view p, std::string_view dir);
 
 }  // namespace kelvatrix::osutils

@@ -5,17 +5,13 @@
 #include "fmt/sprintf.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
+#include "osutils/files.h"
 #include "reflect/record.h"
 
 namespace kelvatrix::language::golang::repair {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool Below(const std::string& file, const std::string& dir) {
-  if (dir == "/") return file.starts_with("/");
-  return file.size() > dir.size() && file.starts_with(dir) && file[dir.size()] == '/';
-}
 
 constexpr std::string_view kPkg = "kelvatrix/language/golang/repair";
 
@@ -46,12 +42,6 @@ const reflect::Type* RelativeFailure::ReflectType() {
   return t;
 }
 
-// A file of a package to print, and how many problems were gathered when its
-// package's rules were done.
-struct Printing {
-  std::string Name;
-  std::size_t ProblemsBefore = 0;
-};
 
 }  // namespace
 
@@ -61,7 +51,7 @@ std::pair<std::vector<Error>, Error> Apply(const std::string& dir, Rule& rule, P
   while (rule.NeedsPassPackage()) {
     for (FileEdits& file : package.Files) {
       rule.NextFile(file);
-      if (!Below(file.Name(), dir)) continue;
+      if (!osutils::IsBelow(file.Name(), dir)) continue;
       while (rule.NeedsPassFile()) {
         file.Traverse(
             [&](const ast::Node& n, const ast::Node* parent) {
@@ -109,11 +99,11 @@ RepairResult ApplyRules(std::vector<std::unique_ptr<Rule>>& rules, const std::st
   std::vector<Package> packages(loaded.Packages.size());
   std::vector<std::string> files;
   std::vector<ast::EditStep> script;
-  std::vector<Printing> printing;
+  // Per file to print: how many problems there were when its package's rules ended.
+  std::vector<std::size_t> problemsBefore;
   for (std::size_t i = 0; i < loaded.Packages.size(); ++i) {
     Package& p = packages[i];
     p.Loaded = &loaded.Packages[i];
-    p.HasTypes = loaded.Types != nullptr;
     for (const auto& f : p.Loaded->Files) {
       if (f.Tree && f.Tree->Root()) p.Files.emplace_back(f);
     }
@@ -126,11 +116,11 @@ RepairResult ApplyRules(std::vector<std::unique_ptr<Rule>>& rules, const std::st
       for (auto& e : problems) r.Problems.push_back(std::move(e));
     }
     for (const FileEdits& f : p.Files) {
-      if (!Below(f.Name(), dir)) continue;
+      if (!osutils::IsBelow(f.Name(), dir)) continue;
       auto steps = f.Script(static_cast<std::int64_t>(files.size()));
       script.insert(script.end(), steps.begin(), steps.end());
       files.push_back(f.Name());
-      printing.push_back({f.Name(), r.Problems.size()});
+      problemsBefore.push_back(r.Problems.size());
     }
   }
   if (files.empty()) return r;
@@ -159,7 +149,7 @@ RepairResult ApplyRules(std::vector<std::unique_ptr<Rule>>& rules, const std::st
                              RelativeFailure{"not below the directory", dir, files[i]});
     }
     if (err) {
-      r.Problems.resize(printing[i].ProblemsBefore);
+      r.Problems.resize(problemsBefore[i]);
       r.Err = err;
       return r;
     }

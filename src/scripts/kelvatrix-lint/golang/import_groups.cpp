@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "model/errors/panic.h"
+#include "osutils/files.h"
 #include "scripts/kelvatrix-lint/golang/import_specs.h"
 #include "scripts/kelvatrix-lint/golang/rules.h"
 #include "scripts/kelvatrix-lint/golang/source_lines.h"
@@ -37,7 +38,7 @@ std::string GoRoot(const Program& program) {
 bool BelowRoot(std::string_view file, std::string_view root) {
   while (!root.empty() && root.back() == '/') root.remove_suffix(1);
   if (root.empty()) return true;
-  return file.size() > root.size() && file.starts_with(root) && file[root.size()] == '/';
+  return osutils::IsBelow(file, root);
 }
 
 ImportKind KindOf(const Pass& pass, const std::string& root, const std::string& path) {
