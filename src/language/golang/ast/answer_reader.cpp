@@ -601,15 +601,19 @@ bool ReadPackages(std::vector<PackageAnswer>& answers, std::vector<LoadedPackage
 // read leaves only the error.
 template <class Result, class Answer>
 void ReadTablesAndPackages(Answer& a, Result& r) {
-  auto tables = std::make_shared<TypeTables>();
-  tables->Types = std::move(a.Types);
-  tables->Objects = std::move(a.Objects);
-  r.Types = tables;
+  r.Types = std::make_shared<TypeTables>(TypeTables{std::move(a.Types), std::move(a.Objects)});
   Error err;
   if (!ReadPackages(a.Packages, &r.Packages, &err)) {
     r = Result{};
     r.Err = err;
   }
+}
+
+// Streamed records continue the ids of those before them.
+void AppendRecords(TypeTables& to, std::vector<TypeRecord> types, std::vector<ObjectRecord> objects) {
+  to.Types.insert(to.Types.end(), std::make_move_iterator(types.begin()), std::make_move_iterator(types.end()));
+  to.Objects.insert(to.Objects.end(), std::make_move_iterator(objects.begin()),
+                    std::make_move_iterator(objects.end()));
 }
 
 }  // namespace
@@ -625,10 +629,7 @@ Error StreamedPackages::ReadLine(std::string_view line) {
     for (auto& p : a.Head->Packages) head_->Packages.push_back(LoadedPackage{p.Path, {}, {}, {}, {}, {}, std::move(p.FileNames)});
     return nullptr;
   }
-  tables_->Types.insert(tables_->Types.end(), std::make_move_iterator(a.Types.begin()),
-                        std::make_move_iterator(a.Types.end()));
-  tables_->Objects.insert(tables_->Objects.end(), std::make_move_iterator(a.Objects.begin()),
-                          std::make_move_iterator(a.Objects.end()));
+  AppendRecords(*tables_, std::move(a.Types), std::move(a.Objects));
   std::vector<PackageAnswer> one;
   one.push_back(std::move(a.Package));
   Error err;
@@ -649,10 +650,7 @@ namespace {
 template <class Result>
 void JoinStreamed(Result& r, std::vector<LoadedPackage>& packages, std::shared_ptr<TypeTables>& tables) {
   if (r.Err) return;
-  if (r.Types) {
-    tables->Types.insert(tables->Types.end(), r.Types->Types.begin(), r.Types->Types.end());
-    tables->Objects.insert(tables->Objects.end(), r.Types->Objects.begin(), r.Types->Objects.end());
-  }
+  if (r.Types) AppendRecords(*tables, r.Types->Types, r.Types->Objects);
   r.Types = std::move(tables);
   packages.insert(packages.end(), std::make_move_iterator(r.Packages.begin()),
                   std::make_move_iterator(r.Packages.end()));
@@ -731,10 +729,7 @@ PackagesResult ReadPackagesAnswer(std::string_view line) {
   if ((r.Err = Decode(line, &a))) return r;
   if ((r.Err = Refusal(a.Failure))) return r;
   r.LoadError = std::move(a.LoadError);
-  auto tables = std::make_shared<TypeTables>();
-  tables->Types = std::move(a.Types);
-  tables->Objects = std::move(a.Objects);
-  r.Types = tables;
+  r.Types = std::make_shared<TypeTables>(TypeTables{std::move(a.Types), std::move(a.Objects)});
   for (auto& pa : a.Packages) {
     ListedPackage p{std::move(pa.ID), std::move(pa.Path), std::move(pa.Name), std::move(pa.GoFiles), {}, {}};
     for (auto& e : pa.Errors) p.Errors.push_back(std::move(e.Text));

@@ -172,7 +172,6 @@ GoHelper::Exchanged GoHelper::ExchangeLines(const std::string& requestLine, std:
   std::string pending, partial;
   bool complete = false;  // `pending` holds a whole line
   Error lineErr;
-  std::size_t lines = 0;
   if (onLine) {
     cmd.OnStdout = [&](std::string_view chunk) {
       while (!chunk.empty()) {
@@ -184,7 +183,6 @@ GoHelper::Exchanged GoHelper::ExchangeLines(const std::string& requestLine, std:
         pending = std::move(partial);
         partial.clear();
         complete = true;
-        ++lines;
       }
     };
   }
@@ -198,7 +196,6 @@ GoHelper::Exchanged GoHelper::ExchangeLines(const std::string& requestLine, std:
     failure.Detail = run.Err->Text();
     return {{}, failure.Stderr, NewInternalError(ErrGoHelperFailed, failure)};
   }
-  std::string out;
   if (onLine) {
     if (!complete || !partial.empty()) {
       failure.Detail = "answer does not end its last line: " + partial.substr(0, 200);
@@ -213,7 +210,7 @@ GoHelper::Exchanged GoHelper::ExchangeLines(const std::string& requestLine, std:
     }
     return {std::move(pending), std::move(failure.Stderr), nullptr};
   }
-  out = std::move(run.Result->StdOut);
+  std::string out = std::move(run.Result->StdOut);
   // One request, one answer line.
   if (out.empty() || out.back() != '\n' || out.find('\n') != out.size() - 1) {
     failure.Detail = "answer is not one line: " + out.substr(0, 200);

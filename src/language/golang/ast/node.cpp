@@ -44,6 +44,22 @@ std::string_view Node::Text(Field f) const {
   return p ? std::string_view(*p) : std::string_view();
 }
 
+void InitializeNode(Node& n, NodeKind kind) {
+  n.Kind = kind;
+  const auto& fields = n.Definition().fields;
+  n.Fields.assign(fields.size(), FieldValue());
+  for (const auto& f : fields) {
+    switch (f.kind) {
+      case FieldKind::Pos:
+      case FieldKind::Comments:
+      case FieldKind::Object: n.Fields[f.index] = std::int64_t{-1}; break;
+      case FieldKind::Bool:
+      case FieldKind::Int: n.Fields[f.index] = std::int64_t{0}; break;
+      default: break;
+    }
+  }
+}
+
 void Inspect(const Node* n, const std::function<bool(const Node&)>& f) {
   if (n == nullptr || !f(*n)) return;
   for (const auto& def : n->Definition().fields) {

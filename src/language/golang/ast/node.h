@@ -47,6 +47,9 @@ struct Node {
   const FieldValue& At(int index) const { return Fields[static_cast<std::size_t>(index)]; }
 };
 
+/// Gives `n` the kind and that kind's fields, all absent (offsets -1, flags 0).
+void InitializeNode(Node& n, NodeKind kind);
+
 /// Visits `n` and its descendants depth first in field order, like go/ast's
 /// Inspect; children are skipped when `f` returns false.
 void Inspect(const Node* n, const std::function<bool(const Node&)>& f);

@@ -33,19 +33,7 @@ const Node* File::CommentGroup(std::int64_t index) const {
 
 Node* File::NewNode(NodeKind kind) {
   Node& n = nodes_.emplace_back();
-  n.Kind = kind;
-  const auto& fields = n.Definition().fields;
-  n.Fields.resize(fields.size());
-  for (const auto& f : fields) {
-    switch (f.kind) {
-      case FieldKind::Pos:
-      case FieldKind::Comments:
-      case FieldKind::Object: n.Fields[f.index] = std::int64_t{-1}; break;
-      case FieldKind::Bool:
-      case FieldKind::Int: n.Fields[f.index] = std::int64_t{0}; break;
-      default: break;
-    }
-  }
+  InitializeNode(n, kind);
   return &n;
 }
 

@@ -86,18 +86,7 @@ bool FileEdits::SetToken(const Node& assign, std::string token) {
 
 Node* FileEdits::Make(NodeKind kind) {
   Node& n = made_.emplace_back();
-  n.Kind = kind;
-  const auto& fields = n.Definition().fields;
-  n.Fields.resize(fields.size());
-  for (const auto& f : fields) {
-    switch (f.kind) {
-      case FieldKind::Pos:
-      case FieldKind::Comments:
-      case FieldKind::Object: n.Fields[static_cast<std::size_t>(f.index)] = std::int64_t{-1}; break;
-      case FieldKind::List: n.Fields[static_cast<std::size_t>(f.index)] = ast::NodeList(); break;
-      default: break;
-    }
-  }
+  ast::InitializeNode(n, kind);
   return &n;
 }
 

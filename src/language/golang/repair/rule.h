@@ -19,7 +19,6 @@ namespace kelvatrix::language::golang::repair {
 struct Package {
   const ast::ListedPackage* Loaded = nullptr;
   std::deque<FileEdits> Files;  // FileEdits stay where they are made
-  bool HasTypes = false;  // the type checker ran (scope lookups are exact)
 };
 
 /// Where the traversal is: the node, its parent, and the file's edits.
