@@ -73,6 +73,13 @@ const char* const kSources[] = {
     "    return 7;\n"
     "  }\n"
     "}\n",
+    // A type's range leaves out the annotations before it.
+    "class Annotated {\n"
+    "    boolean m(Object o) {\n"
+    "        java.util.List<@A String> l = null;\n"
+    "        return o instanceof @A @B(1) String s && s.isEmpty();\n"
+    "    }\n"
+    "}\n",
 };
 
 TEST(FormatRoundTrip, ParsedSourcesPrintBackUnchanged) {
@@ -104,6 +111,7 @@ TEST(FormatRoundTrip, LongerTextNeverJoinsTheNextTokens) {
       "        if (x > 0) {\n"
       "        }else if (x < 0) {\n"
       "        }\n"
+      "        boolean b = this instanceof @SuppressWarnings(\"x\")A a && a.x > 0;\n"
       "    }\n"
       "}\n";
   std::string printed;
@@ -117,7 +125,8 @@ TEST(FormatRoundTrip, LongerTextNeverJoinsTheNextTokens) {
     if (round == 1) EXPECT_EQ(r.Text, printed);
     printed = r.Text;
   }
-  for (const char* kept : {"@Deprecated private int x;", "(RuntimeException e)", "outer: while", "else if"}) {
+  for (const char* kept : {"@Deprecated private int x;", "(RuntimeException e)", "outer: while", "else if",
+                           "this instanceof @SuppressWarnings(\"x\") A a && a.x > 0;"}) {
     EXPECT_NE(printed.find(kept), std::string::npos) << kept << " in\n" << printed;
   }
 }

@@ -79,6 +79,21 @@ Error FormatTypeSequence(Formatter& f, Node& n) {
   }
 }
 
+/// Where a type is placed: a parsed class type's range leaves out the annotations
+/// written before it, which are printed first and so must stand at their own place.
+std::shared_ptr<Range> WrittenBegin(Node& n) {
+  std::shared_ptr<Range> r = n.NodeRange();
+  if (r == nullptr || n.KindOf() != NodeKind::ClassOrInterfaceType) return r;
+  const auto& annotations = static_cast<ClassOrInterfaceType&>(n).Annotations;
+  if (!annotations || annotations->empty() || !(*annotations)[0]) return r;
+  std::shared_ptr<Range> first = (*annotations)[0]->NodeRange();
+  if (first == nullptr || first->BeginLine == 0 || first->BeginColumn == 0) return r;
+  if (first->BeginLine < r->BeginLine || (first->BeginLine == r->BeginLine && first->BeginColumn < r->BeginColumn)) {
+    return first;
+  }
+  return r;
+}
+
 }  // namespace
 
 Error FormatTypeKind(Formatter& f, Node& n) {
@@ -86,7 +101,7 @@ Error FormatTypeKind(Formatter& f, Node& n) {
     f.Write("var");
     return nullptr;
   }
-  KVX_JAVA_TRY(f.ConsumeWhitespace(n.NodeRange()));
+  KVX_JAVA_TRY(f.ConsumeWhitespace(WrittenBegin(n)));
   return FormatTypeSequence(f, n);
 }
 

@@ -220,6 +220,15 @@ TEST(JavaTranspileExpressions, ArraysCastsInstanceofAndLambdasRanges) {
        "nExpr@2:27-2:34(Type=ClassOrInterfaceType@2:27-2:32(Name=SimpleName@2:"
        "27-2:32(Identifier=\"String\")"
        ") Name=SimpleName@2:34-2:34(Identifier=\"s\")))"},
+      // The pattern begins with the annotations of its type, which the type leaves out.
+      {"x instanceof @A String s",
+       "InstanceOfExpr@2:14-2:37(Expression=NameExpr@2:14-2:14(Name=SimpleName@"
+       "2:14-2:14(Identifier=\"x\")) "
+       "Type=ClassOrInterfaceType@2:30-2:35(Name=SimpleName@2:30-2:35("
+       "Identifier=\"String\") Annotations=[MarkerAnnotationExpr@2:27-2:28(Name=Name@2:28-2:28("
+       "Identifier=\"A\"))]) Pattern=PatternExpr@2:27-2:37(Type=ClassOrInterfaceType@2:30-2:35("
+       "Name=SimpleName@2:30-2:35(Identifier=\"String\") Annotations=[MarkerAnnotationExpr@"
+       "2:27-2:28(Name=Name@2:28-2:28(Identifier=\"A\"))]) Name=SimpleName@2:37-2:37(Identifier=\"s\")))"},
       {"(x) -> x",
        "LambdaExpr@2:14-2:21(Parameters=[Parameter@2:14-2:16(Type="
        "UnknownType@- Name=SimpleName@2:15-2:15(Id"

@@ -133,10 +133,13 @@ JRef<jast::InstanceOfExpr> Transpiler::HandleInstanceOfExpression(InstanceofExpr
     pattern->Type = ref;
     pattern->Name = name;
     auto r = std::make_shared<jast::Range>(*name->Range);
-    // Without a type the pattern is just its name.
+    // Without a type the pattern is just its name. The converted type begins behind
+    // its annotations; the pattern begins with them, where the written type does, so
+    // that the printer places them where they stood.
     if (ref && ref->NodeRange()) {
-      r->BeginLine = ref->NodeRange()->BeginLine;
-      r->BeginColumn = ref->NodeRange()->BeginColumn;
+      const jast::Range& begin = n->Right ? *RangeOf(*n->Right) : *ref->NodeRange();
+      r->BeginLine = begin.BeginLine;
+      r->BeginColumn = begin.BeginColumn;
     }
     pattern->Range = r;
     out->Pattern = pattern;
