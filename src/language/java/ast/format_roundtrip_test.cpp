@@ -73,7 +73,11 @@ const char* const kSources[] = {
     "    return 7;\n"
     "  }\n"
     "}\n",
-    // A type's range leaves out the annotations before it.
+    // A type's range leaves out the annotations before it; a comment may close on a
+    // line of its own.
+    "/**\n"
+    " * Doc.\n"
+    "*/\n"
     "class Annotated {\n"
     "    boolean m(Object o) {\n"
     "        java.util.List<@A String> l = null;\n"
@@ -128,6 +132,43 @@ TEST(FormatRoundTrip, LongerTextNeverJoinsTheNextTokens) {
   for (const char* kept : {"@Deprecated private int x;", "(RuntimeException e)", "outer: while", "else if",
                            "this instanceof @SuppressWarnings(\"x\") A a && a.x > 0;"}) {
     EXPECT_NE(printed.find(kept), std::string::npos) << kept << " in\n" << printed;
+  }
+}
+
+// Parameters moved behind "(" make the printed file look indented by five: printed
+// again, the located code stays in its columns instead of moving behind that guess.
+TEST(FormatRoundTrip, ReprintingKeepsColumnsWhenTheIndentationGuessChanges) {
+  const std::string source =
+      "interface S<T> {\n"
+      "    /**\n"
+      "     * Doc.\n"
+      "     */\n"
+      "    <U> S<U> a\n"
+      "        (java.util.function.Function<? super T, ? extends U> fn);\n"
+      "\n"
+      "    <U> S<U> b\n"
+      "        (java.util.function.Function<? super T, ? extends U> fn);\n"
+      "}\n";
+  const std::string want =
+      "interface S<T> {\n"
+      "    /**\n"
+      "     * Doc.\n"
+      "     */\n"
+      "    <U> S<U> a(\n"
+      "         java.util.function.Function<? super T, ? extends U> fn);\n"
+      "\n"
+      "    <U> S<U> b(\n"
+      "         java.util.function.Function<? super T, ? extends U> fn);\n"
+      "}\n";
+  std::string in = source;
+  for (int round = 0; round < 2; ++round) {
+    Ref<CompilationUnit> unit = Parse(in);
+    ASSERT_NE(unit, nullptr) << in;
+    std::istringstream existing(in);
+    FormatResult r = Format(unit, {FormatOptionDetectIndentation(existing)});
+    ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+    EXPECT_EQ(r.Text, want) << "round " << round;
+    in = r.Text;
   }
 }
 

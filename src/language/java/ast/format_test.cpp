@@ -94,7 +94,8 @@ TEST(Format, LocatedNodeIsPlacedAtItsRecordedPositionMovedByLineOffset) {
       {0, At(5, 3, 5, 3), "x\n\n\n\n\t n"},  // three line breaks from line 2
       {2, At(5, 3, 5, 3), "x\n\n\n\n\n\n\t n"},
       {0, At(1, 1, 1, 1), "x\n\tn"},  // above: follows directly
-      {0, At(2, 1, 2, 1), "x\n\tn"},  // left of the indentation
+      {0, At(2, 1, 2, 1), "x\nn"},   // left of the indentation: only what lies before it
+      {0, At(3, 1, 3, 1), "x\n\nn"},
   };
   for (const Case& c : cases) {
     Formatter f;
@@ -290,11 +291,10 @@ Ref<ClassOrInterfaceDeclaration> ClassWithCommentBetweenFields(int comments) {
 }
 
 TEST(Format, CommentBetweenLocatedNodesKeepsItsPlace) {
-  EXPECT_EQ(Format(UnitOf(ClassWithCommentBetweenFields(1))).Text,
-            "class B {\n\t   int a;\n\t// c0\n\tint b;\n}\n");
+  // What was read left of the indentation stays there.
+  EXPECT_EQ(Format(UnitOf(ClassWithCommentBetweenFields(1))).Text, "class B {\n\t   int a;\n// c0\nint b;\n}\n");
   // Two comments recorded at one place print once: the last.
-  EXPECT_EQ(Format(UnitOf(ClassWithCommentBetweenFields(2))).Text,
-            "class B {\n\t   int a;\n\t// c1\n\tint b;\n}\n");
+  EXPECT_EQ(Format(UnitOf(ClassWithCommentBetweenFields(2))).Text, "class B {\n\t   int a;\n// c1\nint b;\n}\n");
 }
 
 TEST(Format, CommentsThatNoPlacementPrintedComeLast) {
@@ -309,7 +309,9 @@ TEST(Format, CommentsThatNoPlacementPrintedComeLast) {
 
 TEST(Format, BlockCommentContinuationKeepsItsOwnWhitespace) {
   EXPECT_EQ(PrintFragment(MakeNode<BlockComment>("x\n y"), 2).Text, "\t\t/*x\n y*/");
-  EXPECT_EQ(PrintFragment(MakeNode<BlockComment>("x\n"), 2).Text, "\t\t/*x*/");
+  // A closing token on a line of its own stays there.
+  EXPECT_EQ(PrintFragment(MakeNode<BlockComment>("x\n"), 2).Text, "\t\t/*x\n*/");
+  EXPECT_EQ(PrintFragment(MakeNode<JavadocComment>("\r\n * a\r\n"), 1).Text, "\t/**\n * a\n*/");
   EXPECT_EQ(PrintFragment(MakeNode<JavadocComment>("\r\n * a\r\n "), 1).Text, "\t/**\n * a\n */");
   // Lines are printed whole, however long.
   std::string longLine(70000, 'z');

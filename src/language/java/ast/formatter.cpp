@@ -77,7 +77,17 @@ Error Formatter::ConsumeWhitespaceWithoutChecks(int64_t targetLine, int64_t targ
   if (line == 0 || column == 0) return nullptr;
   KVX_JAVA_TRY(WriteCommentsUntilPosition(targetLine, targetColumn));
   while (line < targetLine + lineOffset) WriteNewline();
-  if (targetColumn - column > 0) {
+  if (hasNewline && line == targetLine + lineOffset && targetColumn >= 1 && column > targetColumn) {
+    // The owed indentation alone reaches past the recorded column (the file's
+    // indentation was guessed wider than it is): pay only the part before the column,
+    // so that the text stays where it was read and a second printing gives the same.
+    hasNewline = false;
+    const std::string owed = CurrentIndentation();
+    builder.append(owed, 0, std::min(owed.size(), static_cast<std::size_t>(targetColumn - 1)));
+    column = targetColumn;
+    pendingNewlines = 0;
+    pendingSpaces = 0;
+  } else if (targetColumn - column > 0) {
     Write(std::string(static_cast<std::size_t>(targetColumn - column), ' '));
   } else if ((pendingSpaces > 0 || pendingNewlines > 0) && !hasNewline) {
     // Text printed longer than the original put the cursor past the recorded column;
@@ -142,10 +152,11 @@ Error Formatter::WriteCommentsBeforeEnd(const std::shared_ptr<Range>& r) {
 
 void Formatter::WriteMultilineComment(std::string_view open, std::string_view content, std::string_view close) {
   Write(open);
-  // Lines are taken whole, however long.
+  // Lines are taken whole, however long. A line feed at the very end leaves an empty
+  // last line, so that a closing token on a line of its own stays there.
   std::vector<std::string_view> lines;
   std::size_t at = 0;
-  while (at < content.size()) {
+  while (true) {
     std::size_t lf = content.find('\n', at);
     std::size_t end = lf == std::string_view::npos ? content.size() : lf;
     std::string_view l = content.substr(at, end - at);
@@ -154,7 +165,6 @@ void Formatter::WriteMultilineComment(std::string_view open, std::string_view co
     if (lf == std::string_view::npos) break;
     at = lf + 1;
   }
-  if (lines.empty()) lines.emplace_back();
   for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
     if (!lines[i].empty()) Write(lines[i]);
     WriteNewline();
