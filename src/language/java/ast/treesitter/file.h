@@ -1,35 +1,13 @@
 #pragma once
 // `File`, the typed tree of one Java source, and `Error`, one problem met building it.
 
-#include <memory>
-#include <string>
-#include <string_view>
-#include <vector>
-
 #include "language/java/ast/treesitter/node.h"
+#include "language/treesitter/file.h"
 
 namespace kelvatrix::language::java::ast::treesitter {
 
-/// One problem met while building the typed tree, at the node named by Type.
-struct Error {
-  kelvatrix::Error Reason;
-  std::string Type;
-  std::string Content;
-  Point Start;
-  Point End;
-};
-
-struct File {
-  std::string Path;
-  /// The root's children that are no extras; null for a named kind without a record.
-  std::vector<NodeRef> Nodes;
-  /// The comments of the whole tree, in the order met (not source order).
-  std::vector<NodeRef> ExtraNodes;
-  std::vector<std::shared_ptr<Error>> Errors;
-  std::string Source;
-
-  /// The source bytes of the node, comments inside it included.
-  std::string_view SourceForNode(const Node& node) const;
-};
+using kelvatrix::language::treesitter::Error;
+/// Its Nodes keep a null entry for an error node and a named kind without a record.
+using File = kelvatrix::language::treesitter::BasicFile<Node>;
 
 }  // namespace kelvatrix::language::java::ast::treesitter

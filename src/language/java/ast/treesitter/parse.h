@@ -5,18 +5,14 @@
 #include <string>
 
 #include "language/java/ast/treesitter/file.h"
-
-struct TSLanguage;
+#include "language/treesitter/parse.h"
 
 namespace kelvatrix::language::java::ast::treesitter {
 
 /// The grammar's language tables.
 const TSLanguage* JavaLanguage();
 
-struct ParseFileResult {
-  std::unique_ptr<treesitter::File> File;
-  kelvatrix::Error Err;
-};
+using ParseFileResult = kelvatrix::language::treesitter::BasicParseFileResult<Node>;
 
 /// Reads a regular file and parses it; a file that cannot be read, is no regular file
 /// (a FIFO would block) or holds 4 GiB or more gives an internal error with the path.

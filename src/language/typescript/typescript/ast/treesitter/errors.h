@@ -1,14 +1,14 @@
 #pragma once
-// The reasons of the typed TypeScript grammar tree's `Error` records, compared by
-// identity.
+// The reasons of the typed TypeScript grammar tree's `Error` records, those of every
+// typed grammar tree. Compared by identity.
 
-#include "model/errors/error.h"
+#include "language/treesitter/errors.h"
 
 namespace kelvatrix::language::typescript::typescript::ast::treesitter {
 
-extern const kelvatrix::Error ErrParse;
-extern const kelvatrix::Error ErrParseMissingNode;
-extern const kelvatrix::Error ErrUnknownFieldName;
-extern const kelvatrix::Error ErrUnknownNodeType;
+using kelvatrix::language::treesitter::ErrParse;
+using kelvatrix::language::treesitter::ErrParseMissingNode;
+using kelvatrix::language::treesitter::ErrUnknownFieldName;
+using kelvatrix::language::treesitter::ErrUnknownNodeType;
 
 }  // namespace kelvatrix::language::typescript::typescript::ast::treesitter

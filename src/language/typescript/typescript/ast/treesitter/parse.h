@@ -4,19 +4,15 @@
 #include <memory>
 #include <string>
 
+#include "language/treesitter/parse.h"
 #include "language/typescript/typescript/ast/treesitter/file.h"
-
-struct TSLanguage;
 
 namespace kelvatrix::language::typescript::typescript::ast::treesitter {
 
 /// The grammar's language tables (the dialect without JSX).
 const TSLanguage* TypeScriptLanguage();
 
-struct ParseFileResult {
-  std::unique_ptr<treesitter::File> File;
-  kelvatrix::Error Err;
-};
+using ParseFileResult = kelvatrix::language::treesitter::BasicParseFileResult<Node>;
 
 /// Reads a regular file and parses it; a file that cannot be read, is no regular file
 /// (a FIFO would block) or holds 4 GiB or more gives an internal error with the path.

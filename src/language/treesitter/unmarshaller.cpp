@@ -1,8 +1,8 @@
-#include "language/java/ast/treesitter/unmarshaller.h"
+#include "language/treesitter/unmarshaller.h"
 
-#include "language/java/ast/treesitter/unmarshal_gen.h"
+#include "language/treesitter/errors.h"
 
-namespace kelvatrix::language::java::ast::treesitter {
+namespace kelvatrix::language::treesitter {
 
 namespace {
 
@@ -12,7 +12,7 @@ Point PointOf(TSPoint p) { return Point{p.row, p.column}; }
 
 }  // namespace
 
-void Unmarshaller::SetPositions(Node& n, TSNode node) {
+void Unmarshaller::SetPositions(NodeBase& n, TSNode node) {
   n.startPoint = PointOf(ts_node_start_point(node));
   n.endPoint = PointOf(ts_node_end_point(node));
   n.startByte = ts_node_start_byte(node);
@@ -29,6 +29,11 @@ void Unmarshaller::addError(const kelvatrix::Error& reason, TSNode node) {
   errors.push_back(std::move(e));
 }
 
+void Unmarshaller::addExtra(TSNode node) {
+  std::unique_ptr<NodeBase> n = readers_.ReadNode(*this, node);
+  if (n != nullptr || !readers_.RecordsOnly) extraNodes.push_back(std::move(n));
+}
+
 ChildNodes Unmarshaller::childNodes(TSNode node) {
   ChildNodes out;
   if (!cursor) cursor.emplace(node);
@@ -36,13 +41,13 @@ ChildNodes Unmarshaller::childNodes(TSNode node) {
   if (!cursor->GotoFirstChild()) return out;
   do {
     TSNode child = cursor->CurrentNode();
-    if (ts_node_symbol(child) == kErrorSymbol || IsDroppedType(ts_node_type(child))) {
+    if (ts_node_symbol(child) == kErrorSymbol || readers_.IsDroppedType(ts_node_type(child))) {
       addError(ErrParse, child);
     } else if (ts_node_is_missing(child)) {
       addError(ErrParseMissingNode, child);
     } else if (ts_node_is_extra(child)) {
       // Comments are leaves: reading them leaves the cursor where it is.
-      extraNodes.push_back(UnmarshalNode(*this, child));
+      addExtra(child);
     } else if (const char* field = cursor->CurrentFieldName(); field != nullptr && *field != 0) {
       std::string_view name(field);
       auto it = out.fieldNodes.begin();
@@ -59,6 +64,37 @@ ChildNodes Unmarshaller::childNodes(TSNode node) {
   return out;
 }
 
+std::vector<std::unique_ptr<NodeBase>> Unmarshaller::ReadRoot(TSNode root) {
+  cursor.emplace(root);
+  std::vector<std::unique_ptr<NodeBase>> nodes;
+  // A cursor of its own walks the root's children: indexing them one by one would
+  // cost quadratic time on a file of many top-level items.
+  TreeCursor top(root);
+  for (bool more = top.GotoFirstChild(); more; more = top.GotoNextSibling()) {
+    TSNode child = top.CurrentNode();
+    // Error and missing nodes right below the root are errors as anywhere else: a
+    // file that does not parse must never read as clean.
+    if (ts_node_symbol(child) == kErrorSymbol) {
+      addError(ErrParse, child);
+      if (!readers_.RecordsOnly) nodes.push_back(nullptr);
+      continue;
+    }
+    if (ts_node_is_missing(child)) {
+      addError(ErrParseMissingNode, child);
+      continue;
+    }
+    if (ts_node_is_extra(child)) {
+      addExtra(child);
+      continue;
+    }
+    std::unique_ptr<NodeBase> n = readers_.ReadNode(*this, child);
+    if (n != nullptr || !readers_.RecordsOnly) nodes.push_back(std::move(n));
+  }
+  // The root itself may be the error node, or hide one that no record was read for.
+  if (errors.empty() && ts_node_has_error(root)) addError(ErrParse, root);
+  return nodes;
+}
+
 DepthGuard::DepthGuard(Unmarshaller& u, TSNode node) : u_(u) {
   entered_ = ++u_.depth <= kMaxReadDepth;
   if (!entered_) {
@@ -67,54 +103,4 @@ DepthGuard::DepthGuard(Unmarshaller& u, TSNode node) : u_(u) {
   }
 }
 
-NodeRef UnmarshalNode(Unmarshaller& u, TSNode node) {
-  std::string_view type = ts_node_type(node);
-  NodeKind kind;
-  if (KindOfName(type, kind)) return UnmarshalKind(u, kind, node);
-  NodeRef out;
-  if (UnmarshalSupertype(u, type, node, out)) return out;
-  if (ts_node_is_named(node)) return nullptr;
-  return UnmarshalToken(u, node);
-}
-
-std::unique_ptr<Token> UnmarshalToken(Unmarshaller& u, TSNode node) {
-  auto t = std::make_unique<Token>();
-  Unmarshaller::SetPositions(*t, node);
-  t->Identifier = u.Text(node);
-  return t;
-}
-
-std::vector<NodeRef> UnmarshalRootNode(Unmarshaller& u, TSNode root) {
-  u.cursor.emplace(root);
-  std::vector<NodeRef> nodes;
-  // A cursor of its own walks the root's children: indexing them one by one would
-  // cost quadratic time on a file of many top-level items.
-  kelvatrix::language::treesitter::TreeCursor top(root);
-  bool more = top.GotoFirstChild();
-  for (; more; more = top.GotoNextSibling()) {
-    TSNode child = top.CurrentNode();
-    // Error and missing nodes right below the root are errors as anywhere else: a
-    // file that does not parse must never read as clean. The error node keeps its
-    // null entry in the list.
-    if (ts_node_symbol(child) == kErrorSymbol) {
-      u.addError(ErrParse, child);
-      nodes.push_back(nullptr);
-      continue;
-    }
-    if (ts_node_is_missing(child)) {
-      u.addError(ErrParseMissingNode, child);
-      continue;
-    }
-    NodeRef n = UnmarshalNode(u, child);
-    if (ts_node_is_extra(child)) {
-      u.extraNodes.push_back(std::move(n));
-    } else {
-      nodes.push_back(std::move(n));
-    }
-  }
-  // The root itself may be the error node, or hide one that no record was read for.
-  if (u.errors.empty() && ts_node_has_error(root)) u.addError(ErrParse, root);
-  return nodes;
-}
-
-}  // namespace kelvatrix::language::java::ast::treesitter
+}  // namespace kelvatrix::language::treesitter
