@@ -83,6 +83,15 @@ const char* const kSources[] = {
     "        java.util.List<@A String> l = null;\n"
     "        return o instanceof @A @B(1) String s && s.isEmpty();\n"
     "    }\n"
+    "\n"
+    "    void n(@A final int x, @A java.lang.String s, java.lang.String t) {\n"
+    "        try {\n"
+    "            Object o = new StringBuilder() // first\n"
+    "                    .append(x)             // second\n"
+    "                    .toString();\n"
+    "        } catch (java.lang.RuntimeException e) {\n"
+    "        }\n"
+    "    }\n"
     "}\n",
 };
 

@@ -252,7 +252,15 @@ Error FormatCompactConstructor(Formatter& f, CompactConstructorDeclaration& c) {
 }
 
 Error FormatParameter(Formatter& f, Parameter& p) {
-  KVX_JAVA_TRY(f.ConsumeWhitespace(p.Range));
+  // A parsed parameter may begin at its type's name, behind the annotations, modifiers
+  // and qualifier printed before it: placed there, they would be pushed right.
+  std::shared_ptr<Range> begin = p.Range;
+  if (p.Annotations && !p.Annotations->empty() && (*p.Annotations)[0]) {
+    begin = EarlierBegin(begin, (*p.Annotations)[0]->NodeRange());
+  }
+  if (p.Modifiers && !p.Modifiers->empty() && (*p.Modifiers)[0]) begin = EarlierBegin(begin, (*p.Modifiers)[0]->Range);
+  if (p.Type) begin = EarlierBegin(begin, WrittenBegin(*p.Type));
+  KVX_JAVA_TRY(f.ConsumeWhitespace(begin));
   KVX_JAVA_TRY(FormatAnnotations(f, p.Annotations, true));
   KVX_JAVA_TRY(FormatModifiers(f, p.Modifiers));
   Node* type = Required(p.Type, "type of parameter");

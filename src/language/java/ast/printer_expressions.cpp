@@ -35,6 +35,8 @@ Error FormatMethodCall(Formatter& f, MethodCallExpr& m) {
     } else {
       auto dot = std::make_shared<Range>(*name->Range);
       dot->BeginColumn -= 1;
+      // A comment behind the scope stays before the line break that the dot starts.
+      if (f.line != 0 && f.column != 0) KVX_JAVA_TRY(f.WriteCommentsUntilPosition(dot->BeginLine, dot->BeginColumn));
       f.HandlePotentialNewLineIndentation(dot);
     }
     f.Write(".");

@@ -48,6 +48,13 @@ std::vector<std::string> StringifyAndSortReferenceTypes(const Formatter& f, cons
 /// The members of a class-like body: " {", the members one level deeper, the brace.
 Error FormatMembersAsForClass(Formatter& f, const List<Ref<BodyDeclaration>>& members,
                               const std::shared_ptr<Range>& declarationRange);
+/// Of two recorded places, the one that begins first; `a` when `b` is not usable (a
+/// range that is absent, or whose line or column is 0), absent when `a` is.
+std::shared_ptr<Range> EarlierBegin(const std::shared_ptr<Range>& a, const std::shared_ptr<Range>& b);
+/// Where a type's printed text begins: a parsed class type's range leaves out the
+/// annotations written before it, which are printed first and so must stand at
+/// their own place.
+std::shared_ptr<Range> WrittenBegin(Node& n);
 /// Whether a modifier with `keyword` is in the list.
 bool HasModifier(const List<Ref<Modifier>>& modifiers, std::string_view keyword);
 

@@ -79,22 +79,21 @@ Error FormatTypeSequence(Formatter& f, Node& n) {
   }
 }
 
-/// Where a type is placed: a parsed class type's range leaves out the annotations
-/// written before it, which are printed first and so must stand at their own place.
+}  // namespace
+
+std::shared_ptr<Range> EarlierBegin(const std::shared_ptr<Range>& a, const std::shared_ptr<Range>& b) {
+  if (a == nullptr || b == nullptr || b->BeginLine <= 0 || b->BeginColumn <= 0) return a;
+  if (b->BeginLine < a->BeginLine || (b->BeginLine == a->BeginLine && b->BeginColumn < a->BeginColumn)) return b;
+  return a;
+}
+
 std::shared_ptr<Range> WrittenBegin(Node& n) {
   std::shared_ptr<Range> r = n.NodeRange();
   if (r == nullptr || n.KindOf() != NodeKind::ClassOrInterfaceType) return r;
   const auto& annotations = static_cast<ClassOrInterfaceType&>(n).Annotations;
   if (!annotations || annotations->empty() || !(*annotations)[0]) return r;
-  std::shared_ptr<Range> first = (*annotations)[0]->NodeRange();
-  if (first == nullptr || first->BeginLine == 0 || first->BeginColumn == 0) return r;
-  if (first->BeginLine < r->BeginLine || (first->BeginLine == r->BeginLine && first->BeginColumn < r->BeginColumn)) {
-    return first;
-  }
-  return r;
+  return EarlierBegin(r, (*annotations)[0]->NodeRange());
 }
-
-}  // namespace
 
 Error FormatTypeKind(Formatter& f, Node& n) {
   if (n.KindOf() == NodeKind::VarType) {
