@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -82,23 +83,69 @@ std::string Javap(const std::string& classes) {
   return r.Output;
 }
 
-void Compile(const std::string& root, const std::string& classes) {
+bool Compile(const std::string& root, const std::string& classes) {
   auto r =
       osutils::testing::RunShell("cd '" + root + "' && find java -name '*.java' | LC_ALL=C sort > ../files.txt && " +
                                  "javac --patch-module java.base=. -implicit:none -nowarn -XDignore.symbol.file " +
                                  "-d '" + classes + "' @../files.txt 2>&1");
   EXPECT_EQ(r.Status, 0) << root << ":\n" << r.Output.substr(0, 4000);
+  return r.Status == 0;
+}
+
+/// The javap listing cut into one piece per class file, each beginning at its
+/// "Compiled from" line.
+std::vector<std::string> PerClass(const std::string& listing) {
+  std::vector<std::string> out;
+  size_t at = listing.find("Compiled from");
+  while (at != std::string::npos) {
+    size_t next = listing.find("\nCompiled from", at);
+    out.push_back(listing.substr(at, next == std::string::npos ? std::string::npos : next + 1 - at));
+    at = next == std::string::npos ? next : next + 1;
+  }
+  return out;
+}
+
+/// The first line of `piece` that is not a "Compiled from" line, which names the class.
+std::string ClassLine(const std::string& piece) {
+  size_t begin = piece.find('\n');
+  begin = begin == std::string::npos ? piece.size() : begin + 1;
+  return piece.substr(begin, piece.find('\n', begin) - begin);
+}
+
+/// The java.base packages to judge: java/util for KELVATRIX_JAVAC_ROUNDTRIP=1, else the
+/// packages it lists, separated by commas or spaces (java/lang,java/io).
+std::vector<std::string> Packages(const std::string& setting) {
+  if (setting == "1") return {"java/util"};
+  std::vector<std::string> out;
+  std::string current;
+  for (char c : setting + ",") {
+    if (c == ',' || c == ' ') {
+      if (!current.empty()) out.push_back(current);
+      current.clear();
+    } else if (std::isalnum(static_cast<unsigned char>(c)) || c == '/' || c == '_') {
+      current += c;
+    } else {
+      ADD_FAILURE() << "not a package directory: " << setting;
+      return {};
+    }
+  }
+  return out;
 }
 
 // About a minute (javac twice on java/util): run with KELVATRIX_JAVAC_ROUNDTRIP=1.
 TEST(JavacRoundTrip, PrintedJavaUtilCompilesToTheSameBytecode) {
-  if (!std::getenv("KELVATRIX_JAVAC_ROUNDTRIP")) GTEST_SKIP() << "set KELVATRIX_JAVAC_ROUNDTRIP=1";
+  const char* setting = std::getenv("KELVATRIX_JAVAC_ROUNDTRIP");
+  if (!setting) GTEST_SKIP() << "set KELVATRIX_JAVAC_ROUNDTRIP=1";
   if (access(kSourceZip, R_OK) != 0) GTEST_SKIP() << kSourceZip << " is missing: run scripts/setup";
   if (osutils::testing::RunShell("javac -version && javap -version").Status != 0) GTEST_SKIP() << "no javac";
+  const std::vector<std::string> packages = Packages(setting);
+  ASSERT_FALSE(packages.empty());
+  const bool javaUtil = packages == std::vector<std::string>{"java/util"};
   osutils::testing::TemporaryDirectory dir;
-  auto unzip =
-      osutils::testing::RunShell("unzip -q -o " + std::string(kSourceZip) +
-                                 " 'java.base/java/util/*' -x '*/module-info.java' -d '" + (dir / "orig") + "'");
+  std::string patterns;
+  for (const std::string& p : packages) patterns += " 'java.base/" + p + "/*'";
+  auto unzip = osutils::testing::RunShell("unzip -q -o " + std::string(kSourceZip) + patterns +
+                                          " -x '*/module-info.java' -d '" + (dir / "orig") + "'");
   ASSERT_EQ(unzip.Status, 0) << unzip.Output;
   const std::string orig = dir / "orig/java.base";
   const std::string printed = dir / "printed/java.base";
@@ -144,19 +191,27 @@ TEST(JavacRoundTrip, PrintedJavaUtilCompilesToTheSameBytecode) {
     });
   });
   worker.Join();
-  ASSERT_GT(files, 300);
-  Compile(orig, dir / "orig-classes");
-  Compile(printed, dir / "printed-classes");
-  if (HasFailure()) return;
+  ASSERT_GT(files, javaUtil ? 300 : 0);
+  const bool origCompiles = Compile(orig, dir / "orig-classes");
+  if (!Compile(printed, dir / "printed-classes") || !origCompiles) return;
   const std::string want = Javap(dir / "orig-classes");
   const std::string got = Javap(dir / "printed-classes");
-  EXPECT_GT(want.size(), 1000000u);
-  if (want != got) {
-    size_t at = 0;
-    while (at < want.size() && at < got.size() && want[at] == got[at]) ++at;
-    size_t start = want.rfind("Compiled from", at);
-    FAIL() << "bytecode differs near:\n"
-           << want.substr(start == std::string::npos ? 0 : start, at - (start == std::string::npos ? 0 : start) + 200);
+  if (javaUtil) EXPECT_GT(want.size(), 1000000u);
+  if (want == got) return;
+  // Class by class, the first few that differ with the first line that does.
+  const std::vector<std::string> wantClasses = PerClass(want);
+  const std::vector<std::string> gotClasses = PerClass(got);
+  ASSERT_EQ(wantClasses.size(), gotClasses.size()) << "the printed sources give other class files";
+  int reported = 0;
+  for (size_t i = 0; i < wantClasses.size() && reported < 10; ++i) {
+    if (wantClasses[i] == gotClasses[i]) continue;
+    ++reported;
+    std::istringstream w(wantClasses[i]), g(gotClasses[i]);
+    std::string wl, gl;
+    while (std::getline(w, wl) && std::getline(g, gl) && wl == gl) {
+    }
+    ADD_FAILURE() << "bytecode of " << ClassLine(wantClasses[i]) << " differs:\n  original: " << wl
+                  << "\n  printed:  " << gl;
   }
 }
 
