@@ -4,7 +4,11 @@ import (
 	"fmt"
 	"go/build"
 	"go/token"
+	"io/fs"
+	"io/ioutil"
+	"os"
 	"os/exec"
+	"path/filepath"
 	"runtime"
 	"sort"
 	"strings"
@@ -24,6 +28,7 @@ func handleLoad(w *jsonWriter, req *request) {
 	// Imported packages are read without their cgo files (the loader would run the
 	// cgo tool and the C compiler on them); the requested files fake "C" instead.
 	ctxt.CgoEnabled = false
+	ctxt.ReadDir = readableEntries(filepath.SplitList(req.GOPATH), req.MaxFileSize)
 	var mu sync.Mutex
 	var reported []error
 	conf := loader.Config{
@@ -125,4 +130,42 @@ func goroot(requested string) string {
 		return strings.TrimSpace(string(out))
 	}
 	return ""
+}
+
+// readableEntries lists a directory for the build context, leaving out below the
+// GOPATH roots the entries that parse would refuse (no regular file, above the
+// limit): an imported package of the project is then read without them, as its
+// created form is, and a FIFO cannot hold the load until its deadline.
+func readableEntries(roots []string, limit int64) func(string) ([]fs.FileInfo, error) {
+	if limit <= 0 {
+		limit = defaultMaxFileSize
+	}
+	return func(dir string) ([]fs.FileInfo, error) {
+		entries, err := ioutil.ReadDir(dir)
+		if err != nil || !below(dir, roots) {
+			return entries, err
+		}
+		kept := entries[:0]
+		for _, e := range entries {
+			info := e
+			if e.Mode()&fs.ModeSymlink != 0 {
+				if target, err := os.Stat(filepath.Join(dir, e.Name())); err == nil {
+					info = target
+				}
+			}
+			if info.IsDir() || (info.Mode().IsRegular() && info.Size() <= limit) {
+				kept = append(kept, e)
+			}
+		}
+		return kept, nil
+	}
+}
+
+func below(dir string, roots []string) bool {
+	for _, r := range roots {
+		if rel, err := filepath.Rel(r, dir); err == nil && rel != ".." && !strings.HasPrefix(rel, "../") {
+			return true
+		}
+	}
+	return false
 }

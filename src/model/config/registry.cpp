@@ -84,6 +84,11 @@ std::shared_ptr<Group> BuildTree() {
           Text("SourceCharsetArgument", "Holds the character set used to encode source code.", Defaults{{"*", "UTF-8"}}),
           Text("SourcePath", "Overwrites the path where source files are located."),
           Text("SourceVersion", "Holds the programming language version of the source code."),
+          NewItem<uint64_t>({.Key = "MaxSourceFileSizeInBytes",
+                             .Description = "Holds the largest size in bytes of a Go source file that is parsed; a "
+                                            "larger file is reported as a problem and left out. If not set or zero, "
+                                            "the limit is 64 mebibytes.",
+                             .ParseFromFloat = float64ToUint}),
       });
   auto codeLens = NewGroup(
       "CodeLens",

@@ -37,6 +37,9 @@ const Row kRows[] = {
     {"Code.SourceCharsetArgument", "string", "Holds the character set used to encode source code."},
     {"Code.SourcePath", "string", "Overwrites the path where source files are located."},
     {"Code.SourceVersion", "string", "Holds the programming language version of the source code."},
+    {"Code.MaxSourceFileSizeInBytes", "uint64",
+     "Holds the largest size in bytes of a Go source file that is parsed; a larger file is reported as a problem and "
+     "left out. If not set or zero, the limit is 64 mebibytes."},
     {"Editor.DisableOnSave", "bool", "Determines if unit test generation upon saving a document is disabled."},
     {"Editor.DisableTestReviews", "bool",
      "Determines if manually triggered test generation should start a test review or generate tests directly to "
@@ -169,6 +172,9 @@ TEST(ConfigRegistryTest, Parse) {
       {"Editor.DisableOnSave", true, ""},
       {"LLM.Model", reflect::Any(), "cannot parse value"},
       {"Code.Dependencies", std::string("stdlib"), "cannot parse value"},
+      {"Code.MaxSourceFileSizeInBytes", 1048576.0, ""},
+      {"Code.MaxSourceFileSizeInBytes", 0.5, "not an unsigned integer: 0.500000"},
+      {"Code.MaxSourceFileSizeInBytes", std::string("1M"), "cannot parse value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " " + (c.error.empty() ? "ok" : c.error));

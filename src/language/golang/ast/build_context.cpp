@@ -27,8 +27,12 @@ void SetDefaultGoHelper(std::shared_ptr<const GoHelper> h) {
 }
 
 std::pair<std::shared_ptr<const GoHelper>, Error> HelperOf(const BuildContext& context) {
-  if (context.Helper) return {context.Helper, nullptr};
-  return DefaultGoHelper();
+  auto [h, err] = context.Helper ? std::pair{context.Helper, Error()} : DefaultGoHelper();
+  if (err || context.MaxFileSize == 0 || h->MaxFileSize() == context.MaxFileSize) return {h, err};
+  // A copy, so that the limit of one project never reaches the shared helper.
+  auto limited = std::make_shared<GoHelper>(*h);
+  limited->SetMaxFileSize(context.MaxFileSize);
+  return {limited, nullptr};
 }
 
 }  // namespace kelvatrix::language::golang::ast

@@ -279,6 +279,7 @@ LoadResult GoHelper::Load(const LoadRequest& request) const {
   req.Packages = request.Packages;
   req.AllPackages = request.AllPackages;
   req.NoSyntax = request.NoSyntax;
+  req.MaxFileSize = maxFileSize_;
   StreamedPackages streamed;
   return Ask<LoadResult>(*this, req, [](std::string_view a) { return ReadLoadAnswer(a); }, &streamed);
 }

@@ -206,8 +206,10 @@ class GoHelper {
   const std::string& Path() const { return path_; }
   void SetTimeout(std::chrono::nanoseconds timeout) { timeout_ = timeout; }
   /// The largest file a parse reads, in bytes; 0 is the helper's own default
-  /// (64 MiB). A larger file gets an error of its own, not a tree.
+  /// (64 MiB). A larger file gets an error of its own, not a tree; a load leaves
+  /// such files out of the GOPATH packages it imports.
   void SetMaxFileSize(std::int64_t bytes) { maxFileSize_ = bytes; }
+  std::int64_t MaxFileSize() const { return maxFileSize_; }
   /// Extra environment of the helper's runs.
   void SetEnv(std::map<std::string, std::string> env) { env_ = std::move(env); }
 

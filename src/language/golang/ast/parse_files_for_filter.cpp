@@ -16,7 +16,8 @@ std::string CutPrefix(const std::string& s, const std::string& prefix) {
 
 }  // namespace
 
-LoadingResult ParseFilesForFilter(std::string dataPath, const model::Filter* filter, std::uint32_t options) {
+LoadingResult ParseFilesForFilter(std::string dataPath, const model::Filter* filter, std::uint32_t options,
+                                  std::int64_t maxFileSize) {
   if (dataPath.empty() || dataPath.back() != '/') dataPath += '/';
   LoadingResult result;
   auto [files, err] = FilePathsForFilteredPaths({dataPath}, filter);
@@ -31,7 +32,9 @@ LoadingResult ParseFilesForFilter(std::string dataPath, const model::Filter* fil
     wanted.push_back(f);
   }
   if (wanted.empty()) return result;
-  auto [helper, helperErr] = DefaultGoHelper();
+  BuildContext context;
+  context.MaxFileSize = maxFileSize;
+  auto [helper, helperErr] = HelperOf(context);
   if (helperErr) return {{}, nullptr, {helperErr}};
   ParseResult parsed = helper->Parse(wanted);
   if (parsed.Err) return {{}, nullptr, {parsed.Err}};
@@ -40,11 +43,13 @@ LoadingResult ParseFilesForFilter(std::string dataPath, const model::Filter* fil
     bool unusable = file->Root() == nullptr;
     for (const auto& e : file->Errors()) {
       unusable = true;
+      auto p = NewSourceCodeProblem(CutPrefix(path, dataPath));
       if (e.Kind != "syntax") {
-        result.Problems.push_back(NewInternalError(NewError(e.Text)));
+        // The file could not be read (too large, no regular file): the helper's text.
+        p->Err = NewError(e.Text);
+        result.Problems.push_back(p);
         continue;
       }
-      auto p = NewSourceCodeProblem(CutPrefix(path, dataPath));
       p->Message = e.Msg;
       p->Location = RangeAt(e.Pos);
       result.Problems.push_back(p);

@@ -69,5 +69,25 @@ TEST_F(ParseFilesForFilterTest, UnreadablePackageClauseEndsTheLoading) {
   EXPECT_EQ(p->Err, ErrNoPackageStatementFound);
 }
 
+// A file above the size limit is a problem of that file; the rest still loads.
+TEST_F(ParseFilesForFilterTest, FileAboveTheSizeLimitIsAProblemAndLeftOut) {
+  const std::string big = "package p\n\n// " + std::string(200, 'x') + "\n";
+  WriteTree(tmp_.Path(), {{"src/p/big.go", big}, {"src/p/small.go", "package p\n"}});
+  auto r = ParseFilesForFilter(tmp_.Path(), model::FilterNone, ParserOptionIgnoreTestFiles, 100);
+  ASSERT_NE(r.Program, nullptr);
+  EXPECT_EQ(r.Packages.at("p"), std::vector<std::string>{tmp_ / "src/p/small.go"});
+  ASSERT_EQ(r.Problems.size(), 1u);
+  const auto* p = AsProblem(r.Problems[0]);
+  ASSERT_NE(p, nullptr) << r.Problems[0]->Text();
+  EXPECT_EQ(p->File, "src/p/big.go");
+  EXPECT_EQ(p->Category, ProblemCategorySourceCode);
+  EXPECT_NE(r.Problems[0]->Text().find("big.go: file of " + std::to_string(big.size()) +
+                                       " bytes is larger than the limit of 100 bytes"),
+            std::string::npos)
+      << r.Problems[0]->Text();
+  EXPECT_EQ(ParseFilesForFilter(tmp_.Path(), model::FilterNone, ParserOptionIgnoreTestFiles).Packages.at("p").size(),
+            2u);
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::golang::ast

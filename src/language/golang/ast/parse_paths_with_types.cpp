@@ -1,5 +1,6 @@
 #include "language/golang/ast/parse_paths_with_types.h"
 
+#include <algorithm>
 #include <set>
 
 #include "bytesutil/words.h"
@@ -44,6 +45,10 @@ struct ImportResolution {
   PackagesFound& Found;
   std::set<std::string> Unknown;
   std::set<std::string> Scanned;
+  /// Files the helper could not read (too large, not regular): left out of the load,
+  /// their errors become problems.
+  std::set<std::string> Unreadable;
+  std::vector<Error> Problems;
 
   Error Run() {
     for (;;) {
@@ -53,16 +58,35 @@ struct ImportResolution {
           if (Scanned.insert(f).second) toScan.push_back(f);
         }
       }
-      if (toScan.empty()) return nullptr;
+      if (toScan.empty()) {
+        DropUnreadable();
+        return nullptr;
+      }
       ParseResult parsed = Helper.ParseImports(toScan);
       if (parsed.Err) return parsed.Err;
       for (const auto& file : parsed.Files) {
+        if (file->Root() == nullptr) {
+          Unreadable.insert(file->Name());
+          for (const auto& e : file->Errors()) {
+            auto p = NewSourceCodeProblem(file->Name());
+            p->Err = NewError(e.Text);
+            Problems.push_back(p);
+          }
+          continue;
+        }
         auto [imports, err] = ImportPaths(*file);
         if (err) return err;
         for (const auto& path : imports) {
           if (Error e = Add(path)) return e;
         }
       }
+    }
+  }
+
+  void DropUnreadable() {
+    if (Unreadable.empty()) return;
+    for (auto& [path, files] : Found) {
+      std::erase_if(files, [&](const std::string& f) { return Unreadable.count(f) != 0; });
     }
   }
 
@@ -136,14 +160,17 @@ LoadingResult ParsePathsWithTypes(const BuildContext& context, const std::vector
   if (err) return {{}, nullptr, {err}};
   if (found.empty()) return {};
 
-  ImportResolution imports{*helper, context.GOPATH, sourceRoot, options, found, {}, {}};
+  ImportResolution imports{*helper, context.GOPATH, sourceRoot, options, found, {}, {}, {}, {}};
   if (Error e = imports.Run()) return {{}, nullptr, {e}};
+  bool anyFile = std::any_of(found.begin(), found.end(), [](const auto& p) { return !p.second.empty(); });
+  if (!anyFile) return {{}, nullptr, std::move(imports.Problems)};
 
   // One load over the final configuration: its type errors are those of every
   // further run over the same configuration.
   LoadResult load = helper->Load(RequestFor(context, found));
   if (load.Err) return {{}, nullptr, {load.Err}};
   LoadingResult result;
+  result.Problems = std::move(imports.Problems);
   if (load.LoadError) {
     if (!IgnoreError(load.LoadError->Text)) result.Problems.push_back(ConvertGoErrorToProblem(*load.LoadError));
     return result;

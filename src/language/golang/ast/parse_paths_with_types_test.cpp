@@ -1,6 +1,7 @@
 #include "language/golang/ast/parse_paths_with_types.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "language/adapter.h"
 #include "language/golang/ast/errors.h"
@@ -8,6 +9,7 @@
 #include "model/analysis.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 
 namespace kelvatrix::language::golang::ast {
 namespace {
@@ -131,6 +133,56 @@ TEST_F(ParsePathsWithTypesTest, NothingToLoad) {
   EXPECT_EQ(r.Program, nullptr);
   EXPECT_TRUE(r.Packages.empty());
   EXPECT_TRUE(r.Problems.empty());
+}
+
+// A file the helper refuses to read (above the size limit, or no regular file, which
+// would hold the load until its deadline) is a problem of its own and left out; the
+// rest of its package and the project load.
+TEST_F(ParsePathsWithTypesTest, UnreadableFilesAreProblemsAndLeftOut) {
+  const std::string padding = "// " + std::string(200, 'x') + "\n";
+  const std::string big = "package p\n\n" + padding + "func Big() int { return 1 }\n";
+  const std::string only = "package only\n\n" + padding;
+  WriteTree(tmp_.Path(), {{"src/p/big.go", big},
+                          {"src/p/small.go", "package p\n\nfunc Small() int { return 2 }\n"},
+                          {"src/q/q.go", "package q\n\nimport \"p\"\n\nvar Q = p.Small()\n"},
+                          {"src/only/only.go", only}});
+  ASSERT_EQ(::mkfifo((tmp_ / "src/p/fifo.go").c_str(), 0644), 0);
+  auto tooLarge = [](const std::string& name, const std::string& content) {
+    return name + ": file of " + std::to_string(content.size()) + " bytes is larger than the limit of 150 bytes";
+  };
+  struct Case {
+    const char* path;
+    std::int64_t limit;
+    std::vector<std::string> problems;  // texts the problems hold, in order
+    bool program;
+  };
+  const Case cases[] = {
+      {"src", 150, {tooLarge("only.go", only), tooLarge("big.go", big), "fifo.go: not a regular file"}, true},
+      {"src", 0, {"fifo.go: not a regular file"}, true},
+      {"src/only", 150, {tooLarge("only.go", only)}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + std::to_string(c.limit));
+    BuildContext context = DefaultBuildContext(tmp_.Path());
+    context.MaxFileSize = c.limit;
+    auto r = ParsePathsWithTypes(context, {tmp_ / c.path}, ParserOptionIgnoreTestFiles);
+    ASSERT_EQ(r.Problems.size(), c.problems.size()) << Texts(r.Problems);
+    for (std::size_t i = 0; i < c.problems.size(); ++i) {
+      const auto* p = AsProblem(r.Problems[i]);
+      ASSERT_NE(p, nullptr) << r.Problems[i]->Text();
+      EXPECT_EQ(p->Category, ProblemCategorySourceCode);
+      EXPECT_NE(r.Problems[i]->Text().find(c.problems[i]), std::string::npos) << r.Problems[i]->Text();
+    }
+    if (!c.program) {
+      EXPECT_EQ(r.Program, nullptr);
+      continue;
+    }
+    ASSERT_NE(r.Program, nullptr);
+    const auto& p = *r.Program->Packages.at("p");
+    EXPECT_TRUE(p.Errors.empty());
+    EXPECT_EQ(p.Files.size(), c.limit == 0 ? 2u : 1u);
+    EXPECT_TRUE(r.Program->Packages.at("q")->Errors.empty());
+  }
 }
 
 TEST_F(ParsePathsWithTypesTest, EmptyGopath) {

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "language/golang/ast/build_context.h"
 #include "language/golang/ast/parse_files_for_filter.h"
 #include "language/golang/ast/parse_paths_with_types.h"
@@ -25,6 +28,14 @@ model::config::DependencyReferences configuredDependencies(const model::Workspac
   return model::config::GetIfExists<model::config::DependencyReferences>(*workspace.Project->Configuration,
                                                                          "Code.Dependencies")
       .first;
+}
+
+// The configured largest source file, in bytes; 0 leaves the helper's default.
+std::int64_t maxSourceFileSize(const model::Workspace& workspace) {
+  if (!workspace.Project || !workspace.Project->Configuration) return 0;
+  uint64_t bytes =
+      model::config::GetIfExists<uint64_t>(*workspace.Project->Configuration, "Code.MaxSourceFileSizeInBytes").first;
+  return static_cast<std::int64_t>(std::min<uint64_t>(bytes, std::numeric_limits<std::int64_t>::max()));
 }
 
 bool isDirectory(const std::string& path) {
@@ -187,13 +198,18 @@ SymbolsResult Symbols(const TranspilationContext* context, bool collectSymbols) 
   return SymbolsWithLoader(context, collectSymbols, [](Transpiler& t) -> Loader {
     const auto& context = t.T().TranspilationContext;
     std::string dataPath = context.AnalyzeContext->Workspace->Project->DataPath;
+    std::int64_t maxFileSize = maxSourceFileSize(*context.AnalyzeContext->Workspace);
     if (context.IsSignaturesOnly()) {
       auto filter = context.AnalyzeContext->Filter;
-      return [dataPath, filter] { return goast::ParseFilesForFilter(dataPath, filter.get(), ParserOptionIgnoreTestFiles); };
+      return [dataPath, filter, maxFileSize] {
+        return goast::ParseFilesForFilter(dataPath, filter.get(), ParserOptionIgnoreTestFiles, maxFileSize);
+      };
     }
     std::vector<std::string> paths = t.T().FilteredPaths();
-    return [dataPath, paths] {
-      return goast::ParsePathsWithTypes(goast::DefaultBuildContext(dataPath), paths, ParserOptionIgnoreTestFiles);
+    return [dataPath, paths, maxFileSize] {
+      goast::BuildContext build = goast::DefaultBuildContext(dataPath);
+      build.MaxFileSize = maxFileSize;
+      return goast::ParsePathsWithTypes(build, paths, ParserOptionIgnoreTestFiles);
     };
   });
 }

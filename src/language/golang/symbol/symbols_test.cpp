@@ -11,6 +11,7 @@
 #include "model/ast/json.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
+#include "model/config/layer_builder.h"
 #include "model/config/registry.h"
 #include "model/symbol.h"
 
@@ -238,6 +239,33 @@ TEST(GoSymbols, SourceErrorsGiveProblemsAndNoFunctions) {
   for (const auto& [path, file] : r.Result->Files) EXPECT_TRUE(file->Symbols.empty()) << path;
   ASSERT_EQ(r.Result->Packages.count("typed"), 1u);
   EXPECT_FALSE(r.Result->Packages.at("typed")->Declarations);
+}
+
+// The settings' size limit reaches the loading: a larger file is a problem of its
+// own, in a typed translation and in one of signatures only, and the rest translates.
+TEST(GoSymbols, FilesAboveTheConfiguredSizeAreProblems) {
+  TemporaryDirectory gopath, cache;
+  const std::string big = "package big\n\n// " + std::string(200, 'x') + "\nfunc Big() int { return 1 }\n";
+  gopath.Write("src/big/big.go", big);
+  gopath.Write("src/ok/ok.go", "package ok\n\nfunc Ok() int { return 2 }\n");
+  for (bool signaturesOnly : {false, true}) {
+    SCOPED_TRACE(signaturesOnly ? "signatures" : "typed");
+    auto context = ContextFor(gopath.Path(), cache.Path());
+    auto layer = model::config::FromJSON(model::config::AllSettings(), R"({"Code": {"MaxSourceFileSizeInBytes": 150}})");
+    ASSERT_EQ(layer.err, nullptr) << layer.err->Text();
+    context->Workspace->Project->Configuration->PushLayer(layer.layer);
+    auto r = Translate(context, true, signaturesOnly);
+    ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+    ASSERT_NE(r.Result, nullptr);
+    std::string texts;
+    for (const auto& p : r.Result->Problems) texts += p->Text() + "\n";
+    EXPECT_NE(texts.find("big.go: file of " + std::to_string(big.size()) + " bytes is larger than the limit of 150 bytes"),
+              std::string::npos)
+        << texts;
+    ASSERT_EQ(r.Result->Packages.count("ok"), 1u) << texts;
+    EXPECT_TRUE(r.Result->Packages.at("ok")->Declarations) << texts;
+    EXPECT_EQ(r.Result->Files.count("src/big/big.go"), 0u);
+  }
 }
 
 }  // namespace
