@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "language/golang/ast/gohelper.h"
 
@@ -40,6 +42,47 @@ void BM_LoadStrings(benchmark::State& state) {
   state.counters["nodes"] = static_cast<double>(nodes);
 }
 BENCHMARK(BM_LoadStrings)->Unit(benchmark::kMillisecond);
+
+// One parse of a source given with its bytes: a helper run, its answer and the tree
+// built from it, for a source nested `depth` levels deep.
+void ParseSource(benchmark::State& state, const std::string& src) {
+  GoHelper h(KVX_GOHELPER_PATH);
+  std::vector<SourceSpec> sources{SourceSpec{"/mem/nested.go", {src.begin(), src.end()}}};
+  for (auto _ : state) {
+    auto r = h.Parse({}, sources);
+    if (r.Err || r.Files.size() != 1 || r.Files[0]->Root() == nullptr) {
+      state.SkipWithError(r.Err ? r.Err->Text().substr(0, 200).c_str() : "no tree");
+      return;
+    }
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetComplexityN(state.range(0));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * src.size()));
+}
+
+void BM_ParseNestedParentheses(benchmark::State& state) {
+  const auto depth = static_cast<std::size_t>(state.range(0));
+  ParseSource(state, "package p\nvar x = " + std::string(depth, '(') + "1" + std::string(depth, ')') + "\n");
+}
+BENCHMARK(BM_ParseNestedParentheses)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+void BM_ParseNestedSliceTypes(benchmark::State& state) {
+  std::string src = "package p\nvar x ";
+  for (int64_t i = 0; i < state.range(0); ++i) src += "[]";
+  ParseSource(state, src + "int\n");
+}
+BENCHMARK(BM_ParseNestedSliceTypes)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+
+// The same answer for a flat source of n declarations: size without depth.
+void BM_ParseWideSource(benchmark::State& state) {
+  std::string src = "package p\n";
+  for (int64_t i = 0; i < state.range(0); ++i) src += "var v" + std::to_string(i) + " = []int{1, 2}\n";
+  ParseSource(state, src);
+}
+BENCHMARK(BM_ParseWideSource)->Arg(2000)->Arg(8000)->Arg(32000)->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 }  // namespace kelvatrix::language::golang::ast
