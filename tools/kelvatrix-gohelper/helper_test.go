@@ -178,6 +178,45 @@ func TestParseReadsOnlyRegularFilesWithinTheLimit(t *testing.T) {
 	}
 }
 
+// An import of a GOPATH package reads neither its files above the limit nor those
+// that are no regular files; the package loads from the rest.
+func TestLoadImportsGOPATHPackagesWithoutUnreadableFiles(t *testing.T) {
+	g := t.TempDir()
+	write := func(rel, content string) string {
+		path := filepath.Join(g, "src", rel)
+		if err := os.MkdirAll(filepath.Dir(path), 0o755); err != nil {
+			t.Fatal(err)
+		}
+		if err := os.WriteFile(path, []byte(content), 0o600); err != nil {
+			t.Fatal(err)
+		}
+		return path
+	}
+	write("p/small.go", "package p\n\nfunc Small() int { return 2 }\n")
+	write("p/big.go", "package p\n\n"+strings.Repeat("// filler\n", 30)+"func Small() int { return 3 }\n")
+	if err := syscall.Mkfifo(filepath.Join(g, "src", "p", "pipe.go"), 0o600); err != nil {
+		t.Fatal(err)
+	}
+	q := write("q/q.go", "package q\n\nimport \"p\"\n\nvar Q = p.Small()\n")
+	done := make(chan map[string]interface{}, 1)
+	go func() {
+		done <- ask(t, map[string]interface{}{"op": "load", "gopath": g, "noSyntax": true, "maxFileSize": 200,
+			"packages": []packageSpec{{Path: "q", Files: []string{q}}}})
+	}()
+	select {
+	case a := <-done:
+		if e, ok := a["loadError"]; ok {
+			t.Fatalf("loadError = %v", e)
+		}
+		// big.go redeclares Small: read, it would be a type error of p.
+		if r := errorTexts(a["reported"]); len(r) != 0 {
+			t.Errorf("reported = %q", r)
+		}
+	case <-time.After(60 * time.Second):
+		t.Fatal("the load does not end")
+	}
+}
+
 func TestLineDirectivesAreSent(t *testing.T) {
 	g := gopath(t)
 	a := ask(t, map[string]interface{}{"op": "parse", "files": []string{g + "/src/corner/corner.go"}})

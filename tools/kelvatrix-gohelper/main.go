@@ -38,7 +38,8 @@ type request struct {
 	Sources []sourceSpec `json:"sources"`
 	// parse: stop after the import declarations
 	ImportsOnly bool `json:"importsOnly"`
-	// parse: the largest file read, in bytes (0: the default)
+	// parse: the largest file read, in bytes (0: the default); load: the largest
+	// file of a GOPATH package that an import reads
 	MaxFileSize int64 `json:"maxFileSize"`
 	// load
 	GOPATH      string        `json:"gopath"`
