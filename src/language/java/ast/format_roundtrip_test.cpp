@@ -125,6 +125,9 @@ TEST(FormatRoundTrip, LongerTextNeverJoinsTheNextTokens) {
       "        }else if (x < 0) {\n"
       "        }\n"
       "        boolean b = this instanceof @SuppressWarnings(\"x\")A a && a.x > 0;\n"
+      "        String[] s = {\n"
+      "            \"y\",\n"
+      "        };\n"
       "    }\n"
       "}\n";
   std::string printed;
@@ -139,7 +142,8 @@ TEST(FormatRoundTrip, LongerTextNeverJoinsTheNextTokens) {
     printed = r.Text;
   }
   for (const char* kept : {"@Deprecated private int x;", "(RuntimeException e)", "outer: while", "else if",
-                           "this instanceof @SuppressWarnings(\"x\") A a && a.x > 0;"}) {
+                           "this instanceof @SuppressWarnings(\"x\") A a && a.x > 0;",
+                           "String[] s = { \n            \"y\"\n        };"}) {
     EXPECT_NE(printed.find(kept), std::string::npos) << kept << " in\n" << printed;
   }
 }

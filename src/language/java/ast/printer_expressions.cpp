@@ -177,6 +177,11 @@ Error FormatExpressionSequence(Formatter& f, Node& n) {
       }
       f.Write("{ ");
       KVX_JAVA_TRY(FormatSeparated(f, a.Values, ", ", false));
+      // A brace read on a line below the last value stays there, as a block's does:
+      // moved up, it would change the indentation a later printing guesses.
+      if (f.IsValidRange(a.Range) && f.line != 0 && f.line < a.Range->EndLine + f.lineOffset) {
+        return f.WriteClosingBracket(a.Range);
+      }
       f.Write(" }");
       return nullptr;
     }
