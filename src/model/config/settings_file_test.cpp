@@ -63,6 +63,7 @@ TEST_F(SettingsFileTest, OddFiles) {
       {R"({"LLM.Model": 3})", "cannot parse value"},
       {R"({"TestGeneration.TimeoutInSeconds": 30.5})", "not an unsigned integer: 30.500000"},
       {R"({"TestGeneration.MemoryLimit": 2048})", "cannot parse value"},
+      {R"({"Code": {"MaxSourceFileSizeInBytes": -1}})", "not an unsigned integer: -1.000000"},
       {R"({"TestGeneration.TestFramework": "JUnit3"})", "unknown framework"},
       {R"({"NoSuchKey": 1})", "key does not exist"},
       {R"([1, 2])", "json: cannot unmarshal array into Go value of type map[string]interface {}"},
