@@ -137,9 +137,9 @@ JRef<jast::InstanceOfExpr> Transpiler::HandleInstanceOfExpression(InstanceofExpr
     // its annotations; the pattern begins with them, where the written type does, so
     // that the printer places them where they stood.
     if (ref && ref->NodeRange()) {
-      const jast::Range& begin = n->Right ? *RangeOf(*n->Right) : *ref->NodeRange();
-      r->BeginLine = begin.BeginLine;
-      r->BeginColumn = begin.BeginColumn;
+      const std::shared_ptr<jast::Range> begin = n->Right ? RangeOf(*n->Right) : ref->NodeRange();
+      r->BeginLine = begin->BeginLine;
+      r->BeginColumn = begin->BeginColumn;
     }
     pattern->Range = r;
     out->Pattern = pattern;
