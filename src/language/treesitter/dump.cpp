@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+
+#include "language/treesitter/runtime.h"
 
 namespace kelvatrix::language::treesitter {
 
@@ -74,6 +77,21 @@ std::string DumpShape(const DumpTables& tables, const NodeBase* n) {
     out += ']';
   }
   return out + "}";
+}
+
+std::string ParserSExpressionOf(const TSLanguage* language, std::string_view source,
+                                const std::vector<std::string_view>& commentKinds) {
+  Parser parser(language);
+  Tree tree = parser.ParseString(source);
+  if (!tree.Valid()) return "";
+  char* s = ts_node_string(tree.RootNode());
+  std::string out(s);
+  std::free(s);
+  for (std::string_view kind : commentKinds) {
+    std::string node = " (" + std::string(kind) + ")";
+    for (size_t at; (at = out.find(node)) != std::string::npos;) out.erase(at, node.size());
+  }
+  return out;
 }
 
 }  // namespace kelvatrix::language::treesitter

@@ -10,6 +10,8 @@
 
 #include "language/treesitter/node.h"
 
+struct TSLanguage;
+
 namespace kelvatrix::language::treesitter {
 
 /// One field of a record.
@@ -53,5 +55,10 @@ std::string DumpProgram(const DumpTables& tables, const std::vector<const NodeBa
 /// `Record{Field: shape, List: [shape shape], Token: ['a' 'b']}` with absent fields and
 /// empty lists left out and a null list entry written `null`.
 std::string DumpShape(const DumpTables& tables, const NodeBase* n);
+
+/// The parser's own S-expression of a source, with the nodes of the comment kinds (the
+/// grammar's extras) left out, to compare with DumpProgram.
+std::string ParserSExpressionOf(const TSLanguage* language, std::string_view source,
+                                const std::vector<std::string_view>& commentKinds);
 
 }  // namespace kelvatrix::language::treesitter
