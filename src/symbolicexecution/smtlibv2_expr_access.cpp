@@ -41,7 +41,7 @@ struct StringTypeResult {
   Error err;
 };
 StringTypeResult primitiveOf(Path& path, ast::Node& node, const ast::Ref<ast::Node>& operand) {
-  auto [type, err] = ResolveExpressionType(path.scope, operand);
+  auto [type, err] = detail::ResolveExpressionType(path.scope, operand);
   if (err) return {nullptr, err};
   auto primitive = ast::As<ast::TypePrimitive>(type);
   if (!primitive) return {nullptr, nodeError(ErrUnsupportedType, node)};
@@ -55,7 +55,7 @@ SMTLibv2ExpressionResult smtLibv2ExpressionIndex(Path& path, ast::ExpressionInde
   if (c.err) return c;
   auto i = smtLibv2Expression(path, node.Index);
   if (i.err) return i;
-  auto [outer, errOuter] = ResolveExpressionType(path.scope, node.Element);
+  auto [outer, errOuter] = detail::ResolveExpressionType(path.scope, node.Element);
   if (errOuter) return Failed(errOuter);
   auto [type, err] = ast::ResolveAllReferences(path.scope, outer);
   if (err) return Failed(err);
@@ -165,7 +165,7 @@ bool isNamedKind(const ast::Ref<ast::Type>& type) {
 SMTLibv2ExpressionResult smtLibv2ExpressionSelect(Path& path, ast::ExpressionSelect& node) {
   auto x = smtLibv2Expression(path, node.Element);
   if (x.err) return x;
-  auto [type, err] = ResolveExpressionType(path.scope, node.Element);
+  auto [type, err] = detail::ResolveExpressionType(path.scope, node.Element);
   if (err) return Failed(err);
   auto pointer = ast::As<ast::TypePointer>(type);
   if (!isNamedKind(pointer ? pointer->Type : type)) return Failed(NewInternalError(ErrNotATypeNamed, reflect::Any(type)));

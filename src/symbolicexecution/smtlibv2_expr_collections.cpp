@@ -138,7 +138,7 @@ SMTLibv2ExpressionResult smtLibv2ArrayStore(Path& path, ArrayStore& node) {
   if (!collection.variable) {
     auto encoded = smtLibv2Expression(path, node.Array);
     if (encoded.err) return Failed(NewInternalError(encoded.err, ast::Ref<ast::Node>::FromNode(&node)));
-    auto [type, typeErr] = ExpressionTypeOf(path.scope, node.Array);
+    auto [type, typeErr] = detail::ExpressionTypeOf(path.scope, node.Array);
     if (typeErr) return Failed(typeErr);
     collection = {false, std::move(encoded.term), type, std::move(encoded.constraints), nullptr};
   }

@@ -184,7 +184,7 @@ AdjustedResult AdjustToPointerEncoding(Path& path, const ast::Ref<ast::Type>& wa
   if (!value || value->KindOf() == ast::NodeKind::Nil) return {value, nullptr};
   auto [resolvedWanted, err] = ast::resolve(path.scope, wanted, ast::kAliasesAndVariadic);
   if (err) return {nullptr, err};
-  auto [type, typeErr] = ExpressionTypeOf(path.scope, value);
+  auto [type, typeErr] = detail::ExpressionTypeOf(path.scope, value);
   if (typeErr) return {nullptr, typeErr};
   auto [resolvedType, resolveErr] = ast::resolveNested(path.scope, type, ast::kAliasesAndVariadic);
   if (resolveErr) return {nullptr, resolveErr};
