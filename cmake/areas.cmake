@@ -130,7 +130,7 @@ endfunction()
 # Headers whose names hide those of an enclosing namespace for every source after them
 # (model::Error hides kelvatrix::Error): their includers are compiled alone.
 set(KVX_UNITY_ALONE_HEADERS model/error_record.h)
-option(KELVATRIX_UNITY "Compile the sources of a directory in groups (unity build)" OFF)
+option(KELVATRIX_UNITY "Compile the sources of a directory in groups (unity build)" ON)
 set(KELVATRIX_UNITY_BATCH 8 CACHE STRING "Most sources in one unity group")
 
 # Names a source defines at the start of a line: types, aliases, functions and
