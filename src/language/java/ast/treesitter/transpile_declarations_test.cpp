@@ -10,11 +10,6 @@ namespace {
 
 using namespace transpiletest;
 
-struct Case {
-  const char* Source;
-  const char* Want;
-};
-
 TEST(JavaTranspileDeclarations, TypeDeclarations) {
   const Case cases[] = {
       {"class A {}", "ClassOrInterfaceDeclaration(Name=A ExtendedTypes=[] ImplementedTypes=[] Members=[])"},

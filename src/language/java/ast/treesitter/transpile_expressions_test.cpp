@@ -11,11 +11,6 @@ namespace {
 
 using namespace transpiletest;
 
-struct Case {
-  const char* Source;
-  const char* Want;
-};
-
 TEST(JavaTranspileExpressions, AccessCallsAndCreation) {
   const Case cases[] = {
       {"a.b.c",

@@ -9,11 +9,6 @@ namespace {
 
 using namespace transpiletest;
 
-struct Case {
-  const char* Source;
-  const char* Want;
-};
-
 TEST(JavaTranspileLeaves, LiteralsKeepTheirTexts) {
   const Case cases[] = {
       {"10", "IntegerLiteralExpr(Value=\"10\")"},

@@ -9,11 +9,6 @@ namespace {
 
 using namespace transpiletest;
 
-struct Case {
-  const char* Source;
-  const char* Want;
-};
-
 TEST(JavaTranspileStatements, Statements) {
   const Case cases[] = {
       {"for (;;) ;", "ForStmt(Initialization=[] Update=[] Body=EmptyStmt)"},

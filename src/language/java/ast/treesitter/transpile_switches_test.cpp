@@ -11,11 +11,6 @@ namespace {
 
 using namespace transpiletest;
 
-struct Case {
-  const char* Source;
-  const char* Want;
-};
-
 TEST(JavaTranspileSwitches, Statements) {
   const Case cases[] = {
       {"switch (x) {}", "SwitchStmt(Selector=NameExpr(Name=x) Entries=[])"},

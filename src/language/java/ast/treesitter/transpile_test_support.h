@@ -12,6 +12,12 @@
 
 namespace kelvatrix::language::java::ast::treesitter::transpiletest {
 
+/// A table case: a Java source and the dump it converts to.
+struct Case {
+  const char* Source;
+  const char* Want;
+};
+
 /// The problems as "reason at l:c-l:c" lines (location "-" when absent).
 inline std::vector<std::string> ProblemTexts(const std::vector<kelvatrix::Error>& problems) {
   std::vector<std::string> out;

@@ -10,11 +10,6 @@ namespace {
 
 using namespace transpiletest;
 
-struct Case {
-  const char* Source;
-  const char* Want;
-};
-
 TEST(JavaTranspileTypes, FieldTypes) {
   const Case cases[] = {
       {"int", "PrimitiveType(Type=Integer)"},
