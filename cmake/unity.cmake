@@ -13,13 +13,13 @@ set(KELVATRIX_UNITY_BATCH 8 CACHE STRING "Most sources in one unity group")
 set(KVX_UNITY_ALONE_HEADERS model/error_record.h)
 
 # The names a file declares at the start of a line, in OUT as NAME=KIND entries. KIND
-# is L for a definition of the file's own (type, enumerator of a one-line unscoped
-# enumeration,
-# macro, and any name in an anonymous namespace or declared static), D for a function
-# or variable that may define what a header declares, or, for declarations that may be
-# repeated in one unit, U<hash> for a using-declaration and A<hash> for an alias, the
-# hash being that of what they name. USES gets the file's using-directives, HEADERS the project headers it
-# includes. The scan is rough: a clash it misses is a compile error.
+# is L for a definition of the file's own (a type, an enumerator of a one-line unscoped
+# enumeration, a macro, and any name in an anonymous namespace or declared static), D
+# for a function or variable that may define what a header declares, or, for
+# declarations that may be repeated in one unit, U<hash> for a using-declaration and
+# A<hash> for an alias, the hash being that of what they name. USES gets the file's
+# using-directives, HEADERS the project headers it includes. The scan is rough: a
+# clash it misses is a compile error.
 function(kvx_unity_scan file out uses headers)
   file(STRINGS ${file} lines REGEX "^[A-Za-z_#}]")
   set(entries "")
@@ -102,13 +102,14 @@ function(kvx_unity_header_names headers out)
   set(${out} ${all} PARENT_SCOPE)
 endfunction()
 
-# What a source brings into a unit, in OUT as NAME=KIND entries: its own names, and as
-# kind H those the project headers it includes (directly or not) declare. A function or
-# variable of kind D that one of those headers declares is the header's entity, so it
-# counts as H too; any other D is the file's own, L. USES gets its using-directives; HIDING is TRUE when it includes one
-# of KVX_UNITY_ALONE_HEADERS.
-function(kvx_unity_entries file out uses hiding)
-  kvx_unity_scan(${file} own directives included)
+# What a source brings into a unit. OWN gets its own names as NAME=KIND entries (L, U<hash>
+# or A<hash>); a function or variable of kind D that a project header it includes
+# (directly or not) declares is the header's entity and is left out, any other D is L,
+# and so is a name the file declares in two kinds. HEARD gets the names those headers
+# declare. USES gets its using-directives; HIDING is TRUE when it includes one of
+# KVX_UNITY_ALONE_HEADERS.
+function(kvx_unity_entries file own heard uses hiding)
+  kvx_unity_scan(${file} entries directives included)
   set(${uses} "${directives}" PARENT_SCOPE)
   set(${hiding} FALSE PARENT_SCOPE)
   foreach(header IN LISTS included)
@@ -118,41 +119,41 @@ function(kvx_unity_entries file out uses hiding)
     endif()
   endforeach()
   kvx_unity_header_names("${included}" declared)
-  set(entries "")
-  set(seen "")
-  foreach(entry IN LISTS own)
+  set(names "")
+  foreach(entry IN LISTS entries)
     string(REGEX MATCH "^[^=]*" name "${entry}")
-    if(name IN_LIST seen)
-      continue()
-    endif()
-    list(APPEND seen ${name})
-    if(entry MATCHES "=D$")
+    string(REGEX REPLACE "^[^=]*=" "" kind "${entry}")
+    if(kind STREQUAL "D")
       if(name IN_LIST declared)
-        list(APPEND entries ${name}=H)
-      else()
-        list(APPEND entries ${name}=L)
+        continue()
       endif()
-    else()
-      list(APPEND entries ${entry})
+      set(kind L)
     endif()
-  endforeach()
-  foreach(name IN LISTS declared)
-    if(NOT name IN_LIST seen)
-      list(APPEND entries ${name}=H)
+    if(NOT DEFINED kind_${name})
+      list(APPEND names ${name})
+    elseif(NOT kind_${name} STREQUAL kind)
+      set(kind L)
     endif()
+    set(kind_${name} ${kind})
   endforeach()
-  set(${out} ${entries} PARENT_SCOPE)
+  set(entries "")
+  foreach(name IN LISTS names)
+    list(APPEND entries ${name}=${kind_${name}})
+  endforeach()
+  set(${own} ${entries} PARENT_SCOPE)
+  set(${heard} ${declared} PARENT_SCOPE)
 endfunction()
 
 # Colours the sources in the list FILES into groups of at most CAP sources each: a
-# source goes into the first group it does not clash with. Two entries of one name
-# clash when either is L, or when they are different using-declarations or aliases; a
-# header's name and a using-declaration or alias of it go together. A source with
-# using-directives joins only groups without directives or with the same ones; it is
-# placed after the sources without, which its directives must not reach. The groups
-# are left in PREFIX_count and PREFIX_<n>_files; the names a group holds are kept in
-# the caller's variables PREFIX_<n>_<name>. Reads each source's entries from
-# kvx_entries_<id> and kvx_uses_<id>.
+# source goes into the first group it does not clash with. A name of a source's own
+# clashes with the same name in the group when either is L, or when they are
+# different using-declarations or aliases; a name that one only hears from a header
+# clashes with the other's L. A source with using-directives joins only groups without
+# directives or with the same ones; it is placed after the sources without, which its
+# directives must not reach. The groups are left in PREFIX_count and PREFIX_<n>_files.
+# Reads each source's names from kvx_own_<id>, kvx_heard_<id> and kvx_uses_<id>; keeps
+# a group's own names in the caller's variables PREFIX_<n>_n_<name>, its L names in
+# PREFIX_<n>_local and what it hears in PREFIX_<n>_heard.
 macro(kvx_unity_colour prefix cap files)
   set(${prefix}_count 0)
   foreach(rel IN LISTS ${files})
@@ -161,11 +162,8 @@ macro(kvx_unity_colour prefix cap files)
     if(${prefix}_count GREATER 0)
       math(EXPR _last "${${prefix}_count} - 1")
       foreach(_g RANGE ${_last})
-        list(LENGTH ${prefix}_${_g}_plain _size)
-        list(LENGTH ${prefix}_${_g}_using _more)
-        math(EXPR _size "${_size} + ${_more}")
         set(_uses "${${prefix}_${_g}_uses}")
-        if(NOT _size LESS ${cap})
+        if(NOT ${prefix}_${_g}_size LESS ${cap})
           continue()
         endif()
         if(NOT _uses STREQUAL "" AND NOT kvx_uses_${_id} STREQUAL ""
@@ -173,18 +171,28 @@ macro(kvx_unity_colour prefix cap files)
           continue()
         endif()
         set(_clash FALSE)
-        foreach(_entry IN LISTS kvx_entries_${_id})
+        foreach(_entry IN LISTS kvx_own_${_id})
           string(REGEX MATCH "^[^=]*" _name "${_entry}")
-          if(DEFINED ${prefix}_${_g}_${_name})
-            string(REGEX REPLACE "^[^=]*=" "" _kind "${_entry}")
-            set(_held "${${prefix}_${_g}_${_name}}")
-            if(_kind STREQUAL "L" OR _held STREQUAL "L"
-               OR NOT (_kind STREQUAL _held OR _kind STREQUAL "H" OR _held STREQUAL "H"))
+          string(REGEX REPLACE "^[^=]*=" "" _kind "${_entry}")
+          if(DEFINED ${prefix}_${_g}_n_${_name})
+            set(_held "${${prefix}_${_g}_n_${_name}}")
+            if(_kind STREQUAL "L" OR NOT _kind STREQUAL _held)
               set(_clash TRUE)
               break()
             endif()
+          elseif(_kind STREQUAL "L" AND _name IN_LIST ${prefix}_${_g}_heard)
+            set(_clash TRUE)
+            break()
           endif()
         endforeach()
+        if(NOT _clash)
+          foreach(_name IN LISTS ${prefix}_${_g}_local)
+            if(_name IN_LIST kvx_heard_${_id})
+              set(_clash TRUE)
+              break()
+            endif()
+          endforeach()
+        endif()
         if(NOT _clash)
           set(_chosen ${_g})
           break()
@@ -197,20 +205,26 @@ macro(kvx_unity_colour prefix cap files)
       set(${prefix}_${_chosen}_plain "")
       set(${prefix}_${_chosen}_using "")
       set(${prefix}_${_chosen}_uses "")
+      set(${prefix}_${_chosen}_size 0)
+      set(${prefix}_${_chosen}_local "")
+      set(${prefix}_${_chosen}_heard "")
     endif()
+    math(EXPR ${prefix}_${_chosen}_size "${${prefix}_${_chosen}_size} + 1")
     if(kvx_uses_${_id} STREQUAL "")
       list(APPEND ${prefix}_${_chosen}_plain ${rel})
     else()
       list(APPEND ${prefix}_${_chosen}_using ${rel})
       set(${prefix}_${_chosen}_uses "${kvx_uses_${_id}}")
     endif()
-    foreach(_entry IN LISTS kvx_entries_${_id})
+    foreach(_entry IN LISTS kvx_own_${_id})
       string(REGEX MATCH "^[^=]*" _name "${_entry}")
-      if(NOT DEFINED ${prefix}_${_chosen}_${_name} OR "${${prefix}_${_chosen}_${_name}}" STREQUAL "H")
-        string(REGEX REPLACE "^[^=]*=" "" _kind "${_entry}")
-        set(${prefix}_${_chosen}_${_name} "${_kind}")
+      string(REGEX REPLACE "^[^=]*=" "" _kind "${_entry}")
+      set(${prefix}_${_chosen}_n_${_name} "${_kind}")
+      if(_kind STREQUAL "L")
+        list(APPEND ${prefix}_${_chosen}_local ${_name})
       endif()
     endforeach()
+    list(APPEND ${prefix}_${_chosen}_heard ${kvx_heard_${_id}})
   endforeach()
   if(${prefix}_count GREATER 0)
     math(EXPR _last "${${prefix}_count} - 1")
@@ -250,7 +264,7 @@ function(kvx_unity_build target)
     if(NOT alone)
       file(RELATIVE_PATH rel ${src_root} ${abs})
       string(MAKE_C_IDENTIFIER "${rel}" id)
-      kvx_unity_entries(${abs} kvx_entries_${id} kvx_uses_${id} hiding)
+      kvx_unity_entries(${abs} kvx_own_${id} kvx_heard_${id} kvx_uses_${id} hiding)
       set(alone ${hiding})
     endif()
     if(alone)
@@ -300,8 +314,9 @@ function(kvx_unity_build target)
       if(size EQUAL 1)
         list(APPEND kept ${src_root}${kvx_pool_${g}_files})
       else()
-        list(APPEND groups pool_${g})
-        set(group_pool_${g} ${kvx_pool_${g}_files})
+        # "-" is in no directory group's name.
+        list(APPEND groups pooled-${g})
+        set(group_pooled-${g} ${kvx_pool_${g}_files})
       endif()
     endforeach()
   elseif(count EQUAL 1)
