@@ -42,6 +42,10 @@ function(kvx_test_support_library)
 
 const char* kvxSourceDir() { return "@CMAKE_SOURCE_DIR@"; }
 const char* kvxGoHelperPath() { return "@CMAKE_BINARY_DIR@/bin/kelvatrix-gohelper"; }
+const char* kvxGoLibrariesPath() { return "@CMAKE_BINARY_DIR@/language"; }
+const char* kvxGoTestingPath() { return "@CMAKE_BINARY_DIR@/language/golang/testing"; }
+const char* kvxGoToolsBin() { return "@CMAKE_BINARY_DIR@/go-tools/bin"; }
+const char* kvxGoCorpusPath() { return "@CMAKE_BINARY_DIR@/go-tools/corpus"; }
 ]=] @ONLY)
   add_library(kvx_test_support STATIC ${gen})
   target_include_directories(kvx_test_support PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -8,6 +8,15 @@
 const char* kvxSourceDir();
 /// The Go helper program in the build tree.
 const char* kvxGoHelperPath();
+/// The libraries path of generated tests in the build tree (Code.LibrariesPath).
+const char* kvxGoLibrariesPath();
+/// The GOPATH holding testify that generated Go tests run with.
+const char* kvxGoTestingPath();
+/// The directory of the Go tools the tests compare with (staticcheck, goimports).
+const char* kvxGoToolsBin();
+/// A GOPATH of third-party Go code for the whole-tree runs (the Go tools' modules).
+const char* kvxGoCorpusPath();
 
 #define KVX_SOURCE_DIR (kvxSourceDir())
 #define KVX_GOHELPER_PATH (kvxGoHelperPath())
+#define KVX_GO_TESTING_GOPATH (kvxGoTestingPath())

@@ -318,13 +318,14 @@ func TestCheckAcceptsOwnListing(t *testing.T) {
 	}
 }
 
-// TestWholeTrees parses and loads all of GOROOT/src and /usr/share/gocode/src.
-// It takes minutes, so it runs only when KELVATRIX_GO_CORPUS is set.
+// TestWholeTrees parses and loads all of GOROOT/src and the corpus GOPATH's src
+// (the vendored modules of the Go tools). It takes minutes, so it runs only when
+// KELVATRIX_GO_CORPUS is set.
 func TestWholeTrees(t *testing.T) {
 	if os.Getenv("KELVATRIX_GO_CORPUS") == "" {
 		t.Skip("set KELVATRIX_GO_CORPUS=1 to parse and load whole trees")
 	}
-	for _, root := range []string{gorootSrc(), "/usr/share/gocode/src"} {
+	for _, root := range []string{gorootSrc(), filepath.Join(os.Getenv("KVX_GO_CORPUS_GOPATH"), "src")} {
 		root, _ = filepath.EvalSymlinks(root)
 		dirs := map[string][]string{}
 		filepath.Walk(root, func(p string, info os.FileInfo, err error) error {

@@ -46,7 +46,7 @@ func TestPackagesLoadsTestsWithScopeLookups(t *testing.T) {
 		"src/a/a.go":      "package a\n\nfunc compute() int { return 1 }\n\nfunc Exported() int { return compute() }\n",
 		"src/a/a_test.go": test,
 	})
-	t.Setenv("GOPATH", root+":/usr/share/gocode")
+	t.Setenv("GOPATH", root+":"+os.Getenv("KVX_GO_TESTING_GOPATH"))
 	a := ask(t, map[string]interface{}{"id": 1, "op": "packages", "dir": filepath.Join(root, "src/a")})
 	if e, ok := a["loadError"]; ok {
 		t.Fatalf("load error: %v", e)

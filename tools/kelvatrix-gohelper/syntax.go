@@ -41,12 +41,11 @@ func encodeFile(w *jsonWriter, fset *token.FileSet, tf *token.File, f *ast.File,
 		w.int(e.tf.Size())
 		w.key("lines")
 		w.beginArray()
-		lines := reflect.ValueOf(e.tf).Elem().FieldByName("lines")
-		for i := 0; i < lines.Len(); i++ {
-			w.int(int(lines.Index(i).Int()))
+		for _, l := range e.tf.Lines() {
+			w.int(l)
 		}
 		w.endArray()
-		writeLineInfos(w, e.tf)
+		writeLineInfos(w, e.tf, f)
 	}
 	w.key("root")
 	e.node(reflect.ValueOf(f))
@@ -60,32 +59,6 @@ func encodeFile(w *jsonWriter, fset *token.FileSet, tf *token.File, f *ast.File,
 		extra()
 	}
 	w.endObject()
-}
-
-// writeLineInfos writes the alternative positions that //line directives set.
-// token.File of Go 1.19 keeps them (like its line table) unexported; reflection
-// reads them without changing them.
-func writeLineInfos(w *jsonWriter, tf *token.File) {
-	infos := reflect.ValueOf(tf).Elem().FieldByName("infos")
-	if !infos.IsValid() || infos.Len() == 0 {
-		return
-	}
-	w.key("lineInfos")
-	w.beginArray()
-	for i := 0; i < infos.Len(); i++ {
-		info := infos.Index(i)
-		w.beginObject()
-		w.key("offset")
-		w.int(int(info.FieldByName("Offset").Int()))
-		w.key("filename")
-		w.string(info.FieldByName("Filename").String())
-		w.key("line")
-		w.int(int(info.FieldByName("Line").Int()))
-		w.key("column")
-		w.int(int(info.FieldByName("Column").Int()))
-		w.endObject()
-	}
-	w.endArray()
 }
 
 func (e *fileEncoder) offset(p token.Pos) (int, bool) {
