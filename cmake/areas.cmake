@@ -46,6 +46,8 @@ const char* kvxGoLibrariesPath() { return "@CMAKE_BINARY_DIR@/language"; }
 const char* kvxGoTestingPath() { return "@CMAKE_BINARY_DIR@/language/golang/testing"; }
 const char* kvxGoToolsBin() { return "@CMAKE_BINARY_DIR@/go-tools/bin"; }
 const char* kvxGoCorpusPath() { return "@CMAKE_BINARY_DIR@/go-tools/corpus"; }
+const char* kvxJavaJarPath() { return "@CMAKE_BINARY_DIR@/java-jars"; }
+const char* kvxMavenRepository() { return "@KVX_MAVEN_REPOSITORY@"; }
 ]=] @ONLY)
   add_library(kvx_test_support STATIC ${gen})
   target_include_directories(kvx_test_support PUBLIC ${CMAKE_SOURCE_DIR}/src)
