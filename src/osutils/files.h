@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/errors/error.h"
 
@@ -36,6 +37,20 @@ Error RemoveAll(const std::string& path);
 /// no such file or directory", or "not a directory").
 Error CheckDirectory(const std::string& path);
 
+/// One entry of a directory; a symbolic link is not a directory, whatever it names.
+struct DirectoryEntry {
+  std::string Name;
+  bool IsDirectory = false;
+};
+
+struct ReadDirectoryResult {
+  std::vector<DirectoryEntry> Entries;
+  Error Err;
+};
+
+/// The entries of a directory in byte order of their names (Go's os.ReadDir).
+ReadDirectoryResult ReadDirectory(const std::string& dir);
+
 /// Called for every entry of a walk: the path (the root joined with the relative
 /// path), whether it is a directory, and the error met reading it. A returned
 /// error ends the walk and is returned by `Walk`.
@@ -44,6 +59,14 @@ using WalkFunc = std::function<Error(const std::string& path, bool isDirectory, 
 /// Visits `root` and everything below it, depth first, the entries of each
 /// directory in byte order of their names; symbolic links are not followed.
 Error Walk(const std::string& root, const WalkFunc& fn);
+
+struct AbsolutePathResult {
+  std::string Path;
+  Error Err;
+};
+/// The cleaned absolute form of `p` (Go's filepath.Abs): a relative path is joined to
+/// the working directory, which fails when that cannot be determined.
+AbsolutePathResult AbsolutePath(const std::string& p);
 
 /// `a` and `b` joined with "/" and cleaned lexically.
 std::string JoinPath(std::string_view a, std::string_view b);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -89,6 +90,15 @@ TEST(Files, JoinPathCleans) {
   EXPECT_EQ(JoinPath("a/", "/b/../c"), "a/c");
   EXPECT_EQ(JoinPath("", "x//y"), "x/y");
   EXPECT_EQ(JoinPath("/r", ""), "/r");
+}
+
+TEST(Files, AbsolutePathJoinsTheWorkingDirectory) {
+  EXPECT_EQ(AbsolutePath("/a/./b/").Path, "/a/b");
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  AbsolutePathResult r = AbsolutePath("x/../y");
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(r.Path, JoinPath(cwd, "y"));
 }
 
 }  // namespace
