@@ -163,6 +163,16 @@ ReadDirectoryResult ReadDirectory(const std::string& dir) {
   return result;
 }
 
+FileKindResult KindOfFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    return {FileKind::None, executil::NewOsError("stat", path, errno)};
+  }
+  if (S_ISREG(st.st_mode)) return {FileKind::Regular, nullptr};
+  return {S_ISDIR(st.st_mode) ? FileKind::Directory : FileKind::Other, nullptr};
+}
+
 Error CheckDirectory(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return executil::NewOsError("stat", path, errno);

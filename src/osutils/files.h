@@ -33,6 +33,18 @@ Error MakeDirectories(const std::string& dir, mode_t mode);
 /// Removes `path` and everything below it; a missing path is no error.
 Error RemoveAll(const std::string& path);
 
+/// What stands at a path, symbolic links followed.
+enum class FileKind { None, Regular, Directory, Other };
+
+struct FileKindResult {
+  FileKind Kind = FileKind::None;
+  /// A failure other than "no such file or directory" (which is `None`).
+  Error Err;
+};
+
+/// The kind of file at `path`.
+FileKindResult KindOfFile(const std::string& path);
+
 /// No error when `path` is a directory; otherwise the error of the check ("stat x:
 /// no such file or directory", or "not a directory").
 Error CheckDirectory(const std::string& path);

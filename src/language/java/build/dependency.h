@@ -3,10 +3,15 @@
 // from the dependency cache's record (model/ast/dependency.h), which carries a
 // library's translated packages.
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace kelvatrix::language::java::build {
+
+/// The deepest nesting the tree readers build; deeper entries are placed at this level,
+/// so that copying and dropping a tree never recurses without bound.
+inline constexpr std::size_t kMaxDependencyTreeDepth = 1000;
 
 /// A library with the libraries it pulls in, in the order the tool printed them.
 struct Dependency {

@@ -62,7 +62,7 @@ void ReadSection(const std::vector<std::string_view>& lines, std::size_t& i, std
     } else if (length > *top.prefix) {
       if (top.list->empty()) {
         top.prefix = length;
-      } else {
+      } else if (levels.size() < kMaxDependencyTreeDepth) {
         levels.push_back({&top.list->back().Children, length});
       }
     } else {

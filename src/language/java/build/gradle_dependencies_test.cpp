@@ -69,6 +69,22 @@ TEST(GradleDependenciesOutput, Cases) {
   for (const auto& c : cases) EXPECT_EQ(TreeText(gradleDependenciesOutput(c.output)), c.tree) << c.name;
 }
 
+TEST(GradleDependenciesOutput, NestingStopsAtTheDepthLimit) {
+  std::string output = kHeader + "compile - Compile.\n";
+  std::string prefix;
+  for (int i = 0; i < 3000; ++i) {
+    output += prefix + "\\--- d:d" + std::to_string(i) + ":1\n";
+    prefix += "     ";
+  }
+  output += "\\--- last:last:1\n";
+  std::vector<Dependency> tree = gradleDependenciesOutput(output);
+  ASSERT_EQ(tree.size(), 2u);
+  EXPECT_EQ(tree[1].Name, "last:last");
+  std::size_t depth = 0;
+  for (const Dependency* d = &tree[0]; d != nullptr; d = d->Children.empty() ? nullptr : &d->Children.back()) ++depth;
+  EXPECT_EQ(depth, kMaxDependencyTreeDepth);
+}
+
 void WriteModule(const std::string& repository, const std::string& artifact, const std::string& version,
                  const std::string& dependencies) {
   std::string dir = repository + "/org/example/" + artifact + "/" + version;

@@ -46,8 +46,10 @@ std::vector<Dependency> mavenDependenciesOutput(std::string_view raw) {
     std::size_t length = prefix.size();
     const Level& top = levels.back();
     if (length > top.prefix) {
-      // One level deeper, below the last entry; without one the entry stays here.
-      if (!top.list->empty()) levels.push_back({&top.list->back().Children, length});
+      // One level deeper, below the last entry; without one (or too deep) it stays here.
+      if (!top.list->empty() && levels.size() < kMaxDependencyTreeDepth) {
+        levels.push_back({&top.list->back().Children, length});
+      }
     } else {
       while (levels.size() > 1 && length < levels.back().prefix) levels.pop_back();
     }

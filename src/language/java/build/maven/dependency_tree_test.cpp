@@ -76,6 +76,28 @@ TEST(MavenDependencies, TreeCases) {
   for (const auto& c : cases) EXPECT_EQ(TreeText(mavenDependenciesOutput(c.output)), c.tree) << c.name;
 }
 
+std::size_t Depth(const std::vector<Dependency>& list) {
+  std::size_t depth = 0;
+  for (const Dependency* d = list.empty() ? nullptr : &list.front(); d != nullptr;
+       d = d->Children.empty() ? nullptr : &d->Children.front())
+    ++depth;
+  return depth;
+}
+
+TEST(MavenDependencies, NestingStopsAtTheDepthLimit) {
+  std::string output = "[INFO] --- dependency:3.6.1:tree\n[INFO] r:r:jar:1\n";
+  std::string prefix;
+  for (int i = 0; i < 3000; ++i) {
+    output += "[INFO] " + prefix + "\\- d:d" + std::to_string(i) + ":jar:1:compile\n";
+    prefix += "   ";
+  }
+  output += "[INFO] \\- last:last:jar:1:compile\n";
+  std::vector<Dependency> tree = mavenDependenciesOutput(output);
+  ASSERT_EQ(tree.size(), 1u);
+  EXPECT_EQ(Depth(tree), kMaxDependencyTreeDepth);
+  EXPECT_EQ(tree[0].Children.back().Name, "last:last");
+}
+
 // The machine's Maven 3.8 colours its output outside batch mode and names the
 // plugin in full; its tree is read all the same.
 TEST(MavenDependencies, RunsTheRealMaven) {
