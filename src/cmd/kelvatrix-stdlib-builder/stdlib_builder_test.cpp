@@ -250,7 +250,7 @@ TEST(StandardLibraryArchive, DefaultRunWritesPassingTestsForCallsIntoBytes) {
     EXPECT_NE(written.find(test), std::string::npos) << test << " missing from\n" << written << "\n" << run.Output;
   }
   auto goTest = RunShell("cd " + Quote(project + "/src/callsbytes") + " && GO111MODULE=off GOFLAGS= GOPATH=" +
-                         Quote(project + ":/usr/share/gocode") + " go test . 2>&1");
+                         Quote(project + ":" + KVX_GO_TESTING_GOPATH) + " go test . 2>&1");
   EXPECT_EQ(goTest.Status, 0) << goTest.Output;
 }
 
