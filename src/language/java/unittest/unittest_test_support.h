@@ -32,7 +32,7 @@ namespace gs = model::ast::testing::gettersetter;
 
 inline m::Ref<m::Literal> Int(const std::string& v) { return m::MakeNode<m::Literal>(m::TypeInteger32, v); }
 inline m::Ref<m::Literal> Long(const std::string& v) { return m::MakeNode<m::Literal>(m::TypeInteger64, v); }
-inline m::Ref<m::Literal> Bool(bool v) { return m::MakeNode<m::Literal>(m::TypeBoolean, v ? "1" : "0"); }
+inline m::Ref<m::Literal> Bool(bool v) { return m::MakeNode<m::Literal>(m::TypeBoolean, v ? "true" : "false"); }
 inline m::Ref<m::Literal> Float(const std::string& v) { return m::MakeNode<m::Literal>(m::TypeFloat32, v); }
 inline m::Ref<m::Literal> Double(const std::string& v) { return m::MakeNode<m::Literal>(m::TypeFloat64, v); }
 inline m::Ref<m::Literal> Str(const std::string& v) { return m::MakeNode<m::Literal>(m::TypeString32WithUCS2, v); }
@@ -182,5 +182,81 @@ inline Written Write(const model::Workspace& workspace, const ast::Ref<ast::Comp
 }
 
 inline std::string ErrText(const Error& err) { return err ? err->Text() : "<none>"; }
+
+}  // namespace kelvatrix::language::java::unittest::testing
+
+namespace kelvatrix::language::java::unittest::testing {
+
+/// The models of the fixture classes in testdata/fixtures (package com.example).
+struct Fixture {
+  static constexpr const char* kCalc = "com/example/Calc";
+  static constexpr const char* kPoint = "com/example/Point";
+  static constexpr const char* kStore = "com/example/Store";
+  static constexpr const char* kInventory = "com/example/Inventory";
+
+  m::Ref<m::TypeStruct> calc, point, store, inventory;
+  std::map<std::string, m::Ref<m::Function>> functions;
+
+  Fixture() {
+    auto i32 = m::TypeInteger32;
+    auto str = m::TypeString32WithUCS2;
+    auto counter = gs::Field(std::string(kCalc) + "//counter", i32, m::ModifierVisibilityPublic | m::ModifierStatic);
+    auto add = Method(kCalc, "add", {Param("a", i32), Param("b", i32)}, {Result(i32)});
+    auto twice = StaticMethod(kCalc, "twice", {Param("x", i32)}, {Result(i32)});
+    auto half = Method(kCalc, "half", {Param("x", m::TypeFloat32)}, {Result(m::TypeFloat32)});
+    auto third = Method(kCalc, "third", {Param("x", m::TypeFloat64)}, {Result(m::TypeFloat64)});
+    auto isPositive = Method(kCalc, "isPositive", {Param("x", i32)}, {Result(m::TypeBoolean)});
+    auto check = Method(kCalc, "check", {Param("x", i32)}, {});
+    auto length = Method(kCalc, "length", {Param("s", str)}, {Result(i32)});
+    auto scale = Method(kCalc, "scale", {Param("org", i32), Param("factor", i32)}, {Result(i32)});
+    auto origin = Method(kCalc, "origin", {}, {Result(PointerTo(Ref(kPoint)))});
+    auto bump = Method(kCalc, "bump", {}, {});
+    auto toString = Method(kCalc, "toString", {}, {Result(str)});
+    calc = Class(kCalc, {counter, DefaultConstructor(kCalc), add, twice, half, third, isPositive, check, length, scale,
+                         origin, bump, toString});
+    point = Class(kPoint, {gs::Field("x", i32), gs::Field("y", i32), DefaultConstructor(kPoint)});
+
+    auto abstract = m::ModifierVisibilityPublic | m::ModifierAbstract;
+    store = Class(kStore,
+                  {Method(kStore, "get", {Param("key", i32)}, {Result(i32)}, abstract),
+                   Method(kStore, "name", {Param("key", i32)}, {Result(str)}, abstract),
+                   Method(kStore, "label", {Param("key", str)}, {Result(str)}, abstract),
+                   Method(kStore, "put", {Param("key", i32), Param("value", str)}, {}, abstract)},
+                  m::ModifierVisibilityPublic | m::ModifierInterface | m::ModifierAbstract);
+    auto storeParam = [&] { return Param("s", Ref(kStore)); };
+    auto total = Method(kInventory, "total", {storeParam()}, {Result(i32)});
+    auto nameLength = Method(kInventory, "nameLength", {storeParam()}, {Result(i32)});
+    auto lookup = Method(kInventory, "lookup", {storeParam()}, {Result(str)});
+    auto save = Method(kInventory, "save", {storeParam(), Param("v", str)}, {});
+    inventory = Class(kInventory, {DefaultConstructor(kInventory), total, nameLength, lookup, save});
+    for (const auto& f : {add, twice, half, third, isPositive, check, length, scale, origin, bump, toString, total, nameLength,
+                          lookup, save}) {
+      functions[m::FunctionName(f->Name)] = f;
+    }
+  }
+
+  std::shared_ptr<model::Symbol> Symbol(const std::string& function) const {
+    const auto& f = functions.at(function);
+    std::string cls = m::SymbolRootType(f->Name);
+    return SymbolOf(f, "src/main/java/" + cls + ".java", "com.example", {calc, point, store, inventory});
+  }
+};
+
+/// A model mock of the Store interface with the calls in order.
+inline m::Ref<m::Mock> StoreMockValue(std::vector<m::Ref<m::MockEntry>> calls) {
+  auto mock = m::MakeNode<m::Mock>();
+  mock->Type = Ref(Fixture::kStore);
+  mock->Calls = std::move(calls);
+  return mock;
+}
+inline m::Ref<m::Expression> StoreMock(std::vector<m::Ref<m::MockEntry>> calls) { return StoreMockValue(std::move(calls)); }
+inline m::Ref<m::MockEntry> Call(const std::string& method, std::vector<m::Ref<m::Expression>> arguments,
+                                 std::vector<m::Ref<m::Expression>> results = {}) {
+  auto e = m::MakeNode<m::MockEntry>();
+  e->MethodName = std::string(Fixture::kStore) + "//" + method;
+  e->Arguments = std::move(arguments);
+  if (!results.empty()) e->ReturnArguments = std::move(results);
+  return e;
+}
 
 }  // namespace kelvatrix::language::java::unittest::testing
