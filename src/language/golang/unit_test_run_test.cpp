@@ -94,7 +94,7 @@ struct Project {
     // The libraries directory's golang/testing is a GOPATH entry with testify.
     libraries = gopath.Root() + "/libraries";
     fs::create_directories(libraries + "/golang");
-    fs::create_directory_symlink("/usr/share/gocode", libraries + "/golang/testing");
+    fs::create_directory_symlink(KVX_GO_TESTING_GOPATH, libraries + "/golang/testing");
     std::string data = insideSrc ? gopath.Root() + "/" : gopath.Root() + "/src/abs/";
     context = std::make_shared<model::AnalyzeContext>();
     context->Workspace =
@@ -317,7 +317,7 @@ TEST(ExecuteUnitTestGo, TheChildGetsExactlyTheCommandLineAndEnvironment) {
   fs::permissions(bin + "/go", fs::perms::owner_all);
   std::string oldPath = std::getenv("PATH");
   ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-  ::setenv("GOROOT", "/usr/lib/go-1.19", 1);
+  ::setenv("GOROOT", kvxGoRoot(), 1);
   auto ran = p.Run({p.Test("Abs", 1, {{Int("-3")}, {{Int("3")}}})});
   ::setenv("PATH", oldPath.c_str(), 1);
   ::unsetenv("GOROOT");
@@ -342,7 +342,7 @@ TEST(ExecuteUnitTestGo, TheChildGetsExactlyTheCommandLineAndEnvironment) {
       "arg test\narg -v\narg -test.timeout\narg 240s\narg .\narg -test.run=^TestKelvatrixAbs$\n"
       "arg -coverprofile=" + dir + "/coverage.cov\narg -covermode=set\n"
       "CGO_ENABLED=0\nGO111MODULE=off\nGOCACHE=" + GoPath::CacheDir() + "\n"
-      "GOPATH=" + build + ":" + p.libraries + "/golang/testing\nGOROOT=/usr/lib/go-1.19\n"
+      "GOPATH=" + build + ":" + p.libraries + "/golang/testing\nGOROOT=" + kvxGoRoot() + "\n"
       "HOME=" + std::string(std::getenv("HOME")) + "\nLIBC_FATAL_STDERR_=1\n"
       "PATH=" + bin + ":" + oldPath + "\nPWD=" + dir + "\nTMPDIR=" + build + "\n"
       "pwd " + dir + "\n";
