@@ -140,8 +140,13 @@ TEST(CustomDependencies, DependencyFiles) {
 }
 
 // Fills the kept Maven repository with what the fixture project needs, so that the
-// copies the tests fetch in need no download.
+// copies the tests fetch in need no download; a warm one is left alone.
 void WarmKeptRepository() {
+  std::string kept = kvxMavenRepository();
+  if (fs::exists(kept + "/org/apache/commons/commons-lang3/3.14.0/commons-lang3-3.14.0-sources.jar") &&
+      fs::exists(kept + "/org/apache/maven/plugins/maven-dependency-plugin/2.8/maven-dependency-plugin-2.8.jar")) {
+    return;
+  }
   executil::Command cmd;
   cmd.Cmd = {"mvn", "-B", "-q", std::string("-Dmaven.repo.local=") + kvxMavenRepository(), "-f",
              std::string(kvxSourceDir()) + "/src/language/java/build/maven/testdata/project/pom.xml",
