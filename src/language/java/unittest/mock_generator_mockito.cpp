@@ -63,6 +63,18 @@ declaredMethods methodTable(const m::TypeStruct& typ) {
   return out;
 }
 
+/// Whether another declared overload takes as many parameters: isNull() may then fit
+/// both (a String is a reference as much as any class), so it is cast.
+bool hasOverloadOfSameArity(const declaredMethods& table, const m::Function& method) {
+  const std::string name = javaMethodName(method.Name);
+  const std::size_t arity = method.Parameters ? method.Parameters->size() : 0;
+  for (const auto& [other, f] : table.byName) {
+    if (f.raw() == &method || javaMethodName(other) != name) continue;
+    if ((f->Parameters ? f->Parameters->size() : 0) == arity) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::unique_ptr<MockGeneratorMockito> NewMockGeneratorMockito() { return std::make_unique<MockGeneratorMockito>(); }
@@ -109,12 +121,7 @@ ast::GeneratedValue MockGeneratorMockito::Mock(const Ref<Expression>& element, c
   for (auto& [name, list] : groups) {
     m::Ref<m::Function> declared;
     if (auto it = table.byName.find(name); it != table.byName.end()) declared = it->second;
-    bool ambiguous = false;
-    if (declared) {
-      auto [isAmbiguous, err] = isMethodAmbiguous(*Generator->Scope, typ, declared);
-      if (err) return failed(err);
-      ambiguous = isAmbiguous;
-    }
+    bool ambiguous = declared && hasOverloadOfSameArity(table, *declared);
     for (auto& [pattern, stub] : list) {
       std::vector<Ref<Expression>> matchers;
       if (declared && declared->Parameters) {
