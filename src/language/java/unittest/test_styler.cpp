@@ -104,7 +104,7 @@ NewTestStylerResult NewTestStyler(const model::Workspace& workspace, const Ref<C
 
 testStyleBasic::testStyleBasic(const model::Workspace& workspace, const Ref<CompilationUnit>& unit,
                                std::string testFilePath, model::TestFrameworkType framework)
-    : workspace(&workspace), testFilePath(std::move(testFilePath)), testFramework(std::move(framework)) {
+    : workspace(workspace), testFilePath(std::move(testFilePath)), testFramework(std::move(framework)) {
   JavaFile.CompilationUnit = unit;
 }
 
@@ -127,11 +127,13 @@ AddTestResult testStyleBasic::addTest(const model::AnalyzeTest& test) {
     currentGenerator.reset();
     scope = std::make_unique<m::Scope>(m::Scope::NewScopeWithOverloadedFunctions());
     if (test.Symbol) {
-      if (Error err = test.Symbol->LoadDependencies(workspace->CachePath, *scope).Err) {
+      if (Error err = test.Symbol->LoadDependencies(workspace.CachePath, *scope).Err) {
         currentSymbol.reset();
         out.Err = err;
         return out;
       }
+      // The choice of the writer looks at the tested type, which the symbol brings.
+      test.Symbol->FillScope(*scope);
     }
     scope->Push();
     ChosenGenerator chosen = generatorForTest(test);
@@ -182,7 +184,7 @@ bool testStyleBasic::setSymbol(const std::shared_ptr<model::Symbol>& symbol) {
 testStyleBasic::ChosenGenerator testStyleBasic::generatorForTest(const model::AnalyzeTest& test) {
   const auto& function = test.Symbol->Function;
   auto junit = [&]() -> ChosenGenerator {
-    auto made = NewTestGeneratorJUnit(workspace, testFramework.value, this, scope.get(), NewMockGeneratorMockito());
+    auto made = NewTestGeneratorJUnit(&workspace, testFramework.value, this, scope.get(), NewMockGeneratorMockito());
     return {std::move(made.Generator), made.Err};
   };
   auto [type, lookupErr] = scope->GetType(m::SymbolRootType(function->Name));

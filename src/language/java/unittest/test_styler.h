@@ -97,7 +97,8 @@ class testStyleBasic final : public TestStyler, public ast::TestFileHandler {
   ChosenGenerator generatorForTest(const model::AnalyzeTest& test);
   std::pair<std::string, Error> printUnit();
 
-  const model::Workspace* workspace;
+  /// A copy, so that the styler does not depend on its caller's workspace living on.
+  model::Workspace workspace;
   std::string testFilePath;
   model::TestFrameworkType testFramework;
   std::vector<ast::Ref<ast::ImportDeclaration>> addedImports;
