@@ -4,6 +4,7 @@
 
 #include "language/java/ast/model_classes.h"
 #include "model/ast/naming.h"
+#include "language/java/unittest/method_call.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -14,14 +15,6 @@ namespace {
 
 namespace m = model::ast;
 using namespace ast;
-
-Ref<MethodCallExpr> callOf(Ref<Expression> scope, const std::string& name, std::vector<Ref<Expression>> arguments) {
-  auto call = MakeNode<MethodCallExpr>();
-  call->Scope = std::move(scope);
-  call->Name = MakeNode<SimpleName>(name);
-  call->Arguments = std::move(arguments);
-  return call;
-}
 
 ast::GeneratedValue failed(Error err) {
   ast::GeneratedValue v;

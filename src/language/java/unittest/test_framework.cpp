@@ -1,6 +1,7 @@
 #include "language/java/unittest/test_framework.h"
 
 #include "language/java/ast/generator.h"
+#include "language/java/unittest/method_call.h"
 #include "language/java/unittest/tables.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -90,10 +91,7 @@ class testFrameworkJUnit5 final : public testFrameworkJUnit {
       auto lambda = MakeNode<LambdaExpr>();
       lambda->Body = body;
       lambda->IsEnclosingParameters = true;
-      auto assertThrows = MakeNode<MethodCallExpr>();
-      assertThrows->Name = MakeNode<SimpleName>("assertThrows");
-      assertThrows->Arguments = std::vector<Ref<Expression>>{MakeNode<ClassExpr>(classType(exception)), lambda};
-      return {statementOf(assertThrows)};
+      return {statementOf(callOf(nullptr, "assertThrows", {MakeNode<ClassExpr>(classType(exception)), lambda}))};
     }
     return {MakeNode<LineComment>(" assertThrows(" + exception + ".class, () -> {"), EmptyLineStatement(),
             statementOf(call), MakeNode<LineComment>(" });"), EmptyLineStatement()};
