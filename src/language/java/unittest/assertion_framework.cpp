@@ -1,6 +1,6 @@
 #include "language/java/unittest/assertion_framework.h"
 
-#include "language/java/unittest/method_call.h"
+#include "language/java/unittest/node_builders.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"

@@ -4,7 +4,7 @@
 
 #include "language/java/ast/model_classes.h"
 #include "model/ast/naming.h"
-#include "language/java/unittest/method_call.h"
+#include "language/java/unittest/node_builders.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
