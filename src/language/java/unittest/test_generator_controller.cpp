@@ -124,6 +124,11 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
 
   if (Error err = g.PrepareTest(test)) problems.push_back(err);
   g.ResetForTestCase();
+  // Values are written as the handler sees them: visibility is judged from it.
+  g.SymbolFunction = test.Symbol->Function;
+  m::StackEntry entry;
+  entry.Function = test.Symbol->Function;
+  g.Scope->Stack.push_back(entry);
   auto [method, shellErr] = springCommons.createTestMethod(test);
   Ref<Expression> chain;
   RequestBody body;
@@ -147,6 +152,7 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
       chain = responseBodyAssertionCall(test, chain);
     }
   }
+  g.Scope->Stack.pop_back();
   if (Error exitErr = g.ExitTest(test)) problems.push_back(shellErr ? NewCompoundErrorIfNecessary(exitErr, shellErr) : exitErr);
   if (shellErr) return {nullptr, shellErr};
   auto& statements = method->Body->Statements;
