@@ -107,7 +107,7 @@ struct Shop {
         Handler(c, "hal", {}, {orderResult()}, {Mapping({RM::RequestMethodGet}, {"/orders/hal"}, {"HAL_JSON_VALUE", "APPLICATION_JSON_VALUE"}), body()}),
         Handler(c, "byName", {}, {Result(PointerTo(Generic("java/util/Map", {String(), PointerTo(Ref(kOrder))})))},
                 {Mapping({RM::RequestMethodGet}, {"/orders/by-name"}), body()}),
-        Handler(c, "trace", {}, {}, {Mapping({RM::RequestMethodTrace}, {"/orders/trace"}), body()}),
+        Handler(c, "trace", {}, {orderResult()}, {Mapping({RM::RequestMethodTrace}, {"/orders/trace"}), body()}),
         Handler(c, "both", {}, {Result(m::TypeInteger32)}, {Mapping({RM::RequestMethodGet, RM::RequestMethodPost}, {"/orders/both"}), body()}),
         Handler(c, "quoted", {Annotated(Param("word", str), {Annotation("org/springframework/web/bind/annotation/PathVariable")})},
                 {Result(m::TypeInteger32)}, {Mapping({RM::RequestMethodGet}, {"/say/{word}/a\"b\\c"}), body()}),
