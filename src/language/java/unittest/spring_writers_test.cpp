@@ -3,6 +3,7 @@
 #include "language/java/ast/generator_test_support.h"
 #include "language/java/unittest/spring_boot_commons.h"
 #include "language/java/unittest/spring_test_support.h"
+#include "language/java/unittest/mock_generator_mockito.h"
 #include "language/java/unittest/test_generator_controller.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -168,6 +169,112 @@ TEST(SpringWriters, RequestValuesAndPaths) {
   auto e = m::MakeNode<m::TypeEnum>();
   e->Enumerators = std::map<std::string, m::Ref<m::Expression>>{{"RED", Int("1")}, {"BLUE", Int("0")}};
   EXPECT_EQ(springBootRequestParamDefaultValueAsString(e), "BLUE");
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::java::unittest
+
+namespace kelvatrix::language::java::unittest {
+namespace {
+
+using namespace testing;
+namespace jt = ast::testing;
+using R = std::vector<m::Ref<m::Expression>>;
+
+// Which writer a function gets, told by what it writes.
+TEST(SpringWriters, WriterChoice) {
+  Shop shop;
+  auto serviceAbstract = Method(Shop::kOrderService, "later", {}, {Result(m::TypeInteger32)},
+                                m::ModifierVisibilityPublic | m::ModifierAbstract);
+  auto staticHandler = StaticMethod(Shop::kOrderController, "version", {}, {Result(m::TypeInteger32)});
+  for (const auto& d : shop.declarations) {
+    auto cls = m::As<m::TypeStruct>(d);
+    if (cls->Name == Shop::kOrderService) cls->Declarations->push_back(serviceAbstract);
+    if (cls->Name == Shop::kOrderController) cls->Declarations->push_back(staticHandler);
+  }
+  auto symbolOf = [&](const m::Ref<m::Function>& f) {
+    return SymbolOf(f, "src/main/java/x.java", m::PathToSymbol(m::SymbolRootType(f->Name)), shop.declarations);
+  };
+  struct Case {
+    std::string name;
+    std::shared_ptr<model::AnalyzeTest> test;
+    std::string marker;  // empty: nothing added
+  } cases[] = {
+      {"a controller handler", TestOf(shop.Symbol("OrderController.get"), 1, {.Arguments = {Long("1")}, .Receiver = Object(Shop::kOrderController)}),
+       "@WebMvcTest(OrderController.class)"},
+      {"a handler without controller test", TestOf(shop.Symbol("OrderController.text"), 1,
+                                                   {.Returns = R{m::DefaultNil()}, .Receiver = Object(Shop::kOrderController)}),
+       "OrderController o = new OrderController();"},
+      {"a static method of a controller", TestOf(symbolOf(staticHandler), 1, {.Returns = R{Int("1")}}),
+       "int actual = OrderController.version();"},
+      {"a query method of a Spring Data interface", TestOf(shop.Symbol("FooRepository.findByName"), 1,
+                                                           {.Arguments = {m::DefaultNil()}, .Returns = R{m::DefaultNil()},
+                                                            .Receiver = Object(Shop::kFooRepository)}),
+       "@DataJpaTest"},
+      {"a service method", TestOf(shop.Symbol("OrderService.twice"), 1, {.Arguments = {Int("1")}, .Returns = R{Int("2")},
+                                                                         .Receiver = Object(Shop::kOrderService)}),
+       "@SpringBootTest\n"},
+      {"a component method", TestOf(shop.Symbol("FooService.size"), 1, {.Arguments = {Int("1")}, .Returns = R{Int("1")},
+                                                                        .Receiver = Object(Shop::kFooService)}),
+       "@SpringBootTest(classes"},
+      {"an abstract method of a service", TestOf(symbolOf(serviceAbstract), 1, {.Returns = R{Int("1")},
+                                                                               .Receiver = Object(Shop::kOrderService)}),
+       ""},
+  };
+  for (const auto& c : cases) {
+    Written got = Write(JavaWorkspace(), NewUnit("com.shop"), "/nonexistent/ChoiceTest.java", "JUnit5", {c.test});
+    ASSERT_EQ(got.Err, nullptr) << c.name << ": " << ErrText(got.Err);
+    if (c.marker.empty()) {
+      EXPECT_EQ(got.Added, std::vector<bool>{false}) << c.name;
+      ASSERT_EQ(got.Problems.size(), 1u) << c.name;
+      EXPECT_TRUE(ContainsError(got.Problems[0], ErrTestGenerationCannotTargetInterface)) << c.name;
+      continue;
+    }
+    EXPECT_NE(got.Source.find(c.marker), std::string::npos) << c.name << "\n" << got.Source;
+  }
+}
+
+// The class under test cannot be found: the error, and what was added before stays.
+TEST(SpringWriters, UnresolvableClassUnderTest) {
+  Shop shop;
+  jt::FakeFileHandler file;
+  file.CurrentClass = jt::Class(jt::Modifiers({"public"}), "T", {});
+  auto workspace = JavaWorkspace();
+  m::Scope scope = m::Scope::NewScopeWithOverloadedFunctions();
+  auto junit = NewTestGeneratorJUnit(&workspace, "JUnit5", &file, &scope, NewMockGeneratorMockito());
+  ASSERT_EQ(junit.Err, nullptr);
+  testGeneratorSpringBootCommons spring(&file, junit.Generator->TestFramework.get());
+  auto test = TestOf(shop.Symbol("OrderService.twice"), 1, {.Arguments = {Int("1")}, .Receiver = Object(Shop::kOrderService)});
+  auto [method, err] = spring.generateDefaultSpringBootTest(*junit.Generator, *test, false);
+  EXPECT_EQ(method, nullptr);
+  EXPECT_NE(err, nullptr);
+  ASSERT_EQ(file.Annotations.size(), 1u);
+  EXPECT_EQ(jt::Print(file.Annotations[0]), "@SpringBootTest");
+  ASSERT_EQ(file.Members.size(), 1u);
+  EXPECT_NE(jt::Print(file.Members[0].second[0]).find("private OrderService orderService;"), std::string::npos);
+}
+
+// A path variable that no parameter supplies, of a controller type that is no class:
+// a problem, and "abc" in its place.
+TEST(SpringWriters, PathVariableOfNoClass) {
+  Shop shop;
+  jt::FakeFileHandler file;
+  auto workspace = JavaWorkspace();
+  m::Scope scope = m::Scope::NewScopeWithOverloadedFunctions();
+  auto notAClass = m::MakeNode<m::TypeEnum>();
+  notAClass->Name = Shop::kOrderController;
+  scope.AddDeclaration(notAClass);
+  auto made = NewTestGeneratorSpringBootController(&workspace, "JUnit5", &file, &scope, NewMockGeneratorMockito());
+  ASSERT_EQ(made.Err, nullptr);
+  auto* controller = static_cast<TestGeneratorSpringBootController*>(made.Generator.get());
+  auto handler = Handler(Shop::kOrderController, "item", {}, {Result(m::TypeInteger32)},
+                         {Mapping({m::RequestMethod::RequestMethodGet}, {"/items/{item}"})});
+  auto test = TestOf(SymbolOf(handler, "x.java", "com/shop/web", {}), 1, {});
+  EXPECT_EQ(jt::Print(controller->requestMethodToFunctionCall(*test)), "get(\"/items/{item}\", \"abc\")");
+  std::vector<Error> problems = controller->ReturnAndClearProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(ContainsError(problems[0], ErrNotATypeStruct));
+  EXPECT_EQ(file.Imports, std::vector<std::string>{"static org.springframework.test.web.servlet.request.MockMvcRequestBuilders.get"});
 }
 
 }  // namespace
