@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "language/java/unittest/golden_cases.h"
 #include "language/java/unittest/spring_test_support.h"
 
@@ -16,16 +13,8 @@ using R = std::vector<m::Ref<m::Expression>>;
 
 void ExpectGolden(const std::string& name, const Written& got) {
   ASSERT_EQ(got.Err, nullptr) << ErrText(got.Err);
-  const std::string file = std::string(KVX_SOURCE_DIR) + "/src/language/java/unittest/testdata/goldens/spring/" + name + ".java";
-  if (std::getenv("KELVATRIX_UPDATE_GOLDEN")) {
-    std::ofstream(file, std::ios::binary) << got.Source;
-    return;
-  }
-  std::ifstream in(file, std::ios::binary);
-  ASSERT_TRUE(in.good()) << file;
-  std::stringstream want;
-  want << in.rdbuf();
-  EXPECT_EQ(got.Source, want.str()) << file;
+  ExpectGoldenFile(std::string(KVX_SOURCE_DIR) + "/src/language/java/unittest/testdata/goldens/spring/" + name + ".java",
+                   got.Source);
 }
 
 std::string Problems(const Written& w) {
