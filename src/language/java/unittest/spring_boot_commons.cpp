@@ -25,14 +25,6 @@ std::string simpleAnnotationName(const Node& annotation) {
   return name ? name->Identifier : "";
 }
 
-const m::Ref<m::AnnotationRequestHandler> findAnnotationRequestHandler(const m::Function& f) {
-  if (!f.Annotations) return nullptr;
-  for (const auto& a : *f.Annotations) {
-    if (auto handler = m::As<m::AnnotationRequestHandler>(a)) return handler;
-  }
-  return nullptr;
-}
-
 bool isPointerTo(const m::Ref<m::Type>& t, const std::string& name) {
   auto pointer = m::As<m::TypePointer>(t);
   auto reference = pointer ? m::As<m::TypeReference>(pointer->Type) : nullptr;
@@ -40,6 +32,19 @@ bool isPointerTo(const m::Ref<m::Type>& t, const std::string& name) {
 }
 
 }  // namespace
+
+m::Ref<m::AnnotationRequestHandler> findAnnotationRequestHandler(const m::Function& f) {
+  if (!f.Annotations) return nullptr;
+  for (const auto& a : *f.Annotations) {
+    if (auto handler = m::As<m::AnnotationRequestHandler>(a)) return handler;
+  }
+  return nullptr;
+}
+
+std::string literalMember(const m::Ref<m::AnnotationExpression>& annotation, const std::vector<std::string>& names) {
+  auto literal = m::As<m::Literal>(m::GetAnnotationAttributeValue(annotation, names));
+  return literal ? literal->Value : "";
+}
 
 m::Ref<m::TypeStruct> isSpringComponent(const m::Scope& scope, const m::Ref<m::Type>& type) {
   auto [cls, err] = m::ResolveStruct(scope, type);

@@ -30,6 +30,13 @@ bool isSpringDataInterface(const model::ast::Ref<model::ast::Type>& type);
 /// Whether the handler can be tested through the mock web layer.
 bool canGenerateControllerTest(const model::AnalyzeTest& test);
 
+/// The function's request mapping: its first request-handler annotation, or none.
+model::ast::Ref<model::ast::AnnotationRequestHandler> findAnnotationRequestHandler(const model::ast::Function& f);
+/// The literal text of the first of the members that the annotation has; empty when it
+/// has none or that member is no literal.
+std::string literalMember(const model::ast::Ref<model::ast::AnnotationExpression>& annotation,
+                          const std::vector<std::string>& names);
+
 /// The class path of the tested function (its name up to the first "//").
 std::string testClassTypeFQN(const model::AnalyzeTest& test);
 /// The last "/" element of a class path.

@@ -21,14 +21,6 @@ namespace {
 namespace m = model::ast;
 using namespace ast;
 
-m::Ref<m::AnnotationRequestHandler> requestMapping(const m::Function& f) {
-  if (!f.Annotations) return nullptr;
-  for (const auto& a : *f.Annotations) {
-    if (auto handler = m::As<m::AnnotationRequestHandler>(a)) return handler;
-  }
-  return nullptr;
-}
-
 /// The builder's name, and whether it needs the HTTP method as first argument.
 std::pair<std::string, bool> builderOf(m::RequestMethod method) {
   switch (method) {
@@ -46,17 +38,11 @@ std::pair<std::string, bool> builderOf(m::RequestMethod method) {
 
 /// Whether the mapping gives a request builder: one HTTP method of the table and a path.
 bool hasRequestBuilder(const m::Function& f) {
-  auto mapping = requestMapping(f);
+  auto mapping = findAnnotationRequestHandler(f);
   if (!mapping || !mapping->Methods || mapping->Methods->size() != 1) return false;
   if (builderOf((*mapping->Methods)[0]).first.empty()) return false;
   // Without a path there is nothing to request.
   return mapping->Paths && !mapping->Paths->empty();
-}
-
-/// The literal text of the first present member of the names, or empty.
-std::string literalMember(const m::Ref<m::AnnotationExpression>& annotation, const std::vector<std::string>& names) {
-  auto literal = m::As<m::Literal>(m::GetAnnotationAttributeValue(annotation, names));
-  return literal ? literal->Value : "";
 }
 
 }  // namespace
@@ -164,7 +150,7 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
 }
 
 Ref<Expression> TestGeneratorSpringBootController::requestMethodToFunctionCall(const model::AnalyzeTest& test) {
-  auto mapping = requestMapping(*test.Symbol->Function);
+  auto mapping = findAnnotationRequestHandler(*test.Symbol->Function);
   auto [name, withMethod] = builderOf((*mapping->Methods)[0]);
   auto* file = springCommons.TestFileHandler;
   std::vector<Ref<Expression>> arguments;

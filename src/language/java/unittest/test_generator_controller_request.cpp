@@ -76,10 +76,6 @@ std::string defaultText(const m::Ref<m::Type>& type, int depth) {
   return "<value>";
 }
 
-std::string literalMember(const m::Ref<m::AnnotationExpression>& annotation, const std::vector<std::string>& names) {
-  auto literal = m::As<m::Literal>(m::GetAnnotationAttributeValue(annotation, names));
-  return literal ? literal->Value : "";
-}
 bool literalMemberIs(const m::Ref<m::AnnotationExpression>& annotation, const std::string& member, const std::string& text) {
   auto literal = m::As<m::Literal>(m::GetAnnotationAttributeValue(annotation, {member}));
   return literal && literal->Value == text;
@@ -292,13 +288,7 @@ TestGeneratorSpringBootController::RequestBody TestGeneratorSpringBootController
       out.Chain = callOf(out.Chain, "content", {content});
     }
   }
-  auto mapping = [&]() -> m::Ref<m::AnnotationRequestHandler> {
-    if (!f.Annotations) return nullptr;
-    for (const auto& a : *f.Annotations) {
-      if (auto h = m::As<m::AnnotationRequestHandler>(a)) return h;
-    }
-    return nullptr;
-  }();
+  auto mapping = findAnnotationRequestHandler(f);
   if (mapping && mapping->Consumes && !mapping->Consumes->empty()) {
     out.Chain = callOf(out.Chain, "contentType", {mediaTypeExpression((*mapping->Consumes)[0])});
   } else if (body) {

@@ -182,13 +182,7 @@ Ref<Expression> TestGeneratorSpringBootController::responseBodyAssertionCall(con
   const auto& f = *test.Symbol->Function;
   std::string mediaType, charset;
   const bool returnsString = isFunctionReturningString(f);
-  auto mapping = [&]() -> m::Ref<m::AnnotationRequestHandler> {
-    if (!f.Annotations) return nullptr;
-    for (const auto& a : *f.Annotations) {
-      if (auto h = m::As<m::AnnotationRequestHandler>(a)) return h;
-    }
-    return nullptr;
-  }();
+  auto mapping = findAnnotationRequestHandler(f);
   if (!hasResponseBody(f) && returnsString) {
   } else if (mapping && mapping->Produces && !mapping->Produces->empty()) {
     mediaType = (*mapping->Produces)[0];
