@@ -279,3 +279,37 @@ TEST(SpringWriters, PathVariableOfNoClass) {
 
 }  // namespace
 }  // namespace kelvatrix::language::java::unittest
+
+namespace kelvatrix::language::java::unittest {
+namespace {
+
+using namespace testing;
+
+// A constructor whose plain test cannot be written is left out: no error, not counted
+// as added, the reason a warning problem; the component writer returns the error.
+TEST(SpringWriters, FailedConstructorTestIsLeftOut) {
+  Shop shop;
+  struct Case {
+    std::string function;
+    bool error;
+  } cases[] = {{"OrderService.OrderService", false}, {"OrderController.OrderController", false},
+               {"FooService.FooService", true}};
+  for (const auto& c : cases) {
+    // One argument too many for a constructor without parameters.
+    auto test = TestOf(shop.Symbol(c.function), 1, {.Arguments = {Int("1")}});
+    auto made = NewTestStyler(JavaWorkspace(), NewUnit("com.shop"), "/nonexistent/CtorTest.java", model::UnitTestStyleBasic,
+                              model::TestFrameworkTypeJUnit5);
+    AddTestResult got = made.Styler->AddTest(*test);
+    EXPECT_FALSE(got.Added) << c.function;
+    EXPECT_EQ(got.Err != nullptr, c.error) << c.function;
+    if (c.error) continue;
+    ASSERT_EQ(got.Problems.size(), 1u) << c.function;
+    const Problem* p = AsProblem(got.Problems[0]);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Severity, ProblemSeverityWarning);
+    EXPECT_NE(p->Err, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::java::unittest
