@@ -46,12 +46,16 @@ void prepend(const Ref<mast::StatementBlock>& body, std::vector<Ref<mast::Statem
 
 bool Transpiler::completeFunctionAndVerify(language::Context& ctx, const Ref<mast::Function>& function) {
   const int64_t level = Scope().CurrentScopeLevel();
+  const std::size_t calls = Scope().Stack.size();
   Error pending;
   auto finish = [&](bool result) {
     if (pending) {
       ctx.AddProblem(pending);
       makeUnsupported(function);
     }
+    // A pass that fails inside a function leaves that function's call entry behind,
+    // which would make the caller's exit close the wrong levels.
+    if (Scope().Stack.size() > calls) Scope().Stack.resize(calls);
     mast::EnsureScopeLevel(Scope(), level, reflect::Any(Ref<mast::Node>(function)), true);
     return result;
   };

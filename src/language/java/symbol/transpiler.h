@@ -165,6 +165,16 @@ class Transpiler {
   /// Translates blocks and expressions (the statement and expression translator).
   std::shared_ptr<BodyTranslator> Bodies;
 
+ private:
+  /// A package's level as last filled, and the number of taints then.
+  struct PackageLevel {
+    mast::ScopeLevel level;
+    std::size_t taints = 0;
+  };
+  language::NodeMap<PackageLevel> packageLevels_;
+
+ public:
+
   language::Transpiler& T() { return *Base; }
   const language::Transpiler& T() const { return *Base; }
   mast::Scope& Scope() { return Base->Scope; }
@@ -362,6 +372,9 @@ class Transpiler {
 
   /// The file's problem store (made on first use).
   language::Context& contextOf(const std::shared_ptr<model::AnalyzeFile>& file);
+  /// Pushes the level with a package's top-level declarations, shared with the earlier
+  /// pushes of the same package while no declaration was tainted in between.
+  void pushPackageLevel(const mast::Ref<mast::Package>& package);
   /// A problem of the file of `declaration`, or none when its file is unknown.
   Error addProblemOfDeclaration(const mast::Ref<mast::Node>& declaration, const Error& err);
 };
