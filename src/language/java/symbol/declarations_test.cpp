@@ -5,6 +5,8 @@
 #include "model/ast/predefined.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/problem.h"
+#include "model/filter.h"
+#include "model/notification/notifier.h"
 
 namespace kelvatrix::language::java::symbol {
 namespace {
@@ -353,6 +355,68 @@ TEST(JavaMethods, AssumptionsAndRunTimeFaults) {
   EXPECT_TRUE(HasProblem(r.Result->Problems, "divide by zero"));
   auto [compiles, output] = JavacCompiles(project);
   EXPECT_TRUE(compiles) << output;
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::java::symbol
+
+namespace kelvatrix::language::java::symbol {
+namespace {
+
+using namespace testing;  // NOLINT
+
+// The notifications a translation sends about private methods.
+std::vector<std::string> PrivateNotifications(const std::vector<std::string>& filterArguments) {
+  Project project({{"p/A.java", "package p;\n\npublic class A {\n  private void hidden() {\n  }\n}\n"},
+                   {"p/B.java", "package p;\n\npublic class B {\n}\n"}});
+  auto analyze = project.Context();
+  if (!filterArguments.empty()) {
+    auto [arguments, err] = model::ParseFilterArguments(filterArguments);
+    EXPECT_EQ(err, nullptr);
+    analyze->Filter = std::make_shared<model::Filter>(arguments);
+    EXPECT_EQ(analyze->Filter->matchDirectory(project.Path()), nullptr);
+  }
+  std::vector<std::string> sent;
+  analyze->Notifier = std::make_shared<model::notification::Notifier>();
+  analyze->Notifier->RegisterCallback([&](const model::notification::Notification& n) {
+    const auto& code = dynamic_cast<const model::notification::CodeNotification&>(n);
+    for (const auto& f : code.Functions) sent.push_back(code.File + " " + f + " " + code.NotificationMessage);
+  });
+  auto context = TranspilationContextForSymbols(analyze);
+  auto r = SymbolsWithBodyTranslator(&context, false, std::make_shared<FixedBodies>());
+  EXPECT_EQ(r.Err, nullptr);
+  return sent;
+}
+
+TEST(JavaMethods, PrivateMethodsInFocusAreNotified) {
+  EXPECT_EQ(PrivateNotifications({}),
+            std::vector<std::string>{"p/A.java p.A.hidden function is private and therefore inaccessible for tests"});
+  EXPECT_EQ(PrivateNotifications({"p/B.java"}), std::vector<std::string>{});
+}
+
+TEST(JavaAnnotations, DeclarationsKeepTheirAnnotations) {
+  Project project({{"p/A.java",
+                    "package p;\n\n@RestController\npublic class A {\n  @Override\n  public void m(@Deprecated int x) {\n  }\n"
+                    "  public void plain() {\n  }\n}\n"}});
+  auto r = project.Translate();
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  auto a = FindClass(r.Result->Packages, "p/A");
+  ASSERT_TRUE(a && a->Annotations);
+  auto text = [](const mast::List<Ref<mast::Annotation>>& annotations) {
+    std::string out;
+    for (const auto& x : annotations.value_or(std::vector<Ref<mast::Annotation>>{})) {
+      auto e = mast::As<mast::AnnotationExpression>(x);
+      out += (out.empty() ? "" : " ") + (e ? e->Type->String() : std::string("?"));
+    }
+    return out;
+  };
+  // Unresolved annotation types stay, by their written names.
+  EXPECT_EQ(text(a->Annotations), "unsupported(RestController)");
+  auto m = FindFunction(a, "p/A//m");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(text(m->Annotations), "unsupported(ResponseBody) unsupported(Override)");
+  EXPECT_EQ(text(m->Parameters->front()->Annotations), "unsupported(ResponseBody) unsupported(Deprecated)");
+  EXPECT_FALSE(FindFunction(a, "p/A//plain")->Annotations);
 }
 
 }  // namespace
