@@ -166,6 +166,10 @@ class Transpiler {
   std::shared_ptr<BodyTranslator> Bodies;
 
  private:
+  /// How deeply statements and expressions are being translated inside each other;
+  /// deeper trees are refused rather than overflowing the stack.
+  int nesting_ = 0;
+  friend class Nesting;
   /// A package's level as last filled, and the number of taints then.
   struct PackageLevel {
     mast::ScopeLevel level;
@@ -370,6 +374,79 @@ class Transpiler {
                                const mast::List<mast::Ref<mast::Type>>& typeArguments,
                                const std::vector<mast::Ref<mast::Expression>>& arguments);
 
+  // The statement frame and simple statements (statements.cpp, loops.cpp).
+  /// The statement frame's block: the statements in a fresh scope level.
+  Handled<mast::Ref<mast::StatementBlock>> translateBlock(language::Context& ctx,
+                                                          const jast::Ref<jast::BlockStmt>& block);
+  /// One statement; a failure becomes an `Unsupported` statement and a problem.
+  Handled<mast::Ref<mast::Statement>> handleStatement(language::Context& ctx, const jast::Ref<jast::Statement>& stmt);
+  Handled<std::vector<mast::Ref<mast::Statement>>> handleStatements(
+      language::Context& ctx, const std::vector<jast::Ref<jast::Statement>>& stmts);
+  Handled<mast::Ref<mast::Statement>> handleStatementExpression(language::Context& ctx,
+                                                                const jast::Ref<jast::Expression>& expression);
+  Handled<mast::Ref<mast::Expression>> handleStatementExpressionAssign(language::Context& ctx,
+                                                                       const jast::Ref<jast::AssignExpr>& assign);
+  Handled<mast::Ref<mast::Statement>> handleStatementFor(language::Context& ctx, const jast::Ref<jast::ForStmt>& stmt);
+  Handled<mast::Ref<mast::Statement>> handleStatementReturn(language::Context& ctx,
+                                                            const jast::Ref<jast::ReturnStmt>& stmt);
+
+  // The expression frame and its handlers (expressions.cpp, literals.cpp, arrays.cpp,
+  // operators.cpp, names.cpp, local_variables.cpp).
+  /// The expression frame: a failure becomes an `Unsupported` expression and a problem.
+  Handled<mast::Ref<mast::Expression>> translateExpression(language::Context& ctx,
+                                                           const jast::Ref<jast::Expression>& expression);
+  Handled<mast::Ref<mast::Expression>> handleExpressionCharLiteral(language::Context& ctx,
+                                                                   const jast::Ref<jast::CharLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionIntegerLiteral(language::Context& ctx,
+                                                                      const jast::Ref<jast::IntegerLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionLongLiteral(language::Context& ctx,
+                                                                   const jast::Ref<jast::LongLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionDoubleLiteral(language::Context& ctx,
+                                                                     const jast::Ref<jast::DoubleLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionStringLiteral(language::Context& ctx,
+                                                                     const jast::Ref<jast::StringLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionArrayInitializer(
+      language::Context& ctx, const jast::Ref<jast::ArrayInitializerExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionArrayCreation(language::Context& ctx,
+                                                                     const jast::Ref<jast::ArrayCreationExpr>& e);
+  /// Gives a composite literal, and the composites nested in it, the array types.
+  void inferNestedElementTypes(const mast::Ref<mast::LiteralComposite>& literal,
+                               const mast::Ref<mast::TypeArray>& arrayType, bool keepLocation);
+  Handled<mast::Ref<mast::Expression>> createMultidimensionalArrayMake(
+      language::Context& ctx, const mast::Ref<mast::TypeArray>& typ,
+      const std::vector<mast::Ref<mast::Expression>>& dimensions, const std::shared_ptr<jast::Range>& nodeRange);
+  Handled<mast::Ref<mast::StatementBlock>> createMultidimensionalArrayMakeRecursive(
+      const mast::Ref<mast::Expression>& target, std::size_t index, const mast::Ref<mast::Type>& typ,
+      const std::vector<mast::Ref<mast::Expression>>& dims);
+  Handled<mast::Ref<mast::Expression>> handleExpressionAssignment(language::Context& ctx,
+                                                                  const jast::Ref<jast::AssignExpr>& e);
+  /// Masks the distance of a shift to the bits Java uses ("&" 31, or 63 for a long).
+  Error maskShiftDistance(mast::ExpressionBinary& shift, const std::string& what);
+  Handled<mast::Ref<mast::Expression>> handleExpressionBinary(language::Context& ctx,
+                                                              const jast::Ref<jast::BinaryExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionInstanceOf(language::Context& ctx,
+                                                                  const jast::Ref<jast::InstanceOfExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionUnary(language::Context& ctx,
+                                                             const jast::Ref<jast::UnaryExpr>& e);
+  Handled<mast::Ref<mast::Statement>> handleExpressionVariableDeclaration(
+      language::Context& ctx, const jast::Ref<jast::VariableDeclarationExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionName(language::Context& ctx, const jast::Ref<jast::NameExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionFieldAccess(language::Context& ctx,
+                                                                   const jast::Ref<jast::FieldAccessExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionThis(language::Context& ctx, const jast::Ref<jast::ThisExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionSuper(language::Context& ctx,
+                                                             const jast::Ref<jast::SuperExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleName(language::Context& ctx, const jast::Ref<jast::Name>& name);
+  Handled<mast::Ref<mast::Expression>> resolveThisWithName(language::Context& ctx,
+                                                           const std::shared_ptr<jast::Range>& range,
+                                                           const jast::Ref<jast::Name>& qualifier);
+  /// A name (with its element, or none for a simple name) as the model expression it
+  /// denotes: a local, a field through the superclass or outer-instance chains, a
+  /// static field, an enum constant, a nested type, a package's type or "len".
+  Handled<mast::Ref<mast::Expression>> desugarFieldAccess(const mast::Ref<mast::Expression>& element,
+                                                          const std::string& field,
+                                                          const mast::location::CompactFileRange& range);
+
   /// The file's problem store (made on first use).
   language::Context& contextOf(const std::shared_ptr<model::AnalyzeFile>& file);
   /// Pushes the level with a package's top-level declarations, shared with the earlier
@@ -395,6 +472,14 @@ NewTranspilerResult newTranspiler(const TranspilationContext& context, Transpile
 NewTranspilerResult newTranspilerFromDataPath(const TranspilationContext& context,
                                               const std::vector<mast::DependencyPtr>& dependencies,
                                               TranspilerMode mode);
+
+/// The decimal text of a Java integer literal of `width` bits (without its "L").
+Handled<std::string> handleLiteralInteger(const std::string& text, int width);
+/// The decimal text of a Java floating-point literal (without its "f" or "d").
+Handled<std::string> handleLiteralDouble(const std::string& text);
+/// Whether evaluating the expression can change something: a call, an assignment,
+/// an increment or decrement, an allocation anywhere in it.
+bool hasSideEffects(const mast::Ref<mast::Expression>& expression);
 
 /// The narrower of two visibilities (private, package-private, protected, public);
 /// only visibility bits count, and only they are returned.
