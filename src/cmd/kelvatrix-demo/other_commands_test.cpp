@@ -141,7 +141,7 @@ TEST_F(OtherCommands, FixRepairsGeneratedTestsSoThatGoVetPasses) {
   ASSERT_EQ(osutils::testing::CopyTree(std::string(KVX_SOURCE_DIR) + "/src/language/golang/repair/testdata/imports/in", dir),
             nullptr);
   ASSERT_EQ(::chmod((dir + "/a/missing_test.go").c_str(), 0640), 0);
-  std::string gopath = project.Path() + ":/usr/share/gocode";
+  std::string gopath = project.Path() + ":" + KVX_GO_TESTING_GOPATH;
   ProgramRun r = Run({"fix", "--language", "golang", "--workspace", dir}, {"GOPATH=" + gopath, "GO111MODULE=off"});
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   EXPECT_NE(r.Stderr.find("Repairing a/missing_test.go"), std::string::npos) << r.Stderr;
