@@ -4,7 +4,7 @@
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
-#include "language/java/symbol/never_nil_objects.h"
+#include "language/java/springboot/never_nil_objects.h"
 #include "language/java/symbol/tables.h"
 #include "language/java/symbol/transpiler.h"
 #include "language/transpiler_verify.h"
@@ -74,8 +74,8 @@ bool Transpiler::completeFunctionAndVerify(language::Context& ctx, const Ref<mas
         return finish(false);
       }
       std::vector<Ref<mast::Statement>> front{neverNil(jast::ThisIdentifier())};
-      auto handlers = NeverNilObjects(Scope(), current.Node, function);
-      if (!handlers.Err) front.insert(front.end(), handlers.Statements.begin(), handlers.Statements.end());
+      auto handlers = springboot::NeverNilObjects(Scope(), current.Node, function);
+      if (!handlers.err) front.insert(front.end(), handlers.statements.begin(), handlers.statements.end());
       if (isInnerClass(current.Node)) {
         front.push_back(neverNil(MakeNode<mast::ExpressionSelect>(jast::ThisIdentifier(), std::string(jast::OuterIdentifier))));
       }
