@@ -160,3 +160,52 @@ inline void ExpectBodies(BodyFixture& f, const std::vector<BodyCase>& cases) {
 }
 
 }  // namespace kelvatrix::language::java::symbol::testing
+
+namespace kelvatrix::language::java::symbol::testing {
+
+/// The body fixture with small model classes of the standard library: the wrappers
+/// (each with its field "value" and its constructor of one primitive), Number,
+/// String, and the classes Animal and Dog (Dog inherits Animal).
+class LibraryFixture : public BodyFixture {
+ public:
+  LibraryFixture() {
+    number = AddClass("java/lang/Number");
+    number->Modifier = number->Modifier | mast::ModifierAbstract;
+    number->Inherits = std::vector<mast::Ref<mast::Type>>{Pointer("java/lang/Object")};
+    t->Scope().Add("Number", number);
+    for (const auto& [name, primitive] : std::vector<std::pair<std::string, mast::Ref<mast::TypePrimitive>>>{
+             {"Integer", mast::TypeInteger32}, {"Short", mast::TypeInteger16}, {"Byte", mast::TypeInteger8},
+             {"Long", mast::TypeInteger64}, {"Character", mast::TypeCharacterUnsigned16}, {"Float", mast::TypeFloat32},
+             {"Double", mast::TypeFloat64}, {"Boolean", mast::TypeBoolean}, {"String", mast::TypeString32WithUCS2}}) {
+      AddWrapper(name, primitive);
+    }
+    animal = AddClass("p/Animal");
+    animal->Inherits = std::vector<mast::Ref<mast::Type>>{Pointer("java/lang/Object")};
+    dog = AddClass("p/Dog");
+    dog->Inherits = std::vector<mast::Ref<mast::Type>>{Pointer("p/Animal")};
+    t->Scope().Add("Animal", animal);
+    t->Scope().Add("Dog", dog);
+  }
+
+  /// java/lang/<name> with "value" and the constructor java/lang/<name>//<name>!hash.
+  void AddWrapper(const std::string& name, const mast::Ref<mast::TypePrimitive>& primitive) {
+    const std::string path = "java/lang/" + name;
+    auto cls = AddClass(path);
+    cls->Modifier = cls->Modifier | mast::ModifierFinal;
+    const bool numeric = name != "Boolean" && name != "Character" && name != "String";
+    cls->Inherits = std::vector<mast::Ref<mast::Type>>{Pointer(numeric ? "java/lang/Number" : "java/lang/Object")};
+    auto constructor = mast::MakeNode<mast::Function>();
+    constructor->Modifier = mast::ModifierConstructor | mast::ModifierVisibilityPublic;
+    constructor->Parameters = std::vector<mast::Ref<mast::Variable>>{Var("value", primitive)};
+    constructor->Returns = std::vector<mast::Ref<mast::Variable>>{Var("", Pointer(path))};
+    constructor->Name = path + "//" + name + "!" + mast::ManglingHash(primitive->String());
+    cls->Declarations = std::vector<mast::Ref<mast::Declaration>>{
+        Var("value", primitive, mast::ModifierVisibilityPublic | mast::ModifierFinal), constructor};
+    t->Scope().AddGlobal(constructor->Name, constructor);
+    t->Scope().Add(name, cls);
+  }
+
+  mast::Ref<mast::TypeStruct> number, animal, dog;
+};
+
+}  // namespace kelvatrix::language::java::symbol::testing

@@ -9,6 +9,7 @@
 #include "language/java/symbol/transpiler.h"
 #include "language/transpiler_verify.h"
 #include "model/ast/getter_setter_analyzer.h"
+#include "model/ast/naming.h"
 #include "model/ast/scope.h"
 #include "model/ast/type_relations.h"
 #include "model/ast/walk_infer_types.h"

@@ -27,7 +27,7 @@ TEST(JavaExpressions, LiteralsUnaryOperatorsAndArrays) {
       {"x = -5;", "=(x, -5)"},
       {"x = -(-5);", "=(x, -(-5))"},
       {"x = +5;", "=(x, +(5))"},
-      {"c = -'a';", "=(c, -('a'))"},
+      {"c = -'a';", "=(c, -(cast('a', primitive(int, 32, false))))"},
       {"x = ~x;", "=(x, ~(x))"},
       {"flag = !flag;", "=(flag, !(flag))"},
       {"x = x++;", "=(x, x++(x))"},
@@ -41,8 +41,8 @@ TEST(JavaExpressions, LiteralsUnaryOperatorsAndArrays) {
       {"c = '\\n';", "=(c, '\\n')"},
       {"c = '\\u00e9';", "=(c, '\xc3\xa9')"},
       {"c = '\\uD800';", "=(c, 55296)"},
-      {"x = x << l;", "=(x, <<(x, &(l, 31)))"},
-      {"l = l >> x;", "=(l, >>(l, &(x, 63)))"},
+      {"x = x << l;", "=(x, <<(x, cast(&(l, 31), primitive(int, 32, false))))"},
+      {"l = l >> x;", "=(l, >>(l, cast(&(x, 63), primitive(int, 64, false))))"},
       {"x = x % 3;", "=(x, rem(x, 3))"},
       {"flag = x < 3 && flag || !flag;", "=(flag, ||(&&(<(x, 3), flag), !(flag)))"},
       {"x = (x + 1);", "=(x, +(x, 1))"},
@@ -60,6 +60,7 @@ TEST(JavaExpressions, LocalVariablesEnterTheScopeAfterTheirDeclarator) {
   auto field = Field("p/T//a", mast::TypeInteger32, mast::ModifierStatic);
   f.current->Declarations = std::vector<Ref<mast::Declaration>>{field};
   f.t->Scope().Add("a", field);
+  f.t->Scope().AddGlobal(field->Name, field);
   f.t->Scope().Push();
   ExpectBodies(f, {
       {"int a = 1, b = a + 1;",

@@ -35,6 +35,7 @@ struct Classes {
         Field("p/T//COUNT", mast::TypeInteger32, mast::ModifierStatic),
     };
     f.t->OuterTypeOfInnerClass[f.current] = MakeNode<mast::TypeReference>("p/O");
+    f.t->Scope().AddGlobal("p/T//COUNT", (*f.current->Declarations)[2]);
     f.t->Scope().Add("O", outer);
     f.t->Scope().Add("Base", base);
     f.AddLocal("x", mast::TypeInteger32);

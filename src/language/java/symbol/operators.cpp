@@ -51,16 +51,19 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionAssignment(language::
   operation->SetCompactFileRange(range);
   // A shift assignment masks its distance as the shift does.
   if (Error merr = maskShiftDistance(*operation, describe(e.get()))) return {nullptr, merr};
-  auto cast = MakeNode<mast::ExpressionCast>(operation, targetType);
-  cast->SetCompactFileRange(range);
-  out->Y = cast;
   auto replacement = insertImplicitJavaCodeNode(ctx, operation);
   if (replacement.Err) return {nullptr, replacement.Err};
   if (replacement.Node) {
     auto converted = mast::As<mast::Expression>(replacement.Node);
     if (!converted) return {nullptr, NewInternalError(ErrNotAnExpression, reflect::Any(replacement.Node))};
     out->Y = converted;
+    return {out, nullptr};
   }
+  // The result goes back into the target's type: a wrapper target gets a new box.
+  auto back = javaCast(operation, targetType);
+  if (back.Err) return {nullptr, back.Err};
+  if (auto cast = mast::As<mast::ExpressionCast>(back.Node)) cast->SetCompactFileRange(range);
+  out->Y = back.Node;
   return {out, nullptr};
 }
 

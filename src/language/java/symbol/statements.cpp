@@ -1,6 +1,7 @@
 // The statement frame (dispatch, completion by the conversion step, the failure rule)
 // and the statements whose model form is one node or a small fixed pattern.
 
+#include "language/java/ast/boxed_types.h"
 #include "language/java/ast/model_classes.h"
 #include "language/java/symbol/nesting.h"
 #include "language/java/symbol/tables.h"
@@ -153,7 +154,17 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementExpression(language::Co
     auto operand = handleExpression(ctx, unary->Expression).Node;
     auto found = increments.find(unary->Operator.value);
     if (found == increments.end()) return {nullptr, nodeError(ErrUnsupportedOperator, unary.get())};
-    auto out = MakeNode<mast::ExpressionUnary>(found->second, operand);
+    std::string op = found->second;
+    // As a statement the value is not used: a wrapper's postfix step is its prefix one,
+    // which needs no box of the old value.
+    auto [type, terr] = mast::ExpressionTypeOf(Scope(), operand);
+    if (terr) return {nullptr, terr};
+    auto named = mast::As<mast::TypeNamed>(type);
+    if (named && jast::JavaBoxedTypeToPrimitiveType().count(named->TypeName())) {
+      if (op == "x++") op = "++x";
+      if (op == "x--") op = "--x";
+    }
+    auto out = MakeNode<mast::ExpressionUnary>(op, operand);
     out->SetCompactFileRange(location(ctx, unary->Range));
     return {out, nullptr};
   }

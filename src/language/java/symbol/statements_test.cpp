@@ -15,7 +15,7 @@ TEST(JavaStatements, SimpleStatements) {
   ExpectBodies(f, {
       {"x = 1;", "=(x, 1)"},
       {"x += 2;", "=(x, cast(+(x, 2), primitive(int, 32, false)))"},
-      {"b += 1;", "=(b, cast(+(b, 1), primitive(int, 8, false)))"},
+      {"b += 1;", "=(b, cast(+(cast(b, primitive(int, 32, false)), 1), primitive(int, 8, false)))"},
       {"x %= 3;", "=(x, cast(rem(x, 3), primitive(int, 32, false)))"},
       {"x >>>= 3;", "=(x, cast(>>>(x, &(3, 31)), primitive(int, 32, false)))"},
       {"x++;", "x++(x)"},

@@ -447,6 +447,65 @@ class Transpiler {
                                                           const std::string& field,
                                                           const mast::location::CompactFileRange& range);
 
+  // Java's implicit conversions (conversions.cpp, boxing.cpp, promotion.cpp,
+  // conditional_typing.cpp, assignment_conversion.cpp).
+  Replacement insertImplicitJavaCodeIncrementAndDecrement(const mast::Ref<mast::ExpressionUnary>& unary);
+  Handled<mast::Ref<mast::Expression>> insertAssignmentTypeCasts(const mast::Ref<mast::Expression>& x,
+                                                                 const mast::Ref<mast::Expression>& y);
+  /// The string concatenation of "+" when an operand is a string; none otherwise.
+  Handled<mast::Ref<mast::Expression>> concatStrings(const mast::Ref<mast::Expression>& x,
+                                                     const mast::Ref<mast::Expression>& y,
+                                                     const mast::location::CompactFileRange& range);
+  Handled<mast::Ref<mast::Expression>> convertPrimitiveExpressionToClassExpression(
+      const mast::Ref<mast::Expression>& value);
+  Handled<mast::Ref<mast::Expression>> convertClassExpressionToPrimitiveExpression(
+      const mast::Ref<mast::Expression>& value);
+  Handled<mast::Ref<mast::Expression>> insertTypeBoxingConversion(const mast::Ref<mast::Type>& target,
+                                                                  const mast::Ref<mast::Expression>& value);
+  /// New left and right operands (each or none) of a binary expression.
+  struct Operands {
+    mast::Ref<mast::Expression> X;
+    mast::Ref<mast::Expression> Y;
+    Error Err;
+  };
+  Operands insertTypeUnboxingForExpressionBinary(const mast::Ref<mast::ExpressionBinary>& binary);
+  Handled<mast::Ref<mast::TypePrimitive>> resolveTypePrimitive(const mast::Ref<mast::Expression>& value,
+                                                               const std::string& kind);
+  Handled<mast::Ref<mast::Type>> resolveTypeClass(const mast::Ref<mast::Expression>& value, const std::string& path);
+  /// The name of the boxed class's constructor of one parameter of its primitive type.
+  Handled<std::string> getBoxingConstructorName(const std::string& boxedClass);
+  /// The call of the enum companion's "@@box" with the constant; none when the
+  /// companion has no such function.
+  Handled<mast::Ref<mast::Expression>> enumBoxingCall(const mast::Ref<mast::Type>& typ,
+                                                      const mast::Ref<mast::Expression>& constant);
+  Handled<mast::Ref<mast::Expression>> insertTypeCastsUnaryNumericPromotion(const mast::Ref<mast::Expression>& e);
+  Operands insertTypeCastsBinaryNumericPromotion(const mast::Ref<mast::ExpressionBinary>& binary);
+  Handled<mast::Ref<mast::Expression>> insertNarrowingPrimitiveConversionForAssignment(
+      const mast::Ref<mast::TypePrimitive>& target, const mast::Ref<mast::TypePrimitive>& valueType,
+      const mast::Ref<mast::Expression>& value);
+  Operands insertTypeCastWideningReferenceConversion(const mast::Ref<mast::Expression>& x,
+                                                     const mast::Ref<mast::Expression>& y);
+  /// New condition, then-branch and else-branch (each or none) of a conditional.
+  struct ConditionalParts {
+    mast::Ref<mast::Expression> Condition;
+    mast::Ref<mast::Expression> Then;
+    mast::Ref<mast::Expression> Else;
+    Error Err;
+  };
+  ConditionalParts insertTypeCastsConditionalConversion(const mast::Ref<mast::ExpressionConditional>& conditional);
+  Error inferTypeArguments(const mast::Ref<mast::TypeGenericInstance>& target,
+                           const mast::Ref<mast::TypeGenericInstance>& value, const mast::Ref<mast::Call>& call);
+  /// The value converted into a slot of the target type: widening (mode bit 1),
+  /// narrowing of constants (mode bit 2), boxing, reference widening, enum boxing and
+  /// diamond type arguments. The value itself, a new expression, or none.
+  Handled<mast::Ref<mast::Expression>> insertTypeCastsConversionAndPromotion(const mast::Ref<mast::Type>& target,
+                                                                             const mast::Ref<mast::Expression>& value,
+                                                                             unsigned mode);
+  /// A cast of the value to the type as Java means it: between a primitive and a
+  /// wrapper class it unboxes or boxes first (no cast between a primitive and a class).
+  Handled<mast::Ref<mast::Expression>> javaCast(const mast::Ref<mast::Expression>& value,
+                                                const mast::Ref<mast::Type>& target);
+
   /// The file's problem store (made on first use).
   language::Context& contextOf(const std::shared_ptr<model::AnalyzeFile>& file);
   /// Pushes the level with a package's top-level declarations, shared with the earlier
@@ -480,6 +539,17 @@ Handled<std::string> handleLiteralDouble(const std::string& text);
 /// Whether evaluating the expression can change something: a call, an assignment,
 /// an increment or decrement, an allocation anywhere in it.
 bool hasSideEffects(const mast::Ref<mast::Expression>& expression);
+
+/// Conversion modes of `insertTypeCastsConversionAndPromotion`.
+inline constexpr unsigned javaConversionAndPromotionWideningPrimitiveConversion = 1;
+inline constexpr unsigned javaConversionAndPromotionConstantNarrowingPrimitiveConversion = 2;
+
+/// The provisional type of an expression: a diamond creation's type with every type
+/// argument java/lang/Object.
+mast::TypeResult resolveExpressionTypeForDiamondOperator(mast::Scope& scope, const mast::Ref<mast::Expression>& e);
+
+/// Whether Java widens a value of primitive type `from` to `to` (JLS 5.1.2).
+bool isWideningPrimitiveConversion(const mast::Ref<mast::TypePrimitive>& from, const mast::Ref<mast::TypePrimitive>& to);
 
 /// The narrower of two visibilities (private, package-private, protected, public);
 /// only visibility bits count, and only they are returned.
