@@ -43,5 +43,23 @@ TEST_P(GoSessionsTest, Scenario) {
 
 INSTANTIATE_TEST_SUITE_P(Go, GoSessionsTest, ::testing::Values("generate", "save", "skeleton", "messages"));
 
+// Debian's neovim 0.7.2 (scripts/setup installs it) with its own capabilities.
+TEST(NeovimSessionTest, RequestsTestsAndSavesAFile) {
+  if (RunShell("command -v nvim >/dev/null 2>&1 && command -v go >/dev/null 2>&1").Status != 0) {
+    GTEST_SKIP() << "neovim or go is not installed";
+  }
+  osutils::testing::TemporaryDirectory dir;
+  ASSERT_EQ(osutils::MakeDirectories(dir / "home", 0700), nullptr);
+  ASSERT_EQ(osutils::testing::CopyTree(std::string(KVX_SOURCE_DIR) + "/examples/golang", dir / "ws"), nullptr);
+  auto run = RunShell("cd " + ShellQuote(dir.Path()) + " && HOME=" + ShellQuote(dir / "home") +
+                      " KVX_PROGRAM=" + ShellQuote(ProgramPath()) + " KVX_WORKSPACE=" + ShellQuote(dir / "ws") +
+                      " timeout 300 nvim --headless -u NONE -c " +
+                      ShellQuote("luafile " + std::string(KVX_SOURCE_DIR) +
+                                 "/src/cmd/kelvatrix-local/language-server/testdata/neovim_session.lua") +
+                      " 2>&1");
+  EXPECT_EQ(run.Status, 0) << run.Output;
+  EXPECT_EQ(osutils::ReadFile(dir / "ws/src/example/calc/calc_kelvatrix_test.go").Err, nullptr);
+}
+
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_local::language_server
