@@ -5,6 +5,8 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "executil/run.h"
 #include "language/java/execute/build_support.h"
+#include "language/java/execute/test_writing.h"
 #include "osutils/files.h"
 #include "testsupport/source_dir.h"
 
@@ -105,6 +108,34 @@ class FakeBuildSupport : public BuildSupport {
   parser::XUnitResult GradleTestParseResults(const std::string& projectPath) override {
     return parser::ParseXUnitXMLDirectory(projectPath + "/build/test-results");
   }
+};
+
+/// Test writing with the Java test writer's tables, a fixed framework and a test file
+/// written by the test.
+class FakeTestWriting : public TestWriting {
+ public:
+  std::string framework = "JUnit5";
+  std::function<GenerateUnitTestResult(const model::AnalyzeContext&, const AnalyzeTests&)> generate;
+  std::set<std::string> whitelisted{"java.lang.IllegalArgumentException"};
+  std::set<std::string> nonMappable{"overflow of addition", "overflow of division", "overflow of multiplication",
+                                    "overflow of negation", "overflow of subtraction"};
+  std::map<std::string, std::string> javaExceptions{{"assert condition violated", "AssertionError"},
+                                                    {"assume condition violated", "AssertionError"},
+                                                    {"divide by zero", "ArithmeticException"},
+                                                    {"index out of range", "ArrayIndexOutOfBoundsException"},
+                                                    {"length out of range", "NegativeArraySizeException"},
+                                                    {"nil dereference", "NullPointerException"}};
+
+  GenerateUnitTestResult GenerateUnitTest(const model::AnalyzeContext& context, const AnalyzeTests& tests) override {
+    return generate(context, tests);
+  }
+  TestFrameworkResult TestFrameworkForFile(const model::Workspace&, const std::string&) override {
+    return {framework, nullptr};
+  }
+  TestFrameworkResult TestFrameworkForWorkspace(const model::Workspace&) override { return {framework, nullptr}; }
+  const std::set<std::string>& WhitelistedJavaExceptions() override { return whitelisted; }
+  const std::set<std::string>& NonJavaMappableExceptions() override { return nonMappable; }
+  const std::map<std::string, std::string>& RuntimeExceptionsToJavaExceptions() override { return javaExceptions; }
 };
 
 }  // namespace kelvatrix::language::java::execute::testing
