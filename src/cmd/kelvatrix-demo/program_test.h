@@ -74,7 +74,8 @@ class ProgramTest : public ::testing::Test {
   ProgramRun Run(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
     env.push_back("HOME=" + home.Path());
     bool hasPath = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("PATH="); });
-    if (!hasPath) env.push_back("PATH=/usr/bin:/bin");
+    // The machine's go, wherever it is installed, and the system's tools.
+    if (!hasPath) env.push_back("PATH=" + std::string(kvxGoRoot()) + "/bin:/usr/bin:/bin");
     return RunProgram(args, env, io);
   }
   TemporaryDirectory home;

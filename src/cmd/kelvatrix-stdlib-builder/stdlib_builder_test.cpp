@@ -236,7 +236,7 @@ TEST(StandardLibraryArchive, DefaultRunWritesPassingTestsForCallsIntoBytes) {
 
   const std::string bin = osutils::ParentDirectory(kBuilder);
   auto run = RunShell("cd " + Quote(project) + " && env -u KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH HOME=" +
-                      Quote(dir / "home") + " PATH=" + Quote(bin + ":/usr/bin:/bin") + secondRoot + " " +
+                      Quote(dir / "home") + " PATH=" + Quote(bin + ":" + kvxGoRoot() + "/bin:/usr/bin:/bin") + secondRoot + " " +
                       Quote(bin + "/kelvatrix") + " 2>&1");
   ASSERT_EQ(run.Status, 0) << run.Output;
   EXPECT_NE(run.Output.find("Load dependency stdlib:@dev"), std::string::npos) << run.Output;
@@ -276,7 +276,7 @@ TEST(StandardLibraryArchive, WithoutTheStandardLibraryCallsIntoBytesGetNoTests) 
   }
   const std::string bin = osutils::ParentDirectory(kBuilder);
   const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
-  ::setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+  ::setenv("PATH", (bin + ":" + kvxGoRoot() + "/bin:/usr/bin:/bin").c_str(), 1);
   auto notifier = std::make_shared<model::notification::Notifier>();
   auto run = cmd::kelvatrix_local::generate::AnalyzeEngineDefault().UnitTests(
       model::NewWorkspaceForDataPath(dir / "cache", project), layer, {}, notifier, {});

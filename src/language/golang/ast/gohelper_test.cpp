@@ -544,10 +544,11 @@ TEST(ReadableAST, ShowsFieldsAndLeavesOutAbsentOnes) {
             "     6  .  Op: +\n"
             "     7  .  Y: *ast.BasicLit {\n"
             "     8  .  .  ValuePos: 22\n"
-            "     9  .  .  Kind: STRING\n"
-            "    10  .  .  Value: \"\\\"s\\\"\"\n"
-            "    11  .  }\n"
-            "    12  }\n");
+            "     9  .  .  ValueEnd: 25\n"
+            "    10  .  .  Kind: STRING\n"
+            "    11  .  .  Value: \"\\\"s\\\"\"\n"
+            "    12  .  }\n"
+            "    13  }\n");
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ TEST(GoCalls, Table) {
       {"import \"lib\"\n\nfunc packageCall(x int) int { return lib.Double(x) }",
        "block([return([call(lib/Double, [x])])])"},
   };
-  ExpectBodies("ca", kDeclarations, cases, "", {{"lib/lib.go", "package lib\n\nfunc Double(x int) int { return 2 * x }\n"}});
+  // go vet reports append without values (appends) since Go 1.21; the call is valid Go.
+  ExpectBodies("ca", kDeclarations, cases, "-appends=false", {{"lib/lib.go", "package lib\n\nfunc Double(x int) int { return 2 * x }\n"}});
 }
 
 // Only a type name converts: a parameter of a named function type is called. Named
