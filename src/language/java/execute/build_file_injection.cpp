@@ -26,33 +26,36 @@ struct VersionResult {
 // The library's version for a replacement template (a "$" in it stays itself). A
 // library missing from its group would leave an empty version, and Maven's or
 // Gradle's failure would then pass as problems of the test.
-VersionResult Version(BuildSupport& build, const std::string& group, const std::string& library) {
-  std::optional<std::string> version = build.DependencyJARVersion(group, library);
-  if (!version) {
-    return {{}, NewInternalError(ErrNotFound, "JAR group " + group + " has no library " + library)};
+VersionResult Version(const build::DependencyJARGroups& jars, const std::string& group, const std::string& library) {
+  auto libraries = jars.find(group);
+  if (libraries != jars.end()) {
+    auto dependency = libraries->second.find(library);
+    if (dependency != libraries->second.end()) {
+      std::string escaped;
+      for (char c : dependency->second.Version) {
+        escaped += c;
+        if (c == '$') escaped += '$';
+      }
+      return {escaped, nullptr};
+    }
   }
-  std::string escaped;
-  for (char c : *version) {
-    escaped += c;
-    if (c == '$') escaped += '$';
-  }
-  return {escaped, nullptr};
+  return {{}, NewInternalError(ErrNotFound, "JAR group " + group + " has no library " + library)};
 }
 
 // Inserts the line made of `format` and the library's version behind every opening line
 // of a Gradle block that `pattern` matches.
-Error AddGradleLine(BuildSupport& build, const std::string& path, const char* pattern, const std::string& format,
+Error AddGradleLine(const build::DependencyJARGroups& jars, const std::string& path, const char* pattern, const std::string& format,
                     const std::string& group, const std::string& library) {
-  VersionResult version = Version(build, group, library);
+  VersionResult version = Version(jars, group, library);
   if (version.Err) return version.Err;
   std::size_t at = format.find("%s");
   std::string line = format.substr(0, at) + version.Version + format.substr(at + 2);
   return bytesutil::SearchAndReplaceFile(path, pattern, "$1\n" + line + "\n");
 }
 
-Error AddMavenDependency(BuildSupport& build, const std::string& path, const std::string& groupID,
+Error AddMavenDependency(const build::DependencyJARGroups& jars, const std::string& path, const std::string& groupID,
                          const std::string& artifactID, const std::string& group, const std::string& library) {
-  VersionResult version = Version(build, group, library);
+  VersionResult version = Version(jars, group, library);
   if (version.Err) return version.Err;
   return bytesutil::SearchAndReplaceFile(path, mavenConfigDependenciesRe,
                                          "$1" + formatMavenDependency(groupID, artifactID, version.Version));
@@ -71,25 +74,25 @@ Error gradleConfigAddDependenciesAndTestsSectionIfNecessary(const std::string& p
   return nullptr;
 }
 
-Error injectDependenciesCompileGradle(BuildSupport& build, const std::string& path, const std::string& framework) {
+Error injectDependenciesCompileGradle(const build::DependencyJARGroups& jars, const std::string& path, const std::string& framework) {
   if (Error e = gradleConfigAddDependenciesAndTestsSectionIfNecessary(path)) return e;
-  if (Error e = AddGradleLine(build, path, gradleConfigDependenciesRe, "implementation('org.openclover:clover:%s')",
+  if (Error e = AddGradleLine(jars, path, gradleConfigDependenciesRe, "implementation('org.openclover:clover:%s')",
                               "common", "clover")) {
     return e;
   }
-  if (Error e = AddGradleLine(build, path, gradleConfigDependenciesRe,
+  if (Error e = AddGradleLine(jars, path, gradleConfigDependenciesRe,
                               "testImplementation('org.apache.commons:commons-lang3:%s')", "common", "commons-lang3")) {
     return e;
   }
   if (framework == "JUnit4") {
-    if (Error e = AddGradleLine(build, path, gradleConfigDependenciesRe, "testImplementation('junit:junit:%s')",
+    if (Error e = AddGradleLine(jars, path, gradleConfigDependenciesRe, "testImplementation('junit:junit:%s')",
                                 "junit4", "junit")) {
       return e;
     }
     return bytesutil::SearchAndReplaceFile(path, R"(useJUnitPlatform\(\))", "// useJUnitPlatform()");
   }
   if (framework == "JUnit5") {
-    if (Error e = AddGradleLine(build, path, gradleConfigDependenciesRe,
+    if (Error e = AddGradleLine(jars, path, gradleConfigDependenciesRe,
                                 "testImplementation 'org.junit.jupiter:junit-jupiter:%s'", "junit5",
                                 "junit-jupiter-engine")) {
       return e;
@@ -106,15 +109,15 @@ Error mavenConfigAddDependenciesSectionIfNecessary(const std::string& path) {
   return bytesutil::SearchAndReplaceFile(path, mavenConfigProjectCloseTagRe, "<dependencies>\n</dependencies>\n$1");
 }
 
-Error injectDependenciesCompileMaven(BuildSupport& build, const std::string& path, const std::string& framework) {
+Error injectDependenciesCompileMaven(const build::DependencyJARGroups& jars, const std::string& path, const std::string& framework) {
   if (Error e = mavenConfigAddDependenciesSectionIfNecessary(path)) return e;
-  if (Error e = AddMavenDependency(build, path, "org.openclover", "clover", "common", "clover")) return e;
-  if (Error e = AddMavenDependency(build, path, "org.apache.commons", "commons-lang3", "common", "commons-lang3")) {
+  if (Error e = AddMavenDependency(jars, path, "org.openclover", "clover", "common", "clover")) return e;
+  if (Error e = AddMavenDependency(jars, path, "org.apache.commons", "commons-lang3", "common", "commons-lang3")) {
     return e;
   }
-  if (framework == "JUnit4") return AddMavenDependency(build, path, "junit", "junit", "junit4", "junit");
+  if (framework == "JUnit4") return AddMavenDependency(jars, path, "junit", "junit", "junit4", "junit");
   if (framework == "JUnit5") {
-    return AddMavenDependency(build, path, "org.junit.jupiter", "junit-jupiter", "junit5", "junit-jupiter-engine");
+    return AddMavenDependency(jars, path, "org.junit.jupiter", "junit-jupiter", "junit5", "junit-jupiter-engine");
   }
   return NewInternalError(ErrUnsupportedTestFramework, framework);
 }

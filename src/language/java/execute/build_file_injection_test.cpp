@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "language/java/execute/execute_test_support.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "osutils/files.h"
@@ -16,14 +15,13 @@
 namespace kelvatrix::language::java::execute {
 namespace {
 
-using testing::FakeBuildSupport;
-
-FakeBuildSupport Versions() {
-  FakeBuildSupport b;
-  b.versions = {{"common", {{"clover", "4.5.2"}, {"commons-lang3", "3.14.0"}}},
-                {"junit4", {{"junit", "4.13.2"}}},
-                {"junit5", {{"junit-jupiter-engine", "5.10.5"}}}};
-  return b;
+build::DependencyJARGroups Versions() {
+  auto library = [](const std::string& name, const std::string& version) {
+    return std::pair<const std::string, build::Dependency>{name, {name, version, {}}};
+  };
+  return {{"common", {library("clover", "4.5.2"), library("commons-lang3", "3.14.0")}},
+          {"junit4", {library("junit", "4.13.2")}},
+          {"junit5", {library("junit-jupiter-engine", "5.10.5")}}};
 }
 
 std::string Write(const osutils::testing::TemporaryDirectory& dir, const std::string& name, const std::string& text) {
@@ -84,7 +82,7 @@ TEST(BuildFileInjection, Gradle) {
   for (const auto& c : cases) {
     osutils::testing::TemporaryDirectory dir;
     std::string path = Write(dir, "build.gradle", c.before);
-    FakeBuildSupport build = Versions();
+    build::DependencyJARGroups build = Versions();
     ASSERT_EQ(injectDependenciesCompileGradle(build, path, c.framework), nullptr) << c.name;
     EXPECT_EQ(osutils::ReadFile(path).Bytes, c.after) << c.name;
   }
@@ -134,7 +132,7 @@ TEST(BuildFileInjection, Maven) {
   for (const auto& c : cases) {
     osutils::testing::TemporaryDirectory dir;
     std::string path = Write(dir, "pom.xml", c.before);
-    FakeBuildSupport build = Versions();
+    build::DependencyJARGroups build = Versions();
     ASSERT_EQ(injectDependenciesCompileMaven(build, path, c.framework), nullptr) << c.name;
     EXPECT_EQ(osutils::ReadFile(path).Bytes, c.after) << c.name;
   }
@@ -147,7 +145,7 @@ TEST(BuildFileInjection, Failures) {
   osutils::testing::TemporaryDirectory dir;
   // Another framework fails after Clover and commons-lang3 went in.
   std::string pom = Write(dir, "pom.xml", "<project>\n<dependencies>\n</dependencies>\n</project>\n");
-  FakeBuildSupport build = Versions();
+  build::DependencyJARGroups build = Versions();
   Error err = injectDependenciesCompileMaven(build, pom, "TestNG");
   EXPECT_TRUE(ContainsError(err, ErrUnsupportedTestFramework));
   EXPECT_NE(osutils::ReadFile(pom).Bytes.find("<artifactId>clover</artifactId>"), std::string::npos);
@@ -157,7 +155,7 @@ TEST(BuildFileInjection, Failures) {
   EXPECT_NE(osutils::ReadFile(gradle).Bytes.find("commons-lang3:3.14.0"), std::string::npos);
 
   // A library missing from its group names both instead of going in without version.
-  build.versions.erase("junit5");
+  build.erase("junit5");
   pom = Write(dir, "pom.xml", "<project>\n<dependencies>\n</dependencies>\n</project>\n");
   err = injectDependenciesCompileMaven(build, pom, "JUnit5");
   ASSERT_NE(err, nullptr);

@@ -1,11 +1,10 @@
 #pragma once
-// What the compilation and test runners work with besides the project: the build
-// support, test writing and the time allowed for one test run.
+// What the compilation and test runners work with besides the project: test writing
+// and the time allowed for one test run.
 
 #include <chrono>
 #include <memory>
 
-#include "language/java/execute/build_support.h"
 #include "language/java/execute/test_writing.h"
 
 namespace kelvatrix::language::java::execute {
@@ -14,7 +13,6 @@ namespace kelvatrix::language::java::execute {
 inline constexpr std::chrono::seconds UnitTestTimeoutInSeconds{240};
 
 struct ExecuteOptions {
-  std::shared_ptr<BuildSupport> Build;
   std::shared_ptr<TestWriting> Writing;
   std::chrono::seconds UnitTestTimeout = UnitTestTimeoutInSeconds;
 };

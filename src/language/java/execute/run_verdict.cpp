@@ -2,6 +2,7 @@
 
 #include "language/exception_from_problem.h"
 #include "language/java/ast/naming.h"
+#include "language/java/unittest/tables.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
@@ -17,23 +18,22 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 // A passing run of a test that expected a problem: fine when Java cannot show the
 // problem or it is whitelisted.
-Error ExpectedButPassed(TestWriting& writing, const std::shared_ptr<model::AnalyzeProblem>& expected,
-                        bool disableProblemWhitelist) {
+Error ExpectedButPassed(const std::shared_ptr<model::AnalyzeProblem>& expected, bool disableProblemWhitelist) {
   if (!disableProblemWhitelist) {
-    for (std::string name : writing.WhitelistedJavaExceptions()) {
+    for (std::string name : unittest::WhitelistedJavaExceptions()) {
       for (char& c : name) {
         if (c == '.') c = '/';
       }
       if (Contains(expected->Message, name)) return nullptr;
     }
   }
-  if (writing.NonJavaMappableExceptions().count(expected->Message)) return nullptr;
+  if (unittest::NonJavaMappableExceptions().count(expected->Message)) return nullptr;
   return NewInternalError(ErrExpectedProblemButGotNone, Error(expected));
 }
 
 }  // namespace
 
-ExpectedResult isExpectedResultException(TestWriting& writing, const std::shared_ptr<model::AnalyzeProblem>& expected,
+ExpectedResult isExpectedResultException(const std::shared_ptr<model::AnalyzeProblem>& expected,
                                          const parser::JavaTestException& exception) {
   if (!expected) return {};
   ExceptionFromProblemResult thrown = ExceptionFromProblem(*expected);
@@ -41,7 +41,7 @@ ExpectedResult isExpectedResultException(TestWriting& writing, const std::shared
   if (thrown.Type) {
     if (!Contains(exception.Message, ast::ConvertTypeNameToJVMTypeName(thrown.Type->TypeName()))) return {};
   } else {
-    const auto& mapped = writing.RuntimeExceptionsToJavaExceptions();
+    const auto& mapped = unittest::RuntimeExceptionsToJavaExceptions();
     auto it = mapped.find(expected->Message);
     if (it != mapped.end() && !Contains(exception.Message, it->second)) return {};
   }
@@ -56,8 +56,8 @@ ExpectedResult isExpectedResultException(TestWriting& writing, const std::shared
   return {true, nullptr};
 }
 
-RunVerdict judgeTestCaseResult(TestWriting& writing, const parser::JavaTestCaseResult& result, int exitStatus,
-                               const std::string& output, const std::shared_ptr<model::AnalyzeProblem>& expected,
+RunVerdict judgeTestCaseResult(const parser::JavaTestCaseResult& result, int exitStatus, const std::string& output,
+                               const std::shared_ptr<model::AnalyzeProblem>& expected,
                                bool disableProblemWhitelist) {
   if (result.Status == "passed" && exitStatus == 1) {
     return {nullptr, nullptr, NewInternalError(ErrExpectedProblemButGotNone, output)};
@@ -65,7 +65,7 @@ RunVerdict judgeTestCaseResult(TestWriting& writing, const parser::JavaTestCaseR
   if (result.Status == "errored") return {nullptr, nullptr, NewInternalError(ErrUnitTestErrored, result)};
   if (result.Status == "passed") {
     if (!expected) return {};
-    return {nullptr, ExpectedButPassed(writing, expected, disableProblemWhitelist), nullptr};
+    return {nullptr, ExpectedButPassed(expected, disableProblemWhitelist), nullptr};
   }
 
   parser::JavaTestException exception = result.Exception.value_or(parser::JavaTestException{});
@@ -88,7 +88,7 @@ RunVerdict judgeTestCaseResult(TestWriting& writing, const parser::JavaTestCaseR
     return {nullptr, NewInternalError(ErrInternalUnitTestExecutionFailure, exception), nullptr};
   }
 
-  ExpectedResult same = isExpectedResultException(writing, expected, exception);
+  ExpectedResult same = isExpectedResultException(expected, exception);
   if (same.Err) return {nullptr, nullptr, same.Err};
   if (!same.Expected) return {problem, nullptr, nullptr};
   if (expected->File.empty()) expected->File = exception.FileName;

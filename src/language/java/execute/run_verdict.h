@@ -6,7 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "language/java/execute/test_writing.h"
 #include "model/analysis.h"
 #include "parser/java_test_result.h"
 
@@ -28,8 +27,8 @@ struct RunVerdict {
 /// to Java; a failure becomes the observed problem at the observed location, or the
 /// expected problem when it is the one that occurred (whose file and location are then
 /// filled in). The launcher's rejection of its command line is a test error.
-RunVerdict judgeTestCaseResult(TestWriting& writing, const parser::JavaTestCaseResult& result, int exitStatus,
-                               const std::string& output, const std::shared_ptr<model::AnalyzeProblem>& expected,
+RunVerdict judgeTestCaseResult(const parser::JavaTestCaseResult& result, int exitStatus, const std::string& output,
+                               const std::shared_ptr<model::AnalyzeProblem>& expected,
                                bool disableProblemWhitelist);
 
 struct ExpectedResult {
@@ -41,7 +40,7 @@ struct ExpectedResult {
 /// Java exception of its run-time message) named in the exception's message, and, unless
 /// the exception arose inside "java.base/", the expected line and (where both have one)
 /// column.
-ExpectedResult isExpectedResultException(TestWriting& writing, const std::shared_ptr<model::AnalyzeProblem>& expected,
+ExpectedResult isExpectedResultException(const std::shared_ptr<model::AnalyzeProblem>& expected,
                                          const parser::JavaTestException& exception);
 
 }  // namespace kelvatrix::language::java::execute

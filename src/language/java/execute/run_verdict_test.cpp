@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "language/java/execute/execute_test_support.h"
 #include "model/ast/json.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -94,8 +93,7 @@ TEST(RunVerdict, ExpectedProblemRules) {
       {"expected message that does not decode", Failed(kNPE, 12), Expected("{not json", 12), Fails, nullptr},
   };
   for (const auto& c : cases) {
-    testing::FakeTestWriting writing;
-    RunVerdict v = judgeTestCaseResult(writing, c.result, c.exitStatus, "output", c.expected, c.disableWhitelist);
+    RunVerdict v = judgeTestCaseResult(c.result, c.exitStatus, "output", c.expected, c.disableWhitelist);
     SCOPED_TRACE(c.name);
     switch (c.want) {
       case Nothing:
@@ -134,10 +132,9 @@ TEST(RunVerdict, ExpectedProblemRules) {
 }
 
 TEST(RunVerdict, ExpectedProblemKeepsItsOwnLocation) {
-  testing::FakeTestWriting writing;
   auto expected = Expected(Thrown("java/lang/NullPointerException"), 12, 0);
   expected->File = "src/com/acme/Foo.java";
-  RunVerdict v = judgeTestCaseResult(writing, Failed(kNPE, 12, 7), 1, "", expected, false);
+  RunVerdict v = judgeTestCaseResult(Failed(kNPE, 12, 7), 1, "", expected, false);
   ASSERT_EQ(v.Observed, expected);
   EXPECT_EQ(v.Observed->File, "src/com/acme/Foo.java");
   EXPECT_EQ(v.Observed->Location.Start.Column, 0);

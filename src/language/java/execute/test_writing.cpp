@@ -7,8 +7,8 @@ namespace kelvatrix::language::java::execute {
 
 namespace {
 
-// Generation goes through the adapter; the framework rules and the writer's tables
-// are not part of the program yet, so the rules fail and the tables are empty.
+// Generation goes through the adapter; the framework rules are not part of the
+// program yet.
 class AdapterTestWriting final : public TestWriting {
  public:
   explicit AdapterTestWriting(Adapter& adapter) : adapter_(adapter) {}
@@ -22,14 +22,9 @@ class AdapterTestWriting final : public TestWriting {
   TestFrameworkResult TestFrameworkForWorkspace(const model::Workspace&) override {
     return {{}, NewInternalError(ErrNotImplemented, std::string("testFrameworkForWorkspace"))};
   }
-  const std::set<std::string>& WhitelistedJavaExceptions() override { return none_; }
-  const std::set<std::string>& NonJavaMappableExceptions() override { return none_; }
-  const std::map<std::string, std::string>& RuntimeExceptionsToJavaExceptions() override { return noMap_; }
 
  private:
   Adapter& adapter_;
-  const std::set<std::string> none_;
-  const std::map<std::string, std::string> noMap_;
 };
 
 }  // namespace

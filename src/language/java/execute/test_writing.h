@@ -1,11 +1,8 @@
 #pragma once
-// `TestWriting`: what the test runs use of test-file generation and of the Java test
-// writer: writing a test's file, the JUnit framework of a file or a project, and the
-// writer's tables of exceptions.
+// `TestWriting`: what the test runs use of test-file generation: writing a test's
+// file and the JUnit framework of a file or a project.
 
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 
 #include "language/adapter.h"
@@ -30,12 +27,6 @@ class TestWriting {
   virtual TestFrameworkResult TestFrameworkForFile(const model::Workspace& workspace, const std::string& path) = 0;
   /// The framework of the workspace's project.
   virtual TestFrameworkResult TestFrameworkForWorkspace(const model::Workspace& workspace) = 0;
-  /// Dotted names of the exceptions whose expected occurrence may be missing in a run.
-  virtual const std::set<std::string>& WhitelistedJavaExceptions() = 0;
-  /// Run-time exception messages that Java cannot reproduce.
-  virtual const std::set<std::string>& NonJavaMappableExceptions() = 0;
-  /// Run-time exception message to the simple name of the Java exception thrown for it.
-  virtual const std::map<std::string, std::string>& RuntimeExceptionsToJavaExceptions() = 0;
 };
 
 /// Test writing through the adapter's `GenerateUnitTest`.
