@@ -21,6 +21,7 @@ namespace kelvatrix::language::java::execute {
 namespace {
 
 using testing::Project;
+using testing::ScopedVariable;
 
 const char* kPassing =
     "package com.acme;\n"
@@ -40,26 +41,6 @@ const char* kBroken =
     "\t\tFoo.missing();\n"
     "\t}\n"
     "}\n";
-
-// Sets an environment variable for one scope.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 struct Compiled {
   std::shared_ptr<model::UnitTestFile> file;

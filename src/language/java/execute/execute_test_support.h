@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "language/java/build/dependency_jars.h"
@@ -27,6 +28,28 @@ namespace kelvatrix::language::java::execute::testing {
 inline std::string Fixture(const std::string& name) {
   return osutils::ReadFile(std::string(KVX_SOURCE_DIR) + "/tests/fixtures/" + name).Bytes;
 }
+
+/// Sets an environment variable for one scope.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const std::string& value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
 
 /// Points the process's JAR directory at one of its own, made once per process: a
 /// directory per JAR group of the build with links to its JARs, and a link
