@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "language/java/execute/execute_test_support.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
@@ -52,7 +53,8 @@ TEST(CoverageOutcome, SingleAssertion) {
 TEST(CoverageOutcome, Table) {
   const Range own{{4, 2}, {9, 3}};
   const Range covered{{5, 3}, {5, 12}};
-  Error noRecordings = NewInternalError(NewError("exit status 1"), std::string("WARN: No coverage recordings found. No report will be generated."));
+  // The reporter's output for a database that recorded nothing, as collecting carries it.
+  Error noRecordings = NewInternalError(NewError("exit status 1"), testing::Fixture("clover/no_recordings.log"));
   Error otherFailure = NewInternalError(ErrTooManyResults, std::string("a.java b.java"));
   struct Case {
     std::string name;

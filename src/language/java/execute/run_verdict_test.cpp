@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "language/java/execute/execute_test_support.h"
 #include "model/ast/json.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -138,6 +139,47 @@ TEST(RunVerdict, ExpectedProblemKeepsItsOwnLocation) {
   ASSERT_EQ(v.Observed, expected);
   EXPECT_EQ(v.Observed->File, "src/com/acme/Foo.java");
   EXPECT_EQ(v.Observed->Location.Start.Column, 0);
+}
+
+// The launchers' captured output, read as the test runner reads it and judged.
+TEST(RunVerdict, CapturedLauncherOutput) {
+  auto npe = Expected(Thrown("java/lang/NullPointerException"), 12);
+  struct Case {
+    std::string fixture, framework;
+    std::shared_ptr<model::AnalyzeProblem> expected;
+    std::string observedFile;
+    int64_t observedLine;
+    Error testError;
+  } cases[] = {
+      {"junit5/summary/testBar.log", "JUnit5", nullptr, "", 0, nullptr},
+      {"junit5/summary/testBarWrong.log", "JUnit5", nullptr, "FooKelvatrixTest.java", 15, nullptr},
+      {"junit5/summary/testLength.log", "JUnit5", npe, "Foo.java", 12, nullptr},
+      {"junit4/fail.log", "JUnit4", nullptr, "FooTest.java", 9, nullptr},
+      {"junit4/unknown_class.log", "JUnit4", nullptr, "", 0, ErrInternalUnitTestExecutionFailure},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    std::string output = testing::Fixture(c.fixture);
+    ASSERT_FALSE(output.empty());
+    parser::JavaTestResult parsed = parser::ParseJavaTestResult(output, c.framework);
+    ASSERT_EQ(parsed.Err, nullptr) << parsed.Err->Text();
+    RunVerdict v = judgeTestCaseResult(parsed.Result, c.observedLine == 0 && !c.testError ? 0 : 1, output, c.expected,
+                                       false);
+    ASSERT_EQ(v.Err, nullptr) << v.Err->Text();
+    if (c.testError) {
+      EXPECT_TRUE(ContainsError(v.TestError, c.testError)) << (v.TestError ? v.TestError->Text() : "none");
+      continue;
+    }
+    ASSERT_EQ(v.TestError, nullptr) << v.TestError->Text();
+    if (c.observedLine == 0) {
+      EXPECT_EQ(v.Observed, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(v.Observed);
+    EXPECT_EQ(v.Observed == c.expected, c.expected != nullptr);
+    EXPECT_EQ(v.Observed->File, c.observedFile);
+    EXPECT_EQ(v.Observed->Location.Start.Line, c.observedLine);
+  }
 }
 
 }  // namespace
