@@ -217,7 +217,7 @@ TEST(CommandTest, JavaAndRubyLogTheirCoverage) {
 class CommandTestJava : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(osutils::testing::CopyTree(std::string(KVX_SOURCE_DIR) + "/tests/fixtures/java-execute/maven",
+    ASSERT_EQ(osutils::testing::CopyTree(std::string(KVX_SOURCE_DIR) + "/tests/fixtures/java-execute/project",
                                          project.Path()),
               nullptr);
     ASSERT_EQ(osutils::MakeDirectories(project / ".mvn", 0700), nullptr);
@@ -253,9 +253,9 @@ TEST_F(CommandTestJava, FailingTestsStillGiveCoverage) {
   ASSERT_EQ(osutils::WriteFileAtomically(project / "src/test/java/com/acme/FooFailingTest.java",
                                          "package com.acme;\n"
                                          "public class FooFailingTest {\n"
-                                         "\t@org.junit.jupiter.api.Test\n"
+                                         "\t@org.junit.Test\n"
                                          "\tpublic void fails() {\n"
-                                         "\t\torg.junit.jupiter.api.Assertions.assertEquals(0, Foo.bar(-1));\n"
+                                         "\t\torg.junit.Assert.assertEquals(0, Foo.bar(-1));\n"
                                          "\t}\n"
                                          "}\n",
                                          0644),

@@ -44,8 +44,8 @@ VersionResult Version(const build::DependencyJARGroups& jars, const std::string&
 
 // Inserts the line made of `format` and the library's version behind every opening line
 // of a Gradle block that `pattern` matches.
-Error AddGradleLine(const build::DependencyJARGroups& jars, const std::string& path, const char* pattern, const std::string& format,
-                    const std::string& group, const std::string& library) {
+Error AddGradleLine(const build::DependencyJARGroups& jars, const std::string& path, const char* pattern,
+                    const std::string& format, const std::string& group, const std::string& library) {
   VersionResult version = Version(jars, group, library);
   if (version.Err) return version.Err;
   std::size_t at = format.find("%s");
@@ -74,7 +74,8 @@ Error gradleConfigAddDependenciesAndTestsSectionIfNecessary(const std::string& p
   return nullptr;
 }
 
-Error injectDependenciesCompileGradle(const build::DependencyJARGroups& jars, const std::string& path, const std::string& framework) {
+Error injectDependenciesCompileGradle(const build::DependencyJARGroups& jars, const std::string& path,
+                                      const std::string& framework) {
   if (Error e = gradleConfigAddDependenciesAndTestsSectionIfNecessary(path)) return e;
   if (Error e = AddGradleLine(jars, path, gradleConfigDependenciesRe, "implementation('org.openclover:clover:%s')",
                               "common", "clover")) {
@@ -109,7 +110,8 @@ Error mavenConfigAddDependenciesSectionIfNecessary(const std::string& path) {
   return bytesutil::SearchAndReplaceFile(path, mavenConfigProjectCloseTagRe, "<dependencies>\n</dependencies>\n$1");
 }
 
-Error injectDependenciesCompileMaven(const build::DependencyJARGroups& jars, const std::string& path, const std::string& framework) {
+Error injectDependenciesCompileMaven(const build::DependencyJARGroups& jars, const std::string& path,
+                                     const std::string& framework) {
   if (Error e = mavenConfigAddDependenciesSectionIfNecessary(path)) return e;
   if (Error e = AddMavenDependency(jars, path, "org.openclover", "clover", "common", "clover")) return e;
   if (Error e = AddMavenDependency(jars, path, "org.apache.commons", "commons-lang3", "common", "commons-lang3")) {

@@ -29,6 +29,7 @@ Error mavenConfigAddDependenciesSectionIfNecessary(const std::string& path);
 Error injectDependenciesCompileMaven(const build::DependencyJARGroups& jars, const std::string& path,
                                      const std::string& framework);
 /// One dependency element of type maven-plugin, children indented by a tab.
-std::string formatMavenDependency(const std::string& groupID, const std::string& artifactID, const std::string& version);
+std::string formatMavenDependency(const std::string& groupID, const std::string& artifactID,
+                                  const std::string& version);
 
 }  // namespace kelvatrix::language::java::execute

@@ -30,6 +30,15 @@ std::string Write(const osutils::testing::TemporaryDirectory& dir, const std::st
   return path;
 }
 
+// The build file `name` after the libraries of the framework went into `before`.
+template <class Inject>
+std::string Injected(Inject inject, const std::string& name, const std::string& before, const std::string& framework) {
+  osutils::testing::TemporaryDirectory dir;
+  std::string path = Write(dir, name, before);
+  EXPECT_EQ(inject(Versions(), path, framework), nullptr) << before;
+  return osutils::ReadFile(path).Bytes;
+}
+
 ino_t Inode(const std::string& path) {
   struct stat st {};
   ::stat(path.c_str(), &st);
@@ -80,11 +89,7 @@ TEST(BuildFileInjection, Gradle) {
        "}\n"},
   };
   for (const auto& c : cases) {
-    osutils::testing::TemporaryDirectory dir;
-    std::string path = Write(dir, "build.gradle", c.before);
-    build::DependencyJARGroups build = Versions();
-    ASSERT_EQ(injectDependenciesCompileGradle(build, path, c.framework), nullptr) << c.name;
-    EXPECT_EQ(osutils::ReadFile(path).Bytes, c.after) << c.name;
+    EXPECT_EQ(Injected(injectDependenciesCompileGradle, "build.gradle", c.before, c.framework), c.after) << c.name;
   }
 
   // With both blocks present the file is left alone before the libraries go in.
@@ -130,11 +135,7 @@ TEST(BuildFileInjection, Maven) {
            "</project>\n"},
   };
   for (const auto& c : cases) {
-    osutils::testing::TemporaryDirectory dir;
-    std::string path = Write(dir, "pom.xml", c.before);
-    build::DependencyJARGroups build = Versions();
-    ASSERT_EQ(injectDependenciesCompileMaven(build, path, c.framework), nullptr) << c.name;
-    EXPECT_EQ(osutils::ReadFile(path).Bytes, c.after) << c.name;
+    EXPECT_EQ(Injected(injectDependenciesCompileMaven, "pom.xml", c.before, c.framework), c.after) << c.name;
   }
   EXPECT_EQ(formatMavenDependency("g", "a", "1.0"),
             "<dependency>\n\t<groupId>g</groupId>\n\t<artifactId>a</artifactId>\n\t<version>1.0</version>\n"

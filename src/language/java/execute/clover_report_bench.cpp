@@ -27,7 +27,8 @@ const std::string& Report() {
           std::string num = std::to_string(l), count = std::to_string(l % 3);
           out += "            <line num=\"" + num + "\" count=\"" + count + "\" type=\"stmt\"/>\n";
           if (l % 4 == 0)
-            out += "            <line falsecount=\"" + count + "\" truecount=\"1\" num=\"" + num + "\" type=\"cond\"/>\n";
+            out += "            <line falsecount=\"" + count + "\" truecount=\"1\" num=\"" + num +
+                   "\" type=\"cond\"/>\n";
         }
         out += "         </file>\n";
       }

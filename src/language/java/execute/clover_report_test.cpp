@@ -37,8 +37,9 @@ TEST(CloverReport, CapturedReport) {
   ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
   EXPECT_EQ(r.Data.FilePaths(), (std::set<std::string>{"Plain.java", "com/acme/Calc.java"}));
   // The statement and the condition of line 5 share its block.
-  EXPECT_EQ(Counts(r.Data, "com/acme/Calc.java", 5), (std::map<NodeCoverage, uint64_t>{{NodeCoverageTrue, 2}, {NodeCoverageFalse, 0}}));
-  EXPECT_EQ(Counts(r.Data, "com/acme/Calc.java", 12), (std::map<NodeCoverage, uint64_t>{{NodeCoverageTrue, 0}, {NodeCoverageFalse, 0}}));
+  using Goals = std::map<NodeCoverage, uint64_t>;
+  EXPECT_EQ(Counts(r.Data, "com/acme/Calc.java", 5), (Goals{{NodeCoverageTrue, 2}, {NodeCoverageFalse, 0}}));
+  EXPECT_EQ(Counts(r.Data, "com/acme/Calc.java", 12), (Goals{{NodeCoverageTrue, 0}, {NodeCoverageFalse, 0}}));
   EXPECT_EQ(r.Data.CoveredLines("com/acme/Calc.java"),
             (std::map<int64_t, bool>{{4, true}, {5, true}, {6, true}, {8, false}, {11, false}, {12, false}}));
   EXPECT_EQ(r.Data.CoveredLines("Plain.java"), (std::map<int64_t, bool>{{2, true}, {3, true}}));
@@ -80,7 +81,8 @@ TEST(CloverReport, UndecodableDocuments) {
     EXPECT_TRUE(r.Data.Blocks().empty());
   }
   // Elements the reader does not know are passed over.
-  auto r = ParseCoveredLinesFromCloverXML("<coverage><project><metrics/><package name=\"a\"><class/></package></project></coverage>");
+  auto r = ParseCoveredLinesFromCloverXML(
+      "<coverage><project><metrics/><package name=\"a\"><class/></package></project></coverage>");
   EXPECT_EQ(r.Err, nullptr);
   EXPECT_TRUE(r.Data.Blocks().empty());
 }

@@ -8,7 +8,7 @@
 
 #include "executil/errors.h"
 #include "executil/os_error.h"
-#include "executil/run.h"
+#include "bytesutil/join.h"
 #include "language/java/build/dependency_jars.h"
 #include "language/java/build/java_installation.h"
 #include "language/java/build/maven/dependency_command.h"
@@ -32,21 +32,10 @@ std::string Environment(const char* name) {
   return value ? value : "";
 }
 
-std::string WithoutSlash(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  return path;
-}
-
-std::string JoinClassPath(const std::vector<std::string>& entries) {
-  std::string joined;
-  for (const auto& entry : entries) joined += (joined.empty() ? "" : ":") + entry;
-  return joined;
-}
-
 // A new directory "kelvatrix-java-test" and a random suffix below `base`, mode 0700.
 PathResult MakeCopyDirectory(std::string base) {
   if (base.empty()) base = std::filesystem::temp_directory_path().string();
-  std::string pattern = WithoutSlash(base) + "/kelvatrix-java-test" + "XXXXXX";
+  std::string pattern = osutils::JoinPath(base, "kelvatrix-java-testXXXXXX");
   if (::mkdtemp(pattern.data()) == nullptr) {
     return {{}, NewInternalError(executil::NewOsError("mkdirtemp", pattern, errno))};
   }
@@ -116,8 +105,8 @@ NewCompilationRunnerResult newCompilationRunnerForSymbol(const model::Workspace&
   // every project, also one that names its source version.
   std::string root = Environment("ROOT_DIR");
   if (configuration.GetIfExists("Code.SourceVersion").found && !root.empty()) {
-    build::JavaEnvironmentResult java =
-        build::JavaEnvironmentForVersion(osutils::JoinPath(root, ".devenv"), configuration.String("Code.SourceVersion"));
+    build::JavaEnvironmentResult java = build::JavaEnvironmentForVersion(osutils::JoinPath(root, ".devenv"),
+                                                                         configuration.String("Code.SourceVersion"));
     if (java.Err) return {nullptr, java.Err};
     for (const auto& [key, value] : java.Environment) runner->environment[key] = value;
     runner->javaBinary = osutils::JoinPath(java.Environment["JAVA_BINDIR"], "java");
@@ -183,38 +172,42 @@ ProblemsResult compilationRunner::compile(const std::string& testFilePath) {
 
 OutputResult compilationRunner::compileWithoutBuildSystem(const std::string& testFilePath,
                                                           const std::vector<std::string>& sources) {
-  executil::Command cmd;
-  cmd.Cmd = {javaCompilerBinary, "-cp", JoinClassPath(classPaths), "-g:source,lines,vars", "-encoding",
-             workspace.Project->Configuration->String("Code.SourceCharsetArgument"), testFilePath};
-  cmd.Cmd.insert(cmd.Cmd.end(), sources.begin(), sources.end());
-  cmd.CombineOutput = true;
-  executil::SandboxProfile profile{osutils::ParentDirectory(testFilePath), environment};
-  executil::RunResult run = executil::RunSandboxed(profile, cmd);
-  return {run.Result ? run.Result->StdOut : "", run.Err};
+  std::vector<std::string> commandLine{javaCompilerBinary, "-cp", bytesutil::Join(classPaths, ":"),
+                                       "-g:source,lines,vars", "-encoding",
+                                       workspace.Project->Configuration->String("Code.SourceCharsetArgument"),
+                                       testFilePath};
+  commandLine.insert(commandLine.end(), sources.begin(), sources.end());
+  return OutputOf(runTool(std::move(commandLine), osutils::ParentDirectory(testFilePath), {}));
 }
 
 OutputResult compilationRunner::compileWithGradle(const std::string& framework) {
-  std::string buildFile =
-      osutils::JoinPath(copyDirectory(), workspace.Project->Configuration->String("Code.ConfigurationPath"));
-  if (Error e = injectDependenciesCompileGradle(build::DependencyJARs(), buildFile, framework)) return {{}, e};
-  executil::Command cmd;
-  cmd.Cmd = {"gradle", "testClasses"};
-  cmd.CombineOutput = true;
-  cmd.Timeout = executil::NoTimeout;
-  executil::SandboxProfile profile{copyDirectory(), environment};
-  executil::RunResult run = executil::RunSandboxed(profile, cmd);
-  return {run.Result ? run.Result->StdOut : "", run.Err};
+  if (Error e = injectDependenciesCompileGradle(build::DependencyJARs(), buildFilePath(), framework)) return {{}, e};
+  return OutputOf(runTool({"gradle", "testClasses"}, copyDirectory(), executil::NoTimeout));
 }
 
 OutputResult compilationRunner::compileWithMaven(const std::string& framework) {
-  std::string buildFile =
-      osutils::JoinPath(copyDirectory(), workspace.Project->Configuration->String("Code.ConfigurationPath"));
-  if (Error e = injectDependenciesCompileMaven(build::DependencyJARs(), buildFile, framework)) return {{}, e};
+  if (Error e = injectDependenciesCompileMaven(build::DependencyJARs(), buildFilePath(), framework)) return {{}, e};
   build::maven::MavenCommandResult run = build::maven::MavenDependencyCommand(
       copyDirectory(), environment,
       {"mvn", "--errors", "-Dcheckstyle.skip=true", "-Dspring-javaformat.skip=true", "compile", "test-compile"});
   return {run.Output, run.Err};
 }
+
+std::string compilationRunner::buildFilePath() const {
+  return osutils::JoinPath(copyDirectory(), workspace.Project->Configuration->String("Code.ConfigurationPath"));
+}
+
+executil::RunResult compilationRunner::runTool(std::vector<std::string> commandLine, const std::string& directory,
+                                               std::chrono::nanoseconds timeout, bool ignoreExitStatus) const {
+  executil::Command cmd;
+  cmd.Cmd = std::move(commandLine);
+  cmd.CombineOutput = true;
+  cmd.IgnoreExitError = ignoreExitStatus;
+  cmd.Timeout = timeout;
+  return executil::RunSandboxed(executil::SandboxProfile{directory, environment}, cmd);
+}
+
+OutputResult OutputOf(const executil::RunResult& run) { return {run.Result ? run.Result->StdOut : "", run.Err}; }
 
 ProblemsResult compilationRunner::parseCompilationResult(const std::string& output) const {
   switch (buildSystem) {
@@ -241,7 +234,8 @@ ProblemsResult parseCompilationResultMaven(const std::string& output) {
 
 CompileTestFileResult CompileTestFile(const model::AnalyzeContext& context,
                                       const std::shared_ptr<model::AnalyzeSymbol>& symbol,
-                                      const std::shared_ptr<model::UnitTestFile>& testFile, const ExecuteOptions& options) {
+                                      const std::shared_ptr<model::UnitTestFile>& testFile,
+                                      const ExecuteOptions& options) {
   NewCompilationRunnerResult made = newCompilationRunnerForSymbol(*context.Workspace, symbol, options);
   if (made.Err) return {nullptr, made.Err};
   ProblemsResult compiled = made.Runner->CompileTestFile(*testFile);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "executil/run.h"
 #include "language/adapter.h"
 #include "language/java/execute/execute_options.h"
 #include "model/analysis.h"
@@ -76,7 +77,17 @@ class compilationRunner {
   OutputResult compileWithGradle(const std::string& framework);
   OutputResult compileWithMaven(const std::string& framework);
   ProblemsResult parseCompilationResult(const std::string& output) const;
+  /// The copy's build file.
+  std::string buildFilePath() const;
+
+  /// Runs a tool in `directory` with the runner's environment and standard error merged
+  /// into standard output; `timeout` as the child-process runner takes it.
+  executil::RunResult runTool(std::vector<std::string> commandLine, const std::string& directory,
+                              std::chrono::nanoseconds timeout, bool ignoreExitStatus = false) const;
 };
+
+/// The console output of a run and its error.
+OutputResult OutputOf(const executil::RunResult& run);
 
 struct NewCompilationRunnerResult {
   std::unique_ptr<compilationRunner> Runner;
@@ -102,6 +113,7 @@ ProblemsResult parseCompilationResultMaven(const std::string& output);
 /// result's problems.
 CompileTestFileResult CompileTestFile(const model::AnalyzeContext& context,
                                       const std::shared_ptr<model::AnalyzeSymbol>& symbol,
-                                      const std::shared_ptr<model::UnitTestFile>& testFile, const ExecuteOptions& options);
+                                      const std::shared_ptr<model::UnitTestFile>& testFile,
+                                      const ExecuteOptions& options);
 
 }  // namespace kelvatrix::language::java::execute

@@ -48,13 +48,13 @@ struct Compiled {
 };
 
 Compiled Compile(Project& project, const std::string& source) {
-  auto symbol = project.Symbol("src/com/acme/Foo.java", "com/acme", "com/acme/Foo//bar", 4, 9);
+  auto symbol = project.Symbol("src/main/java/com/acme/Foo.java", "com/acme", "com/acme/Foo//bar", 4, 9);
   auto file = Project::TestFile(project.data + "/test/com/acme/FooKelvatrixTest.java", source);
   return {file, CompileTestFile(*project.context, symbol, file, project.options)};
 }
 
 TEST(CompilationRunner, PlainProject) {
-  Project project("plain");
+  Project project;
   Compiled ok = Compile(project, kPassing);
   ASSERT_EQ(ok.result.Err, nullptr) << ok.result.Err->Text();
   EXPECT_TRUE(ok.result.TestResult->Problems.empty());
@@ -74,7 +74,7 @@ TEST(CompilationRunner, PlainProject) {
 }
 
 TEST(CompilationRunner, OutputWithoutErrorLine) {
-  Project project("plain");
+  Project project;
   project.Configuration().Set("Code.SourceCharsetArgument", std::string("NO-SUCH-CHARSET"));
   Compiled c = Compile(project, kPassing);
   ASSERT_EQ(c.result.Err, nullptr) << c.result.Err->Text();
@@ -85,7 +85,7 @@ TEST(CompilationRunner, OutputWithoutErrorLine) {
 }
 
 TEST(CompilationRunner, TimeOut) {
-  Project project("plain");
+  Project project;
   auto previous = executil::SetDefaultExecTimeout(std::chrono::milliseconds(50));
   Compiled c = Compile(project, kPassing);
   executil::SetDefaultExecTimeout(previous);
@@ -94,7 +94,7 @@ TEST(CompilationRunner, TimeOut) {
 }
 
 TEST(CompilationRunner, MissingProject) {
-  Project project("plain");
+  Project project;
   project.context->Workspace->Project->DataPath = project.root / "gone/";
   Compiled c = Compile(project, kPassing);
   auto* problem = dynamic_cast<const model::AnalyzeProblem*>(c.result.Err.get());
@@ -106,8 +106,8 @@ TEST(CompilationRunner, MissingProject) {
 }
 
 TEST(CompilationRunner, TestFileOutsideTheProject) {
-  Project project("plain");
-  auto symbol = project.Symbol("src/com/acme/Foo.java", "com/acme", "com/acme/Foo//bar", 4, 9);
+  Project project;
+  auto symbol = project.Symbol("src/main/java/com/acme/Foo.java", "com/acme", "com/acme/Foo//bar", 4, 9);
   auto file = Project::TestFile(project.root / "elsewhere/FooKelvatrixTest.java", kPassing);
   CompileTestFileResult r = CompileTestFile(*project.context, symbol, file, project.options);
   ASSERT_NE(r.Err, nullptr);
@@ -116,19 +116,14 @@ TEST(CompilationRunner, TestFileOutsideTheProject) {
 }
 
 TEST(CompilationRunner, CommandLine) {
-  Project project("plain");
-  // A javac that records its arguments, first on PATH.
-  std::string bin = project.root / "bin";
-  ASSERT_EQ(osutils::MakeDirectories(bin, 0700), nullptr);
-  ASSERT_EQ(osutils::WriteFileAtomically(bin + "/javac", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args\"\n", 0700),
-            nullptr);
-  ScopedVariable path("PATH", bin + ":" + std::getenv("PATH"));
+  Project project;
+  testing::StandIn javac(project, "javac", "");
   Compiled c = Compile(project, kPassing);
   ASSERT_EQ(c.result.Err, nullptr) << c.result.Err->Text();
   std::string copy = osutils::ParentDirectory(osutils::ParentDirectory(osutils::ParentDirectory(
       osutils::ParentDirectory(c.file->Path))));
-  EXPECT_EQ(osutils::ReadFile(bin + "/javac.args").Bytes,
-            "-cp\n\n-g:source,lines,vars\n-encoding\nUTF-8\n" + c.file->Path + "\n" + copy + "/src/com/acme/Foo.java\n");
+  EXPECT_EQ(javac.Arguments(), "-cp\n\n-g:source,lines,vars\n-encoding\nUTF-8\n" + c.file->Path + "\n" + copy +
+                                   "/src/main/java/com/acme/Foo.java\n\n");
 }
 
 // A JDK 21 method compiles with the project's Java 25 below ROOT_DIR, not with the
@@ -145,7 +140,7 @@ TEST(CompilationRunner, SourceVersionBelowRootDirectory) {
       "\t\tjava.util.List<Integer> y = java.util.List.of(Foo.bar(1)).reversed();\n"
       "\t}\n"
       "}\n";
-  Project project("plain");
+  Project project;
   project.Configuration().Set("Code.SourceVersion", std::string("25"));
   std::string root = project.root / "root";
   ASSERT_EQ(osutils::MakeDirectories(root + "/.devenv/java@25.0.1", 0700), nullptr);

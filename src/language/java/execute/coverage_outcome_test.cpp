@@ -20,8 +20,9 @@ using m::location::Range;
 m::Ref<m::Statement> Statement() { return m::MakeNode<m::Identifier>("x"); }
 
 // if (!c) { throw new <type>(); }, the translation of "assert c;" for AssertionError.
-m::Ref<m::Statement> Assertion(const std::string& type = "java/lang/AssertionError//AssertionError!d41d8cd98f00b204e9800998ecf8427e",
-                               m::Ref<m::Statement> otherwise = nullptr) {
+m::Ref<m::Statement> Assertion(
+    const std::string& type = "java/lang/AssertionError//AssertionError!d41d8cd98f00b204e9800998ecf8427e",
+    m::Ref<m::Statement> otherwise = nullptr) {
   auto call = m::MakeNode<m::Call>(m::MakeNode<m::Identifier>(type), std::nullopt, std::nullopt);
   auto body = m::MakeNode<m::StatementBlock>(std::vector<m::Ref<m::Statement>>{m::MakeNode<m::Throw>(call)});
   return m::MakeNode<m::StatementIf>(m::MakeNode<m::Identifier>("c"), body, otherwise);
@@ -35,7 +36,8 @@ m::Ref<m::Function> Function(m::Ref<m::StatementBlock> body) {
   auto f = m::MakeNode<m::Function>();
   f->Name = "com/acme/Foo//bar";
   f->Body = body;
-  f->SetCompactFileRange({m::location::NewCompactFileLocationRaw(1, 4, 2), m::location::NewCompactFileLocationRaw(1, 9, 3)});
+  f->SetCompactFileRange(
+      {m::location::NewCompactFileLocationRaw(1, 4, 2), m::location::NewCompactFileLocationRaw(1, 9, 3)});
   return f;
 }
 

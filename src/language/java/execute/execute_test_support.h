@@ -12,10 +12,13 @@
 
 #include "language/java/build/dependency_jars.h"
 #include "language/java/execute/execute_options.h"
+#include "language/java/execute/test_runner.h"
 #include "language/java/execute/test_writing.h"
 #include "model/analysis.h"
 #include "model/analyze_context.h"
+#include "model/ast/json.h"
 #include "model/ast/location/compact_file_location.h"
+#include "model/ast/location/coverage.h"
 #include "model/ast/nodes.h"
 #include "model/unit_test_file.h"
 #include "osutils/files.h"
@@ -98,13 +101,14 @@ class FakeTestWriting : public TestWriting {
   TestFrameworkResult TestFrameworkForWorkspace(const model::Workspace&) override { return {framework, nullptr}; }
 };
 
-/// A copy of a project of tests/fixtures/java-execute in a directory of its own, with
-/// a build path beside it. Maven runs in it use the kept Maven repository.
+/// A copy of the fixture project tests/fixtures/java-execute/project in a directory of
+/// its own, with a build path beside it. Maven runs in it use the kept Maven
+/// repository.
 class Project {
  public:
-  explicit Project(const std::string& fixture) {
+  Project() {
     data = root / "project";
-    EXPECT_EQ(osutils::testing::CopyTree(std::string(KVX_SOURCE_DIR) + "/tests/fixtures/java-execute/" + fixture, data),
+    EXPECT_EQ(osutils::testing::CopyTree(std::string(KVX_SOURCE_DIR) + "/tests/fixtures/java-execute/project", data),
               nullptr);
     EXPECT_EQ(osutils::MakeDirectories(data + "/.mvn", 0700), nullptr);
     EXPECT_EQ(osutils::WriteFileAtomically(data + "/.mvn/maven.config",
@@ -170,5 +174,90 @@ class Project {
   std::shared_ptr<FakeTestWriting> writing = std::make_shared<FakeTestWriting>();
   ExecuteOptions options;
 };
+
+/// A script standing in for `tool`, first on PATH while the result lives: it notes its
+/// arguments in "<tool>.args" beside itself (one per line, each run ended by an empty
+/// line) and then runs the shell text `then`.
+class StandIn {
+ public:
+  StandIn(const Project& project, const std::string& tool, const std::string& then)
+      : bin_(project.root / "bin"), tool_(tool), path_("PATH", bin_ + ":" + std::getenv("PATH")) {
+    EXPECT_EQ(osutils::MakeDirectories(bin_, 0700), nullptr);
+    EXPECT_EQ(osutils::WriteFileAtomically(bin_ + "/" + tool,
+                                           "#!/bin/sh\nprintf '%s\\n' \"$@\" '' >> \"$0.args\"\n" + then + "\n", 0700),
+              nullptr);
+  }
+  /// The arguments of every run so far.
+  std::string Arguments() const { return osutils::ReadFile(bin_ + "/" + tool_ + ".args").Bytes; }
+  /// A file beside the script.
+  std::string Path(const std::string& name) const { return bin_ + "/" + name; }
+
+ private:
+  std::string bin_, tool_;
+  ScopedVariable path_;
+};
+
+/// A statement of a coverage structure with its parts.
+inline std::shared_ptr<model::ast::location::Statement> CoverageStatement(
+    const model::ast::location::Range& range,
+    std::vector<std::shared_ptr<model::ast::location::Statement>> parts = {}) {
+  auto s = std::make_shared<model::ast::location::Statement>();
+  s->Location = range;
+  if (!parts.empty()) s->Statements = std::move(parts);
+  return s;
+}
+
+/// Foo.bar of the fixture project: an if statement holding a return, and a return.
+inline const model::ast::location::Range kBar{{4, 2}, {9, 2}}, kBarIf{{5, 3}, {7, 3}}, kBarReturn{{8, 3}, {8, 16}};
+inline std::shared_ptr<model::ast::location::Function> BarCoverage() {
+  auto f = std::make_shared<model::ast::location::Function>();
+  f->Location = kBar;
+  f->Block = CoverageStatement({{4, 31}, {9, 2}},
+                               {CoverageStatement(kBarIf, {CoverageStatement({{6, 4}, {6, 17}})}),
+                                CoverageStatement(kBarReturn)});
+  return f;
+}
+
+/// The message symbolic execution records for a thrown exception of the class.
+inline std::string Thrown(const std::string& type) {
+  namespace m = model::ast;
+  auto named = m::MakeNode<m::TypeReference>();
+  named->Name = type;
+  auto literal = m::MakeNode<m::LiteralComposite>();
+  literal->Type = named;
+  auto address = m::MakeNode<m::ExpressionUnary>();
+  address->Operator = "&";
+  address->X = literal;
+  return m::MarshalNodeJSON(address.get()).bytes;
+}
+
+/// The JUnit 4 or JUnit 5 class com.acme.`name` with the methods, which start on line 8
+/// and may call assertEquals.
+inline std::string JUnitClass(bool junit5, const std::string& methods, const std::string& name = "FooKelvatrixTest") {
+  std::string junit = junit5 ? "org.junit.jupiter.api" : "org.junit";
+  return "package com.acme;\n"
+         "\n"
+         "import static " + junit + (junit5 ? ".Assertions" : ".Assert") + ".assertEquals;\n"
+         "\n"
+         "import " + junit + ".Test;\n"
+         "\n"
+         "public class " + name + " {\n" + methods + "}\n";
+}
+
+/// A runner made for the symbol and its run of the test file.
+struct Outcome {
+  std::unique_ptr<testRunner> runner;
+  ExecuteTestFileResult result;
+};
+inline Outcome Execute(Project& project, const std::shared_ptr<model::AnalyzeSymbol>& symbol,
+                       const std::string& testPath, const std::string& source, const std::vector<std::string>& methods,
+                       const std::shared_ptr<model::AnalyzeProblem>& expected = nullptr) {
+  NewTestRunnerResult made = newTestRunnerForSymbol(*project.context->Workspace, symbol, project.options);
+  EXPECT_EQ(made.Err, nullptr) << made.Err->Text();
+  if (made.Err) return {};
+  auto file = Project::TestFile(project.data + "/" + testPath, source, methods);
+  ExecuteTestFileResult result = made.Runner->ExecuteTestFile(*file, expected);
+  return {std::move(made.Runner), std::move(result)};
+}
 
 }  // namespace kelvatrix::language::java::execute::testing

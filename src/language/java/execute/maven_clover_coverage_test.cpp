@@ -16,37 +16,31 @@ namespace {
 using testing::Project;
 using testing::ScopedVariable;
 
-const char* kFailingTest =
-    "package com.acme;\n"
-    "\n"
-    "import static org.junit.jupiter.api.Assertions.assertEquals;\n"
-    "\n"
-    "import org.junit.jupiter.api.Test;\n"
-    "\n"
-    "public class FooFailingTest {\n"
-    "\t@Test\n"
-    "\tpublic void barOfMinusOne() {\n"
-    "\t\tassertEquals(0, Foo.bar(-1));\n"
-    "\t}\n"
-    "}\n";
+const std::string kFailingTest = testing::JUnitClass(false,
+                                                     "\t@Test\n"
+                                                     "\tpublic void barOfMinusOne() {\n"
+                                                     "\t\tassertEquals(0, Foo.bar(-1));\n"
+                                                     "\t}\n",
+                                                     "FooFailingTest");
 
 TEST(MavenCloverCoverage, RealMaven) {
-  Project project("maven");
+  Project project;
   MavenCloverCoverageResult passing = MavenCloverCoverage(project.data + "/");
   ASSERT_EQ(passing.Err, nullptr) << passing.Err->Text();
   EXPECT_NE(passing.Output.find("clover.xml"), std::string::npos);
   // bar(1) runs the method, its if statement and the first return.
   EXPECT_EQ(passing.Data.CoveredLines("com/acme/Foo.java"),
-            (std::map<int64_t, bool>{{4, true}, {5, true}, {6, true}, {8, false}, {11, false}, {12, false}, {15, false}}));
+            (std::map<int64_t, bool>{
+                {4, true}, {5, true}, {6, true}, {8, false}, {11, false}, {12, false}, {15, false}}));
 
 }
 
 // A failing test still gives the coverage of the run (OpenClover's report leaves out
 // what failed tests covered).
 TEST(MavenCloverCoverage, RealMavenWithFailingTests) {
-  Project project("maven");
-  ASSERT_EQ(osutils::WriteFileAtomically(project.data + "/src/test/java/com/acme/FooFailingTest.java", kFailingTest, 0644),
-            nullptr);
+  Project project;
+  std::string test = project.data + "/src/test/java/com/acme/FooFailingTest.java";
+  ASSERT_EQ(osutils::WriteFileAtomically(test, kFailingTest, 0644), nullptr);
   MavenCloverCoverageResult failing = MavenCloverCoverage(project.data + "/");
   ASSERT_EQ(failing.Err, nullptr) << failing.Err->Text();
   EXPECT_NE(failing.Output.find("BUILD FAILURE"), std::string::npos);
@@ -56,18 +50,12 @@ TEST(MavenCloverCoverage, RealMavenWithFailingTests) {
 }
 
 TEST(MavenCloverCoverage, RunsWithoutCoverage) {
-  Project project("maven");
-  std::string bin = project.root / "bin";
-  ASSERT_EQ(osutils::MakeDirectories(bin, 0700), nullptr);
+  Project project;
   // A mvn that prints $FIRST for the test run and $SECOND for the report run and exits
   // with $STATUS.
-  ASSERT_EQ(osutils::WriteFileAtomically(bin + "/mvn",
-                                         "#!/bin/sh\n"
-                                         "case \"$*\" in *clover:setup*) echo \"$FIRST\"; exit ${STATUS:-0};; esac\n"
-                                         "echo \"$SECOND\"\n",
-                                         0700),
-            nullptr);
-  ScopedVariable path("PATH", bin + ":" + std::getenv("PATH"));
+  testing::StandIn mvn(project, "mvn",
+                       "case \"$*\" in *clover:setup*) echo \"$FIRST\"; exit ${STATUS:-0};; esac\n"
+                       "echo \"$SECOND\"");
   struct Case {
     std::string name, first, second, status, error;
   } cases[] = {

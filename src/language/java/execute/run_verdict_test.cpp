@@ -18,18 +18,7 @@ namespace {
 namespace m = model::ast;
 using parser::JavaTestCaseResult;
 using parser::JavaTestException;
-
-// The message symbolic execution records for a thrown exception of the class.
-std::string Thrown(const std::string& type) {
-  auto named = m::MakeNode<m::TypeReference>();
-  named->Name = type;
-  auto literal = m::MakeNode<m::LiteralComposite>();
-  literal->Type = named;
-  auto address = m::MakeNode<m::ExpressionUnary>();
-  address->Operator = "&";
-  address->X = literal;
-  return m::MarshalNodeJSON(address.get()).bytes;
-}
+using testing::Thrown;
 
 std::shared_ptr<model::AnalyzeProblem> Expected(const std::string& message, int64_t line = 0, int64_t column = 0) {
   auto p = std::make_shared<model::AnalyzeProblem>();
@@ -88,7 +77,8 @@ TEST(RunVerdict, ExpectedProblemRules) {
       {"launcher refused its command line",
        {"initializationError(org.junit.runner.JUnitCommandLineParseResult)", "failed",
         JavaTestException{"java.lang.IllegalArgumentException: Could not find class [com.acme.Nope]",
-                          "JUnitCommandLineParseResult.java", "org.junit.runner.JUnitCommandLineParseResult.parseParameters",
+                          "JUnitCommandLineParseResult.java",
+                          "org.junit.runner.JUnitCommandLineParseResult.parseParameters",
                           m::location::Location{100, 0}}},
        nullptr, TestError, ErrInternalUnitTestExecutionFailure},
       {"expected message that does not decode", Failed(kNPE, 12), Expected("{not json", 12), Fails, nullptr},
@@ -114,7 +104,8 @@ TEST(RunVerdict, ExpectedProblemRules) {
         EXPECT_NE(v.Observed->Text().find(c.result.Exception->Message), std::string::npos) << v.Observed->Text();
         EXPECT_EQ(v.Observed->Severity, ProblemSeverityInternal);
         EXPECT_EQ(v.Observed->File, "Foo.java");
-        EXPECT_EQ(v.Observed->Location.Start, (m::location::FileLocation{"Foo.java", c.line, c.result.Exception->Location->Column}));
+        EXPECT_EQ(v.Observed->Location.Start,
+                  (m::location::FileLocation{"Foo.java", c.line, c.result.Exception->Location->Column}));
         EXPECT_EQ(v.Observed->Location.End, v.Observed->Location.Start);
         break;
       case TestError:

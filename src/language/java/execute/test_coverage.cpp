@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "bytesutil/join.h"
 #include "executil/os_error.h"
-#include "executil/run.h"
 #include "language/java/build/dependency_jars.h"
 #include "language/java/execute/clover_report.h"
 #include "language/java/execute/function_coverage.h"
@@ -19,31 +19,20 @@ namespace kelvatrix::language::java::execute {
 
 namespace {
 
-struct JavaRun {
-  std::string Output;
-  Error Err;
-};
-
-// One OpenClover tool in the copy, with the runner's environment and default limit.
-JavaRun RunClover(const compilationRunner& runner, const std::vector<std::string>& classPath,
-                  std::vector<std::string> arguments) {
-  std::string joined;
-  for (const auto& entry : classPath) joined += (joined.empty() ? "" : ":") + entry;
-  executil::Command cmd;
-  cmd.Cmd = {runner.javaBinary, "-Djava.io.tmpdir=" + runner.copyDirectory(), "-cp", joined};
-  cmd.Cmd.insert(cmd.Cmd.end(), arguments.begin(), arguments.end());
-  cmd.Directory = runner.copyDirectory();
-  cmd.Env = runner.environment;
-  cmd.CombineOutput = true;
-  executil::RunResult run = executil::Run(cmd);
-  return {run.Result ? run.Result->StdOut : "", run.Err};
+// One OpenClover tool in the copy, with the runner's default limit.
+OutputResult RunClover(const compilationRunner& runner, const std::vector<std::string>& classPath,
+                       const std::vector<std::string>& arguments) {
+  std::vector<std::string> commandLine{runner.javaBinary, "-Djava.io.tmpdir=" + runner.copyDirectory(), "-cp",
+                                       bytesutil::Join(classPath, ":")};
+  commandLine.insert(commandLine.end(), arguments.begin(), arguments.end());
+  return OutputOf(runner.runTool(std::move(commandLine), runner.copyDirectory(), {}));
 }
 
 }  // namespace
 
 Error testRunner::instrumentCoverage(const std::string& databasePath, const std::string& sourceFilePath) {
   std::string instrumented = osutils::JoinPath(compilation->copyDirectory(), "instrumented");
-  JavaRun run = RunClover(*compilation, compilation->classPaths,
+  OutputResult run = RunClover(*compilation, compilation->classPaths,
                           {"com.atlassian.clover.CloverInstr", "--verbose", "--instrlambda", "all", "-i", databasePath,
                            "-d", instrumented + "/", sourceFilePath});
   if (run.Err) {
@@ -66,7 +55,7 @@ CoverageRangesResult testRunner::collectCoverage(const std::string& databasePath
     classPath.insert(classPath.end(), common->second.begin(), common->second.end());
   }
   std::string report = compilation->copyDirectory() + "clover.xml";
-  JavaRun run = RunClover(*compilation, classPath,
+  OutputResult run = RunClover(*compilation, classPath,
                           {"com.atlassian.clover.reporters.xml.XMLReporter", "-i", databasePath, "-o", report,
                            "--includefailcoverage", "--lineinfo", "--showinner", "--showlambda"});
   // A database without recordings shows as "No coverage recordings found" in the output.
@@ -76,7 +65,9 @@ CoverageRangesResult testRunner::collectCoverage(const std::string& databasePath
   CloverCoverageResult parsed = ParseCoveredLinesFromCloverXML(read.Bytes);
   if (parsed.Err) return {{}, parsed.Err};
   std::set<std::string> files = parsed.Data.FilePaths();
-  if (files.size() != 1) return {{}, NewInternalError(ErrTooManyResults, std::vector<std::string>(files.begin(), files.end()))};
+  if (files.size() != 1) {
+    return {{}, NewInternalError(ErrTooManyResults, std::vector<std::string>(files.begin(), files.end()))};
+  }
   FunctionCoverageResult covered = ApplyCoveredLinesToFunctionCoverage(
       parsed.Data.CoveredLines(*files.begin()), compilation->analyzeSymbol->Symbol->CoverageStructure);
   return {std::move(covered.Ranges), covered.Err};

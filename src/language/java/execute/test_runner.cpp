@@ -2,8 +2,8 @@
 
 #include <set>
 
+#include "bytesutil/join.h"
 #include "executil/errors.h"
-#include "executil/run.h"
 #include "language/java/ast/naming.h"
 #include "language/java/build/class_paths.h"
 #include "language/java/build/dependency_jars.h"
@@ -30,12 +30,6 @@ std::vector<std::string> Group(const std::string& name) {
   const auto& groups = build::DependencyJARFilePaths();
   auto it = groups.find(name);
   return it == groups.end() ? std::vector<std::string>{} : it->second;
-}
-
-std::string Joined(const std::vector<std::string>& entries, const char* separator) {
-  std::string joined;
-  for (const auto& entry : entries) joined += (joined.empty() ? "" : separator) + entry;
-  return joined;
 }
 
 // "package.Class.method" as "package.Class#method".
@@ -125,7 +119,7 @@ ExecuteTestFileResult testRunner::ExecuteTestFile(model::UnitTestFile& testFile,
 
 RunVerdict testRunner::runTests(const std::string& testFilePath, std::vector<std::string> names,
                                 const std::shared_ptr<model::AnalyzeProblem>& expected) {
-  RunResult run;
+  executil::RunResult run;
   switch (compilation->buildSystem) {
     case buildSystemKind::buildSystemKindNone:
       run = runTestsWithoutBuildSystem(testFilePath, names);
@@ -148,29 +142,23 @@ RunVerdict testRunner::runTests(const std::string& testFilePath, std::vector<std
   }
   parser::JavaTestResult parsed = parseExecutionResult(*run.Result);
   if (parsed.Err) return {nullptr, NewInternalError(parsed.Err, output), nullptr};
-  return judgeTestCaseResult(parsed.Result, run.Result->ExitStatus, output, expected,
-                             compilation->workspace.Project->Configuration->Bool("TestGeneration.DisableProblemWhitelist"));
+  bool disableWhitelist = compilation->workspace.Project->Configuration->Bool("TestGeneration.DisableProblemWhitelist");
+  return judgeTestCaseResult(parsed.Result, run.Result->ExitStatus, output, expected, disableWhitelist);
 }
 
 namespace {
 
-// A test run: the runner's environment, output merged, any exit status, and one second
-// more than a test may take.
-RunResult RunTestCommand(const compilationRunner& runner, std::vector<std::string> commandLine,
-                         const std::string& directory) {
-  executil::Command cmd;
-  cmd.Cmd = std::move(commandLine);
-  cmd.CombineOutput = true;
-  cmd.IgnoreExitError = true;
-  cmd.Timeout = runner.options.UnitTestTimeout + std::chrono::seconds(1);
-  executil::SandboxProfile profile{directory, runner.environment};
-  executil::RunResult run = executil::RunSandboxed(profile, cmd);
-  return {run.Result, run.Err};
+// A test run: any exit status, and one second more than a test may take.
+executil::RunResult RunTestCommand(const compilationRunner& runner, std::vector<std::string> commandLine,
+                                   const std::string& directory) {
+  return runner.runTool(std::move(commandLine), directory, runner.options.UnitTestTimeout + std::chrono::seconds(1),
+                        true);
 }
 
 }  // namespace
 
-RunResult testRunner::runTestsWithoutBuildSystem(const std::string& testFilePath, std::vector<std::string>& names) {
+executil::RunResult testRunner::runTestsWithoutBuildSystem(const std::string& testFilePath,
+                                                           std::vector<std::string>& names) {
   TestFrameworkResult framework = compilation->options.Writing->TestFrameworkForWorkspace(compilation->workspace);
   if (framework.Err) return {nullptr, framework.Err};
   std::vector<std::string> launcher;
@@ -188,24 +176,24 @@ RunResult testRunner::runTestsWithoutBuildSystem(const std::string& testFilePath
   }
   std::vector<std::string> commandLine{compilation->javaBinary,
                                        "-Djava.io.tmpdir=" + compilation->copyDirectory(), "-cp",
-                                       Joined(compilation->classPaths, ":"), "-enableassertions"};
+                                       bytesutil::Join(compilation->classPaths, ":"), "-enableassertions"};
   commandLine.insert(commandLine.end(), launcher.begin(), launcher.end());
   return RunTestCommand(*compilation, std::move(commandLine), osutils::ParentDirectory(testFilePath));
 }
 
-RunResult testRunner::runTestsWithGradle(const std::vector<std::string>& names) {
+executil::RunResult testRunner::runTestsWithGradle(const std::vector<std::string>& names) {
   // Gradle takes one filter per "--tests"; further names would be read as tasks.
   std::vector<std::string> commandLine{"gradle", "test"};
   for (const auto& name : names) commandLine.insert(commandLine.end(), {"--tests", name});
   return RunTestCommand(*compilation, std::move(commandLine), compilation->copyDirectory());
 }
 
-RunResult testRunner::runTestsWithMaven(const std::vector<std::string>& names) {
+executil::RunResult testRunner::runTestsWithMaven(const std::vector<std::string>& names) {
   std::vector<std::string> marked;
   for (const auto& name : names) marked.push_back(WithMethodMark(name));
   return RunTestCommand(*compilation,
                         {"mvn", "--errors", "-Dcheckstyle.skip=true", "-Dspring-javaformat.skip=true",
-                         "-Dtest=" + Joined(marked, ","), "test"},
+                         "-Dtest=" + bytesutil::Join(marked, ","), "test"},
                         compilation->copyDirectory());
 }
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "executil/execution_result.h"
 #include "language/java/execute/compilation_runner.h"
 #include "language/java/execute/coverage_outcome.h"
 #include "language/java/execute/run_verdict.h"
@@ -21,11 +20,6 @@ namespace kelvatrix::language::java::execute {
 struct ExecuteTestFileResult {
   std::shared_ptr<model::ProjectTestResult> Result;
   std::vector<Error> Problems;
-  Error Err;
-};
-
-struct RunResult {
-  std::shared_ptr<executil::ExecutionResult> Result;
   Error Err;
 };
 
@@ -51,9 +45,9 @@ class testRunner {
   RunVerdict runTests(const std::string& testFilePath, std::vector<std::string> names,
                       const std::shared_ptr<model::AnalyzeProblem>& expected);
   /// JUnitCore with each test class once, or the console launcher with every method.
-  RunResult runTestsWithoutBuildSystem(const std::string& testFilePath, std::vector<std::string>& names);
-  RunResult runTestsWithGradle(const std::vector<std::string>& names);
-  RunResult runTestsWithMaven(const std::vector<std::string>& names);
+  executil::RunResult runTestsWithoutBuildSystem(const std::string& testFilePath, std::vector<std::string>& names);
+  executil::RunResult runTestsWithGradle(const std::vector<std::string>& names);
+  executil::RunResult runTestsWithMaven(const std::vector<std::string>& names);
   /// The one test's result from the console output or the build tool's reports.
   parser::JavaTestResult parseExecutionResult(const executil::ExecutionResult& result);
 

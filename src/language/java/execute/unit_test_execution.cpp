@@ -63,11 +63,13 @@ ExecuteUnitTestResult execute(const model::AnalyzeContext& context, const Analyz
 
 ExecuteUnitTestResult ExecuteUnitTest(const model::AnalyzeContext& context, const AnalyzeTests& tests,
                                       const ExecuteOptions& options) {
-  try {
-    return execute(context, tests, options);
-  } catch (...) {
-    return {{}, NewRecoverPanic(PanicValue(std::current_exception()))};
-  }
+  ExecuteUnitTestResult out;
+  Error crash = RecoverPanics([&]() -> Error {
+    out = execute(context, tests, options);
+    return nullptr;
+  });
+  if (crash) return {{}, crash};
+  return out;
 }
 
 }  // namespace kelvatrix::language::java::execute

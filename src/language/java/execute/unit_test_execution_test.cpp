@@ -15,21 +15,14 @@ namespace kelvatrix::language::java::execute {
 namespace {
 
 namespace m = model::ast;
+using testing::BarCoverage;
 using testing::Project;
 
-const char* kSource =
-    "package com.acme;\n"
-    "\n"
-    "import static org.junit.jupiter.api.Assertions.assertEquals;\n"
-    "\n"
-    "import org.junit.jupiter.api.Test;\n"
-    "\n"
-    "public class FooKelvatrixTest {\n"
-    "\t@Test\n"
-    "\tpublic void testBar() {\n"
-    "\t\tassertEquals(-2, Foo.bar(-1));\n"
-    "\t}\n"
-    "}\n";
+const std::string kSource = testing::JUnitClass(true,
+                                                "\t@Test\n"
+                                                "\tpublic void testBar() {\n"
+                                                "\t\tassertEquals(-2, Foo.bar(-1));\n"
+                                                "\t}\n");
 
 std::shared_ptr<model::AnalyzeTest> TestOf(const std::shared_ptr<model::AnalyzeSymbol>& symbol,
                                            std::vector<std::shared_ptr<model::AnalyzeProblem>> recorded = {}) {
@@ -42,25 +35,10 @@ std::shared_ptr<model::AnalyzeTest> TestOf(const std::shared_ptr<model::AnalyzeS
   return test;
 }
 
-std::shared_ptr<m::location::Function> BarCoverage() {
-  auto statement = [](m::location::Range r) {
-    auto s = std::make_shared<m::location::Statement>();
-    s->Location = r;
-    return s;
-  };
-  auto f = std::make_shared<m::location::Function>();
-  f->Location = {{4, 2}, {9, 2}};
-  f->Block = statement({{4, 31}, {9, 2}});
-  auto condition = statement({{5, 3}, {7, 3}});
-  condition->Statements = std::vector{statement({{6, 4}, {6, 17}})};
-  f->Block->Statements = std::vector{condition, statement({{8, 3}, {8, 16}})};
-  return f;
-}
-
 TEST(ExecuteUnitTest, RunsEachTestFromItsGeneratedFile) {
-  Project project("plain");
+  Project project;
   project.Configuration().Set("TestGeneration.TestsPath", std::string("test"));
-  auto bar = project.Symbol("src/com/acme/Foo.java", "com/acme", "com/acme/Foo//bar", 4, 9, BarCoverage());
+  auto bar = project.Symbol("src/main/java/com/acme/Foo.java", "com/acme", "com/acme/Foo//bar", 4, 9, BarCoverage());
   int generated = 0;
   project.writing->generate = [&](const model::AnalyzeContext& context, const AnalyzeTests& tests) {
     ++generated;
@@ -86,15 +64,17 @@ TEST(ExecuteUnitTest, RunsEachTestFromItsGeneratedFile) {
     EXPECT_EQ(result->Result->Symbol, bar->Symbol);
     EXPECT_TRUE(result->Result->TestResult->Problems.empty());
     // x = -1 passes over the if statement to the last return.
-    EXPECT_EQ(result->Result->TestResult->CodeCoverage, (std::vector<m::location::Range>{{{8, 3}, {8, 16}}}));
+    EXPECT_EQ(result->Result->TestResult->CodeCoverage, (std::vector<m::location::Range>{testing::kBarReturn}));
   }
   EXPECT_TRUE(osutils::ReadDirectory(project.BuildPath()).Entries.empty());
 }
 
 TEST(ExecuteUnitTest, Failures) {
-  Project project("plain");
-  auto bar = project.Symbol("src/com/acme/Foo.java", "com/acme", "com/acme/Foo//bar", 4, 9, BarCoverage());
-  project.writing->generate = [](const model::AnalyzeContext&, const AnalyzeTests&) { return GenerateUnitTestResult{}; };
+  Project project;
+  auto bar = project.Symbol("src/main/java/com/acme/Foo.java", "com/acme", "com/acme/Foo//bar", 4, 9, BarCoverage());
+  project.writing->generate = [](const model::AnalyzeContext&, const AnalyzeTests&) {
+    return GenerateUnitTestResult{};
+  };
   ExecuteUnitTestResult r = ExecuteUnitTest(*project.context, {TestOf(bar)}, project.options);
   EXPECT_TRUE(ContainsError(r.Err, ErrTestGenerationUnexpectedNumberOfTestFiles)) << (r.Err ? r.Err->Text() : "");
   EXPECT_TRUE(r.UnitTestResults.empty());
