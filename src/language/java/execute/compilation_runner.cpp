@@ -3,12 +3,11 @@
 #include <stdlib.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
 
+#include "bytesutil/join.h"
 #include "executil/errors.h"
 #include "executil/os_error.h"
-#include "bytesutil/join.h"
 #include "language/java/build/dependency_jars.h"
 #include "language/java/build/java_installation.h"
 #include "language/java/build/maven/dependency_command.h"

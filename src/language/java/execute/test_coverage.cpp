@@ -33,8 +33,8 @@ OutputResult RunClover(const compilationRunner& runner, const std::vector<std::s
 Error testRunner::instrumentCoverage(const std::string& databasePath, const std::string& sourceFilePath) {
   std::string instrumented = osutils::JoinPath(compilation->copyDirectory(), "instrumented");
   OutputResult run = RunClover(*compilation, compilation->classPaths,
-                          {"com.atlassian.clover.CloverInstr", "--verbose", "--instrlambda", "all", "-i", databasePath,
-                           "-d", instrumented + "/", sourceFilePath});
+                               {"com.atlassian.clover.CloverInstr", "--verbose", "--instrlambda", "all", "-i",
+                                databasePath, "-d", instrumented + "/", sourceFilePath});
   if (run.Err) {
     log::Debugf("Java unit test instrumentation:\n%s", run.Output);
     return NewInternalError(run.Err, run.Output);
@@ -56,8 +56,8 @@ CoverageRangesResult testRunner::collectCoverage(const std::string& databasePath
   }
   std::string report = compilation->copyDirectory() + "clover.xml";
   OutputResult run = RunClover(*compilation, classPath,
-                          {"com.atlassian.clover.reporters.xml.XMLReporter", "-i", databasePath, "-o", report,
-                           "--includefailcoverage", "--lineinfo", "--showinner", "--showlambda"});
+                               {"com.atlassian.clover.reporters.xml.XMLReporter", "-i", databasePath, "-o", report,
+                                "--includefailcoverage", "--lineinfo", "--showinner", "--showlambda"});
   // A database without recordings shows as "No coverage recordings found" in the output.
   if (run.Err) return {{}, NewInternalError(run.Err, run.Output)};
   osutils::ReadFileResult read = osutils::ReadFile(report);
