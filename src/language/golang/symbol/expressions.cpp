@@ -207,8 +207,10 @@ Handled<Ref<mast::Expression>> Transpiler::handleBasicLiteral(const goast::Node&
 Handled<Ref<mast::Expression>> Transpiler::handleIdentifier(const goast::Node& ident) {
   std::string name(ident.Text(Field::Ident_Name));
   auto range = location(&ident);
-  if (name == "nil") return {withRange(MakeNode<mast::Nil>(), range), nullptr};
-  if (name == "true" || name == "false") {
+  // A declaration may shadow these names (a parameter `true`): then it is the one meant.
+  const bool predeclared = isPredeclared(ident);
+  if (name == "nil" && predeclared) return {withRange(MakeNode<mast::Nil>(), range), nullptr};
+  if ((name == "true" || name == "false") && predeclared) {
     if (!range.IsValid()) return {name == "true" ? mast::DefaultConstantTrue() : mast::DefaultConstantFalse(), nullptr};
     return {withRange(literal(mast::TypeBoolean, name), range), nullptr};
   }
@@ -230,6 +232,15 @@ Handled<Ref<mast::Expression>> Transpiler::handleIdentifier(const goast::Node& i
 }
 
 Handled<Ref<mast::Expression>> Transpiler::handleBinaryExpression(const goast::Node& expr) {
+  std::string_view token = expr.Text(Field::BinaryExpr_Op);
+  if ((token == "<<" || token == ">>") && expr.Facts && expr.Facts->Value) {
+    // A shift of constants is the constant the type checker computed; as an untyped
+    // literal it takes the type of its context, as Go gives it.
+    const goast::TypeRecord* type = typeOf(expr);
+    if (type && type->Kind == "basic" && (type->Info & kBasicIsInteger) != 0) {
+      return {withRange(literal(mast::TypeInteger, *expr.Facts->Value), location(&expr)), nullptr};
+    }
+  }
   auto x = handleExpression(expr.Child(Field::BinaryExpr_X));
   if (x.Err) return x;
   auto y = handleExpression(expr.Child(Field::BinaryExpr_Y));

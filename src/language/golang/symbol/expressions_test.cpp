@@ -28,6 +28,10 @@ func (e *E) Error() string { return "" }
 // Composite, function, index, slice and star expressions of one package.
 TEST(GoExpressions, Table) {
   std::vector<BodyCase> cases = {
+      // Parameters named like predeclared constants are those parameters.
+      {"func shadowed(true, nil int) bool { return true == nil }", "block([return([==(true, nil)])])"},
+      // A shift of constants is the constant value, typed by its context.
+      {"func constantShift(n int) bool { return n > 1<<3 }", "block([return([>(n, 8)])])"},
       {"func point() Point { return Point{X: 1, Y: 2} }",
        "block([return([composite(reference(ex/Point), [fieldvalue(X, 1), fieldvalue(Y, 2)])])])"},
       {"func positional() Point { return Point{1, 2} }",
