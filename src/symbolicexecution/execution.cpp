@@ -156,6 +156,11 @@ void kelvatrixExecution::markPathAsUnsupported(Path& path) {
   }
 }
 
+void kelvatrixExecution::markPathAsReadingUnknownGlobal(Path& path, const std::string& name) {
+  if (reportedUnknownGlobals.insert(name).second) sendProblem(NewInternalError(ErrUnknownGlobalValue, name));
+  markPathAsUnsupported(path);
+}
+
 Error kelvatrixExecution::markUNSATandUpdateReachability(Path& path, const ast::Ref<ast::Node>& node,
                                                          const ast::Ref<ast::Node>& parent) {
   // After a map lookup split the path, an impossible branch proves nothing.

@@ -148,6 +148,7 @@ namespace kelvatrix {
   X(ErrUnknownFieldOrMethod, "unknown field or method") \
   X(ErrUnknownFunction, "unknown function") \
   X(ErrUnknownGlobal, "unknown global") \
+  X(ErrUnknownGlobalValue, "unsupported read of a global variable of unknown value") \
   X(ErrUnknownIdentifier, "unknown identifier") \
   X(ErrUnknownImport, "unknown import") \
   X(ErrUnknownKind, "unknown kind") \
