@@ -6,6 +6,7 @@
 #include "language/golang/ast/predeclared.h"
 #include "language/golang/symbol/binary_operators.h"
 #include "language/golang/symbol/transpiler.h"
+#include "model/ast/type_relations.h"
 #include "mathutil/floats.h"
 #include "mathutil/go_int.h"
 #include "model/ast/predefined.h"
@@ -266,6 +267,15 @@ Handled<Ref<mast::Expression>> Transpiler::handleBinaryExpression(const goast::N
   const goast::TypeTables* tables = types();
   const goast::Node* left = expr.Child(Field::BinaryExpr_X);
   const goast::TypeRecord* leftType = tables && left->Facts ? tables->Type(left->Facts->Type) : nullptr;
+  // An untyped constant shifted by a variable count takes the type its context gives
+  // it (uint64 in x&(1<<i) for a uint64 x), which the type checker records.
+  if (auto constant = mast::As<mast::Literal>(b->X); constant && left->Facts && left->Facts->Value && leftType &&
+                                                      leftType->Kind == "basic" && !leftType->Untyped) {
+    const auto& table = goast::GoPrimitiveTypeToSymbolicType();
+    if (auto typed = table.find(leftType->Name); typed != table.end()) {
+      if (Error e = mast::SetLiteralTypes(Scope(), b->X, typed->second)) return {nullptr, nodeError(e, expr)};
+    }
+  }
   bool integer = leftType && leftType->Kind == "basic" && (leftType->Info & kBasicIsInteger) != 0;
   if (op == ">>") {
     if (!integer) return {nullptr, nodeError(ErrUnsupportedType, expr)};
