@@ -106,6 +106,9 @@ class kelvatrixExecution {
   /// Closes a path that reads a global whose value the translation does not know,
   /// as unsupported code closes it, and reports the global once per function.
   void markPathAsReadingUnknownGlobal(Path& path, const std::string& name);
+  /// Whether the path's script bounds the length of a string or slice, so that an
+  /// impossible branch may be one only below the bounds.
+  bool boundsSizes(Path& path);
   Error markUNSATandUpdateReachability(Path& path, const ast::Ref<ast::Node>& node, const ast::Ref<ast::Node>& parent);
   /// Closes a path for a reason (trace log and metrics).
   void closePath(Path& path, const metrics::PathClosedReason& reason);
