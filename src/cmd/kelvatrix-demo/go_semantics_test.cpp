@@ -12,6 +12,7 @@ namespace kelvatrix::cmd::kelvatrix_demo {
 namespace {
 
 using osutils::testing::TemporaryDirectory;
+using osutils::testing::RunShell;
 using testing::CaseOutcomes;
 
 TEST(GoSemanticsCorpus, WrittenTestsAssertWhatGoDoes) {
@@ -57,6 +58,53 @@ TEST(GoSemanticsCorpus, WrittenTestsAssertWhatGoDoes) {
   EXPECT_NE(strings.find("func TestKelvatrixRuneText("), std::string::npos) << strings;
   std::printf("semantic corpus: %zu cases, %zu pass, %zu fail with the panic their comment names\n", outcomes.Cases,
               outcomes.Passed, outcomes.FailedAsNamed);
+}
+
+// Valid Go that was refused, reported falsely or written tests for that did not
+// compile, in one package beside the user's own test file (which imports testing
+// under another name, as the package declares its own testing and assert).
+TEST(GoValidCode, EveryFunctionGetsTestsThatCompileBesideTheUsersOwn) {
+  TemporaryDirectory dir;
+  const std::string project = dir / "project";
+  ASSERT_EQ(osutils::testing::CopyTree(std::string(KVX_SOURCE_DIR) + "/src/cmd/kelvatrix-demo/testdata/govalid", project),
+            nullptr);
+  ASSERT_EQ(osutils::MakeDirectories(dir / "home", 0700), nullptr);
+  auto run = testing::RunKelvatrix(project, dir / "home");
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  const std::string written = osutils::ReadFile(project + "/src/valid/valid_kelvatrix_test.go").Bytes;
+  struct Case {
+    const char* function;
+    const char* falseProblem;  // what the program once said instead, if it said anything
+  } cases[] = {
+      {"Forever", "missing return statement"},
+      {"B", "not all elements have the same type"},
+      {"F", nullptr},
+      {"G", nullptr},
+      {"L", "unreachable code"},
+      {"Must", "missing return statement"},
+      {"Sign", "missing return statement"},
+      {"Pos", "already declared"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.function);
+    EXPECT_NE(run.Output.find("valid." + std::string(c.function) + ": computing test cases"), std::string::npos)
+        << run.Output;
+    EXPECT_EQ(run.Output.find("valid." + std::string(c.function) + ": computed 0 unit tests"), std::string::npos)
+        << run.Output;
+    EXPECT_NE(written.find("func TestKelvatrix" + std::string(c.function) + "("), std::string::npos) << written;
+  }
+  for (const auto& c : cases) {
+    if (c.falseProblem) EXPECT_EQ(run.Output.find(c.falseProblem), std::string::npos) << c.falseProblem;
+  }
+  EXPECT_NE(written.find("kelvatrixAssert \"github.com/stretchr/testify/assert\""), std::string::npos) << written;
+  EXPECT_NE(written.find("kelvatrixTesting \"testing\""), std::string::npos) << written;
+
+  CaseOutcomes outcomes = testing::CheckWrittenTests(project, "valid", {"valid_kelvatrix_test.go"});
+  EXPECT_EQ(outcomes.Passed + outcomes.FailedAsNamed, outcomes.Cases);
+  EXPECT_GE(outcomes.FailedAsNamed, 1u);  // Must panics with "negative"
+  // The user's own test still builds and passes beside the written file.
+  auto own = RunShell("cd " + project + "/src/valid && " + testing::GoEnvironment(project) + " go test -run '^TestOwn$' . 2>&1");
+  EXPECT_EQ(own.Status, 0) << own.Output;
 }
 
 }  // namespace
