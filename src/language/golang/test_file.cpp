@@ -160,6 +160,7 @@ GenerateUnitTestResult generate(const model::AnalyzeContext& context, const Anal
       model::config::GetIfExists<model::UnitTestStyle>(Configuration(workspace), "TestGeneration.UnitTestStyle");
   auto made = unittest::NewTestStyler(start.Source, start.IsKelvatrixTestFile, generator, style.value, helper);
   if (made.Err) return {{}, {}, made.Err};
+  made.Styler->ReadPackageOf(start.Path);
 
   if (const auto& first = tests.front(); first->Symbol) {
     auto loaded = first->Symbol->LoadDependencies(workspace.CachePath, generator->Scope);

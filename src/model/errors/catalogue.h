@@ -148,6 +148,7 @@ namespace kelvatrix {
   X(ErrUnknownFieldOrMethod, "unknown field or method") \
   X(ErrUnknownFunction, "unknown function") \
   X(ErrUnknownGlobal, "unknown global") \
+  X(ErrUnknownGlobalValue, "unsupported read of a global variable of unknown value") \
   X(ErrUnknownIdentifier, "unknown identifier") \
   X(ErrUnknownImport, "unknown import") \
   X(ErrUnknownKind, "unknown kind") \
@@ -313,7 +314,9 @@ namespace kelvatrix {
   X(RuntimeExceptionMaxLoopDepthReached, "test generation stopped because the maximum loop depth was reached") \
   X(RuntimeExceptionMaxRecursionDepthReached, "test generation stopped because the maximum recursion depth was reached") \
   X(RuntimeExceptionMemoryOutOfBound, "memory error: out of bound pointer") \
+  X(RuntimeExceptionNegativeShiftAmount, "negative shift amount") \
   X(RuntimeExceptionNilDereference, "nil dereference") \
+  X(RuntimeExceptionNilMapAssignment, "assignment to entry in nil map") \
   X(RuntimeExceptionOverflowAddition, "overflow of addition") \
   X(RuntimeExceptionOverflowCast, "overflow of cast") \
   X(RuntimeExceptionOverflowDivision, "overflow of division") \
