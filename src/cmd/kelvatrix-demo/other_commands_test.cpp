@@ -96,7 +96,11 @@ TEST_F(OtherCommands, RunExploresTheEntryPointAndWritesItsCoverage) {
   EXPECT_EQ(r.Status, 0) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("ERROR"), std::string::npos) << r.Stderr;
   std::string coverage = Slurp(io / "cov/c.json");
-  EXPECT_TRUE(coverage.starts_with("[") || coverage == "null") << coverage;
+  // The explored paths cover both bodies.
+  EXPECT_TRUE(coverage.starts_with("[{")) << coverage;
+  for (const char* range : {"\"FileRange\":\"main.go:3:19-main.go:8:1\"", "\"FileRange\":\"main.go:10:13-main.go:12:1\""}) {
+    EXPECT_NE(coverage.find(range), std::string::npos) << range << coverage;
+  }
   struct stat st {};
   ASSERT_EQ(::stat((io / "cov").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0750u);

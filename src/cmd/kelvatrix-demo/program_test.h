@@ -32,6 +32,11 @@ inline std::string ProgramPath() {
   return (exe.parent_path().parent_path() / "bin" / "kelvatrix").string();
 }
 
+/// The Go tests' build cache inside the build tree, kept between runs.
+inline std::string GoCache() {
+  return (std::filesystem::path(ProgramPath()).parent_path().parent_path() / "go-test-cache").string();
+}
+
 inline std::string Slurp(const std::string& path) {
   auto r = osutils::ReadFile(path);
   return r.Bytes;
@@ -76,6 +81,9 @@ class ProgramTest : public ::testing::Test {
     bool hasPath = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("PATH="); });
     // The machine's go, wherever it is installed, and the system's tools.
     if (!hasPath) env.push_back("PATH=" + std::string(kvxGoRoot()) + "/bin:/usr/bin:/bin");
+    // A fresh cache would cost seconds of compiling for every run of go.
+    bool hasCache = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("GOCACHE="); });
+    if (!hasCache) env.push_back("GOCACHE=" + GoCache());
     return RunProgram(args, env, io);
   }
   TemporaryDirectory home;
