@@ -1,7 +1,5 @@
 #include "cmd/kelvatrix-local/cmd/generic_test_generation.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -86,11 +84,7 @@ Error commandGenericTestGeneration::Init(frame::Object*) {
     return NewInternalError(executil::NewOsError("lstat", workspace, errno), workspace);
   }
   workspace = resolved;
-  struct stat st {};
-  if (::stat(workspace.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    return NewInternalError(NewError("not a directory"), workspace);
-  }
-  return nullptr;
+  return CheckWorkspaceDirectory(workspace);
 }
 
 Error commandGenericTestGeneration::Close() {
