@@ -9,6 +9,7 @@
 #include "executil/os_error.h"
 #include "log/log.h"
 #include "cmd/kelvatrix-local/cmd/memory_limit.h"
+#include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "model/errors/internal_error.h"
 #include "model/test_generation.h"
 
@@ -78,6 +79,9 @@ Error commandGenericTestGeneration::ParseArgs(frame::Parser& p, const std::vecto
 
 Error commandGenericTestGeneration::Init(frame::Object*) {
   wantStructuredOutput = !GeneralOptions.Output.empty() && GeneralOptions.Output != "none";
+  // Standard output then carries the result alone, which a script can parse.
+  const std::string& output = GeneralOptions.Output;
+  if (options != nullptr && (output == "go" || output == "json")) options->FeedbackToStandardError = true;
   std::string& workspace = WorkspaceFilterOptions.Workspace.WorkspacePath;
   char resolved[PATH_MAX];
   if (::realpath(workspace.c_str(), resolved) == nullptr) {

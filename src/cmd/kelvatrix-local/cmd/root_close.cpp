@@ -39,7 +39,12 @@ Error Command::Close() {
     logEnvironmentInformation();
   }
   closeTelemetry();
-  if (!FeatureFlags.DisableFeedbackMessage) (void)frame::WriteStandardOutput(FeedbackLine());
+  if (FeatureFlags.DisableFeedbackMessage) return nullptr;
+  if (FeedbackToStandardError) {
+    (void)frame::WriteStandardError(FeedbackLine());
+  } else {
+    (void)frame::WriteStandardOutput(FeedbackLine());
+  }
   return nullptr;
 }
 

@@ -92,6 +92,10 @@ class Command : public frame::Object,
   /// The event from which every command derives its own.
   std::shared_ptr<api::model::TelemetryEvent> TelemetryEventRoot;
 
+  /// Set by a command whose standard output carries a machine-readable result, so
+  /// that the feedback line goes to standard error instead.
+  bool FeedbackToStandardError = false;
+
   /// What the watchdog measures; tests put a fixed size in.
   MemoryMeasure memoryMeasure = AllocatedHeapBytes;
 
