@@ -78,6 +78,8 @@ struct TestsResult {
 struct SymbolTestsResult {
   std::shared_ptr<symbolicexecution::types::Result> Result;
   AnalyzeTests Tests;
+  /// The engine failed; its error became the symbol's problem.
+  bool Failed = false;
   Error Err;
 };
 
@@ -116,7 +118,15 @@ class Generator {
 
   const language::AdapterRegistry& Registry() const;
 
+  /// Whether every function of the run was explored to the end: no interrupt, no
+  /// failed translation or exploration, none that ended without a test (a time-out
+  /// or a failing solver). Only then may an unfiltered run delete the generated
+  /// test files it did not rewrite.
+  bool ExploredToTheEnd() const { return exploredToTheEnd_; }
+
  private:
+  bool exploredToTheEnd_ = true;
+
   UnitTestFilesResult update(const std::map<std::string, AnalyzeTests>& perFile, language::TestFileNamePattern pattern,
                              FileUpdatePolicy policy);
 };

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "cmd/kelvatrix-local/generate/generator.h"
+#include "cmd/kelvatrix-local/generate/interrupt.h"
 #include "cmd/kelvatrix-local/generate/workspace_files.h"
 #include "fmt/sprintf.h"
 #include "language/format_error.h"
@@ -166,6 +167,11 @@ UnitTestFilesResult Generator::AppendTestFiles(const std::map<std::string, Analy
 
 UnitTestFilesResult Generator::UpdateKelvatrixTestSuite(const std::map<std::string, AnalyzeTests>& perFile) {
   bool unfiltered = model::Filter::Arguments(AnalyzeContext->Filter.get()).empty();
+  if (unfiltered && (!ExploredToTheEnd() || Interrupted())) {
+    // The tests of what was not explored to the end would be lost.
+    log::Info("Keeping the unit test files that were not rewritten, since not every function was explored to the end");
+    unfiltered = false;
+  }
   return update(perFile, language::TestFileNamePattern::TestFileNamePatternKelvatrix,
                 unfiltered ? FileUpdatePolicy::FileUpdatePolicyOverwriteAll
                            : FileUpdatePolicy::FileUpdatePolicyOverwriteUpdated);

@@ -59,6 +59,43 @@ TEST_F(DriverTest, StaleGeneratedFilesGoOnlyAfterAnUnfilteredRun) {
   }
 }
 
+// A failing solver, a time-out or an engine error must not pass for a source that
+// no longer gives tests; a function the engine skips does.
+TEST_F(DriverTest, StaleGeneratedFilesStayWhenAnExplorationWasCut) {
+  AddSymbol("a.go", "A");
+  AddSymbol("b.go", "B");
+  go->existing = {workspaceDir + "/gone_kelvatrix_test.go"};
+  using Outcome = std::optional<symbolicexecution::AnalyzeOutcome>;
+  struct Case {
+    const char* name;
+    std::function<Outcome()> second;
+    Error symbolsErr;
+    bool deleted;
+  };
+  const std::vector<Case> cases = {
+      {"skipped by the engine", [] { return Outcome(symbolicexecution::AnalyzeOutcome{}); }, nullptr, true},
+      {"explored without a test",
+       [] { return Outcome(symbolicexecution::AnalyzeOutcome{std::make_shared<symbolicexecution::types::Result>(), nullptr}); },
+       nullptr, false},
+      {"engine error", [] { return Outcome(symbolicexecution::AnalyzeOutcome{nullptr, NewError("solver crashed")}); },
+       nullptr, false},
+      {"translation failed", [] { return Outcome(); }, NewError("helper crashed"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("gone_kelvatrix_test.go", "old");
+    go->symbolsErr = c.symbolsErr;
+    onCall = [&](int call, const symbolicexecution::Context&) { return call % 2 == 0 ? c.second() : Outcome(); };
+    engineCalls = 0;
+    auto g = NewRun();
+    TestsResult t = Explore(*g);
+    ASSERT_EQ(t.Err, nullptr);
+    ASSERT_EQ(g->UpdateKelvatrixTestSuite(t.Maps.PerFile).Err, nullptr);
+    EXPECT_EQ(!fs::exists(workspaceDir + "/gone_kelvatrix_test.go"), c.deleted) << logs->out;
+    if (!c.deleted) EXPECT_EQ(Read(workspaceDir + "/gone_kelvatrix_test.go"), "old");
+  }
+}
+
 TEST_F(DriverTest, PlantedLinksRedirectNoWriteAndNoDeletion) {
   Write("../outside/victim", "keep");
   Write("../outside/stale", "keep");
@@ -187,6 +224,7 @@ TEST_F(DriverTest, InterruptDuringTheThirdSymbolKeepsThreeSymbolsTests) {
   ASSERT_EQ(t.Err, nullptr);
   EXPECT_EQ(engineCalls, 3);
   EXPECT_EQ(t.Maps.PerFile["a.go"].size(), 3u);
+  EXPECT_FALSE(g->ExploredToTheEnd());
 
   EXPECT_EXIT(::raise(SIGINT), ::testing::ExitedWithCode(1), "Received termination signalExiting immediatelly");
 }
