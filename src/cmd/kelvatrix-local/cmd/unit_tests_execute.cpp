@@ -65,6 +65,7 @@ Error commandUnitTests::Execute(const std::vector<std::string>&) {
       options->sendErrorReport("cli-command-unit-tests-results-error", printingErr);
       log::Error(printingErr);
     }
+    err = run.WriteErr;
     return nullptr;
   });
   if (crash) return err ? Error(NewCompoundError(crash, {}, err)) : crash;

@@ -86,6 +86,9 @@ struct SymbolTestsResult {
 struct UnitTestFilesResult {
   std::vector<std::shared_ptr<model::UnitTestFile>> Files;
   Error Err;
+  /// Paths, relative to the workspace, of the files that could not be written; each
+  /// is also a problem of the run's result.
+  std::vector<std::string> Unwritten;
 };
 
 struct TestReviewFileResult {

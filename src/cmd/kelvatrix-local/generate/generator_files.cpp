@@ -12,6 +12,7 @@
 #include "log/log.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "model/test_generation.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::generate {
@@ -31,10 +32,11 @@ std::string AbsoluteOf(const std::string& workspacePath, const std::string& path
   return (fs::path(workspacePath) / path).lexically_normal().string();
 }
 
-// Writes the files of each source path; single failures are logged and skipped.
+// Writes the files of each source path; single failures are logged and skipped, and
+// the test files that could not be written are collected in `unwritten`.
 Error writeTestFiles(const std::string& workspacePath, std::map<std::string, bool>& existing,
                      const std::vector<std::string>& sourcePaths, FileUpdatePolicy policy, bool hideInternal,
-                     const Step& step) {
+                     const Step& step, std::vector<std::pair<std::string, Error>>& unwritten) {
   auto userForm = [&](const Error& err) { return language::FormatError(nullptr, err, hideInternal); };
   for (const std::string& source : sourcePaths) {
     StepResult r = step(source);
@@ -52,15 +54,17 @@ Error writeTestFiles(const std::string& workspacePath, std::map<std::string, boo
         log::Errorf("%s: cannot convert %s to a relative file path %s", source, absolute, relative.Err->Text());
         continue;
       }
-      if (auto it = existing.find(absolute); it != existing.end()) {
-        log::Infof("%s: updated unit test file %s", source, relative.Path);
-        it->second = false;
-      } else {
-        log::Infof("%s: generated unit test file %s", source, relative.Path);
-      }
+      auto found = existing.find(absolute);
+      // Never deleted afterwards, written or not.
+      if (found != existing.end()) found->second = false;
       WriteBelowResult written = WriteFileBelow(
           workspacePath, relative.Path, std::string_view(reinterpret_cast<const char*>(file->Data.data()), file->Data.size()));
-      if (!written.Err) continue;
+      if (!written.Err) {
+        log::Infof(found != existing.end() ? "%s: updated unit test file %s" : "%s: generated unit test file %s", source,
+                   relative.Path);
+        continue;
+      }
+      unwritten.emplace_back(relative.Path, written.Err);
       if (written.Directory) {
         const std::string directory = fs::path(absolute).parent_path().string();
         language::FormatErrorResult f = userForm(written.Err);
@@ -150,9 +154,15 @@ UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>&
     return {generated.UnitTestFiles, nullptr};
   };
   const std::string workspacePath = AnalyzeContext->Workspace->Project->DataPath;
+  std::vector<std::pair<std::string, Error>> unwritten;
   if (Error err = writeTestFiles(workspacePath, existing.Files, sources, policy,
-                                 AnalyzeContext->FeatureFlags.HideSensitiveInformation, step)) {
+                                 AnalyzeContext->FeatureFlags.HideSensitiveInformation, step, unwritten)) {
     return {{}, err};
+  }
+  // Counted in the summary as errors, and in the command's outcome.
+  for (const auto& [path, err] : unwritten) {
+    Result->AddProblem(NewUserProblemWithErrorSeverity(err, path));
+    out.Unwritten.push_back(path);
   }
   return out;
 }
