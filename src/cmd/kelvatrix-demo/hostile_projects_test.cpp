@@ -1,0 +1,53 @@
+// Runs that a careful user or a hostile repository attacks, as the program with the
+// real solver and go: links that loop, interrupts, awkward options and files. What
+// counts is that existing tests are kept whole or replaced by complete new ones, and
+// that every run ends soon with a status that says what happened.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "cmd/kelvatrix-demo/program_test.h"
+
+namespace kelvatrix::cmd::kelvatrix_demo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ProgramRun;
+using testing::ProgramTest;
+using testing::Slurp;
+using testing::TemporaryDirectory;
+
+void WriteFiles(const std::string& dir, const std::map<std::string, std::string>& files) {
+  for (const auto& [path, content] : files) {
+    fs::create_directories(fs::path(dir + "/" + path).parent_path());
+    ASSERT_EQ(osutils::WriteFileAtomically(dir + "/" + path, content, 0644), nullptr) << path;
+  }
+}
+
+const std::map<std::string, std::string> kModule = {
+    {"go.mod", "module example.com/l\n\ngo 1.19\n"},
+    {"l.go", "package l\n\nfunc F(a int) int {\n\tif a > 3 {\n\t\treturn 1\n\t}\n\treturn 2\n}\n"},
+};
+
+class HostileProjects : public ProgramTest {
+ protected:
+  TemporaryDirectory project;
+};
+
+TEST_F(HostileProjects, DirectoryLinksThatLoopAreNotFollowed) {
+  WriteFiles(project.Path(), kModule);
+  fs::create_directories(project / "src");
+  fs::create_directory_symlink(".", project / "src/a");
+  fs::create_directory_symlink(".", project / "src/b");
+  fs::create_directory_symlink("/", project / "src/root");
+  auto start = std::chrono::steady_clock::now();
+  ProgramRun r = Run({"ut", "--workspace", project.Path()});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_NE(Slurp(project / "l_kelvatrix_test.go").find("func TestKelvatrixF("), std::string::npos) << r.Stderr;
+}
+
+}  // namespace
+}  // namespace kelvatrix::cmd::kelvatrix_demo
