@@ -49,5 +49,15 @@ TEST_F(HostileProjects, DirectoryLinksThatLoopAreNotFollowed) {
   EXPECT_NE(Slurp(project / "l_kelvatrix_test.go").find("func TestKelvatrixF("), std::string::npos) << r.Stderr;
 }
 
+TEST_F(HostileProjects, AnExplorationTimeLimitBeyondTheClockIsNoLimit) {
+  WriteFiles(project.Path(), kModule);
+  for (const char* seconds : {"9223372036", "18446744073709551615"}) {
+    SCOPED_TRACE(seconds);
+    ProgramRun r = Run({"ut", "--workspace", project.Path(), std::string("--test-generation-timeout=") + seconds});
+    EXPECT_EQ(r.Status, 0) << r.Stderr;
+    EXPECT_NE(r.Stderr.find("l.go: l.F: computed 2 unit tests"), std::string::npos) << r.Stderr;
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_demo
