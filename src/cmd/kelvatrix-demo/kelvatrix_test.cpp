@@ -112,7 +112,7 @@ TEST_F(ProgramTest, SolverCheck) {
   ProgramRun junk = Run({"ut"}, {"PATH=" + bin.Path()});
   EXPECT_EQ(junk.Status, 1);
   EXPECT_TRUE(std::filesystem::exists(bin / "asked"));
-  EXPECT_EQ(junk.Stderr, "ERROR: expected version number of solver to be well defined, but instead received: junk\n\n");
+  EXPECT_EQ(junk.Stderr, "ERROR: expected version number of solver to be well defined, but instead received: \"junk\\n\"\n");
 
   TemporaryDirectory empty;
   ProgramRun missing = Run({"ut"}, {"PATH=" + empty.Path()});
