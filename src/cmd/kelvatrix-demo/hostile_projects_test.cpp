@@ -4,6 +4,7 @@
 // that every run ends soon with a status that says what happened.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -57,6 +58,19 @@ TEST_F(HostileProjects, AnExplorationTimeLimitBeyondTheClockIsNoLimit) {
     EXPECT_EQ(r.Status, 0) << r.Stderr;
     EXPECT_NE(r.Stderr.find("l.go: l.F: computed 2 unit tests"), std::string::npos) << r.Stderr;
   }
+}
+
+TEST_F(HostileProjects, AFifoAsTraceOrLogFileFailsAtOnce) {
+  const std::string fifo = io / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto start = std::chrono::steady_clock::now();
+  ProgramRun trace = Run({"trace", "--trace-file", fifo, "--output-file", io / "page.html"});
+  EXPECT_EQ(trace.Status, 1);
+  EXPECT_NE(trace.Stderr.find("open " + fifo + ": not a regular file"), std::string::npos) << trace.Stderr;
+  ProgramRun log = Run({"help", "--log-path", fifo});
+  EXPECT_EQ(log.Status, 1);
+  EXPECT_TRUE(log.Stderr.starts_with("ERROR: cannot create log file: open " + fifo + ": ")) << log.Stderr;
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 }  // namespace

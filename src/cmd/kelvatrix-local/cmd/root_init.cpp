@@ -22,10 +22,12 @@ Error Command::Init(frame::Object* subcommand) {
   if (!general.Debug && !general.Quiet && !general.Verbose) log::LevelInfo();
 
   if (!Options.LogPath.empty()) {
-    int fd = ::open(Options.LogPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Without blocking: a FIFO without a reader fails at once instead of holding the run.
+    int fd = ::open(Options.LogPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
       return NewError("cannot create log file: " + executil::NewOsError("open", Options.LogPath, errno)->Text());
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     logFile_ = fd;
     log::SetOutput(std::make_shared<log::FileDescriptorWriter>(fd, Options.LogPath));
   }
