@@ -73,5 +73,19 @@ TEST_F(HostileProjects, AFifoAsTraceOrLogFileFailsAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
+#if KVX_EMBEDDED_ASSETS
+TEST_F(HostileProjects, ARelativeSharePathRunsTheInstalledSolver) {
+  TemporaryDirectory bin;
+  // The stand-in leaves a mark, so a run shows which solver it asked.
+  ASSERT_EQ(osutils::WriteFileAtomically(bin / "z3", "#!/bin/sh\ntouch " + bin / "asked" + "\nexec /usr/bin/z3 \"$@\"\n", 0700),
+            nullptr);
+  ProgramRun r = Run({"--share-path", "share", "ut", "--workspace", home.Path()},
+                     {"PATH=" + bin.Path() + ":" + std::string(kvxGoRoot()) + "/bin:/usr/bin:/bin"}, io.Path());
+  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_TRUE(fs::exists(io / "share/install/bin/z3"));
+  EXPECT_FALSE(fs::exists(bin / "asked"));
+}
+#endif
+
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_demo

@@ -42,9 +42,9 @@ inline std::string Slurp(const std::string& path) {
   return r.Bytes;
 }
 
-// Runs the program with exactly `env` as its environment.
+// Runs the program with exactly `env` as its environment, in `directory` when given.
 inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                      const TemporaryDirectory& tmp) {
+                             const TemporaryDirectory& tmp, const std::string& directory = "") {
   std::string program = ProgramPath();
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -59,6 +59,7 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::ve
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   pid_t pid = 0;
   ProgramRun run;
   if (posix_spawn(&pid, program.c_str(), &actions, nullptr, cargv.data(), cenv.data()) != 0) {
@@ -76,7 +77,8 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::ve
 
 class ProgramTest : public ::testing::Test {
  protected:
-  ProgramRun Run(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+  ProgramRun Run(const std::vector<std::string>& args, std::vector<std::string> env = {},
+                 const std::string& directory = "") {
     env.push_back("HOME=" + home.Path());
     bool hasPath = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("PATH="); });
     // The machine's go, wherever it is installed, and the system's tools.
@@ -84,7 +86,7 @@ class ProgramTest : public ::testing::Test {
     // A fresh cache would cost seconds of compiling for every run of go.
     bool hasCache = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("GOCACHE="); });
     if (!hasCache) env.push_back("GOCACHE=" + GoCache());
-    return RunProgram(args, env, io);
+    return RunProgram(args, env, io, directory);
   }
   TemporaryDirectory home;
   TemporaryDirectory io;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <random>
 #include <thread>
 
@@ -70,6 +72,16 @@ TEST(RootCommandTest, SharePath) {
   ASSERT_NE(refused.Err, nullptr);
   EXPECT_NE(refused.Err->Text().find("must be owned by the current user and not writable by group or others"),
             std::string::npos);
+
+  // A relative path is taken from the working directory.
+  char cwd[PATH_MAX];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(tmp.Path().c_str()), 0);
+  auto relative = ValidateSharedPath("rel/./share/");
+  ASSERT_EQ(::chdir(cwd), 0);
+  ASSERT_EQ(relative.Err, nullptr);
+  EXPECT_EQ(relative.Path, tmp / "rel/share");
+  EXPECT_EQ(ModeOf(tmp / "rel/share"), 0700u);
 
   ASSERT_EQ(osutils::WriteFileAtomically(tmp / "file", "x", 0600), nullptr);
   auto belowFile = ValidateSharedPath(tmp / "file/share");
