@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -71,6 +72,20 @@ TEST_F(HostileProjects, AFifoAsTraceOrLogFileFailsAtOnce) {
   EXPECT_EQ(log.Status, 1);
   EXPECT_TRUE(log.Stderr.starts_with("ERROR: cannot create log file: open " + fifo + ": ")) << log.Stderr;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// The functions of a file share its line table, so memory grows with the file, not
+// with functions times lines (10,000 functions once took gigabytes).
+TEST_F(HostileProjects, TenThousandFunctionsInOneFileStayBelow300MiB) {
+  std::string source = "package big\n";
+  for (int i = 0; i < 10000; ++i) {
+    std::string k = std::to_string(i);
+    source += "\nfunc F" + k + "(a int) int {\n\tif a > " + k + " {\n\t\treturn 1\n\t}\n\treturn 2\n}\n";
+  }
+  WriteFiles(project.Path(), {{"go.mod", "module example.com/big\n\ngo 1.19\n"}, {"big.go", source}});
+  ProgramRun r = Run({"symbols", "--workspace", project.Path(), "--memory-limit", "300"});
+  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_EQ(std::count(r.Stdout.begin(), r.Stdout.end(), '\n'), 10000 + 1) << r.Stderr;  // and the feedback line
 }
 
 #if KVX_EMBEDDED_ASSETS
