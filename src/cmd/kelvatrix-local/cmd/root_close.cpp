@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "cmd/kelvatrix-local/cmd/root_command.h"
@@ -39,11 +40,14 @@ Error Command::Close() {
     logEnvironmentInformation();
   }
   closeTelemetry();
-  if (FeatureFlags.DisableFeedbackMessage) return nullptr;
-  if (FeedbackToStandardError) {
-    (void)frame::WriteStandardError(FeedbackLine());
-  } else {
-    (void)frame::WriteStandardOutput(FeedbackLine());
+  if (!FeatureFlags.DisableFeedbackMessage) {
+    (void)(FeedbackToStandardError ? frame::WriteStandardError(FeedbackLine())
+                                   : frame::WriteStandardOutput(FeedbackLine()));
+  }
+  if (memoryChecksOverLimit_.load() > 0) {
+    // The memory limit stopped an exploration; its tests are written now.
+    std::fflush(nullptr);
+    ::_exit(5);
   }
   return nullptr;
 }
