@@ -4,11 +4,14 @@
 // that every run ends soon with a status that says what happened.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <random>
+#include <thread>
 
 #include "cmd/kelvatrix-demo/program_test.h"
 
@@ -16,6 +19,8 @@ namespace kelvatrix::cmd::kelvatrix_demo {
 namespace {
 
 namespace fs = std::filesystem;
+using osutils::testing::RunShell;
+using osutils::testing::ShellQuote;
 using testing::ProgramRun;
 using testing::ProgramTest;
 using testing::Slurp;
@@ -72,6 +77,66 @@ TEST_F(HostileProjects, AFifoAsTraceOrLogFileFailsAtOnce) {
   EXPECT_EQ(log.Status, 1);
   EXPECT_TRUE(log.Stderr.starts_with("ERROR: cannot create log file: open " + fifo + ": ")) << log.Stderr;
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+// Ctrl-C at a random moment of a run over several files, 20 times (some 20 s, as each
+// run explores every function anew): every test file stays as it was or is replaced
+// by a complete one, and the status tells an interrupted run.
+TEST_F(HostileProjects, InterruptsAtRandomMomentsNeverCutOrLoseTestFiles) {
+  const std::string dir = project / "src/p";
+  std::map<std::string, std::string> files;
+  for (const char* name : {"a", "b"}) {
+    std::string source = "package p\n";
+    for (int i = 0; i < 2; ++i) {
+      std::string f = std::string(1, static_cast<char>('A' + i)) + name;
+      source += "\nfunc " + f + "(x int, y int) int {\n\tif x > y {\n\t\treturn x - y\n\t}\n\tif x == 3 {\n"
+                "\t\treturn 7\n\t}\n\treturn y\n}\n";
+    }
+    files[std::string(name) + ".go"] = source;
+  }
+  WriteFiles(dir, files);
+  const std::string gopath = project.Path() + ":" + KVX_GO_TESTING_GOPATH;
+  const std::vector<std::string> env = {"GOPATH=" + gopath, "GO111MODULE=off"};
+  auto start = std::chrono::steady_clock::now();
+  ProgramRun first = Run({"ut", "--workspace", dir}, env);
+  auto duration = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_EQ(first.Status, 0) << first.Stderr;
+  std::map<std::string, std::string> before;
+  for (const char* name : {"a", "b"}) {
+    before[name] = Slurp(dir + "/" + name + "_kelvatrix_test.go");
+    ASSERT_NE(before[name], "") << name;
+  }
+
+  std::mt19937 random(65);
+  for (int round = 0; round < 20; ++round) {
+    auto delay = std::chrono::milliseconds(random() % (duration.count() + 1));
+    SCOPED_TRACE("round " + std::to_string(round) + ", interrupt after " + std::to_string(delay.count()) + " ms");
+    pid_t pid = Start({"ut", "--workspace", dir}, env);
+    std::this_thread::sleep_for(delay);
+    ::kill(pid, SIGINT);
+    ProgramRun r = testing::WaitProgram(pid, io);
+    // Finished first, interrupted while exploring, or ended by the signal before the
+    // interrupt watch was in place.
+    if (r.Status == 1) {
+      EXPECT_NE(r.Stderr.find("ERROR: the analysis was interrupted; the tests found until then are written"),
+                std::string::npos)
+          << r.Stderr;
+    } else if (r.Status != -1) {
+      EXPECT_EQ(r.Status, 0) << r.Stderr;
+    }
+    for (const char* name : {"a", "b"}) {
+      const std::string path = dir + "/" + name + "_kelvatrix_test.go";
+      std::string now = Slurp(path);
+      ASSERT_NE(now, "") << name << " lost\n" << r.Stderr;
+      if (now == before[name]) continue;
+      auto parsed = RunShell("gofmt -e " + ShellQuote(path) + " >/dev/null 2>&1; echo status $?");
+      EXPECT_EQ(parsed.Output, "status 0\n") << name << " cut:\n" << now;
+    }
+  }
+  auto test = RunShell("cd " + ShellQuote(dir) + " && HOME=" + ShellQuote(home.Path()) +
+                       " GO111MODULE=off GOFLAGS= GOPATH=" + ShellQuote(gopath) + " GOCACHE=" +
+                       ShellQuote(testing::GoCache()) + " go test . 2>&1; echo \"status $?\"");
+  EXPECT_TRUE(test.Output.ends_with("status 0\n")) << test.Output;
 }
 
 // The functions of a file share its line table, so memory grows with the file, not

@@ -100,7 +100,7 @@ SymbolsResult Generator::Symbols(SymbolType symbolType) {
         log::Infof("Unit test generation for %s are not supported with this version", adapter->Name());
         continue;
       }
-      exploredToTheEnd_ = false;
+      translationFailed_ = true;
       if (Error err = addProblemToResults(AnalyzeContext->FeatureFlags, adapter.get(), *Result, symbols.Err)) {
         out.Err = err;
         return out;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -125,10 +126,13 @@ class Generator {
   /// failed translation or exploration, none that ended without a test (a time-out
   /// or a failing solver). Only then may an unfiltered run delete the generated
   /// test files it did not rewrite.
-  bool ExploredToTheEnd() const { return exploredToTheEnd_; }
+  bool ExploredToTheEnd() const { return !translationFailed_ && filesNotExploredToTheEnd_.empty(); }
 
  private:
-  bool exploredToTheEnd_ = true;
+  bool translationFailed_ = false;
+  /// Source paths with a function not explored to the end; their test files keep the
+  /// tests of the functions that gave none now.
+  std::set<std::string> filesNotExploredToTheEnd_;
 
   UnitTestFilesResult update(const std::map<std::string, AnalyzeTests>& perFile, language::TestFileNamePattern pattern,
                              FileUpdatePolicy policy);

@@ -136,6 +136,10 @@ UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>&
     const std::string language = LanguageOfFirst(tests);
     language::AdapterRef adapter = registry.AdapterWithLanguage(model::language::Language(language));
     model::AnalyzeContext view = AnalyzeContext->ForLanguage(language);
+    if (filesNotExploredToTheEnd_.count(source) > 0) {
+      // As a run filtered to the file: the tests of the functions that gave none now stay.
+      view.Filter = std::make_shared<model::Filter>(std::vector<model::FilterArgument>{{nullptr, source, ""}});
+    }
     language::GenerateUnitTestResult generated = adapter->GenerateUnitTest(view, tests);
     Result->AddProblems(generated.Problems);
     if (generated.Err) {

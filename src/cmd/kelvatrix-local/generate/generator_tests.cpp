@@ -47,7 +47,7 @@ TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
       for (const auto& [path, file] : files) {
         for (const auto& symbol : file->Symbols) {
           if (ctx.Ctx.IsDone()) {
-            exploredToTheEnd_ = false;
+            filesNotExploredToTheEnd_.insert(path);
             break;
           }
           SymbolTestsResult r = SymbolicExecutionTestsForSymbol(ctx.Ctx, symbol);
@@ -58,7 +58,7 @@ TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
           }
           // An exploration that was cut or gave nothing says nothing about the tests
           // the function would give; one the engine skipped (no result) does.
-          if (ctx.Ctx.IsDone() || r.Failed || (r.Result && r.Tests.empty())) exploredToTheEnd_ = false;
+          if (ctx.Ctx.IsDone() || r.Failed || (r.Result && r.Tests.empty())) filesNotExploredToTheEnd_.insert(path);
           append(symbol, path, r.Tests);
         }
       }
