@@ -25,13 +25,7 @@ using testing::ProgramRun;
 using testing::ProgramTest;
 using testing::Slurp;
 using testing::TemporaryDirectory;
-
-void WriteFiles(const std::string& dir, const std::map<std::string, std::string>& files) {
-  for (const auto& [path, content] : files) {
-    fs::create_directories(fs::path(dir + "/" + path).parent_path());
-    ASSERT_EQ(osutils::WriteFileAtomically(dir + "/" + path, content, 0644), nullptr) << path;
-  }
-}
+using testing::WriteFiles;
 
 const std::map<std::string, std::string> kModule = {
     {"go.mod", "module example.com/l\n\ngo 1.19\n"},
@@ -133,10 +127,8 @@ TEST_F(HostileProjects, InterruptsAtRandomMomentsNeverCutOrLoseTestFiles) {
       EXPECT_EQ(parsed.Output, "status 0\n") << name << " cut:\n" << now;
     }
   }
-  auto test = RunShell("cd " + ShellQuote(dir) + " && HOME=" + ShellQuote(home.Path()) +
-                       " GO111MODULE=off GOFLAGS= GOPATH=" + ShellQuote(gopath) + " GOCACHE=" +
-                       ShellQuote(testing::GoCache()) + " go test . 2>&1; echo \"status $?\"");
-  EXPECT_TRUE(test.Output.ends_with("status 0\n")) << test.Output;
+  std::string test = testing::GoTestInGopath(dir, gopath, home.Path());
+  EXPECT_TRUE(test.ends_with("status 0\n")) << test;
 }
 
 // The functions of a file share its line table, so memory grows with the file, not

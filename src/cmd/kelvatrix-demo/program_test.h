@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,23 @@ inline ProgramRun WaitProgram(pid_t pid, const TemporaryDirectory& tmp) {
 inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
                              const TemporaryDirectory& tmp, const std::string& directory = "") {
   return WaitProgram(StartProgram(args, env, tmp, directory), tmp);
+}
+
+/// Writes the files (path below `dir` to content), making their directories.
+inline void WriteFiles(const std::string& dir, const std::map<std::string, std::string>& files) {
+  for (const auto& [path, content] : files) {
+    std::filesystem::create_directories(std::filesystem::path(dir + "/" + path).parent_path());
+    ASSERT_EQ(osutils::WriteFileAtomically(dir + "/" + path, content, 0644), nullptr) << path;
+  }
+}
+
+/// The output of "go test ." in `dir` in GOPATH mode, ending in "status <exit status>".
+inline std::string GoTestInGopath(const std::string& dir, const std::string& gopath, const std::string& home) {
+  using osutils::testing::ShellQuote;
+  return osutils::testing::RunShell("cd " + ShellQuote(dir) + " && HOME=" + ShellQuote(home) +
+                                    " GO111MODULE=off GOFLAGS= GOPATH=" + ShellQuote(gopath) +
+                                    " GOCACHE=" + ShellQuote(GoCache()) + " go test . 2>&1; echo \"status $?\"")
+      .Output;
 }
 
 class ProgramTest : public ::testing::Test {

@@ -15,18 +15,11 @@ namespace {
 namespace fs = std::filesystem;
 using osutils::testing::RunShell;
 using osutils::testing::ShellQuote;
-using testing::GoCache;
 using testing::ProgramRun;
 using testing::ProgramTest;
 using testing::Slurp;
 using testing::TemporaryDirectory;
-
-void WriteFiles(const std::string& dir, const std::map<std::string, std::string>& files) {
-  for (const auto& [path, content] : files) {
-    fs::create_directories(fs::path(dir + "/" + path).parent_path());
-    ASSERT_EQ(osutils::WriteFileAtomically(dir + "/" + path, content, 0644), nullptr) << path;
-  }
-}
+using testing::WriteFiles;
 
 const char* const kSource =
     "package p\n\nfunc F(a int) int {\n\tif a > 3 {\n\t\treturn 1\n\t}\n\treturn 2\n}\n\n"
@@ -147,10 +140,8 @@ TEST_F(ScriptResults, FilteredRunKeepsTheTestsOfTheOtherFunctions) {
   EXPECT_EQ(FunctionText(after, "TestKelvatrixG"), g) << after;
   EXPECT_NE(FunctionText(after, "TestKelvatrixF").find("A: 8,"), std::string::npos) << after;
   EXPECT_EQ(after.find("A: 4,"), std::string::npos) << after;
-  auto test = RunShell("cd " + ShellQuote(dir) + " && HOME=" + ShellQuote(home.Path()) +
-                       " GO111MODULE=off GOFLAGS= GOPATH=" + ShellQuote(gopath) + " GOCACHE=" + ShellQuote(GoCache()) +
-                       " go test . 2>&1; echo \"status $?\"");
-  EXPECT_TRUE(test.Output.ends_with("status 0\n")) << test.Output;
+  std::string test = testing::GoTestInGopath(dir, gopath, home.Path());
+  EXPECT_TRUE(test.ends_with("status 0\n")) << test;
 }
 
 }  // namespace

@@ -7,6 +7,14 @@
 namespace kelvatrix::language::golang::symbol {
 namespace {
 
+// The package p of the source, loaded once with the build tree's Go helper.
+goast::LoadingResult LoadPackage(const testing::TemporaryDirectory& gopath, const std::string& source) {
+  gopath.Write("src/p/p.go", source);
+  goast::SetDefaultGoHelper(std::make_shared<const goast::GoHelper>(KVX_GOHELPER_PATH, std::chrono::seconds(120)));
+  return goast::ParsePathsWithTypes(goast::DefaultBuildContext(gopath.Path()), {gopath.Path()},
+                                    ParserOptionIgnoreTestFiles);
+}
+
 // The translation alone (loaded once): signatures, bodies, type inference,
 // verification and folding of a package of 200 functions with branches.
 void BM_TranslateLoadedPackage(benchmark::State& state) {
@@ -17,10 +25,7 @@ void BM_TranslateLoadedPackage(benchmark::State& state) {
     src += "\nfunc F" + n + "(x, y int) int {\n\tif z := x + " + n + "; z < y {\n\t\treturn z * 2\n\t} else if x > y {\n"
            "\t\treturn -x\n\t}\n\tx = x << 3\n\treturn x + y\n}\n";
   }
-  gopath.Write("src/p/p.go", src);
-  goast::SetDefaultGoHelper(std::make_shared<const goast::GoHelper>(KVX_GOHELPER_PATH, std::chrono::seconds(120)));
-  auto loaded = goast::ParsePathsWithTypes(goast::DefaultBuildContext(gopath.Path()), {gopath.Path()},
-                                           ParserOptionIgnoreTestFiles);
+  auto loaded = LoadPackage(gopath, src);
   if (!loaded.Program) {
     state.SkipWithError("no program");
     return;
@@ -56,10 +61,7 @@ void BM_SymbolsMemoryOfOneFile(benchmark::State& state) {
     std::string k = std::to_string(i);
     src += "\nfunc F" + k + "(a int) int {\n\tif a > " + k + " {\n\t\treturn 1\n\t}\n\treturn 2\n}\n";
   }
-  gopath.Write("src/p/p.go", src);
-  goast::SetDefaultGoHelper(std::make_shared<const goast::GoHelper>(KVX_GOHELPER_PATH, std::chrono::seconds(120)));
-  auto loaded = goast::ParsePathsWithTypes(goast::DefaultBuildContext(gopath.Path()), {gopath.Path()},
-                                           ParserOptionIgnoreTestFiles);
+  auto loaded = LoadPackage(gopath, src);
   if (!loaded.Program) {
     state.SkipWithError("no program");
     return;
