@@ -38,13 +38,19 @@ struct StreamReadResult {
 class ServerStream {
  public:
   virtual ~ServerStream() = default;
-  virtual StreamReadResult Read(char* buf, std::size_t n) = 0;
+  /// Reads what has arrived, up to `n` bytes; blocks until something arrives, the
+  /// stream ends or `ctx` ends (then the context's error).
+  virtual StreamReadResult Read(const task::Context& ctx, char* buf, std::size_t n) = 0;
   virtual Error Write(std::string_view bytes) = 0;
   virtual Error Close() = 0;
 };
 
 /// This program's standard input and output as one stream; closing closes neither.
 std::shared_ptr<ServerStream> NewStandardStream();
+
+/// A stream that reads `readFd` and writes `writeFd` (they may be one socket) and
+/// closes both on `Close`.
+std::shared_ptr<ServerStream> NewDescriptorStream(int readFd, int writeFd);
 
 /// Everything the root set up that the server is built with.
 struct LanguageServerOptions {

@@ -10,6 +10,11 @@
 
 namespace kelvatrix::language::java::ast {
 
+/// The shared identifier "this"; never modified.
+const model::ast::Ref<model::ast::Identifier>& ThisIdentifier();
+/// The shared reference to java/lang/Object; never modified.
+const model::ast::Ref<model::ast::TypeReference>& TypeReferenceClassJavaLangObject();
+
 /// The companion class of an enum: "@@" before the last path element
 /// (com/x/Color gives com/x/@@Color).
 std::string EnumCompanionName(std::string_view enumName);

@@ -1,11 +1,12 @@
 #pragma once
-// The private copy of a project that one generated Go test runs in.
+// Copying a directory tree: the private copies of projects that generated tests run in,
+// and copies of library sources.
 
 #include <string>
 
 #include "model/errors/error.h"
 
-namespace kelvatrix::language::golang {
+namespace kelvatrix::osutils {
 
 /// Copies the directory `from` recursively into `to`, which is created when missing.
 /// Symbolic links are copied as links and never followed, so a link loop or a link
@@ -15,4 +16,4 @@ namespace kelvatrix::language::golang {
 /// is an error whose text ends in "no such file or directory".
 Error CopyDirectory(const std::string& from, const std::string& to, const std::string& skip = "");
 
-}  // namespace kelvatrix::language::golang
+}  // namespace kelvatrix::osutils

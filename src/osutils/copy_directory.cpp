@@ -1,4 +1,4 @@
-#include "language/golang/copy_project.h"
+#include "osutils/copy_directory.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <vector>
 
-#include "model/config/errors.h"
+#include "executil/os_error.h"
 
-namespace kelvatrix::language::golang {
+namespace kelvatrix::osutils {
 
 namespace {
 
 Error Fail(std::string_view op, const std::string& path, int errnum) {
-  return model::config::NewFileError(op, path, errnum);
+  return executil::NewOsError(op, path, errnum);
 }
 
 // Removes what stands at `path` unless it is a directory (or nothing is there).
@@ -128,4 +128,4 @@ Error CopyDirectory(const std::string& from, const std::string& to, const std::s
   return CopyTree(source, target, skipped, hasSkip);
 }
 
-}  // namespace kelvatrix::language::golang
+}  // namespace kelvatrix::osutils
