@@ -86,6 +86,8 @@ std::map<std::string, std::string> TestEnvironment(std::map<std::string, std::st
     environment.erase("GOPATH");
   } else {
     environment["GOPATH"] = projectPath;
+    // A current go reads a project without go.mod only in GOPATH mode.
+    environment["GO111MODULE"] = "off";
   }
   return environment;
 }

@@ -271,7 +271,8 @@ TEST(CommandTestEnvironment, SetsCgoAndGopathByGoMod) {
   TemporaryDirectory project;
   std::string dir = project.Path() + "/";
   auto env = TestEnvironment({{"GOPATH", "/x"}, {"CGO_ENABLED", "1"}, {"HOME", "/h"}}, dir);
-  EXPECT_EQ(env, (std::map<std::string, std::string>{{"CGO_ENABLED", "0"}, {"GOPATH", dir}, {"HOME", "/h"}}));
+  EXPECT_EQ(env, (std::map<std::string, std::string>{
+                     {"CGO_ENABLED", "0"}, {"GO111MODULE", "off"}, {"GOPATH", dir}, {"HOME", "/h"}}));
   ASSERT_EQ(osutils::WriteFileAtomically(project / "go.mod", "module m\n", 0644), nullptr);
   env = TestEnvironment({{"GOPATH", "/x"}}, dir);
   EXPECT_EQ(env, (std::map<std::string, std::string>{{"CGO_ENABLED", "0"}}));
