@@ -152,7 +152,11 @@ TestFilesResult findTestFilesForSourceFile(const model::Workspace& workspace, co
       std::vector<std::string> names{"Test" + base + ".java"};
       if (std::string name = base + "Test.java"; !name.ends_with(kGeneratedTestFileSuffix)) names.push_back(name);
       names.push_back(base + "Tests.java");
-      if (settings.Location != model::TestFileLocationNextToSource) names.push_back(base + ".java");
+      // A file named like the source counts only inside a tests tree: elsewhere it is
+      // the source itself.
+      if (settings.Location != model::TestFileLocationNextToSource && !testsPath.empty()) {
+        names.push_back(base + ".java");
+      }
       std::vector<std::string> out;
       for (const auto& name : names) {
         if (std::string path = osutils::JoinPath(root, name); IsRegularFile(path)) out.push_back(path);
