@@ -16,7 +16,6 @@
 #include <sstream>
 
 #include "language/golang/adapter.h"
-#include "language/golang/copy_project.h"
 #include "language/golang/unittest/styles_test_support.h"
 #include "language/transpilation.h"
 #include "model/analyze_context.h"
@@ -445,45 +444,6 @@ TEST(WorkaroundForCGO, DeletesCFilesNextToTheTestOnly) {
   EXPECT_TRUE(fs::exists(dir + "/x.c"));
   Error missing = workaroundForCGO({std::make_shared<model::AnalyzeTest>()}, g.Root() + "/none/a_test.go");
   EXPECT_NE(missing, nullptr);
-}
-
-TEST(CopyDirectory, KeepsLinksAsLinksAndReplacesWhatIsThere) {
-  GoPath g;
-  g.Write("p/a.go", "package p\n");
-  g.Write("p/sub/b.go", "package sub\n");
-  std::string from = g.Root() + "/src/p";
-  std::string outside = g.Root() + "/outside.txt";
-  std::ofstream(outside) << "secret";
-  fs::create_directory_symlink(".", from + "/loop");  // a loop
-  fs::create_symlink(outside, from + "/leak.txt");   // a link out of the project
-  std::string to = g.Root() + "/copy";
-  // What an earlier copy left: a link where a file comes, pointing outside.
-  fs::create_directories(to);
-  fs::create_symlink(outside, to + "/a.go");
-
-  auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(CopyDirectory(from, to + "/"), nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_TRUE(fs::is_symlink(to + "/loop"));
-  EXPECT_EQ(fs::read_symlink(to + "/loop"), ".");
-  EXPECT_TRUE(fs::is_symlink(to + "/leak.txt"));
-  EXPECT_FALSE(fs::is_symlink(to + "/a.go"));
-  std::ifstream a(to + "/a.go");
-  std::string content((std::istreambuf_iterator<char>(a)), {});
-  EXPECT_EQ(content, "package p\n");
-  std::ifstream o(outside);
-  std::string secret((std::istreambuf_iterator<char>(o)), {});
-  EXPECT_EQ(secret, "secret");
-  EXPECT_TRUE(fs::exists(to + "/sub/b.go"));
-
-  // A copy inside the project does not copy itself.
-  ASSERT_EQ(CopyDirectory(from, from + "/build/", from + "/build"), nullptr);
-  EXPECT_TRUE(fs::exists(from + "/build/a.go"));
-  EXPECT_FALSE(fs::exists(from + "/build/build"));
-
-  Error missing = CopyDirectory(g.Root() + "/none", to);
-  ASSERT_NE(missing, nullptr);
-  EXPECT_TRUE(missing->Text().ends_with("no such file or directory")) << missing->Text();
 }
 
 TEST(SelectTestCase, TheFunctionsOwnLineWithItsSubtestsPanic) {

@@ -265,11 +265,12 @@ namespace kelvatrix {
   X(ErrUnsupportedTestFramework, "unsupported test framework") \
   X(ErrUnsupportedTestStyle, "unsupported unit test style") \
   X(ErrValidateFunctionNotFound, "validate function not found") \
-  /* General, data, files, projects and tools (30) */ \
+  /* General, data, files, projects and tools (31) */ \
   X(ErrArgumentIsNil, "argument cannot be null") \
   X(ErrCachePathIsEmpty, "cache path is empty") \
   X(ErrCannotBeNegative, "value cannot be negative") \
   X(ErrCannotLoadDependency, "cannot load dependency") \
+  X(ErrCheckFailed, "basic check failed") \
   X(ErrDuplicateEntry, "duplicate entry found") \
   X(ErrExactlyOneArgumentAllowed, "exactly one argument is required") \
   X(ErrExitStatusIsNotZero, "exit status is not zero") \

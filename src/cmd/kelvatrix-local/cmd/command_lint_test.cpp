@@ -145,7 +145,7 @@ class FakeServer final : public LanguageServer {
 
 class NullStream final : public ServerStream {
  public:
-  StreamReadResult Read(char*, std::size_t) override { return {0, true, nullptr}; }
+  StreamReadResult Read(const task::Context&, char*, std::size_t) override { return {0, true, nullptr}; }
   Error Write(std::string_view) override { return nullptr; }
   Error Close() override { return nullptr; }
 };

@@ -1,7 +1,8 @@
 #pragma once
 // What the `language-server` command needs of the language server: a byte stream to
-// serve over, the server's set-up, and `Wait` and `Close`. The server itself comes
-// with its own package; until then the command builds it through `NewServerFunc`.
+// serve over, the server's set-up, and `Wait` and `Close`. The server itself lives in
+// its own package (cmd/kelvatrix-local/language-server); tests build fakes through
+// `NewServerFunc`.
 
 #include <cstddef>
 #include <functional>
@@ -38,13 +39,19 @@ struct StreamReadResult {
 class ServerStream {
  public:
   virtual ~ServerStream() = default;
-  virtual StreamReadResult Read(char* buf, std::size_t n) = 0;
+  /// Reads what has arrived, up to `n` bytes; blocks until something arrives, the
+  /// stream ends or `ctx` ends (then the context's error).
+  virtual StreamReadResult Read(const task::Context& ctx, char* buf, std::size_t n) = 0;
   virtual Error Write(std::string_view bytes) = 0;
   virtual Error Close() = 0;
 };
 
 /// This program's standard input and output as one stream; closing closes neither.
 std::shared_ptr<ServerStream> NewStandardStream();
+
+/// A stream that reads `readFd` and writes `writeFd` (they may be one socket) and
+/// closes both on `Close`.
+std::shared_ptr<ServerStream> NewDescriptorStream(int readFd, int writeFd);
 
 /// Everything the root set up that the server is built with.
 struct LanguageServerOptions {
@@ -76,7 +83,7 @@ struct NewServerResult {
 };
 using NewServerFunc = std::function<NewServerResult(const LanguageServerOptions& options)>;
 
-/// The server of this build: not implemented until the language server lands.
+/// The language server of this build.
 NewServerResult NewServer(const LanguageServerOptions& options);
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd
