@@ -41,7 +41,8 @@ TEST_P(GoSessionsTest, Scenario) {
   EXPECT_EQ(run.Status, 0) << run.Output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Go, GoSessionsTest, ::testing::Values("generate", "save", "skeleton", "messages"));
+INSTANTIATE_TEST_SUITE_P(Go, GoSessionsTest, ::testing::Values("generate", "save", "skeleton", "messages", "review",
+                                                                    "lenses", "llm"));
 
 // Debian's neovim 0.7.2 (scripts/setup installs it) with its own capabilities.
 TEST(NeovimSessionTest, RequestsTestsAndSavesAFile) {
