@@ -272,6 +272,10 @@ const scenarios = {
     assert.strictEqual(await s.connection.sendRequest('workspace/executeCommand',
       { command: 'kelvatrix.test.duplicate', arguments: ['"x"'] }), null);
     assert.ok(shownErrors(s)[0].startsWith('Failed to unmarshal command arguments: '), shownErrors(s)[0]);
+    s.events.length = 0;
+    assert.strictEqual(await s.connection.sendRequest('workspace/executeCommand',
+      { command: 'kelvatrix.testReview.acceptTest', arguments: [] }), null);
+    assert.deepStrictEqual(shownErrors(s), ['the command kelvatrix.testReview.acceptTest needs an argument']);
     await s.stop();
 
     s = start({ 'Editor.CodeLens.DisableCreateTest': true, 'Editor.CodeLens.DisableDuplicateTest': true,
