@@ -11,28 +11,6 @@
 
 namespace kelvatrix::cmd::kelvatrix_local::language_server {
 
-namespace {
-
-// Escapes a text as one URL path segment (Go's url.PathEscape): spaces and slashes too.
-std::string PathSegmentEscape(std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char c : s) {
-    bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                std::string_view("-_.~$&+:=@").find(static_cast<char>(c)) != std::string_view::npos;
-    if (keep) {
-      out.push_back(static_cast<char>(c));
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-  return out;
-}
-
-}  // namespace
-
 Answer Server::handleTestGenerationWithLLM(const std::string& languageName, const std::string& filePath,
                                            const std::shared_ptr<model::ast::location::Range>& range) {
   std::string modelName = settingString("LLM.Model");
@@ -84,7 +62,7 @@ Answer Server::handleTestGenerationWithLLM(const std::string& languageName, cons
   llm::model::GenerateTestsResult tests = writer->GenerateTests({languageName, filePath, functions});
   if (tests.Err) return {"", tests.Err};
   RequestMethodKelvatrixUnitTestReviewResponse response{
-      tests.Bytes, lsp::DocumentURI("kelvatrix-virtual:" + PathSegmentEscape("Tests for " + osutils::BaseName(filePath)))};
+      tests.Bytes, lsp::DocumentURI("kelvatrix-virtual:" + lsp::EscapePathSegment("Tests for " + osutils::BaseName(filePath)))};
   encoding::EncodeResult r = encoding::JSONMarshal(response);
   return {r.bytes, r.err};
 }

@@ -1,25 +1,23 @@
 #include "cmd/kelvatrix-local/language-server/server.h"
 
+#include <thread>
+
 #include "cmd/kelvatrix-local/environment/environment.h"
 #include "cmd/kelvatrix-local/language-server/jsonrpc/wire_error.h"
 #include "cmd/kelvatrix-local/telemetry/telemetry.h"
-#include "service-api/cmd/kelvatrix-api/model/environment.h"
-#include "service-api/cmd/kelvatrix-api/model/event.h"
-#include "cmd/version.h"
 #include "encoding/encoding.h"
 #include "encoding/json.h"
-#include <thread>
 #include "fmt/errorf.h"
 #include "fmt/sprintf.h"
 #include "language/format_error.h"
 #include "log/log.h"
 #include "model/config/store.h"
-#include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/joined_error.h"
 #include "model/errors/panic.h"
-#include "model/result.h"
 #include "osutils/uuid.h"
+#include "service-api/cmd/kelvatrix-api/model/environment.h"
+#include "service-api/cmd/kelvatrix-api/model/event.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::language_server {
 
