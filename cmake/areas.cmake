@@ -36,9 +36,14 @@ endfunction()
 # tree, so that the compiler cache could not share them), GoogleTest and the standard library
 # precompiled, and cheaper code generation than the libraries get.
 function(kvx_test_support_library)
+  find_program(GO_EXECUTABLE go REQUIRED)
+  execute_process(COMMAND ${GO_EXECUTABLE} env GOROOT OUTPUT_VARIABLE KVX_GOROOT OUTPUT_STRIP_TRAILING_WHITESPACE)
   set(gen ${CMAKE_BINARY_DIR}/src/testsupport/source_dir_gen.cpp)
   file(CONFIGURE OUTPUT ${gen} CONTENT [=[
 #include "testsupport/source_dir.h"
+
+#include <cstdlib>
+#include <string>
 
 const char* kvxSourceDir() { return "@CMAKE_SOURCE_DIR@"; }
 const char* kvxGoHelperPath() { return "@CMAKE_BINARY_DIR@/bin/kelvatrix-gohelper"; }
@@ -46,6 +51,18 @@ const char* kvxGoLibrariesPath() { return "@CMAKE_BINARY_DIR@/language"; }
 const char* kvxGoTestingPath() { return "@CMAKE_BINARY_DIR@/language/golang/testing"; }
 const char* kvxGoToolsBin() { return "@CMAKE_BINARY_DIR@/go-tools/bin"; }
 const char* kvxGoCorpusPath() { return "@CMAKE_BINARY_DIR@/go-tools/corpus"; }
+const char* kvxGoRoot() { return "@KVX_GOROOT@"; }
+const char* kvxGoBuildCache() {
+  static const std::string cache = [] {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base = xdg && *xdg ? xdg : std::string(home && *home ? home : "/tmp") + "/.cache";
+    return base + "/kelvatrix/go-build-tests";
+  }();
+  return cache.c_str();
+}
+const char* kvxJavaJarPath() { return "@CMAKE_BINARY_DIR@/java-jars"; }
+const char* kvxMavenRepository() { return "@KVX_MAVEN_REPOSITORY@"; }
 ]=] @ONLY)
   add_library(kvx_test_support STATIC ${gen})
   target_include_directories(kvx_test_support PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -1,9 +1,10 @@
 #pragma once
 // Go's fmt.Errorf: an error whose text is formatted like Sprintf and which wraps
-// the error given to its one "%w".
+// the errors given to its "%w" verbs.
 
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "fmt/sprintf.h"
 #include "model/errors/error.h"
@@ -24,8 +25,24 @@ class WrapError final : public ErrorObject {
   Error err;
 };
 
-/// Formats the error text; exactly one "%w" with an `Error` argument makes the
-/// result a `WrapError` around that argument, otherwise a plain error.
+/// The error made by `Errorf` with several "%w": its text, and the wrapped errors,
+/// each of which it contains.
+class WrapErrors final : public ErrorObject {
+ public:
+  WrapErrors(std::string m, std::vector<Error> e) : msg(std::move(m)), errs(std::move(e)) {}
+  std::string Text() const override { return msg; }
+  bool HasContains() const override { return true; }
+  bool Contains(const Error& search) const override;
+  const reflect::Type* DynamicType() const override;
+  static const reflect::Type* ReflectType();
+
+  std::string msg;
+  std::vector<Error> errs;
+};
+
+/// Formats the error text; one "%w" makes the result a `WrapError` around its
+/// argument (null when that is no error), several a `WrapErrors` around those that
+/// are errors (each argument once), none a plain error.
 Error ErrorfArgs(std::string_view format, std::span<const Arg> args);
 
 template <class... A>

@@ -207,13 +207,10 @@ void Printer::BadVerb(char32_t verb) {
 bool Printer::HandleMethods(const Type* t, const void* v, char32_t verb) {
   if (erroring_) return false;
   if (verb == 'w') {
-    if (wrapType == nullptr || t != wrapType || wrapped != nullptr) {
-      wrapType = nullptr;
-      wrapped = nullptr;
+    if (wrapType == nullptr || t != wrapType) {
       BadVerb(verb);
       return true;
     }
-    wrapped = v;
     verb = 'v';
   }
   MethodTarget m = FindMethods(t, v);
@@ -482,7 +479,8 @@ void Printer::DoPrintf(std::string_view format, std::span<const Arg> a) {
       } else if (c == ' ') f_.d.space = true;
       else {
         if (c >= 'a' && c <= 'z' && argNum < a.size()) {
-          if (c == 'v') {
+          if (c == 'w' && wrapType != nullptr) wrappedArgs.push_back(argNum);
+          if (c == 'v' || c == 'w') {
             f_.sharpV = f_.d.sharp;
             f_.d.sharp = false;
             f_.plusV = f_.d.plus;
@@ -563,7 +561,8 @@ void Printer::DoPrintf(std::string_view format, std::span<const Arg> a) {
       strconv::AppendRune(out, verb);
       out += "(MISSING)";
     } else {
-      if (verb == 'v') {
+      if (verb == 'w' && wrapType != nullptr) wrappedArgs.push_back(argNum);
+      if (verb == 'v' || verb == 'w') {
         f_.sharpV = f_.d.sharp;
         f_.d.sharp = false;
         f_.plusV = f_.d.plus;

@@ -3,6 +3,7 @@
 // each argument by its descriptor and reports bad verbs and argument counts.
 
 #include <span>
+#include <vector>
 #include <string>
 #include <string_view>
 
@@ -18,9 +19,9 @@ class Printer {
 
   std::string out;
   /// Errorf: the descriptor of errors that "%w" accepts (null: "%w" is a bad verb),
-  /// and the address of the one wrapped error once seen.
+  /// and the argument numbers that "%w" verbs took, in order.
   const reflect::Type* wrapType = nullptr;
-  const void* wrapped = nullptr;
+  std::vector<std::size_t> wrappedArgs;
 
  private:
   void PrintArg(Arg a, char32_t verb);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fmt/errorf.h"
+#include "model/errors/compound_error.h"
 #include "model/errors/error.h"
 #include "reflect/any.h"
 #include "reflect/record.h"
@@ -95,7 +96,7 @@ TEST(SprintfTest, ErrorsPrintTheirText) {
   EXPECT_EQ(Sprintf("%v|%T", any, any), "held|string");
 }
 
-TEST(ErrorfTest, WrapsTheOneErrorOfPercentW) {
+TEST(ErrorfTest, WrapsTheErrorsOfPercentW) {
   Error inner = NewError("inner");
   Error e = Errorf("outer %d: %w", Int{1}, inner);
   EXPECT_EQ(e->Text(), "outer 1: inner");
@@ -105,11 +106,20 @@ TEST(ErrorfTest, WrapsTheOneErrorOfPercentW) {
   EXPECT_EQ(plain->Text(), "no wrap inner");
   EXPECT_EQ(plain->Unwrap(), nullptr);
 
-  Error twice = Errorf("%w %w", inner, inner);
-  EXPECT_EQ(twice->Text(), "inner %!w(*errors.errorString=&{inner})");
+  // Several "%w" wrap each error once (Go 1.20 and later); a non-error argument is
+  // a bad verb and wraps nothing.
+  Error other = NewError("other");
+  Error twice = Errorf("%w %w %w %[1]w", inner, other, "x");
+  EXPECT_EQ(twice->Text(), "inner other %!w(string=x) inner");
   EXPECT_EQ(twice->Unwrap(), nullptr);
+  const auto* several = dynamic_cast<const WrapErrors*>(twice.get());
+  ASSERT_NE(several, nullptr);
+  EXPECT_EQ(several->errs, (std::vector<Error>{inner, other}));
+  EXPECT_TRUE(ContainsError(twice, other));
 
-  EXPECT_EQ(Errorf("%w", "text")->Text(), "%!w(string=text)");
+  Error text = Errorf("%w", "text");
+  EXPECT_EQ(text->Text(), "%!w(string=text)");
+  EXPECT_EQ(text->Unwrap(), nullptr);
   Error none;
   EXPECT_EQ(Errorf("%w", none)->Text(), "%!w(<nil>)");
 }

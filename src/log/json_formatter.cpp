@@ -23,6 +23,8 @@ void AppendJSONString(std::string& out, std::string_view s) {
       switch (b) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;  // as Go writes them since 1.22
+        case '\f': out += "\\f"; break;
         case '\n': out += "\\n"; break;
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;

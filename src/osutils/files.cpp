@@ -55,6 +55,16 @@ std::string JoinPath(std::string_view a, std::string_view b) {
   return cache::CleanPath(s);
 }
 
+AbsolutePathResult AbsolutePath(const std::string& p) {
+  if (p.starts_with('/')) return {cache::CleanPath(p), nullptr};
+  std::vector<char> cwd(4096);
+  while (::getcwd(cwd.data(), cwd.size()) == nullptr) {
+    if (errno != ERANGE) return {"", executil::NewOsError("getwd", "", errno)};
+    cwd.resize(cwd.size() * 2);
+  }
+  return {JoinPath(cwd.data(), p), nullptr};
+}
+
 ReadFileResult ReadFile(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {{}, executil::NewOsError("open", path, errno)};
@@ -127,6 +137,40 @@ Error RemoveAll(const std::string& path) {
   }
   if (::unlink(path.c_str()) != 0 && errno != ENOENT) return executil::NewOsError("unlinkat", path, errno);
   return nullptr;
+}
+
+ReadDirectoryResult ReadDirectory(const std::string& dir) {
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return {{}, executil::NewOsError("open", dir, errno)};
+  ReadDirectoryResult result;
+  errno = 0;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (name == "." || name == "..") continue;
+    bool isDirectory = e->d_type == DT_DIR;
+    if (e->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      isDirectory = ::lstat((dir + "/" + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    }
+    result.Entries.push_back({std::move(name), isDirectory});
+    errno = 0;
+  }
+  int readErr = errno;
+  ::closedir(d);
+  if (readErr != 0) return {{}, executil::NewOsError("readdirent", dir, readErr)};
+  std::sort(result.Entries.begin(), result.Entries.end(),
+            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.Name < b.Name; });
+  return result;
+}
+
+FileKindResult KindOfFile(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT) return {};
+    return {FileKind::None, executil::NewOsError("stat", path, errno)};
+  }
+  if (S_ISREG(st.st_mode)) return {FileKind::Regular, nullptr};
+  return {S_ISDIR(st.st_mode) ? FileKind::Directory : FileKind::Other, nullptr};
 }
 
 Error CheckDirectory(const std::string& path) {

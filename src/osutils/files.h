@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/errors/error.h"
 
@@ -32,9 +33,35 @@ Error MakeDirectories(const std::string& dir, mode_t mode);
 /// Removes `path` and everything below it; a missing path is no error.
 Error RemoveAll(const std::string& path);
 
+/// What stands at a path, symbolic links followed.
+enum class FileKind { None, Regular, Directory, Other };
+
+struct FileKindResult {
+  FileKind Kind = FileKind::None;
+  /// A failure other than "no such file or directory" (which is `None`).
+  Error Err;
+};
+
+/// The kind of file at `path`.
+FileKindResult KindOfFile(const std::string& path);
+
 /// No error when `path` is a directory; otherwise the error of the check ("stat x:
 /// no such file or directory", or "not a directory").
 Error CheckDirectory(const std::string& path);
+
+/// One entry of a directory; a symbolic link is not a directory, whatever it names.
+struct DirectoryEntry {
+  std::string Name;
+  bool IsDirectory = false;
+};
+
+struct ReadDirectoryResult {
+  std::vector<DirectoryEntry> Entries;
+  Error Err;
+};
+
+/// The entries of a directory in byte order of their names (Go's os.ReadDir).
+ReadDirectoryResult ReadDirectory(const std::string& dir);
 
 /// Called for every entry of a walk: the path (the root joined with the relative
 /// path), whether it is a directory, and the error met reading it. A returned
@@ -44,6 +71,14 @@ using WalkFunc = std::function<Error(const std::string& path, bool isDirectory, 
 /// Visits `root` and everything below it, depth first, the entries of each
 /// directory in byte order of their names; symbolic links are not followed.
 Error Walk(const std::string& root, const WalkFunc& fn);
+
+struct AbsolutePathResult {
+  std::string Path;
+  Error Err;
+};
+/// The cleaned absolute form of `p` (Go's filepath.Abs): a relative path is joined to
+/// the working directory, which fails when that cannot be determined.
+AbsolutePathResult AbsolutePath(const std::string& p);
 
 /// `a` and `b` joined with "/" and cleaned lexically.
 std::string JoinPath(std::string_view a, std::string_view b);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -89,6 +90,32 @@ TEST(Files, JoinPathCleans) {
   EXPECT_EQ(JoinPath("a/", "/b/../c"), "a/c");
   EXPECT_EQ(JoinPath("", "x//y"), "x/y");
   EXPECT_EQ(JoinPath("/r", ""), "/r");
+}
+
+TEST(Files, KindOfFileFollowsLinks) {
+  testing::TemporaryDirectory dir;
+  ASSERT_EQ(WriteFileAtomically(dir / "f", "", 0644), nullptr);
+  ASSERT_EQ(::symlink((dir / "f").c_str(), (dir / "link").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  EXPECT_EQ(KindOfFile(dir / "f").Kind, FileKind::Regular);
+  EXPECT_EQ(KindOfFile(dir / "link").Kind, FileKind::Regular);
+  EXPECT_EQ(KindOfFile(dir.Path()).Kind, FileKind::Directory);
+  EXPECT_EQ(KindOfFile(dir / "fifo").Kind, FileKind::Other);
+  FileKindResult none = KindOfFile(dir / "none");
+  EXPECT_EQ(none.Kind, FileKind::None);
+  EXPECT_EQ(none.Err, nullptr);
+  FileKindResult below = KindOfFile(dir / "f/x");
+  ASSERT_NE(below.Err, nullptr);
+  EXPECT_EQ(below.Err->Text(), "stat " + (dir / "f/x") + ": not a directory");
+}
+
+TEST(Files, AbsolutePathJoinsTheWorkingDirectory) {
+  EXPECT_EQ(AbsolutePath("/a/./b/").Path, "/a/b");
+  char cwd[4096];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  AbsolutePathResult r = AbsolutePath("x/../y");
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(r.Path, JoinPath(cwd, "y"));
 }
 
 }  // namespace

@@ -378,4 +378,8 @@ bool IsLoopbackURL(std::string_view url) {
   return dots == 3;
 }
 
+bool IsHTTPSOrLoopbackURL(std::string_view url) {
+  return url.starts_with("https://") || (url.starts_with("http://") && IsLoopbackURL(url));
+}
+
 }  // namespace kelvatrix::osutils

@@ -115,4 +115,8 @@ HTTPConnection& SharedHTTPConnection();
 /// Whether the URL's host is a loopback address ("localhost", 127.0.0.0/8, "::1").
 bool IsLoopbackURL(std::string_view url);
 
+/// Whether an outside service may be reached at the URL: over https, or over plain
+/// http only on this machine (test servers).
+bool IsHTTPSOrLoopbackURL(std::string_view url);
+
 }  // namespace kelvatrix::osutils

@@ -127,6 +127,11 @@ TEST(HTTPConnection, HeaderNamesAndLoopbackAddresses) {
            {"http://10.0.0.1/", false}, {"not a url", false}}) {
     EXPECT_EQ(IsLoopbackURL(url), loopback) << url;
   }
+  for (auto [url, allowed] : std::vector<std::pair<std::string, bool>>{
+           {"https://example.com/", true}, {"http://127.0.0.1:1/", true}, {"http://example.com/", false},
+           {"ftp://127.0.0.1/", false}, {"HTTPS://example.com/", false}}) {
+    EXPECT_EQ(IsHTTPSOrLoopbackURL(url), allowed) << url;
+  }
 }
 
 }  // namespace

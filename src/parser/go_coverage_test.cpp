@@ -86,6 +86,10 @@ TEST(ParserGoTestResult, Lines) {
   EXPECT_EQ(r.Cases[0].Location, (Location{17, 0}));
   EXPECT_EQ(r.Cases[1].Name, "TestY");
   EXPECT_EQ(r.Cases[1].Status, GoTestCaseStatusPassed);
+  // Go 1.23 and later print a repanicked value once, marked.
+  auto once = ParseGoTestResult("--- FAIL: TestX (0.00s)\npanic: boom [recovered, repanicked]\n", "");
+  ASSERT_EQ(once.Cases.size(), 1u);
+  EXPECT_EQ(once.Cases[0].Panic, "boom");
 
   EXPECT_EQ(ParseGoTestResult("panic: boom\n", "").Err->Text(), "no test case for found panic");
   EXPECT_EQ(ParseGoTestResult("a.go:3\n", "a.go").Err->Text(), "no test case for error line number");

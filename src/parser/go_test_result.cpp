@@ -15,8 +15,11 @@ const RE2& StatusRe() {
   return re;
 }
 
+// A panic that a deferred function recovered and raised again is marked " [recovered]"
+// (Go up to 1.22, which prints the value once more on the next line) or
+// " [recovered, repanicked]" (Go 1.23 on, one line); the mark is not part of the text.
 const RE2& PanicRe() {
-  static const RE2 re(R"(panic: (.+)( \[recovered\])?)");
+  static const RE2 re(R"(panic: (.+?)(?: \[recovered(?:, repanicked)?\])?$)");
   return re;
 }
 

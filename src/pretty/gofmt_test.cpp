@@ -92,7 +92,7 @@ std::string GofmtComplaints(const std::string& text) {
   std::string file = std::string(dir) + "/p.go";
   std::string errors = std::string(dir) + "/errors";
   std::ofstream(file) << "package p\n\nvar _ = " << text << "\n";
-  int rc = std::system(("/usr/bin/gofmt -e " + file + " >/dev/null 2>" + errors).c_str());
+  int rc = std::system(("gofmt -e " + file + " >/dev/null 2>" + errors).c_str());
   std::stringstream complaints;
   complaints << std::ifstream(errors).rdbuf();
   std::remove(file.c_str());

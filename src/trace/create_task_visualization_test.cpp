@@ -116,10 +116,11 @@ TEST(CreateTaskVisualizationTest, KeepsAScriptEndInATaskNameInsideTheData) {
   EXPECT_EQ(v.Page.rfind("<!DOCTYPE html>", 0), 0u);
 }
 
-TEST(CreateTaskVisualizationTest, DrawsTheTasksOfATraceRecordedByGo119) {
-  TemporaryDirectory dir;
-  std::string trace = testing::RecordNestedTasksTrace(dir);
+// The page of kNestedTasksProgram's trace: its tasks, logs and nesting as the program
+// made them.
+void ExpectNestedTasksPage(const std::string& trace) {
   ASSERT_FALSE(trace.empty());
+  TemporaryDirectory dir;
   std::string page = dir / "page.html";
   ASSERT_EQ(CreateTaskVisualization(trace, page), nullptr);
   std::string data = testing::PageData(osutils::ReadFile(page).Bytes);
@@ -146,7 +147,24 @@ TEST(CreateTaskVisualizationTest, DrawsTheTasksOfATraceRecordedByGo119) {
   EXPECT_GE(roots[1]->StartTime, outer.EndTime);
 }
 
-TEST(CreateTaskVisualizationTest, WritesNullDataForAGo119TraceWithoutTasks) {
+TEST(CreateTaskVisualizationTest, DrawsTheTasksOfATraceRecordedByGo121) {
+  TemporaryDirectory dir;
+  ExpectNestedTasksPage(testing::RecordNestedTasksTrace(dir));
+}
+
+TEST(CreateTaskVisualizationTest, DrawsTheTasksOfATraceRecordedByGo122) {
+  ExpectNestedTasksPage(testing::NestedTasksTraceFixture("1.22"));
+}
+
+TEST(CreateTaskVisualizationTest, RefusesATraceOfALaterGoVersion) {
+  TemporaryDirectory dir;
+  Error err = CreateTaskVisualization(testing::NestedTasksTraceFixture("1.26"), dir / "page.html");
+  ASSERT_NE(err, nullptr);
+  EXPECT_TRUE(ContainsError(err, ErrReadTraceFile));
+  EXPECT_NE(err->Text().find("unknown or unsupported trace version go 1.26"), std::string::npos) << err->Text();
+}
+
+TEST(CreateTaskVisualizationTest, WritesNullDataForAGo121TraceWithoutTasks) {
   TemporaryDirectory dir;
   std::string trace = testing::RecordTrace(dir, testing::kNoTasksProgram);
   ASSERT_FALSE(trace.empty());

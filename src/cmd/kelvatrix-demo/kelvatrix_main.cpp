@@ -15,6 +15,7 @@
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/standard_output.h"
 #include "executil/sigpipe.h"
+#include "language/java/build/dependency_jars.h"
 #include "llm/provider/openrouter/provider.h"
 #include "log/log.h"
 #include "service-api/cmd/kelvatrix-api/model/register.h"
@@ -23,6 +24,11 @@ namespace local = kelvatrix::cmd::kelvatrix_local::cmd;
 
 int main(int argc, char** argv) {
   using namespace kelvatrix;
+  // The Java support archives' directory is the one the environment names at start.
+  if (Error err = language::java::build::InitializeJavaJARPath()) {
+    (void)cmd::WriteStandardError("ERROR: " + err->Text() + "\n");
+    return 1;
+  }
   // The logger reads its variables before the whitelist removes the others.
   log::EnsureInitialized();
   log::HideSensitiveInformation = true;

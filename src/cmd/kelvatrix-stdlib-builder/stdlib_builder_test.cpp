@@ -236,7 +236,7 @@ TEST(StandardLibraryArchive, DefaultRunWritesPassingTestsForCallsIntoBytes) {
 
   const std::string bin = osutils::ParentDirectory(kBuilder);
   auto run = RunShell("cd " + Quote(project) + " && env -u KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH HOME=" +
-                      Quote(dir / "home") + " PATH=" + Quote(bin + ":/usr/bin:/bin") + secondRoot + " " +
+                      Quote(dir / "home") + " PATH=" + Quote(bin + ":" + kvxGoRoot() + "/bin:/usr/bin:/bin") + secondRoot + " " +
                       Quote(bin + "/kelvatrix") + " 2>&1");
   ASSERT_EQ(run.Status, 0) << run.Output;
   EXPECT_NE(run.Output.find("Load dependency stdlib:@dev"), std::string::npos) << run.Output;
@@ -250,7 +250,7 @@ TEST(StandardLibraryArchive, DefaultRunWritesPassingTestsForCallsIntoBytes) {
     EXPECT_NE(written.find(test), std::string::npos) << test << " missing from\n" << written << "\n" << run.Output;
   }
   auto goTest = RunShell("cd " + Quote(project + "/src/callsbytes") + " && GO111MODULE=off GOFLAGS= GOPATH=" +
-                         Quote(project + ":/usr/share/gocode") + " go test . 2>&1");
+                         Quote(project + ":" + KVX_GO_TESTING_GOPATH) + " go test . 2>&1");
   EXPECT_EQ(goTest.Status, 0) << goTest.Output;
 }
 
@@ -276,7 +276,7 @@ TEST(StandardLibraryArchive, WithoutTheStandardLibraryCallsIntoBytesGetNoTests) 
   }
   const std::string bin = osutils::ParentDirectory(kBuilder);
   const std::string path = ::getenv("PATH") ? ::getenv("PATH") : "";
-  ::setenv("PATH", (bin + ":/usr/bin:/bin").c_str(), 1);
+  ::setenv("PATH", (bin + ":" + kvxGoRoot() + "/bin:/usr/bin:/bin").c_str(), 1);
   auto notifier = std::make_shared<model::notification::Notifier>();
   auto run = cmd::kelvatrix_local::generate::AnalyzeEngineDefault().UnitTests(
       model::NewWorkspaceForDataPath(dir / "cache", project), layer, {}, notifier, {});

@@ -15,7 +15,6 @@
 #include "executil/errors.h"
 #include "executil/run.h"
 #include "language/golang/adapter.h"
-#include "language/golang/copy_project.h"
 #include "language/golang/test_file.h"
 #include "language/golang/unittest/test_styler.h"
 #include "language/test_file.h"
@@ -30,6 +29,7 @@
 #include "model/errors/panic.h"
 #include "model/errors/problem_category.h"
 #include "model/test_record.h"
+#include "osutils/copy_directory.h"
 #include "parser/go_coverage.h"
 
 namespace kelvatrix::language::golang {
@@ -200,7 +200,7 @@ ExecuteOneResult executeUnitTest(const model::AnalyzeContext& context,
   try {
     const model::Workspace& workspace = *context.Workspace;
     const std::string build = workspace.BuildPath;
-    if (Error err = CopyDirectory(workspace.Project->DataPath, build, WithoutSlash(build))) {
+    if (Error err = osutils::CopyDirectory(workspace.Project->DataPath, build, WithoutSlash(build))) {
       if (EndsWith(err->Text(), "no such file or directory")) {
         auto problem = std::make_shared<model::AnalyzeProblem>();
         problem->Err = ErrRepositoryCannotBeFound;

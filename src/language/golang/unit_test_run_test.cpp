@@ -16,7 +16,6 @@
 #include <sstream>
 
 #include "language/golang/adapter.h"
-#include "language/golang/copy_project.h"
 #include "language/golang/unittest/styles_test_support.h"
 #include "language/transpilation.h"
 #include "model/analyze_context.h"
@@ -95,7 +94,7 @@ struct Project {
     // The libraries directory's golang/testing is a GOPATH entry with testify.
     libraries = gopath.Root() + "/libraries";
     fs::create_directories(libraries + "/golang");
-    fs::create_directory_symlink("/usr/share/gocode", libraries + "/golang/testing");
+    fs::create_directory_symlink(KVX_GO_TESTING_GOPATH, libraries + "/golang/testing");
     std::string data = insideSrc ? gopath.Root() + "/" : gopath.Root() + "/src/abs/";
     context = std::make_shared<model::AnalyzeContext>();
     context->Workspace =
@@ -318,7 +317,7 @@ TEST(ExecuteUnitTestGo, TheChildGetsExactlyTheCommandLineAndEnvironment) {
   fs::permissions(bin + "/go", fs::perms::owner_all);
   std::string oldPath = std::getenv("PATH");
   ::setenv("PATH", (bin + ":" + oldPath).c_str(), 1);
-  ::setenv("GOROOT", "/usr/lib/go-1.19", 1);
+  ::setenv("GOROOT", kvxGoRoot(), 1);
   auto ran = p.Run({p.Test("Abs", 1, {{Int("-3")}, {{Int("3")}}})});
   ::setenv("PATH", oldPath.c_str(), 1);
   ::unsetenv("GOROOT");
@@ -343,7 +342,7 @@ TEST(ExecuteUnitTestGo, TheChildGetsExactlyTheCommandLineAndEnvironment) {
       "arg test\narg -v\narg -test.timeout\narg 240s\narg .\narg -test.run=^TestKelvatrixAbs$\n"
       "arg -coverprofile=" + dir + "/coverage.cov\narg -covermode=set\n"
       "CGO_ENABLED=0\nGO111MODULE=off\nGOCACHE=" + GoPath::CacheDir() + "\n"
-      "GOPATH=" + build + ":" + p.libraries + "/golang/testing\nGOROOT=/usr/lib/go-1.19\n"
+      "GOPATH=" + build + ":" + p.libraries + "/golang/testing\nGOROOT=" + kvxGoRoot() + "\n"
       "HOME=" + std::string(std::getenv("HOME")) + "\nLIBC_FATAL_STDERR_=1\n"
       "PATH=" + bin + ":" + oldPath + "\nPWD=" + dir + "\nTMPDIR=" + build + "\n"
       "pwd " + dir + "\n";
@@ -445,45 +444,6 @@ TEST(WorkaroundForCGO, DeletesCFilesNextToTheTestOnly) {
   EXPECT_TRUE(fs::exists(dir + "/x.c"));
   Error missing = workaroundForCGO({std::make_shared<model::AnalyzeTest>()}, g.Root() + "/none/a_test.go");
   EXPECT_NE(missing, nullptr);
-}
-
-TEST(CopyDirectory, KeepsLinksAsLinksAndReplacesWhatIsThere) {
-  GoPath g;
-  g.Write("p/a.go", "package p\n");
-  g.Write("p/sub/b.go", "package sub\n");
-  std::string from = g.Root() + "/src/p";
-  std::string outside = g.Root() + "/outside.txt";
-  std::ofstream(outside) << "secret";
-  fs::create_directory_symlink(".", from + "/loop");  // a loop
-  fs::create_symlink(outside, from + "/leak.txt");   // a link out of the project
-  std::string to = g.Root() + "/copy";
-  // What an earlier copy left: a link where a file comes, pointing outside.
-  fs::create_directories(to);
-  fs::create_symlink(outside, to + "/a.go");
-
-  auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(CopyDirectory(from, to + "/"), nullptr);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  EXPECT_TRUE(fs::is_symlink(to + "/loop"));
-  EXPECT_EQ(fs::read_symlink(to + "/loop"), ".");
-  EXPECT_TRUE(fs::is_symlink(to + "/leak.txt"));
-  EXPECT_FALSE(fs::is_symlink(to + "/a.go"));
-  std::ifstream a(to + "/a.go");
-  std::string content((std::istreambuf_iterator<char>(a)), {});
-  EXPECT_EQ(content, "package p\n");
-  std::ifstream o(outside);
-  std::string secret((std::istreambuf_iterator<char>(o)), {});
-  EXPECT_EQ(secret, "secret");
-  EXPECT_TRUE(fs::exists(to + "/sub/b.go"));
-
-  // A copy inside the project does not copy itself.
-  ASSERT_EQ(CopyDirectory(from, from + "/build/", from + "/build"), nullptr);
-  EXPECT_TRUE(fs::exists(from + "/build/a.go"));
-  EXPECT_FALSE(fs::exists(from + "/build/build"));
-
-  Error missing = CopyDirectory(g.Root() + "/none", to);
-  ASSERT_NE(missing, nullptr);
-  EXPECT_TRUE(missing->Text().ends_with("no such file or directory")) << missing->Text();
 }
 
 TEST(SelectTestCase, TheFunctionsOwnLineWithItsSubtestsPanic) {

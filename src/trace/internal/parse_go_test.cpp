@@ -1,4 +1,5 @@
-// Traces that Go 1.19 programs write, read by this reader and by `go tool trace -d`.
+// Traces of the old format that Go 1.21 programs write (and one Go 1.19 wrote), read by
+// this reader and by Go 1.21's `go tool trace -d`.
 
 #include <algorithm>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include "osutils/temporary_directory_test.h"
 #include "trace/internal/parse.h"
 #include "trace/internal/trace_builder_test.h"
+#include "trace/trace_fixtures_test.h"
 
 namespace kelvatrix::trace::internal {
 namespace {
@@ -73,11 +75,14 @@ class GoTraceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     if (RunShell("go version >/dev/null 2>&1 && echo yes").Output != "yes\n") return;
+    go_ = new std::string(trace::testing::GoToolchainBin(trace::testing::kOldFormatToolchain) + "/go");
     dir_ = new TemporaryDirectory();
   }
   static void TearDownTestSuite() {
     delete dir_;
     dir_ = nullptr;
+    delete go_;
+    go_ = nullptr;
   }
   void SetUp() override {
     if (!dir_) GTEST_SKIP() << "no go command";
@@ -86,7 +91,8 @@ class GoTraceTest : public ::testing::Test {
   // Runs testdata/<program>.go with the trace path (and `extra`) as arguments.
   static std::string Record(const std::string& program, const std::string& extra = "") {
     std::string trace = *dir_ / (program + ".trace");
-    std::string cmd = "cd " + ShellQuote(dir_->Path()) + " && go run " +
+    std::string cmd = "cd " + ShellQuote(dir_->Path()) + " && GO111MODULE=off GOTOOLCHAIN=local " + ShellQuote(*go_) +
+                      " run " +
                       ShellQuote(TestdataPath(program + ".go")) + " " + ShellQuote(trace) + " " +
                       extra + " 2>&1";
     auto r = RunShell(cmd);
@@ -102,7 +108,8 @@ class GoTraceTest : public ::testing::Test {
   };
   static GoOutput GoLines(const std::string& trace) {
     const std::string errFile = *dir_ / "go-trace.err";
-    auto r = RunShell("go tool trace -d " + ShellQuote(trace) + " 2>" + ShellQuote(errFile));
+    auto r = RunShell("GOTOOLCHAIN=local " + ShellQuote(*go_) + " tool trace -d " + ShellQuote(trace) + " 2>" +
+                      ShellQuote(errFile));
     GoOutput out;
     out.status = r.Status;
     out.lines = SplitLines(r.Output);
@@ -138,9 +145,11 @@ class GoTraceTest : public ::testing::Test {
   }
 
   static TemporaryDirectory* dir_;
+  static std::string* go_;  // the go of the old format's last release
 };
 
 TemporaryDirectory* GoTraceTest::dir_ = nullptr;
+std::string* GoTraceTest::go_ = nullptr;
 
 TEST_F(GoTraceTest, TasksRegionsAndLogs) { ExpectAsGo(Record("tasks")); }
 

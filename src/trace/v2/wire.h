@@ -30,7 +30,7 @@ inline constexpr std::uint8_t kEventArgCount[EvCount] = {
     4, 2, 3, 1, 1,              // GoCreate, GoCreateSyscall, GoStart, GoDestroy, GoDestroySyscall
     3, 3, 4, 3, 1, 1, 4,        // GoStop, GoBlock, GoUnblock, GoSyscallBegin, GoSyscallEnd,
                                 // GoSyscallEndBlocked, GoStatus
-    2, 1,                       // STWBegin, STWEnd
+    3, 1,                       // STWBegin (with its stack), STWEnd
     2, 3, 2, 2, 2, 3, 2, 2, 1,  // GCActive, GCBegin, GCEnd, GCSweepActive, GCSweepBegin,
                                 // GCSweepEnd, GCMarkAssistActive, GCMarkAssistBegin, GCMarkAssistEnd
     2, 2,                       // HeapAlloc, HeapGoal

@@ -57,18 +57,20 @@ TraceRun RunTrace(const std::vector<std::string>& options) {
   return run;
 }
 
-TEST(CommandTrace, WritesThePageOfAGo119TraceWithNestedTasks) {
+TEST(CommandTrace, WritesThePageOfRealTracesWithNestedTasks) {
   TemporaryDirectory dir;
-  std::string trace = trace::testing::RecordNestedTasksTrace(dir);
-  ASSERT_FALSE(trace.empty());
-  std::string page = dir / "t.html";
-  TraceRun run = RunTrace({"--trace-file", trace, "--output-file", page});
-  ASSERT_EQ(run.Err, nullptr) << run.Err->Text();
-  EXPECT_EQ(run.Posts, (std::vector<std::string>{"/v5/telemetry/environment", "start", "end"}));
-  EXPECT_EQ(run.Action, "trace");
-  std::string data = trace::testing::PageData(osutils::ReadFile(page).Bytes);
-  EXPECT_NE(data.find("\"Name\": \"outer task\""), std::string::npos) << data;
-  EXPECT_NE(data.find("\"a-key\": \"replaced\""), std::string::npos) << data;
+  for (const std::string& trace :
+       {trace::testing::RecordNestedTasksTrace(dir), trace::testing::NestedTasksTraceFixture("1.22")}) {
+    ASSERT_FALSE(trace.empty());
+    std::string page = dir / "t.html";
+    TraceRun run = RunTrace({"--trace-file", trace, "--output-file", page});
+    ASSERT_EQ(run.Err, nullptr) << run.Err->Text();
+    EXPECT_EQ(run.Posts, (std::vector<std::string>{"/v5/telemetry/environment", "start", "end"}));
+    EXPECT_EQ(run.Action, "trace");
+    std::string data = trace::testing::PageData(osutils::ReadFile(page).Bytes);
+    EXPECT_NE(data.find("\"Name\": \"outer task\""), std::string::npos) << data;
+    EXPECT_NE(data.find("\"a-key\": \"replaced\""), std::string::npos) << data;
+  }
 }
 
 TEST(CommandTrace, ReportsAnUnreadableTraceAsItsFailedStep) {

@@ -13,8 +13,7 @@ namespace kelvatrix::cmd::kelvatrix_local::cmd {
 std::string_view DownloadServiceURL() { return KELVATRIX_DOWNLOAD_SERVICE_URL; }
 
 Error CheckDownloadServiceURL(std::string_view url) {
-  if (url.starts_with("https://")) return nullptr;
-  if (url.starts_with("http://") && osutils::IsLoopbackURL(url)) return nullptr;
+  if (osutils::IsHTTPSOrLoopbackURL(url)) return nullptr;
   return NewError(fmt::Sprintf("download service address must use https: %q", url));
 }
 

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 // Loading GOROOT/src/strings as a package created from its files: one run of the
 // helper with parsing, type checking of it and its imports, and reading the answer.
 void BM_LoadStrings(benchmark::State& state) {
-  fs::path dir = fs::canonical("/usr/lib/go-1.19/src/strings");
+  fs::path dir = fs::canonical(std::string(kvxGoRoot()) + "/src/strings");
   PackageSpec spec{"strings", {}};
   for (const auto& e : fs::directory_iterator(dir)) {
     std::string name = e.path().filename().string();

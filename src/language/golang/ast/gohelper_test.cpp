@@ -40,7 +40,7 @@ std::vector<std::string> GoFiles(const fs::path& dir) {
 // Go files of GOROOT/src spread over the tree, every `step`-th in name order.
 std::vector<std::string> GorootCorpus(std::size_t step) {
   std::vector<std::string> all;
-  for (const auto& e : fs::recursive_directory_iterator(fs::canonical("/usr/lib/go-1.19/src"))) {
+  for (const auto& e : fs::recursive_directory_iterator(fs::canonical(std::string(kvxGoRoot()) + "/src"))) {
     if (e.is_regular_file() && e.path().extension() == ".go") all.push_back(e.path().string());
   }
   std::sort(all.begin(), all.end());
@@ -325,13 +325,13 @@ TEST(GoHelperLoad, MissingImportGivesCouldNotImport) {
   EXPECT_EQ(r.Reported[0].Text, e.Text);
 }
 
-// Loads every directory of GOROOT/src and /usr/share/gocode/src through the reader,
+// Loads every directory of GOROOT/src and the corpus GOPATH's src through the reader,
 // in batches. Minutes long: runs only with KELVATRIX_GO_CORPUS set.
 TEST(GoHelperLoad, WholeTreesThroughTheReader) {
   if (!std::getenv("KELVATRIX_GO_CORPUS")) GTEST_SKIP() << "set KELVATRIX_GO_CORPUS=1";
   GoHelper h = Helper();
   h.SetTimeout(std::chrono::minutes(10));
-  for (const std::string root : {"/usr/lib/go-1.19/src", "/usr/share/gocode/src"}) {
+  for (const std::string root : {std::string(kvxGoRoot()) + "/src", std::string(kvxGoCorpusPath()) + "/src"}) {
     fs::path src = fs::canonical(root);
     std::map<std::string, std::vector<std::string>> dirs;
     for (const auto& e : fs::recursive_directory_iterator(src)) {
@@ -544,10 +544,11 @@ TEST(ReadableAST, ShowsFieldsAndLeavesOutAbsentOnes) {
             "     6  .  Op: +\n"
             "     7  .  Y: *ast.BasicLit {\n"
             "     8  .  .  ValuePos: 22\n"
-            "     9  .  .  Kind: STRING\n"
-            "    10  .  .  Value: \"\\\"s\\\"\"\n"
-            "    11  .  }\n"
-            "    12  }\n");
+            "     9  .  .  ValueEnd: 25\n"
+            "    10  .  .  Kind: STRING\n"
+            "    11  .  .  Value: \"\\\"s\\\"\"\n"
+            "    12  .  }\n"
+            "    13  }\n");
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ bool HasBuildConstraint(const std::string& file) {
 // Packages of GOROOT/src without build constraints, in path order, until `files`
 // source files are collected: import path to files.
 PackagesFound GorootPackages(std::size_t files) {
-  const fs::path src = fs::canonical("/usr/lib/go-1.19/src");
+  const fs::path src = fs::canonical(std::string(kvxGoRoot()) + "/src");
   std::vector<std::string> dirs;
   for (const auto& e : fs::recursive_directory_iterator(src)) {
     std::string rel = fs::relative(e.path(), src).string();
@@ -144,7 +144,7 @@ void BM_ParsePathsWithTypesGorootProject(benchmark::State& state) {
   ::getrusage(RUSAGE_CHILDREN, &children);
 
   auto vetStart = std::chrono::steady_clock::now();
-  std::string vet = "cd /usr/lib/go-1.19/src && GO111MODULE=off go vet" + vetArgs + " >/dev/null 2>&1";
+  std::string vet = "cd " + std::string(kvxGoRoot()) + "/src && GO111MODULE=off go vet" + vetArgs + " >/dev/null 2>&1";
   int vetStatus = std::system(vet.c_str());
   auto vetEnd = std::chrono::steady_clock::now();
   // Once more, with the build cache as the first run left it.

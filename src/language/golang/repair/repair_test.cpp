@@ -55,7 +55,7 @@ struct Fixture {
     EXPECT_EQ(osutils::testing::CopyTree(CaseDir(name) + "/in", dir), nullptr);
     gopath = tmp.Path();
     if (fs::exists(CaseDir(name) + "/lib")) gopath += ":" + CaseDir(name) + "/lib";
-    gopath += ":/usr/share/gocode";
+    gopath += std::string(":") + KVX_GO_TESTING_GOPATH;
     helper.SetEnv({{"GOPATH", gopath}, {"GOFLAGS", ""}});
   }
 

@@ -137,24 +137,24 @@ void Report(const std::string& what, const CorpusCounts& counts) {
   for (const auto& [count, value] : sorted) std::cout << "  " << count << "\t" << value << "\n";
 }
 
-// Translates every package of GOROOT/src and of Debian's gocode tree (the sources of
-// the golang-*-dev packages). Minutes long: runs only with KELVATRIX_GO_CORPUS set.
+// Translates every package of GOROOT/src and of the corpus GOPATH (the vendored
+// modules of the Go tools the build fetches). Minutes long: runs only with KELVATRIX_GO_CORPUS set.
 // Functions outside the translated subset are reported with the catalogue's errors.
 TEST(GoCorpus, WholeGorootTranslatesWithoutCrash) {
   if (!std::getenv("KELVATRIX_GO_CORPUS")) GTEST_SKIP() << "set KELVATRIX_GO_CORPUS=1";
-  fs::path goroot = fs::canonical("/usr/lib/go-1.19/src");
+  fs::path goroot = fs::canonical(std::string(kvxGoRoot()) + "/src");
   CorpusCounts counts;
   // unsafe is built into the type checker.
   TranslateTree(goroot, goroot.parent_path().string(), {"unsafe"}, counts);
   Report("GOROOT", counts);
   EXPECT_GT(counts.functions, Shard().second == 1 ? 100u : 0u);
 
-  fs::path gocode = "/usr/share/gocode/src";
+  fs::path gocode = std::string(kvxGoCorpusPath()) + "/src";
   if (!fs::is_directory(gocode)) return;
-  CorpusCounts debian;
-  TranslateTree(fs::canonical(gocode), fs::canonical(gocode).parent_path().string(), {}, debian);
-  Report("gocode", debian);
-  EXPECT_GT(debian.functions, Shard().second == 1 ? 100u : 0u);
+  CorpusCounts modules;
+  TranslateTree(fs::canonical(gocode), fs::canonical(gocode).parent_path().string(), {}, modules);
+  Report("corpus GOPATH", modules);
+  EXPECT_GT(modules.functions, Shard().second == 1 ? 100u : 0u);
 }
 
 }  // namespace

@@ -54,9 +54,12 @@ TEST(DecoratedFile, ImportPathsCannotBreakOutOfTheirLiteral) {
   f.AddImportIfNecessary("x\"\nfunc init() { panic(1) }\nvar _ = \"");
   // One literal; the parser refuses it as an import path instead of reading code.
   EXPECT_EQ(f.Text(), "package p\n\nimport (\n\"x\\\"\\nfunc init() { panic(1) }\\nvar _ = \\\"\"\n)\n");
+  // Go's parser accepts any import path since Go 1.22 (the type checker refuses it):
+  // what counts is that the file still declares nothing but that one import.
   auto [file, err] = FormatAndParse(*Helper(), f.Text());
-  ASSERT_NE(err, nullptr);
-  EXPECT_NE(err->Text().find("invalid import path"), std::string::npos) << err->Text();
+  ASSERT_EQ(err, nullptr) << err->Text();
+  DecoratedFile parsed = Parsed(f.Text());
+  EXPECT_FALSE(parsed.DeclaresName("init"));
 }
 
 TEST(DecoratedFile, AppendsStatementsToExistingFunctionsAndNewFunctions) {

@@ -1,7 +1,7 @@
 #pragma once
 // Test support for the Go test styles: symbols and tests built by hand, a generator
 // over Go's predeclared names, and the real Go toolchain run over written files
-// (gofmt -l, go vet, go test in GOPATH mode with testify from /usr/share/gocode).
+// (gofmt -l, go vet, go test in GOPATH mode with testify from the build's testing GOPATH).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -161,16 +161,14 @@ class GoPath {
   /// "GO111MODULE=off GOPATH=... go <args>" in src/<dir>.
   std::pair<std::string, bool> Go(const std::string& dir, const std::string& args) const {
     return Run("cd " + root_ + "/src/" + dir + " && GO111MODULE=off GOFLAGS= GOPATH=" + root_ +
-               ":/usr/share/gocode GOCACHE=" + CacheDir() + " go " + args);
+               ":" + KVX_GO_TESTING_GOPATH + " GOCACHE=" + CacheDir() + " go " + args);
   }
 
   /// What gofmt -l lists below src (empty when every file is formatted).
   std::string Unformatted() const { return Run("gofmt -l " + root_ + "/src").first; }
 
-  /// A build cache inside the build tree, kept between runs.
-  static std::string CacheDir() {
-    return (std::filesystem::path(KVX_GOHELPER_PATH).parent_path().parent_path() / "go-test-cache").string();
-  }
+  /// The build cache the tests share, kept between runs.
+  static std::string CacheDir() { return kvxGoBuildCache(); }
 
  private:
   std::string root_;

@@ -44,11 +44,6 @@ std::string_view JavaPrimitiveOf(const m::TypePrimitive& t) {
   return {};
 }
 
-const m::Ref<m::Type>& TypeReferenceClassJavaLangObject() {
-  static const m::Ref<m::Type>* shared = new m::Ref<m::Type>(m::MakeNode<m::TypeReference>("java/lang/Object"));
-  return *shared;
-}
-
 std::string Describe(const Ref<ClassOrInterfaceType>& t) {
   return "ClassOrInterfaceType(" + (t && t->Name ? t->Name->Identifier : std::string()) + ")";
 }

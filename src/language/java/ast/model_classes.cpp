@@ -29,6 +29,16 @@ mast::Ref<mast::Type> WithoutPointer(const mast::Ref<mast::Type>& t) {
 
 }  // namespace
 
+const mast::Ref<mast::Identifier>& ThisIdentifier() {
+  static const auto* node = new mast::Ref<mast::Identifier>(mast::MakeNode<mast::Identifier>("this"));
+  return *node;
+}
+
+const mast::Ref<mast::TypeReference>& TypeReferenceClassJavaLangObject() {
+  static const auto* node = new mast::Ref<mast::TypeReference>(mast::MakeNode<mast::TypeReference>("java/lang/Object"));
+  return *node;
+}
+
 std::string EnumCompanionName(std::string_view enumName) {
   auto [path, last] = SplitLastElement(enumName);
   return std::string(path) + std::string(kReservedPrefix) + std::string(last);

@@ -5,10 +5,16 @@
 #include <string>
 #include <string_view>
 
+#include "language/java/ast/naming.h"
 #include "model/ast/nodes.h"
 #include "model/ast/scope.h"
 
 namespace kelvatrix::language::java::ast {
+
+/// The shared identifier "this"; never modified.
+const model::ast::Ref<model::ast::Identifier>& ThisIdentifier();
+/// The shared reference to java/lang/Object; never modified.
+const model::ast::Ref<model::ast::TypeReference>& TypeReferenceClassJavaLangObject();
 
 /// The companion class of an enum: "@@" before the last path element
 /// (com/x/Color gives com/x/@@Color).

@@ -30,6 +30,20 @@ std::string FullyQualifiedName(const ast::Name& name) {
   return out;
 }
 
+Ref<ClassOrInterfaceType> ConvertAnnotationNameToType(const ast::Name& name) {
+  std::vector<const ast::Name*> chain;
+  for (const ast::Name* n = &name; n != nullptr; n = n->Qualifier.get()) chain.push_back(n);
+  Ref<ClassOrInterfaceType> type;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    auto next = MakeNode<ClassOrInterfaceType>();
+    next->Scope = std::move(type);
+    next->Name = MakeNode<SimpleName>((*it)->Identifier);
+    next->Range = (*it)->Range;
+    type = std::move(next);
+  }
+  return type;
+}
+
 void RangeRemove(ast::Name& name) {
   for (ast::Name* n = &name; n != nullptr; n = n->Qualifier.get()) n->Range = nullptr;
 }

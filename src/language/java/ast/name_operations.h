@@ -15,6 +15,10 @@ Ref<ast::Name> ConvertPackagePathToJavaName(std::string_view pkg);
 /// The identifiers of the chain from the outermost qualifier to `name`, joined by ".".
 std::string FullyQualifiedName(const ast::Name& name);
 
+/// The class type of an annotation's name: one `ClassOrInterfaceType` per part, each
+/// part's `Scope` the type of the parts before it (a.b.C gives C in b in a).
+Ref<ClassOrInterfaceType> ConvertAnnotationNameToType(const ast::Name& name);
+
 /// Clears the range of the name and of every qualifier in its chain.
 void RangeRemove(ast::Name& name);
 /// Clears the import's own range and that of its name's chain, so that the printer

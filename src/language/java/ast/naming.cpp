@@ -20,6 +20,8 @@ constexpr std::size_t kOverloadSuffixSize = 33;
 
 }  // namespace
 
+std::string ConvertJavaPackagePathToPackagePath(std::string_view name) { return ReplaceAll(name, ".", "/"); }
+
 std::string ConvertPackagePathToJavaPackagePath(std::string_view pkg) {
   return ReplaceAll(ReplaceAll(pkg, "//", "."), "/", ".");
 }

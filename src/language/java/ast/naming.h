@@ -7,6 +7,16 @@
 
 namespace kelvatrix::language::java::ast {
 
+/// The member names that the Java translator makes up for code Java leaves implicit.
+inline constexpr std::string_view ConstructorIdentifier = "@@constructor";
+inline constexpr std::string_view OuterIdentifier = "@@outer";
+inline constexpr std::string_view InitializerIdentifier = "@@init";
+inline constexpr std::string_view StaticInitializerIdentifier = "@@init_static";
+inline constexpr std::string_view StaticInitializerIdentifierEnum = "@@init_static_enum";
+
+/// A dotted Java name as a model path: every "." becomes "/".
+std::string ConvertJavaPackagePathToPackagePath(std::string_view name);
+
 /// A model path as a dotted Java name: every "//" and then every "/" becomes ".".
 std::string ConvertPackagePathToJavaPackagePath(std::string_view pkg);
 

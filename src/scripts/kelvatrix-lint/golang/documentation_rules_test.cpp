@@ -176,17 +176,15 @@ TEST(DocumentationRules, InterfaceMethods) {
   EXPECT_EQ(src.Lint("a.go", "InterfaceMethods"), At({9, 27}, kInterface));
 }
 
-// go-staticcheck's checks of documentation that starts with the name: each of
+// staticcheck's checks of documentation that starts with the name: each of
 // its findings is one of the rule's.
 TEST(DocumentationRules, DocumentationMustStartWithNameCoversStaticcheck) {
   using osutils::testing::RunShell;
   using osutils::testing::ShellQuote;
-  if (RunShell("command -v go-staticcheck").Status != 0) GTEST_SKIP() << "go-staticcheck is not installed";
   const std::string gopath = std::string(KVX_SOURCE_DIR) + "/tests/fixtures/golang-lint/docs";
-  osutils::testing::TemporaryDirectory cache;
   auto out = RunShell("cd " + ShellQuote(gopath + "/src/docs") + " && GO111MODULE=off GOFLAGS= GOPATH=" +
-                      ShellQuote(gopath) + " GOCACHE=" + ShellQuote(cache.Path()) +
-                      " go-staticcheck -checks ST1020,ST1021,ST1022 . 2>&1");
+                      ShellQuote(gopath) + " GOCACHE=" + ShellQuote(kvxGoBuildCache()) +
+                      " " + ShellQuote(std::string(kvxGoToolsBin()) + "/staticcheck") + " -checks ST1020,ST1021,ST1022 . 2>&1");
   std::set<Int> theirs;
   const std::regex finding(R"(^docs\.go:(\d+):\d+: .*\((ST102[012])\)$)");
   std::istringstream lines(out.Output);
@@ -203,7 +201,7 @@ TEST(DocumentationRules, DocumentationMustStartWithNameCoversStaticcheck) {
   ParsedSources src({{"docs.go", source.str()}});
   std::set<Int> ours;
   for (const auto& f : src.Lint("docs.go", "DocumentationMustStartWithName")) ours.insert(f.Line);
-  for (Int line : theirs) EXPECT_TRUE(ours.count(line)) << "go-staticcheck reports line " << line;
+  for (Int line : theirs) EXPECT_TRUE(ours.count(line)) << "staticcheck reports line " << line;
 }
 
 }  // namespace

@@ -174,7 +174,7 @@ TEST(ImportGroups, GoimportsOutputPasses) {
       EXPECT_EQ(found[App(original, name)], (std::vector<Finding>{{5, kMix}})) << name;
       std::string gopath = original.Src("");
       gopath.resize(gopath.size() - std::string("/src/").size());
-      auto out = RunShell("GO111MODULE=off GOFLAGS= GOPATH=" + ShellQuote(gopath) + " goimports -local " + kRoot +
+      auto out = RunShell("GO111MODULE=off GOFLAGS= GOPATH=" + ShellQuote(gopath) + " " + ShellQuote(std::string(kvxGoToolsBin()) + "/goimports") + " -local " + kRoot +
                           " " + ShellQuote(App(original, name)));
       ASSERT_EQ(out.Status, 0) << out.Output;
       EXPECT_NE(out.Output, kGroupFiles.at(name));

@@ -50,7 +50,7 @@ void AddBatches(const std::string& gopath, const fs::path& root, const std::stri
   }
 }
 
-TEST(LintCorpus, StandardLibraryAndDebianSources) {
+TEST(LintCorpus, StandardLibraryAndModuleSources) {
   const char* on = std::getenv("KELVATRIX_GO_CORPUS");
   if (!on || std::string(on) != "1") GTEST_SKIP() << "set KELVATRIX_GO_CORPUS=1 to lint the corpus";
   auto goroot = osutils::testing::RunShell("GO111MODULE=off go env GOROOT");
@@ -61,10 +61,11 @@ TEST(LintCorpus, StandardLibraryAndDebianSources) {
   for (const auto& d : Directories(src)) {
     if (d != "vendor") AddBatches(empty.Path(), src, d, &batches);
   }
-  const fs::path gocode = "/usr/share/gocode/src";
+  const fs::path corpus = kvxGoCorpusPath();
+  const fs::path gocode = corpus / "src";
   if (fs::exists(gocode)) {
     for (const auto& host : Directories(gocode)) {
-      for (const auto& owner : Directories(gocode / host)) AddBatches("/usr/share/gocode", gocode, host + "/" + owner, &batches);
+      for (const auto& owner : Directories(gocode / host)) AddBatches(corpus.string(), gocode, host + "/" + owner, &batches);
     }
   }
   ast::BuildContext context;

@@ -65,6 +65,8 @@ class LintPackagesTest : public ::testing::Test {
   std::string Src(const std::string& rel) const { return tmp / ("src/" + rel); }
 };
 
+// A //line directive on the line above a function is the function's doc comment (go/ast
+// groups comments by their own lines), so the directives below stand on the function's line.
 TEST_F(LintPackagesTest, LintsPackagesWithTestsExternalTestsFirst) {
   WriteTree(tmp.Path(), {
                             {"src/fix/a.go", "// Package fix is linted.\npackage fix\n\nfunc A() {}\n"},
@@ -73,7 +75,7 @@ TEST_F(LintPackagesTest, LintsPackagesWithTestsExternalTestsFirst) {
                              "package fix_test\n\nimport \"fix\"\n\nfunc External() { fix.A() }\n"},
                             {"src/fix/sub/s.go", "// Package sub is linted too.\npackage sub\n\nfunc S() {}\n"},
                             {"src/fix/line/l.go",
-                             "// Package line has a line directive.\npackage line\n\n//line other.go:100\nfunc L() {}\n"},
+                             "// Package line has a line directive.\npackage line\n\n/*line other.go:100:1*/func L() {}\n"},
                         });
   LintRun run = LintIn(Src("fix"), Context(tmp.Path()), {"./..."}, {}, RootedAt("fix"));
   ASSERT_EQ(run.Result.Err, nullptr) << run.Result.Err->Text();
@@ -188,7 +190,7 @@ const std::map<std::string, std::string> kPackagesWithTests{
     {"src/fix/x_test.go", "package fix_test\n\nimport (\n\t\"fix\"\n\t\"strings\"\n)\n\n"
                           "func External() { fix.A(); _ = strings.ToUpper(\"\") }\n"},
     {"src/fix/sub/s.go", "// Package sub is linted too.\npackage sub\n\nfunc S() {}\n"},
-    {"src/fix/line/l.go", "// Package line has a line directive.\npackage line\n\n//line other.go:100\nfunc L() {}\n"},
+    {"src/fix/line/l.go", "// Package line has a line directive.\npackage line\n\n/*line other.go:100:1*/func L() {}\n"},
 };
 
 TEST_F(LintPackagesTest, StreamedRunFindsWhatTheWholeProgramDoes) {

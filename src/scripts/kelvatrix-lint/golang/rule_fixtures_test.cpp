@@ -1,6 +1,6 @@
 // The call, comparison and declaration rules on one small package each, loaded
 // with their type facts from the fixture GOPATH, and the same packages under
-// go-staticcheck's checks of the same meaning.
+// staticcheck's checks of the same meaning.
 
 #include <filesystem>
 #include <regex>
@@ -211,23 +211,22 @@ std::pair<Int, Int> DeclarationAround(const Program& prog, const std::string& fi
   return {0, -1};
 }
 
-// go-staticcheck's checks of the same meaning: each of its findings has the
+// staticcheck's checks of the same meaning: each of its findings has the
 // rule's on the same line (SA9004: in the same constant group). The rules are
 // stricter where listed.
 TEST_F(RuleFixtures, CoverStaticcheck) {
   using osutils::testing::RunShell;
   using osutils::testing::ShellQuote;
-  if (RunShell("command -v go-staticcheck").Status != 0) GTEST_SKIP() << "go-staticcheck is not installed";
-  osutils::testing::TemporaryDirectory cache;
   auto out = RunShell("cd " + ShellQuote(FixtureGOPATH() + "/src") + " && GO111MODULE=off GOFLAGS= GOPATH=" +
-                      ShellQuote(FixtureGOPATH()) + " GOCACHE=" + ShellQuote(cache.Path()) +
-                      " go-staticcheck -checks ST1015,ST1017,S1007,SA1006,SA9004 ./... 2>&1");
+                      ShellQuote(FixtureGOPATH()) + " GOCACHE=" + ShellQuote(kvxGoBuildCache()) +
+                      " " + ShellQuote(std::string(kvxGoToolsBin()) + "/staticcheck") +
+                      " -checks ST1015,ST1017,S1007,SA1006,SA9004 ./... 2>&1");
   const std::map<std::string, std::string> ruleOf{{"ST1017", "PreventYodaConditions"},
                                                   {"ST1015", "DefaultCaseClauseShouldBeLastCaseClause"},
                                                   {"S1007", "RegexShouldUseARawStringLiteral"},
                                                   {"SA1006", "MarkUnnecessaryPrintfs"},
                                                   {"SA9004", "InconsistentEnumTypes"}};
-  // Where the rules report and go-staticcheck does not.
+  // Where the rules report and staticcheck does not.
   const std::map<std::string, std::set<std::string>> stricter{
       // Ordering comparisons count, not only == and !=.
       {"PreventYodaConditions",
@@ -262,7 +261,7 @@ TEST_F(RuleFixtures, CoverStaticcheck) {
       std::string file = at.substr(0, at.find(':'));
       Int line = std::stoll(at.substr(at.find(':') + 1));
       if (rule == "InconsistentEnumTypes") {
-        // go-staticcheck reports the group's first constant, the rule the odd value.
+        // staticcheck reports the group's first constant, the rule the odd value.
         auto [from, to] = DeclarationAround(Prog(), file, line);
         bool found = false;
         for (Int l = from; l <= to; ++l) found = only.erase(file + ":" + std::to_string(l)) > 0 || found;

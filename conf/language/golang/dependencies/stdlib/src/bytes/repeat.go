@@ -10,7 +10,7 @@ func Repeat(b []byte, count int) []byte {
 		panic("bytes: negative Repeat count")
 	}
 	if len(b)*count/count != len(b) {
-		panic("bytes: Repeat count causes overflow")
+		panic("bytes: Repeat output length overflow")
 	}
 	out := make([]byte, len(b)*count)
 	for i := 0; i < len(out); i++ {

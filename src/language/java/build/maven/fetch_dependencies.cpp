@@ -1,0 +1,75 @@
+#include "language/java/build/maven/fetch_dependencies.h"
+
+#include "cache/directories.h"
+#include "executil/run.h"
+#include "language/java/build/maven/dependency_list.h"
+#include "language/java/build/maven/extract_dependencies.h"
+#include "log/log.h"
+#include "model/errors/internal_error.h"
+#include "osutils/files.h"
+
+namespace kelvatrix::language::java::build::maven {
+
+namespace {
+
+// The path as XML text, so that no character of it can end the element.
+std::string EscapeXML(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Error writeLocalConfigurationFile(const std::string& settingsFilePath, const std::string& repositoryPath) {
+  std::string content = "<settings>\n\t<localRepository>" + EscapeXML(repositoryPath) + "</localRepository>\n</settings>\n";
+  if (Error err = osutils::WriteFileAtomically(settingsFilePath, content, 0664)) {
+    return NewInternalError(err, settingsFilePath);
+  }
+  return nullptr;
+}
+
+MavenRunResult runMavenCommand(const std::string& settingsFilePath, const std::string& pomPath,
+                               const std::string& goal) {
+  executil::Command cmd;
+  cmd.Cmd = {"mvn", "--settings", settingsFilePath, "--file", pomPath, "--batch-mode", goal};
+  cmd.CombineOutput = true;
+  cmd.Timeout = std::chrono::hours(1);
+  log::Debugf("Command: %v", cmd.Cmd);
+  executil::RunResult run = executil::Run(cmd);
+  if (run.Result) log::Debug(run.Result->StdOut);
+  if (run.Err) return {run.Result, NewInternalError(run.Err, cmd.Cmd)};
+  return {run.Result, nullptr};
+}
+
+Error DownloadDependencies(const std::string& settingsFilePath, const std::string& pomPath) {
+  log::Infof("Download Maven source dependencies for %s", pomPath);
+  MavenRunResult run = runMavenCommand(settingsFilePath, pomPath, "dependency:sources");
+  if (run.Err) {
+    log::Errorf("Cannot download dependencies: %s\n%s", run.Err->Text(), run.Result ? run.Result->StdOut : "");
+    return run.Err;
+  }
+  return nullptr;
+}
+
+ArtifactsResult FetchDependencies(const std::string& cachePath, const std::string& pomPath) {
+  std::string repository = osutils::JoinPath(cachePath, "maven");
+  if (Error err = cache::MakeCacheDirectories(cachePath, repository)) return {{}, {}, err};
+  std::string settings = osutils::JoinPath(repository, "maven-settings.xml");
+  if (Error err = writeLocalConfigurationFile(settings, repository)) return {{}, {}, err};
+  if (Error err = DownloadDependencies(settings, pomPath)) return {{}, {}, err};
+  MavenRunResult list = runMavenCommand(settings, pomPath, "dependency:list");
+  if (list.Err) return {{}, {}, list.Err};
+  DependencyListResult listed = parseDependencyList(list.Result ? list.Result->StdOut : "");
+  if (listed.Err) return {{}, {}, listed.Err};
+  return extractDependencies(cachePath, listed.Artifacts);
+}
+
+}  // namespace kelvatrix::language::java::build::maven

@@ -1,0 +1,282 @@
+// The code Java leaves implicit in a constructor: the outer instance, the super(...)
+// call, the instance initializer call; the constructor call form that explicit
+// this(...) and super(...) share; and the queries of the type being translated.
+
+#include "language/java/ast/model_classes.h"
+#include "language/java/ast/naming.h"
+#include "language/java/symbol/tables.h"
+#include "language/java/symbol/transpiler.h"
+#include "model/ast/expression_type.h"
+#include "model/ast/member_cache.h"
+#include "model/ast/naming.h"
+#include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/panic.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/problem.h"
+
+namespace kelvatrix::language::java::symbol {
+
+using mast::MakeNode;
+using mast::Ref;
+
+namespace {
+
+Ref<mast::Expression> thisNode() { return jast::ThisIdentifier(); }
+
+Ref<mast::Statement> returnThis() {
+  return MakeNode<mast::StatementReturn>(std::vector<Ref<mast::Expression>>{thisNode()});
+}
+
+Ref<mast::Identifier> id(const std::string& name) { return MakeNode<mast::Identifier>(name); }
+
+}  // namespace
+
+Handled<Ref<mast::TypeNamed>> Transpiler::currentType() {
+  if (TypeStack.empty()) return {nullptr, NewProblemWithErrorSeverity(ErrNotATypeNamed, reflect::Any(std::string("<nil>")))};
+  auto named = mast::As<mast::TypeNamed>(TypeStack.back());
+  if (!named) return {nullptr, NewProblemWithErrorSeverity(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(TypeStack.back())))};
+  return {named, nullptr};
+}
+
+ParentOfCurrentType Transpiler::parentOfCurrentType() {
+  auto ts = TypeStack.empty() ? nullptr : mast::As<mast::TypeStruct>(TypeStack.back());
+  if (!ts) {
+    return {nullptr, nullptr,
+            NewInternalError(ErrNotATypeStruct,
+                             reflect::Any(TypeStack.empty() ? Ref<mast::Node>() : Ref<mast::Node>(TypeStack.back())))};
+  }
+  auto parent = jast::GetParentOfClass(Scope(), ts);
+  return {parent.parent, parent.parentInstance, parent.err};
+}
+
+Ref<mast::TypeNamed> Transpiler::outerTypeOfInnerClass(const Ref<mast::Type>& typ) {
+  if (OuterTypeOfInnerClass.empty()) return nullptr;
+  auto [resolved, err] = mast::resolve(Scope(), typ, mast::kAliasesPointersAndVariadic);
+  if (err) PanicWithError(err);
+  auto found = OuterTypeOfInnerClass.find(resolved);
+  return found == OuterTypeOfInnerClass.end() ? nullptr : found->second;
+}
+
+ReceiverTypeResult receiverType(const mast::Function& f, const std::vector<Ref<mast::Type>>& typeParameters) {
+  if (!f.Receiver) return {nullptr, "", NewInternalError(ErrMissingType, reflect::Any(f.Name))};
+  Ref<mast::Type> t = mast::ResolvePointer(f.Receiver->Type);
+  Ref<mast::Type> result = t;
+  Ref<mast::Type> examined = t;
+  if (auto instance = mast::As<mast::TypeGenericInstance>(t)) {
+    result = MakeNode<mast::TypeGenericInstance>(instance->Type, typeParameters, false);
+    examined = instance->Type;
+  }
+  auto reference = mast::As<mast::TypeReference>(examined);
+  if (!reference) return {nullptr, "", NewInternalError(ErrMalformedData, reflect::Any(f.Name))};
+  return {result, reference->Name, nullptr};
+}
+
+SuperConstructorCallNeed Transpiler::needsSuperConstructorCall(const mast::List<Ref<mast::Statement>>& stmts) {
+  auto parent = parentOfCurrentType();
+  // A superclass that does not resolve (the plain java/lang/Object of a run without
+  // it, reported already) is called as an unsupported one.
+  const bool unsupportedParent = parent.Err && (ContainsError(parent.Err, ErrEncounteredTypeUnsupportedNode) ||
+                                                ContainsError(parent.Err, ErrUnknownType));
+  if (parent.Err && !unsupportedParent) return {false, false, false, parent.Err};
+  if (!parent.Err && !parent.parent) return {false, false, false, nullptr};
+  auto current = currentType();
+  if (current.Err) return {false, false, false, current.Err};
+  auto cls = mast::As<mast::TypeStruct>(current.Node);
+  if (!cls) return {false, false, false, NewInternalError(ErrNotATypeStruct, reflect::Any(Ref<mast::Node>(current.Node)))};
+  if (cls->Modifier.Has(mast::ModifierInterface)) {
+    return {false, false, false, NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(cls)))};
+  }
+  SuperConstructorCallNeed needed{true, false, unsupportedParent, nullptr};
+  if (!stmts || stmts->empty()) return needed;
+  auto assignment = mast::As<mast::ExpressionBinary>((*stmts)[0]);
+  if (!assignment || assignment->Operator != "=") return needed;
+  auto call = mast::As<mast::Call>(assignment->Y);
+  if (!call) return needed;
+  if (auto identifier = mast::As<mast::Identifier>(call->Function)) {
+    if (!unsupportedParent && mast::IsOverloadOf(identifier->Name, constructorName(*parent.parent))) {
+      return {false, false, unsupportedParent, nullptr};
+    }
+    bool isThis = mast::IsOverloadOf(identifier->Name, constructorName(*cls));
+    return {!isThis, isThis, unsupportedParent, nullptr};
+  }
+  if (auto select = mast::As<mast::ExpressionSelect>(call->Function)) {
+    if (mast::IsOverloadOf(select->Selector, jast::ConstructorIdentifier)) {
+      auto [type, err] = mast::ExpressionTypeOf(Scope(), select->Element);
+      if (err) return {false, false, false, err};
+      auto [resolved, rerr] = mast::ResolveStruct(Scope(), type);
+      if (rerr) return {false, false, false, rerr};
+      bool isThis = resolved->Compare(cls.raw()) == 0;
+      return {false, isThis, unsupportedParent, nullptr};
+    }
+  }
+  return needed;
+}
+
+Handled<Ref<mast::Expression>> Transpiler::assignmentToConstructorCall(
+    const Ref<mast::TypeStruct>& ts, const std::vector<Ref<mast::Type>>& typeParameters,
+    const std::vector<Ref<mast::Expression>>& parameters, const mast::location::CompactFileRange& loc, bool isThis) {
+  if (ts->Modifier.Has(mast::ModifierInterface)) {
+    return {nullptr, NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(ts)))};
+  }
+  Ref<mast::Type> receiver = ts;
+  if (!typeParameters.empty()) {
+    receiver = MakeNode<mast::TypeGenericInstance>(MakeNode<mast::TypeReference>(ts->Name), typeParameters, false);
+  }
+  auto resolved = getFunction(receiver, implicitConstructorName(ts->Name), std::nullopt, parameters);
+  if (resolved.Err) {
+    if (ContainsError(resolved.Err, ErrEncounteredTypeUnsupportedNode)) {
+      auto unsupported = MakeNode<mast::Unsupported>();
+      unsupported->SetCompactFileRange(loc);
+      return {unsupported, nullptr};
+    }
+    return {nullptr, resolved.Err};
+  }
+  mast::List<Ref<mast::Type>> typeArguments = resolved.TypeArguments;
+  if (typeArguments) {
+    for (auto& argument : *typeArguments) {
+      if (auto tgp = mast::As<mast::TypeGenericParameter>(argument)) argument = MakeNode<mast::TypeReference>(tgp->Name);
+    }
+  }
+  auto owner = receiverType(*resolved.Function, typeParameters);
+  if (owner.Err) return {nullptr, owner.Err};
+  if (owner.name != ts->Name) {
+    return {nullptr, NewInternalError(ErrNoSupportedConstructor,
+                                      reflect::Any(std::vector<std::string>{ts->Name, resolved.Function->Name}))};
+  }
+  Ref<mast::Expression> assignee = thisNode();
+  if (!isThis) assignee = MakeNode<mast::ExpressionSelect>(thisNode(), mast::InheritedFieldName(ts->Name));
+  auto literal = MakeNode<mast::LiteralComposite>(owner.typ, std::nullopt);
+  auto callee = MakeNode<mast::ExpressionSelect>(MakeNode<mast::ExpressionUnary>(std::string("&"), literal),
+                                                 mast::FunctionName(resolved.Function->Name));
+  auto call = MakeNode<mast::Call>(callee, typeArguments,
+                                   resolved.Arguments.empty() ? mast::List<Ref<mast::Expression>>()
+                                                              : mast::List<Ref<mast::Expression>>(resolved.Arguments));
+  auto assignment = MakeNode<mast::ExpressionBinary>(std::string("="), assignee, call);
+  assignment->SetCompactFileRange(loc);
+  return {assignment, nullptr};
+}
+
+std::pair<Ref<mast::Function>, Error> Transpiler::addImplicitConstructorStatements(
+    const Ref<mast::Function>& constructor, const std::vector<Ref<mast::Expression>>& parameters) {
+  if (!constructor->Returns || constructor->Returns->empty()) {
+    return {nullptr, NewProblemWithErrorSeverity(ErrMissingReturnType, reflect::Any(Ref<mast::Node>(constructor)))};
+  }
+  Ref<mast::Type> resultType = (*constructor->Returns)[0]->Type;
+  if (auto variadic = mast::As<mast::TypeVariadicParameter>(resultType)) resultType = variadic->Type;
+  if (!constructor->Body) constructor->Body = MakeNode<mast::StatementBlock>(std::nullopt);
+  auto [ts, err] = mast::ResolveStruct(Scope(), resultType);
+  if (err) return {nullptr, err};
+
+  std::vector<Ref<mast::Statement>> statements;
+  if (isInnerClass(ts)) {
+    statements.push_back(MakeNode<mast::ExpressionUnary>(std::string("never_nil"), id(std::string(jast::OuterIdentifier))));
+    statements.push_back(MakeNode<mast::ExpressionBinary>(
+        std::string("="), MakeNode<mast::ExpressionSelect>(thisNode(), std::string(jast::OuterIdentifier)),
+        id(std::string(jast::OuterIdentifier))));
+  }
+  const auto& javaStatements = constructor->Body->List;
+  auto need = needsSuperConstructorCall(javaStatements);
+  if (need.Err) return {nullptr, need.Err};
+  if (need.needsSuperConstructorCall) {
+    if (need.unsupportedParentType) {
+      statements.push_back(MakeNode<mast::Unsupported>());
+    } else {
+      auto parent = parentOfCurrentType();
+      if (parent.Err) return {nullptr, parent.Err};
+      if (!parent.parent) {
+        return {nullptr, NewProblemWithErrorSeverity(ErrMissingInherits, reflect::Any(Ref<mast::Node>(constructor)))};
+      }
+      std::vector<Ref<mast::Type>> typeArguments;
+      if (parent.parentInstance && parent.parentInstance->TypeArguments) {
+        typeArguments = *parent.parentInstance->TypeArguments;
+      }
+      std::vector<Ref<mast::Expression>> arguments;
+      const auto& ownParameters = constructor->Parameters;
+      if (ownParameters && !ownParameters->empty() && (*ownParameters)[0]->Name == jast::OuterIdentifier &&
+          isInnerClass(parent.parent)) {
+        // Passing the outer instance on to an inner superclass comes with inner classes.
+        return {nullptr, NewInternalError(ErrUnsupportedASTNode, reflect::Any(parent.parent->Name))};
+      }
+      arguments.insert(arguments.end(), parameters.begin(), parameters.end());
+      if (jast::IsEnumCompanion(ts)) {
+        if (!ownParameters || ownParameters->size() < 3 || !parameters.empty()) {
+          return {nullptr, NewInternalError(ErrCallHasIncorrectAmountOfParameters,
+                                            reflect::Any(Ref<mast::Node>(constructor)))};
+        }
+        arguments = {id((*ownParameters)[2]->Name), id((*ownParameters)[1]->Name)};
+      }
+      auto call = assignmentToConstructorCall(parent.parent, typeArguments, arguments, mast::location::NoCompactFileRange,
+                                              false);
+      if (call.Err) return {nullptr, call.Err};
+      statements.push_back(call.Node);
+      if (jast::IsEnumCompanion(ts)) {
+        statements.push_back(MakeNode<mast::ExpressionBinary>(
+            std::string("="), MakeNode<mast::ExpressionSelect>(thisNode(), std::string(enumFieldValue)),
+            id((*ownParameters)[0]->Name)));
+      }
+    }
+  }
+
+  auto shadowLookup = Scope().GetFunctionByName(resultType, implicitConstructorMangledName(constructor->Name));
+  if (shadowLookup.err) return {nullptr, shadowLookup.err};
+  Ref<mast::Function> shadow = shadowLookup.function;
+  if (!shadow) return {nullptr, NewInternalError(ErrNoSupportedConstructor, reflect::Any(Ref<mast::Node>(constructor)))};
+
+  std::vector<Ref<mast::Statement>> java = javaStatements.value_or(std::vector<Ref<mast::Statement>>{});
+  if (need.containsThisConstructorCall) {
+    statements.insert(statements.end(), java.begin(), java.end());
+  } else {
+    auto initializer = Scope().GetFunctionByName(
+        resultType, mast::MangledName(jast::InitializerIdentifier, mast::ManglingHash("")));
+    if (initializer.err && !ContainsError(initializer.err, ErrEncounteredTypeUnsupportedNode) &&
+        !ContainsError(initializer.err, ErrUnknownType)) {
+      return {nullptr, initializer.err};
+    }
+    bool own = false;
+    if (!initializer.err && initializer.function) {
+      auto owner = receiverType(*initializer.function, {});
+      own = !owner.Err && owner.name == ts->Name;
+    }
+    if (!own) {
+      statements.insert(statements.end(), java.begin(), java.end());
+    } else {
+      auto call = MakeNode<mast::Call>(
+          MakeNode<mast::ExpressionSelect>(thisNode(), mast::FunctionName(initializer.function->Name)), std::nullopt,
+          std::nullopt);
+      if (need.needsSuperConstructorCall || java.empty()) {
+        statements.push_back(call);
+        statements.insert(statements.end(), java.begin(), java.end());
+      } else {
+        statements.push_back(java.front());
+        statements.push_back(call);
+        statements.insert(statements.end(), java.begin() + 1, java.end());
+      }
+    }
+  }
+  statements.push_back(returnThis());
+  shadow->Body = MakeNode<mast::StatementBlock>(std::move(statements));
+
+  std::vector<Ref<mast::Expression>> forwarded;
+  for (const auto& p : constructor->Parameters.value_or(std::vector<Ref<mast::Variable>>{})) forwarded.push_back(id(p->Name));
+  mast::List<Ref<mast::Type>> typeArguments;
+  if (constructor->TypeParameters && !constructor->TypeParameters->empty()) {
+    typeArguments.emplace();
+    for (const auto& tp : *constructor->TypeParameters) typeArguments->push_back(MakeNode<mast::TypeReference>(tp->Name));
+  }
+  const Ref<mast::Type>& r = (*constructor->Returns)[0]->Type;
+  auto declaration = MakeNode<mast::StatementDeclaration>();
+  declaration->Name = std::vector<std::string>{"this"};
+  declaration->Type = std::vector<Ref<mast::Type>>{r};
+  declaration->Value = std::vector<Ref<mast::Expression>>{MakeNode<mast::New>(r)};
+  auto call = MakeNode<mast::Call>(MakeNode<mast::ExpressionSelect>(thisNode(), mast::FunctionName(shadow->Name)),
+                                   typeArguments,
+                                   forwarded.empty() ? mast::List<Ref<mast::Expression>>() : mast::List<Ref<mast::Expression>>(forwarded));
+  constructor->Body = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{
+      declaration, MakeNode<mast::ExpressionBinary>(std::string("="), thisNode(), call), returnThis()});
+  return {shadow, nullptr};
+}
+
+}  // namespace kelvatrix::language::java::symbol

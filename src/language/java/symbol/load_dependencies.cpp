@@ -1,0 +1,158 @@
+#include "language/java/symbol/load_dependencies.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <exception>
+
+#include "cache/cache_path.h"
+#include "executil/os_error.h"
+#include "language/java/build/fetch_dependencies.h"
+#include "language/java/symbol/dependency_from_source.h"
+#include "log/log.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/panic.h"
+#include "model/language/language.h"
+#include "osutils/files.h"
+
+namespace kelvatrix::language::java::symbol {
+
+namespace {
+
+using model::ast::DependencyPtr;
+
+struct TemporaryDirectoryResult {
+  std::string Path;
+  Error Err;
+};
+
+TemporaryDirectoryResult MakeTemporaryDirectory(const std::string& prefix) {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = osutils::JoinPath(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", prefix + "XXXXXX");
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    return {"", NewInternalError(executil::NewOsError("mkdir", pattern, errno))};
+  }
+  return {pattern, nullptr};
+}
+
+}  // namespace
+
+std::string dependencyShortName(const build::Artifact& artifact) {
+  std::string name = osutils::BaseName(cache::CleanPath(artifact.SourcePath()));
+  constexpr std::string_view kSuffix = "-sources.jar";
+  if (name.ends_with(kSuffix)) name.resize(name.size() - kSuffix.size());
+  return name;
+}
+
+LoadDependencyResult loadDependencyFromSource(const std::string& cachePath, const std::vector<DependencyPtr>& loaded,
+                                              const build::Artifact& artifact) {
+  log::Infof("Transpile dependency %s:%s", artifact.Name(), artifact.Version());
+  DependencyPtr dependency = model::ast::NewDependency(artifact.Name(), artifact.Version(), model::language::LanguageJava);
+  std::string shortName = dependencyShortName(artifact);
+  TemporaryDirectoryResult tmpDir = MakeTemporaryDirectory("loadDependencyFromSource-" + shortName + "-");
+  if (tmpDir.Err) return {nullptr, {}, tmpDir.Err};
+
+  LoadDependencyResult result = [&]() -> LoadDependencyResult {
+    osutils::AbsolutePathResult dependencyPath = osutils::AbsolutePath(osutils::JoinPath(cachePath, artifact.SourcePath()));
+    if (dependencyPath.Err) return {nullptr, {}, NewInternalError(dependencyPath.Err)};
+    if (osutils::KindOfFile(dependencyPath.Path).Kind != osutils::FileKind::Directory) {
+      return {nullptr, {}, NewInternalError(ErrUnsupportedFileKind, dependencyPath.Path)};
+    }
+    std::string stubbedPath = tmpDir.Path + "/" + shortName + "-stubbed/";
+    log::Info("Stub dependency for community version");
+    log::Debugf("Stubbing source code of %s to %s", dependencyPath.Path, stubbedPath);
+    StubsResult stubs = generateStubsWithDependencies(cachePath, loaded, dependencyPath.Path, stubbedPath, nullptr);
+    if (stubs.Err) return {nullptr, std::move(stubs.Problems), stubs.Err};
+    log::Debugf("Transpiling source code of %s", stubbedPath);
+    SaveSymbolsResult symbols = saveSymbols(cachePath, loaded, stubbedPath, shortName);
+    std::vector<Error> problems = std::move(stubs.Problems);
+    problems.insert(problems.end(), symbols.Problems.begin(), symbols.Problems.end());
+    if (symbols.Err) return {nullptr, std::move(problems), symbols.Err};
+    dependency->SetPackages(std::move(symbols.Packages));
+    return {dependency, std::move(problems), nullptr};
+  }();
+
+  if (Error err = osutils::RemoveAll(tmpDir.Path)) {
+    Error removal = NewInternalError(err, tmpDir.Path);
+    result.Dependency = nullptr;
+    result.Err = result.Err ? NewCompoundError(result.Err, {}, removal) : removal;
+  }
+  return result;
+}
+
+LoadDependencyResult loadDependency(const std::string& cachePath, const std::vector<DependencyPtr>& loaded,
+                                    const build::Artifact& artifact, const DependencyFromSource& fromSource) {
+  model::ast::DependencyReference reference =
+      model::ast::NewDependencyReference(artifact.Name(), artifact.Version(), model::language::LanguageJava);
+  model::ast::DependencyResult cached = model::ast::LoadFromCache(reference, cachePath);
+  if (!cached.Err) return {cached.Dependency, {}, nullptr};
+
+  LoadDependencyResult translated =
+      fromSource ? fromSource(cachePath, loaded, artifact) : loadDependencyFromSource(cachePath, loaded, artifact);
+  std::vector<Error> problems = std::move(translated.Problems);
+  DependencyPtr dependency = translated.Dependency;
+  if (translated.Err || dependency == nullptr) {
+    if (translated.Err) problems.push_back(translated.Err);
+    // Saved empty, so that later runs take it from the cache instead of failing again.
+    dependency = model::ast::NewDependency(artifact.Name(), artifact.Version(), model::language::LanguageJava);
+  }
+  if (!dependency->Metadata) dependency->Metadata.emplace();
+  (*dependency->Metadata)["binaryPath"] = artifact.BinaryPath();
+  dependency->SetDependencies(loaded);
+  if (Error err = dependency->Save(cachePath)) return {nullptr, std::move(problems), err};
+  return {dependency, std::move(problems), nullptr};
+}
+
+LoadDependenciesResult loadDependencies(
+    const model::Workspace& workspace,
+    const std::vector<std::shared_ptr<model::ast::DependencyReference>>& dependencyReferences, bool fetchDependencies,
+    const DependencyFromSource& fromSource) {
+  LoadDependenciesResult result;
+  try {
+    const std::string& cachePath = workspace.CachePath;
+    for (const auto& reference : dependencyReferences) {
+      if (reference == nullptr) continue;
+      model::ast::DependencyResult loaded = model::ast::LoadFromCache(*reference, cachePath);
+      if (loaded.Err) return {{}, std::move(result.Problems), loaded.Err};
+      result.Dependencies.push_back(loaded.Dependency);
+    }
+    if (!fetchDependencies) return result;
+
+    const std::string& dataPath = workspace.Project->DataPath;
+    build::NeedFetchResult need = build::NeedFetchDependencies(cachePath, dataPath);
+    if (need.Err) return {{}, {}, need.Err};
+    if (!need.Need) {
+      model::ast::DependencyReference project = model::ast::NewDependencyReference(
+          cache::CleanPath(dataPath), "@dev", model::language::LanguageJava);
+      model::ast::DependencyResult record = model::ast::LoadFromCache(project, cachePath);
+      if (!record.Err) {
+        model::ast::DependenciesResult transitive = record.Dependency->TransitiveDependencies();
+        return {std::move(transitive.Dependencies), {}, transitive.Err};
+      }
+      result.Problems.push_back(record.Err);
+    }
+
+    build::ArtifactsResult fetched = build::FetchDependencies(cachePath, dataPath);
+    result.Problems.insert(result.Problems.end(), fetched.Problems.begin(), fetched.Problems.end());
+    if (fetched.Err) return {{}, std::move(result.Problems), fetched.Err};
+    for (const auto& artifact : fetched.Artifacts) {
+      if (artifact->SourcePath().empty()) continue;
+      LoadDependencyResult loaded = loadDependency(cachePath, result.Dependencies, *artifact, fromSource);
+      result.Problems.insert(result.Problems.end(), loaded.Problems.begin(), loaded.Problems.end());
+      if (loaded.Err) {
+        result.Problems.push_back(loaded.Err);
+        continue;
+      }
+      result.Dependencies.push_back(loaded.Dependency);
+    }
+    return result;
+  } catch (...) {
+    result.Problems.push_back(NewRecoverPanic(PanicValue(std::current_exception())));
+    return {std::move(result.Dependencies), std::move(result.Problems), nullptr};
+  }
+}
+
+}  // namespace kelvatrix::language::java::symbol

@@ -1,0 +1,236 @@
+#include "language/java/symbol/load_dependencies.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "cache/cache_path.h"
+#include "cache/lookup.h"
+#include "language/java/build/fetch_dependencies.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/panic.h"
+#include "model/language/language.h"
+#include "osutils/files.h"
+#include "osutils/temporary_directory_test.h"
+
+namespace kelvatrix::language::java::symbol {
+namespace {
+
+namespace fs = std::filesystem;
+using model::ast::DependencyPtr;
+using osutils::testing::RunShell;
+using osutils::testing::ShellQuote;
+
+const model::language::Language& Java = model::language::LanguageJava;
+
+std::string Names(const std::vector<DependencyPtr>& dependencies) {
+  std::string s;
+  for (const auto& d : dependencies) s += (s.empty() ? "" : " ") + d->Name + "@" + d->Version;
+  return s;
+}
+
+// A Maven project whose "mvn" is a stand-in that lists `listed` (group "org.ex",
+// version 1.0) as the project's libraries; those in `withSources` have a source JAR in
+// the cache. The stand-in is first on PATH while the fixture lives.
+class MavenProject {
+ public:
+  MavenProject(const std::vector<std::string>& listed, const std::vector<std::string>& withSources)
+      : path_(std::getenv("PATH")) {
+    fs::create_directories(Data());
+    std::ofstream(Data() + "/pom.xml") << "<project/>";
+    std::string list = dir_ / "list.txt";
+    std::ofstream out(list);
+    for (const auto& name : listed) out << "[INFO]    org.ex:" << name << ":jar:1.0:compile\n";
+    out.close();
+    std::string mvn = dir_ / "bin/mvn";
+    fs::create_directories(dir_ / "bin");
+    std::ofstream(mvn) << "#!/bin/sh\nfor a in \"$@\"; do goal=$a; done\n"
+                       << "[ \"$goal\" = dependency:list ] && cat " << ShellQuote(list) << "\nexit 0\n";
+    ::chmod(mvn.c_str(), 0755);
+    ::setenv("PATH", ((dir_ / "bin") + ":" + path_).c_str(), 1);
+    if (withSources.empty()) return;
+    fs::create_directories(dir_ / "src/org/ex");
+    std::ofstream(dir_ / "src/org/ex/Lib.java") << "package org.ex;\npublic class Lib {}\n";
+    std::string jar = dir_ / "lib-sources.jar";
+    EXPECT_EQ(RunShell("cd " + ShellQuote(dir_ / "src") + " && jar cf " + ShellQuote(jar) + " org").Status, 0);
+    for (const auto& name : withSources) {
+      std::string target = Cache() + "/maven/org/ex/" + name + "/1.0/" + name + "-1.0-sources.jar";
+      fs::create_directories(fs::path(target).parent_path());
+      fs::copy_file(jar, target);
+    }
+  }
+  ~MavenProject() { ::setenv("PATH", path_.c_str(), 1); }
+
+  std::string Cache() const { return dir_ / "cache"; }
+  std::string Data() const { return dir_ / "project"; }
+  model::Workspace Workspace() const { return model::NewWorkspaceForDataPath(Cache(), Data()); }
+
+ private:
+  osutils::testing::TemporaryDirectory dir_;
+  std::string path_;
+};
+
+std::vector<std::shared_ptr<model::ast::DependencyReference>> Configured(const std::string& cache,
+                                                                        const std::vector<std::string>& names) {
+  std::vector<std::shared_ptr<model::ast::DependencyReference>> references;
+  for (const auto& name : names) {
+    DependencyPtr d = model::ast::NewDependency(name, "1.0", Java);
+    EXPECT_EQ(d->Save(cache), nullptr);
+    references.push_back(std::make_shared<model::ast::DependencyReference>(*d));
+  }
+  return references;
+}
+
+// Records, per library, the dependencies it was translated with.
+struct RecordingTranslator {
+  std::vector<std::string> calls;
+  DependencyFromSource Function() {
+    return [this](const std::string&, const std::vector<DependencyPtr>& loaded, const build::Artifact& artifact) {
+      calls.push_back(artifact.Name() + " with " + Names(loaded));
+      return LoadDependencyResult{model::ast::NewDependency(artifact.Name(), artifact.Version(), Java), {}, nullptr};
+    };
+  }
+};
+
+TEST(LoadDependencies, WithoutFetchingOnlyTheConfiguredOnesInTheirOrder) {
+  MavenProject p({"a"}, {"a"});
+  auto configured = Configured(p.Cache(), {"conf/without/two", "conf/without/one"});
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), configured, false);
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(Names(r.Dependencies), "conf/without/two@1.0 conf/without/one@1.0");
+  EXPECT_TRUE(r.Problems.empty());
+
+  configured.insert(configured.begin() + 1,
+                    std::make_shared<model::ast::DependencyReference>(
+                        model::ast::NewDependencyReference("conf/missing", "1.0", Java)));
+  r = loadDependencies(p.Workspace(), configured, false);
+  ASSERT_NE(r.Err, nullptr);
+  EXPECT_TRUE(ContainsError(r.Err, ErrCannotLoadDependency)) << r.Err->Text();
+  EXPECT_TRUE(r.Dependencies.empty());
+}
+
+TEST(LoadDependencies, FetchedLibrariesFollowTheConfiguredOnesEachWithThoseBeforeIt) {
+  MavenProject p({"a", "nosources", "b"}, {"a", "b"});
+  auto configured = Configured(p.Cache(), {"conf/fetch/x"});
+  RecordingTranslator translator;
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), configured, true, translator.Function());
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_EQ(Names(r.Dependencies), "conf/fetch/x@1.0 org/ex/a@1.0 org/ex/b@1.0");
+  EXPECT_EQ(translator.calls, (std::vector<std::string>{"org/ex/a with conf/fetch/x@1.0",
+                                                        "org/ex/b with conf/fetch/x@1.0 org/ex/a@1.0"}));
+  // The library without sources is only the fetch's problem; the project's own cache
+  // entry is not there yet, which is the other.
+  ASSERT_EQ(r.Problems.size(), 1u) << r.Problems.back()->Text();
+  EXPECT_TRUE(ContainsError(r.Problems[0], ErrNoSuchFileOrDirectory));
+  EXPECT_EQ((*r.Dependencies[1]->Metadata)["binaryPath"], "maven/org/ex/a/1.0/a-1.0.jar");
+  EXPECT_EQ(Names(r.Dependencies[2]->Dependencies().Dependencies), "conf/fetch/x@1.0 org/ex/a@1.0");
+
+  // The POM did not change, but the project's record is missing: fetched again, the
+  // libraries come from the cache now.
+  translator.calls.clear();
+  r = loadDependencies(p.Workspace(), configured, true, translator.Function());
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(Names(r.Dependencies), "conf/fetch/x@1.0 org/ex/a@1.0 org/ex/b@1.0");
+  EXPECT_TRUE(translator.calls.empty());
+  ASSERT_EQ(r.Problems.size(), 2u);
+  EXPECT_TRUE(ContainsError(r.Problems[0], ErrCannotLoadDependency)) << r.Problems[0]->Text();
+}
+
+TEST(LoadDependencies, TheProjectsRecordWhenNothingNeedsFetching) {
+  MavenProject p({"a"}, {"a"});
+  auto configured = Configured(p.Cache(), {"conf/record/x"});
+  DependencyPtr library = model::ast::NewDependency("lib/recorded", "2.0", Java);
+  ASSERT_EQ(library->Save(p.Cache()), nullptr);
+  DependencyPtr project = model::ast::NewDependency(cache::CleanPath(p.Data()), "@dev", Java);
+  project->SetDependencies({library});
+  ASSERT_EQ(project->Save(p.Cache()), nullptr);
+  ASSERT_EQ(cache::UpdateLookupForPath(p.Cache(), build::fetchDependenciesCacheIdentifier, p.Data() + "/pom.xml"),
+            nullptr);
+  RecordingTranslator translator;
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), configured, true, translator.Function());
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(Names(r.Dependencies), "lib/recorded@2.0");
+  EXPECT_TRUE(r.Problems.empty());
+  EXPECT_TRUE(translator.calls.empty());
+}
+
+TEST(LoadDependencies, AFailedTranslationIsSavedEmptyAndAFetchFailureFails) {
+  MavenProject p({"a"}, {"a"});
+  // The translation from sources is not there yet: a problem, and an empty library.
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), {}, true);
+  ASSERT_EQ(r.Err, nullptr);
+  ASSERT_EQ(Names(r.Dependencies), "org/ex/a@1.0");
+  EXPECT_TRUE(r.Dependencies[0]->Packages().Packages.empty());
+  ASSERT_EQ(r.Problems.size(), 1u);
+  EXPECT_TRUE(ContainsError(r.Problems[0], ErrNotImplemented)) << r.Problems[0]->Text();
+  DependencyPtr again = model::ast::LoadFromCache(*r.Dependencies[0], p.Cache()).Dependency;
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ((*again->Metadata)["binaryPath"], "maven/org/ex/a/1.0/a-1.0.jar");
+
+  // Maven cannot run: the fetch's error ends the call.
+  std::ofstream(p.Data() + "/pom.xml") << "<project>changed</project>";
+  std::string path = std::getenv("PATH");
+  ::setenv("PATH", "/nonexistent", 1);
+  r = loadDependencies(p.Workspace(), {}, true);
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_NE(r.Err, nullptr);
+  EXPECT_TRUE(r.Dependencies.empty());
+}
+
+TEST(LoadDependencies, ACrashReturnsWhatWasLoaded) {
+  MavenProject p({"a", "b"}, {"a", "b"});
+  auto configured = Configured(p.Cache(), {"conf/crash/x"});
+  DependencyFromSource crashing = [](const std::string&, const std::vector<DependencyPtr>&,
+                                     const build::Artifact& artifact) -> LoadDependencyResult {
+    if (artifact.Name() == "org/ex/b") PanicWith("translator crashed");
+    return {model::ast::NewDependency(artifact.Name(), artifact.Version(), Java), {}, nullptr};
+  };
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), configured, true, crashing);
+  EXPECT_EQ(r.Err, nullptr);
+  EXPECT_EQ(Names(r.Dependencies), "conf/crash/x@1.0 org/ex/a@1.0");
+  ASSERT_FALSE(r.Problems.empty());
+  EXPECT_TRUE(ContainsError(r.Problems.back(), ErrRecoverPanic));
+  EXPECT_NE(r.Problems.back()->Text().find("translator crashed"), std::string::npos) << r.Problems.back()->Text();
+}
+
+class FakeArtifact final : public build::Artifact {
+ public:
+  explicit FakeArtifact(std::string sourcePath) : sourcePath(std::move(sourcePath)) {}
+  std::string BinaryPath() const override { return "bin.jar"; }
+  std::string Name() const override { return "org/fake/lib"; }
+  std::string SourcePath() const override { return sourcePath; }
+  std::string Version() const override { return "1.0"; }
+  std::string sourcePath;
+};
+
+TEST(LoadDependencyFromSource, ShortNamesAndTheTemporaryDirectory) {
+  EXPECT_EQ(dependencyShortName(FakeArtifact("maven/x/lib-1.0-sources.jar")), "lib-1.0");
+  EXPECT_EQ(dependencyShortName(FakeArtifact("a.jar")), "a.jar");
+  EXPECT_EQ(dependencyShortName(FakeArtifact("maven/x/lib-1.0-sources")), "lib-1.0-sources");
+
+  osutils::testing::TemporaryDirectory dir;
+  std::string tmp = std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "";
+  ::setenv("TMPDIR", (dir / "tmp").c_str(), 1);
+  fs::create_directories(dir / "tmp");
+  fs::create_directories(dir / "cache/src/lib-sources");
+  std::ofstream(dir / "cache/src/file.jar") << "";
+  LoadDependencyResult r = loadDependencyFromSource(dir / "cache", {}, FakeArtifact("src/file.jar"));
+  ASSERT_NE(r.Err, nullptr);
+  EXPECT_TRUE(ContainsError(r.Err, ErrUnsupportedFileKind)) << r.Err->Text();
+  EXPECT_NE(r.Err->Text().find(dir / "cache/src/file.jar"), std::string::npos);
+  r = loadDependencyFromSource(dir / "cache", {}, FakeArtifact("src/lib-sources"));
+  EXPECT_TRUE(ContainsError(r.Err, ErrNotImplemented));
+  EXPECT_TRUE(fs::is_empty(dir / "tmp"));
+  if (tmp.empty()) {
+    ::unsetenv("TMPDIR");
+  } else {
+    ::setenv("TMPDIR", tmp.c_str(), 1);
+  }
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::java::symbol

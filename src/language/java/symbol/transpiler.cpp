@@ -1,0 +1,41 @@
+#include "language/java/symbol/transpiler.h"
+
+#include "language/java/symbol/body_translator.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
+
+namespace kelvatrix::language::java::symbol {
+
+std::string describe(const jast::Node* node) {
+  if (node == nullptr) return "<nil>";
+  std::string out(jast::NodeKindName(node->KindOf()));
+  if (const auto& range = node->NodeRange()) {
+    out += " at " + std::to_string(range->BeginLine) + ":" + std::to_string(range->BeginColumn);
+  }
+  return out;
+}
+
+Error nodeError(const Error& named, const jast::Node* node) {
+  return NewInternalError(named, reflect::Any(describe(node)));
+}
+
+Handled<mast::Ref<mast::StatementBlock>> Transpiler::handleBlock(language::Context& ctx,
+                                                                  const jast::Ref<jast::BlockStmt>& block) {
+  if (!block) return {};
+  return Bodies->Block(*this, ctx, block);
+}
+
+Handled<mast::Ref<mast::Expression>> Transpiler::handleExpression(language::Context& ctx,
+                                                                  const jast::Ref<jast::Expression>& expression) {
+  auto handled = Bodies->Expression(*this, ctx, expression);
+  if (!handled.Err) return handled;
+  // A value that cannot be translated is the file's problem; it stands as unsupported.
+  if (!ContainsError(handled.Err, ErrEncounteredTypeUnsupportedNode)) ctx.AddProblem(handled.Err);
+  auto unsupported = mast::MakeNode<mast::Unsupported>();
+  if (expression) unsupported->SetCompactFileRange(location(ctx, expression->NodeRange()));
+  return {unsupported, nullptr};
+}
+
+}  // namespace kelvatrix::language::java::symbol

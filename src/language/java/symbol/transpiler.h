@@ -1,0 +1,594 @@
+#pragma once
+// `Transpiler`: the record of one Java translation run (a project's Java syntax trees
+// into the language-independent syntax tree) and the declaration handlers that fill
+// it. One record lives for one run; its handlers are methods, in files by role
+// (phases, walks, imports, scope loading, types, classes, methods, constructors,
+// bodies, completion).
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "language/adapter.h"
+#include "language/java/ast/nodes.h"
+#include "language/transpiler.h"
+#include "model/analysis.h"
+#include "model/ast/location/coverage.h"
+#include "model/ast/nodes.h"
+#include "model/result.h"
+
+namespace kelvatrix::language::java::symbol {
+
+namespace mast = ::kelvatrix::model::ast;
+namespace jast = ::kelvatrix::language::java::ast;
+
+class BodyTranslator;
+
+/// One import of a Java file in model path form ("java/util/List", "java/util" for
+/// java.util.*, "java/lang/Math/max" for a static import of max).
+struct importDeclaration {
+  std::string Path;
+  bool Static = false;
+  bool Wildcard = false;
+
+  bool operator==(const importDeclaration&) const = default;
+};
+
+/// One Java source file of the run with its imports and the model declarations of its
+/// top-level types, in source order.
+struct fileDeclaration {
+  std::shared_ptr<model::AnalyzeFile> AnalyzeFile;
+  std::vector<importDeclaration> Imports;
+  std::vector<mast::Ref<mast::Declaration>> Declarations;
+};
+using FileDeclarationPtr = std::shared_ptr<fileDeclaration>;
+
+/// Where a model declaration comes from: its Java declaration, nothing (the
+/// translator invented it), or the Java initializers gathered into one function.
+using JavaOrigin = std::variant<jast::Ref<jast::Node>, jast::ImplicitDeclaration,
+                                std::vector<jast::Ref<jast::InitializerDeclaration>>>;
+
+/// A translated node (expression, statement, type, ...) with the first error met.
+template <class T>
+struct Handled {
+  T Node;
+  Error Err;
+};
+
+/// What a body operation asks of its caller: to taint the function and take it out of
+/// its type (`needsTainting`), or to record the error as a problem of the function.
+struct BodyOutcome {
+  bool needsTainting = false;
+  Error Err;
+};
+
+using ResultFiles = std::map<std::string, std::shared_ptr<model::AnalyzeFileWithSymbols>>;
+
+struct SignaturesResult {
+  ResultFiles Files;
+  ResultFiles TestFiles;
+  std::vector<Error> Problems;
+  Error Err;
+};
+
+/// The two halves of a constructor pair.
+struct ConstructorPair {
+  mast::Ref<mast::Function> constructorFunction;
+  mast::Ref<mast::Function> constructorMethod;
+  Error Err;
+};
+
+/// The answer of `needsSuperConstructorCall`.
+struct SuperConstructorCallNeed {
+  bool needsSuperConstructorCall = false;
+  bool containsThisConstructorCall = false;
+  bool unsupportedParentType = false;
+  Error Err;
+};
+
+/// A resolved overload: the function, the call's type arguments and the converted
+/// arguments.
+struct ResolvedFunction {
+  mast::Ref<mast::Function> Function;
+  mast::List<mast::Ref<mast::Type>> TypeArguments;
+  std::vector<mast::Ref<mast::Expression>> Arguments;
+  Error Err;
+};
+
+/// A resolved import: the simple name it enters (empty for an on-demand import) and
+/// the node.
+struct ResolvedImport {
+  std::string Name;
+  mast::Ref<mast::Node> Node;
+  Error Err;
+};
+
+/// A node to use in place of a translated one (none: keep it), and an error.
+struct Replacement {
+  mast::Ref<mast::Node> Node;
+  Error Err;
+};
+
+/// The superclass of the type being translated and, when generic, its instance.
+struct ParentOfCurrentType {
+  mast::Ref<mast::TypeStruct> parent;
+  mast::Ref<mast::TypeGenericInstance> parentInstance;
+  Error Err;
+};
+
+class Transpiler;
+
+/// Called per file of a walk: the record, the file's problem store, the file and
+/// whether static imports are resolved.
+using OnFile = std::function<Error(Transpiler&, language::Context&, fileDeclaration&, bool)>;
+/// Called per declaration of a walk.
+using OnDeclaration = std::function<Error(language::Context&, const mast::Ref<mast::Declaration>&)>;
+
+class Transpiler {
+ public:
+  /// The language frame's bookkeeping (scope, declarations' order, files, taints,
+  /// symbols, problem stores, type-parameter stack).
+  std::shared_ptr<language::Transpiler> Base;
+
+  /// The types being translated, innermost last.
+  std::vector<mast::Ref<mast::Declaration>> TypeStack;
+  /// One entry per class on `TypeStack`: the widest visibility of its members.
+  std::vector<mast::Modifier> MaxVisibilityStack;
+  std::map<std::shared_ptr<model::AnalyzeFile>, FileDeclarationPtr> FileDeclarations;
+  /// The run's packages and every enclosing package of their paths.
+  mast::SymbolTable Packages;
+  std::vector<std::string> PackageOrder;
+  language::NodeMap<std::vector<FileDeclarationPtr>> PackageFiles;
+  std::map<FileDeclarationPtr, mast::Ref<mast::Package>> PackageOfFile;
+  /// A dependency's package path to its dependency key (cleaned name, "@", version).
+  std::map<std::string, std::string> PackagePathsToDependencies;
+  language::NodeMap<std::vector<mast::Ref<mast::Function>>> TypeFunctions;
+  language::NodeMap<std::vector<mast::Ref<mast::Variable>>> TypeStaticFields;
+  language::NodeMap<std::set<std::string>> Overloads;
+  language::NodeMap<std::map<std::string, std::vector<mast::Ref<mast::Declaration>>>> Identifiers;
+  /// The enclosing type of each inner class.
+  language::NodeMap<mast::Ref<mast::TypeNamed>> OuterTypeOfInnerClass;
+  /// The scope of "Resolve type declarations" before any declaration's levels.
+  std::unique_ptr<mast::Scope> resolveTypeDeclarationsScope;
+
+  /// Each model declaration's Java origin.
+  language::NodeMap<JavaOrigin> JavaDeclarations;
+  /// The analysis record of every function the translator made.
+  language::NodeMap<std::shared_ptr<model::Symbol>> SymbolOfFunction;
+  /// The functions that became analysis symbols.
+  language::NodeSet AnalysableFunctions;
+  /// Translates blocks and expressions (the statement and expression translator).
+  std::shared_ptr<BodyTranslator> Bodies;
+
+ private:
+  /// How deeply statements and expressions are being translated inside each other;
+  /// deeper trees are refused rather than overflowing the stack.
+  int nesting_ = 0;
+  friend class Nesting;
+  /// A package's level as last filled, and the number of taints then.
+  struct PackageLevel {
+    mast::ScopeLevel level;
+    std::size_t taints = 0;
+  };
+  language::NodeMap<PackageLevel> packageLevels_;
+
+ public:
+
+  language::Transpiler& T() { return *Base; }
+  const language::Transpiler& T() const { return *Base; }
+  mast::Scope& Scope() { return Base->Scope; }
+  bool IsStubbing() const { return language::IsStubbing(Base->Mode); }
+  bool IsTypeCheckDisabled() const { return language::IsTypeCheckDisabled(Base->Mode); }
+
+  // Entry (symbols.cpp).
+  Error AddDependencies(const std::vector<mast::DependencyPtr>& dependencies);
+
+  // Phases (phases.cpp).
+  SignaturesResult loadSignatures();
+  Error handleBodies();
+  Error removeImplicitPackageNodes();
+  Error loadDefaultImportsOfStandardLibrary();
+  /// One declaration of "Resolve type declarations"; its level is refilled when the
+  /// resolution resolved other types on the way.
+  Error resolveTypeDeclarationsStep(language::Context& ctx, const mast::Ref<mast::Declaration>& d);
+  /// The handler of "Resolve types", and of the bodies, for the declaration's kind.
+  Error dispatchResolveTypes(language::Context& ctx, const mast::Ref<mast::Declaration>& d);
+  Error dispatchBodies(language::Context& ctx, const mast::Ref<mast::Declaration>& d);
+
+  // Walks over packages, files and declarations (walk.cpp).
+  Error walkFilesAndDeclarations(bool resolveStaticImports, const OnFile& onFile, const OnDeclaration& onDeclaration);
+  Error walkPackage(bool resolveStaticImports, const OnFile& onFile, const OnDeclaration& onDeclaration,
+                    const mast::Ref<mast::Package>& package);
+  void addPackageFilesToScope(const std::vector<FileDeclarationPtr>& packageFiles);
+  Error walkFile(bool resolveStaticImports, const OnFile& onFile, const OnDeclaration& onDeclaration,
+                 const mast::Ref<mast::Package>& package, fileDeclaration& file);
+  Error addFileToScope(language::Context& ctx, fileDeclaration& file, bool resolveStaticImports);
+  Error walkSubDeclarations(language::Context& ctx, const OnDeclaration& onDeclaration,
+                            const mast::Ref<mast::Package>& package, fileDeclaration& file,
+                            const mast::Ref<mast::Declaration>& declaration);
+
+  // Imports (imports.cpp).
+  void handleUnknownImport(const importDeclaration& import);
+  ResolvedImport resolveImport(const importDeclaration& import);
+  Error addImportToScope(const importDeclaration& import);
+
+  // Scope loading (scope_loading.cpp).
+  Error addDeclarationsToScope(const mast::Ref<mast::Declaration>& declaration);
+  Error addTypeStructDeclarationsToScope(const mast::Ref<mast::TypeStruct>& ts, bool addPrivateDeclarations,
+                                         std::set<std::string>& declaredNames);
+  Error addTypeInterfaceDeclarationsToScope(const mast::Ref<mast::TypeStruct>& ts,
+                                            std::set<std::string>& declaredNames);
+  Error addTypeInterfaceInheritedDeclarationsToScope(const mast::Ref<mast::TypeStruct>& ts,
+                                                     std::set<std::string>& declaredNames);
+
+  // Type stack and registration (type_stack.cpp).
+  Error pushType(const mast::Ref<mast::Declaration>& typ);
+  void popType();
+  Error addDeclaration(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                       const mast::Ref<mast::Declaration>& typ, const jast::Ref<jast::Node>& javaDeclaration);
+  void addIdentifier(const mast::Ref<mast::Declaration>& parent, const mast::Ref<mast::Declaration>& identifier);
+  std::pair<mast::Ref<mast::Type>, Error> GetTypeFromScope(const std::string& name);
+  mast::location::CompactFileRange location(language::Context& ctx, const std::shared_ptr<jast::Range>& range);
+  /// The top of `MaxVisibilityStack`, public when it is empty.
+  mast::Modifier currentMaxVisibility() const;
+
+  // Compilation units and type-declaration resolution (compilation_units.cpp).
+  Error handleCompilationUnitSignature(language::Context& ctx, const jast::Ref<jast::CompilationUnit>& cu);
+  std::pair<bool, Error> handleResolveTypeDeclarations(language::Context& ctx,
+                                                       const mast::Ref<mast::Declaration>& declaration,
+                                                       bool buildNewScope);
+  Error loadScopeOfDeclaration(language::Context& ctx, const mast::Ref<mast::Declaration>& declaration);
+
+  // Java types (types.cpp, class_types.cpp).
+  Handled<mast::Ref<mast::Type>> handleType(language::Context& ctx, const jast::Ref<jast::Type>& typ);
+  Handled<mast::Ref<mast::Type>> handleArrayType(language::Context& ctx, const jast::Ref<jast::ArrayType>& typ);
+  Handled<mast::Ref<mast::Type>> handleReferenceType(language::Context& ctx, const jast::Ref<jast::Type>& typ);
+  mast::Ref<mast::Type> handleClassOrInterfaceResolveType(language::Context& ctx,
+                                                          const jast::Ref<jast::ClassOrInterfaceType>& typ,
+                                                          bool useFallbackType);
+  Handled<mast::Ref<mast::Type>> handleClassOrInterfaceResolveTypeInternal(
+      language::Context& ctx, const jast::Ref<jast::ClassOrInterfaceType>& typ, bool useFallbackType);
+  Handled<mast::Ref<mast::Type>> handleClassOrInterfaceType(language::Context& ctx,
+                                                            const jast::Ref<jast::ClassOrInterfaceType>& typ);
+  /// A resolved class type in its model form: classes and enums through a pointer,
+  /// interfaces by plain reference. A type that does not resolve is a programming
+  /// error unless type checking is disabled.
+  mast::Ref<mast::Type> convertPointerTypes(const mast::Ref<mast::Type>& in);
+  /// java/lang/Object in its model form; when the scope has no such class, the plain
+  /// reference and an "unknown type" problem of the file.
+  mast::Ref<mast::Type> javaLangObject(language::Context& ctx);
+  Handled<mast::Ref<mast::Type>> resolveClassOrInterfaceType(language::Context& ctx,
+                                                             const jast::Ref<jast::ClassOrInterfaceType>& typ);
+  Handled<mast::Ref<mast::Type>> instantiateGenericType(language::Context& ctx,
+                                                        const jast::Ref<jast::ClassOrInterfaceType>& typ,
+                                                        const mast::Ref<mast::TypeStruct>& baseType);
+
+  // Type parameters, parameters and results (parameters.cpp).
+  Handled<std::vector<mast::Ref<mast::TypeGenericParameter>>> handleTypeParameters(
+      language::Context& ctx, const jast::List<jast::Ref<jast::TypeParameter>>& parameterList, bool addInherited);
+  Error handleTypeParameter(language::Context& ctx, const mast::Ref<mast::TypeGenericParameter>& tgp,
+                            const jast::Ref<jast::TypeParameter>& parameter);
+  Handled<mast::List<mast::Ref<mast::Variable>>> handleParameters(
+      language::Context& ctx, const jast::List<jast::Ref<jast::Parameter>>& parameterList);
+  Handled<mast::List<mast::Ref<mast::Variable>>> handleReturnArgument(language::Context& ctx,
+                                                                      const jast::Ref<jast::Type>& result);
+
+  // Modifiers and registration (modifiers.cpp).
+  Handled<mast::Modifier> handleModifier(language::Context& ctx, const jast::List<jast::Ref<jast::Modifier>>& modifiers,
+                                         mast::Modifier defaultModifier, uint32_t allowedModifier,
+                                         bool rejectAbstractStatic, mast::Modifier maxVisibilityModifier);
+  void addFunction(language::Context& ctx, const mast::Ref<mast::Function>& function,
+                   const mast::Ref<mast::Declaration>& parent, JavaOrigin javaDeclaration);
+  Error addSymbol(language::Context& ctx, const std::shared_ptr<model::Symbol>& symbol,
+                  const mast::Ref<mast::Declaration>& parent, JavaOrigin javaDeclaration);
+
+  // Classes (classes.cpp).
+  Handled<mast::Ref<mast::Declaration>> handleClassOrInterfaceDeclarationSignature(
+      language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+      const jast::Ref<jast::ClassOrInterfaceDeclaration>& d);
+  Handled<mast::Ref<mast::Declaration>> handleClassDeclarationSignature(
+      language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+      const jast::Ref<jast::ClassOrInterfaceDeclaration>& d, bool addImplicitConstructor, bool isLocalClass);
+  std::pair<bool, Error> handleClassDeclarationResolveTypeDeclarations(language::Context& ctx,
+                                                                       const mast::Ref<mast::TypeStruct>& ts);
+  Error handleClassDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  Error handleBodyDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  Error handleClassDeclarationBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+
+  // Member bodies (member_bodies.cpp).
+  Error handleClassAndInterfaceDeclarationBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  std::pair<bool, Error> removeTaintedDeclarationFromStruct(const mast::Ref<mast::TypeStruct>& ts, std::size_t i);
+
+  // Constructors (constructors.cpp).
+  Error handleConstructorDeclarationSignature(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                              const jast::Ref<jast::ConstructorDeclaration>& c);
+  Error handleConstructorDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                                 const jast::Ref<jast::ConstructorDeclaration>& d,
+                                                 const mast::Ref<mast::Function>& constructor);
+  BodyOutcome handleConstructorDeclarationBody(language::Context& ctx, const mast::Ref<mast::Function>& constructor);
+  ConstructorPair addImplicitConstructorSignature(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts,
+                                                  const mast::List<mast::Ref<mast::Variable>>& parameters);
+  mast::Ref<mast::Function> addImplicitFunctionSignature(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts,
+                                                         const mast::Function& f);
+  Error handleScopedBlockStatement(language::Context& ctx, const mast::Ref<mast::Function>& f,
+                                   const jast::Ref<jast::BlockStmt>& block);
+
+  // Implicit constructor code (implicit_constructor_code.cpp).
+  std::pair<mast::Ref<mast::Function>, Error> addImplicitConstructorStatements(
+      const mast::Ref<mast::Function>& constructor, const std::vector<mast::Ref<mast::Expression>>& parameters);
+  SuperConstructorCallNeed needsSuperConstructorCall(const mast::List<mast::Ref<mast::Statement>>& stmts);
+  Handled<mast::Ref<mast::Expression>> assignmentToConstructorCall(
+      const mast::Ref<mast::TypeStruct>& ts, const std::vector<mast::Ref<mast::Type>>& typeParameters,
+      const std::vector<mast::Ref<mast::Expression>>& parameters, const mast::location::CompactFileRange& loc,
+      bool isThis);
+  Handled<mast::Ref<mast::TypeNamed>> currentType();
+  ParentOfCurrentType parentOfCurrentType();
+  mast::Ref<mast::TypeNamed> outerTypeOfInnerClass(const mast::Ref<mast::Type>& typ);
+  bool isInnerClass(const mast::Ref<mast::Type>& typ) { return outerTypeOfInnerClass(typ) != nullptr; }
+
+  // Methods (methods.cpp).
+  Error handleMethodDeclarationSignature(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                         const jast::Ref<jast::MethodDeclaration>& m, mast::Modifier defaultModifier);
+  Error handleMethodOrConstructorSignature(language::Context& ctx, const mast::Ref<mast::Function>& f,
+                                           const mast::Ref<mast::Declaration>& parent,
+                                           const jast::List<jast::Ref<jast::TypeParameter>>& typeParameters,
+                                           const jast::List<jast::Ref<jast::Parameter>>& parameters,
+                                           const jast::List<jast::Ref<jast::ReferenceType>>& thrownExceptions,
+                                           const jast::Ref<jast::Type>& returnType,
+                                           const jast::List<jast::Ref<jast::AnnotationExpr>>& annotations);
+  Error handleMethodReceiver(const mast::Ref<mast::Declaration>& parent, const mast::Ref<mast::Function>& f);
+  void handleProgramEntryPointModifier(const mast::Ref<mast::Function>& f);
+  Error handleMethodDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                            const mast::Ref<mast::Function>& f);
+  BodyOutcome handleMethodDeclarationBody(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                          const mast::Ref<mast::Function>& f, const std::function<void()>& onComplete);
+
+  // Completion of bodies (completion.cpp).
+  bool completeFunctionAndVerify(language::Context& ctx, const mast::Ref<mast::Function>& function);
+  Error inferBodyTypes(const mast::Ref<mast::Node>& n);
+
+  // Annotations (annotations.cpp).
+  Handled<mast::List<mast::Ref<mast::Annotation>>> handleAnnotations(
+      language::Context& ctx, const jast::List<jast::Ref<jast::AnnotationExpr>>& annotationExpressions);
+
+  // What the statement and expression translator offers the declarations
+  // (body_translator.cpp, null_check.cpp, overloads.cpp).
+  Handled<mast::Ref<mast::StatementBlock>> handleBlock(language::Context& ctx, const jast::Ref<jast::BlockStmt>& block);
+  Handled<mast::Ref<mast::Expression>> handleExpression(language::Context& ctx,
+                                                        const jast::Ref<jast::Expression>& expression);
+  Replacement insertImplicitJavaCodeNode(language::Context& ctx, const mast::Ref<mast::Node>& node);
+  /// The expression guarded against null ("ensure_not_nil") where it may be null, and
+  /// whether it had to be wrapped.
+  struct NotNil {
+    mast::Ref<mast::Expression> Expression;
+    bool Wrapped = false;
+    Error Err;
+  };
+  NotNil ensureNotNil(const mast::Ref<mast::Expression>& expression);
+  ResolvedFunction getFunction(const mast::Ref<mast::Type>& receiver, const std::string& name,
+                               const mast::List<mast::Ref<mast::Type>>& typeArguments,
+                               const std::vector<mast::Ref<mast::Expression>>& arguments);
+
+  // The statement frame and simple statements (statements.cpp, loops.cpp).
+  /// The statement frame's block: the statements in a fresh scope level.
+  Handled<mast::Ref<mast::StatementBlock>> translateBlock(language::Context& ctx,
+                                                          const jast::Ref<jast::BlockStmt>& block);
+  /// One statement; a failure becomes an `Unsupported` statement and a problem.
+  Handled<mast::Ref<mast::Statement>> handleStatement(language::Context& ctx, const jast::Ref<jast::Statement>& stmt);
+  Handled<std::vector<mast::Ref<mast::Statement>>> handleStatements(
+      language::Context& ctx, const std::vector<jast::Ref<jast::Statement>>& stmts);
+  Handled<mast::Ref<mast::Statement>> handleStatementExpression(language::Context& ctx,
+                                                                const jast::Ref<jast::Expression>& expression);
+  Handled<mast::Ref<mast::Expression>> handleStatementExpressionAssign(language::Context& ctx,
+                                                                       const jast::Ref<jast::AssignExpr>& assign);
+  Handled<mast::Ref<mast::Statement>> handleStatementFor(language::Context& ctx, const jast::Ref<jast::ForStmt>& stmt);
+  Handled<mast::Ref<mast::Statement>> handleStatementReturn(language::Context& ctx,
+                                                            const jast::Ref<jast::ReturnStmt>& stmt);
+
+  // The expression frame and its handlers (expressions.cpp, literals.cpp, arrays.cpp,
+  // operators.cpp, names.cpp, local_variables.cpp).
+  /// The expression frame: a failure becomes an `Unsupported` expression and a problem.
+  Handled<mast::Ref<mast::Expression>> translateExpression(language::Context& ctx,
+                                                           const jast::Ref<jast::Expression>& expression);
+  Handled<mast::Ref<mast::Expression>> handleExpressionCharLiteral(language::Context& ctx,
+                                                                   const jast::Ref<jast::CharLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionIntegerLiteral(language::Context& ctx,
+                                                                      const jast::Ref<jast::IntegerLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionLongLiteral(language::Context& ctx,
+                                                                   const jast::Ref<jast::LongLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionDoubleLiteral(language::Context& ctx,
+                                                                     const jast::Ref<jast::DoubleLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionStringLiteral(language::Context& ctx,
+                                                                     const jast::Ref<jast::StringLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionArrayInitializer(
+      language::Context& ctx, const jast::Ref<jast::ArrayInitializerExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionArrayCreation(language::Context& ctx,
+                                                                     const jast::Ref<jast::ArrayCreationExpr>& e);
+  /// Gives a composite literal, and the composites nested in it, the array types.
+  void inferNestedElementTypes(const mast::Ref<mast::LiteralComposite>& literal,
+                               const mast::Ref<mast::TypeArray>& arrayType, bool keepLocation);
+  Handled<mast::Ref<mast::Expression>> createMultidimensionalArrayMake(
+      language::Context& ctx, const mast::Ref<mast::TypeArray>& typ,
+      const std::vector<mast::Ref<mast::Expression>>& dimensions, const std::shared_ptr<jast::Range>& nodeRange);
+  Handled<mast::Ref<mast::StatementBlock>> createMultidimensionalArrayMakeRecursive(
+      const mast::Ref<mast::Expression>& target, std::size_t index, const mast::Ref<mast::Type>& typ,
+      const std::vector<mast::Ref<mast::Expression>>& dims);
+  Handled<mast::Ref<mast::Expression>> handleExpressionAssignment(language::Context& ctx,
+                                                                  const jast::Ref<jast::AssignExpr>& e);
+  /// Masks the distance of a shift to the bits Java uses ("&" 31, or 63 for a long).
+  Error maskShiftDistance(mast::ExpressionBinary& shift, const std::string& what);
+  Handled<mast::Ref<mast::Expression>> handleExpressionBinary(language::Context& ctx,
+                                                              const jast::Ref<jast::BinaryExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionInstanceOf(language::Context& ctx,
+                                                                  const jast::Ref<jast::InstanceOfExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionUnary(language::Context& ctx,
+                                                             const jast::Ref<jast::UnaryExpr>& e);
+  Handled<mast::Ref<mast::Statement>> handleExpressionVariableDeclaration(
+      language::Context& ctx, const jast::Ref<jast::VariableDeclarationExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionName(language::Context& ctx, const jast::Ref<jast::NameExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionFieldAccess(language::Context& ctx,
+                                                                   const jast::Ref<jast::FieldAccessExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionThis(language::Context& ctx, const jast::Ref<jast::ThisExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionSuper(language::Context& ctx,
+                                                             const jast::Ref<jast::SuperExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleName(language::Context& ctx, const jast::Ref<jast::Name>& name);
+  Handled<mast::Ref<mast::Expression>> resolveThisWithName(language::Context& ctx,
+                                                           const std::shared_ptr<jast::Range>& range,
+                                                           const jast::Ref<jast::Name>& qualifier);
+  /// A name (with its element, or none for a simple name) as the model expression it
+  /// denotes: a local, a field through the superclass or outer-instance chains, a
+  /// static field, an enum constant, a nested type, a package's type or "len".
+  Handled<mast::Ref<mast::Expression>> desugarFieldAccess(const mast::Ref<mast::Expression>& element,
+                                                          const std::string& field,
+                                                          const mast::location::CompactFileRange& range);
+
+  // Java's implicit conversions (conversions.cpp, boxing.cpp, promotion.cpp,
+  // conditional_typing.cpp, assignment_conversion.cpp).
+  Replacement insertImplicitJavaCodeIncrementAndDecrement(const mast::Ref<mast::ExpressionUnary>& unary);
+  Handled<mast::Ref<mast::Expression>> insertAssignmentTypeCasts(const mast::Ref<mast::Expression>& x,
+                                                                 const mast::Ref<mast::Expression>& y);
+  /// The string concatenation of "+" when an operand is a string; none otherwise.
+  Handled<mast::Ref<mast::Expression>> concatStrings(const mast::Ref<mast::Expression>& x,
+                                                     const mast::Ref<mast::Expression>& y,
+                                                     const mast::location::CompactFileRange& range);
+  Handled<mast::Ref<mast::Expression>> convertPrimitiveExpressionToClassExpression(
+      const mast::Ref<mast::Expression>& value);
+  Handled<mast::Ref<mast::Expression>> convertClassExpressionToPrimitiveExpression(
+      const mast::Ref<mast::Expression>& value);
+  Handled<mast::Ref<mast::Expression>> insertTypeBoxingConversion(const mast::Ref<mast::Type>& target,
+                                                                  const mast::Ref<mast::Expression>& value);
+  /// New left and right operands (each or none) of a binary expression.
+  struct Operands {
+    mast::Ref<mast::Expression> X;
+    mast::Ref<mast::Expression> Y;
+    Error Err;
+  };
+  Operands insertTypeUnboxingForExpressionBinary(const mast::Ref<mast::ExpressionBinary>& binary);
+  Handled<mast::Ref<mast::TypePrimitive>> resolveTypePrimitive(const mast::Ref<mast::Expression>& value,
+                                                               const std::string& kind);
+  Handled<mast::Ref<mast::Type>> resolveTypeClass(const mast::Ref<mast::Expression>& value, const std::string& path);
+  /// The name of the boxed class's constructor of one parameter of its primitive type.
+  Handled<std::string> getBoxingConstructorName(const std::string& boxedClass);
+  /// The call of the enum companion's "@@box" with the constant; none when the
+  /// companion has no such function.
+  Handled<mast::Ref<mast::Expression>> enumBoxingCall(const mast::Ref<mast::Type>& typ,
+                                                      const mast::Ref<mast::Expression>& constant);
+  Handled<mast::Ref<mast::Expression>> insertTypeCastsUnaryNumericPromotion(const mast::Ref<mast::Expression>& e);
+  Operands insertTypeCastsBinaryNumericPromotion(const mast::Ref<mast::ExpressionBinary>& binary);
+  Handled<mast::Ref<mast::Expression>> insertNarrowingPrimitiveConversionForAssignment(
+      const mast::Ref<mast::TypePrimitive>& target, const mast::Ref<mast::TypePrimitive>& valueType,
+      const mast::Ref<mast::Expression>& value);
+  Operands insertTypeCastWideningReferenceConversion(const mast::Ref<mast::Expression>& x,
+                                                     const mast::Ref<mast::Expression>& y);
+  /// New condition, then-branch and else-branch (each or none) of a conditional.
+  struct ConditionalParts {
+    mast::Ref<mast::Expression> Condition;
+    mast::Ref<mast::Expression> Then;
+    mast::Ref<mast::Expression> Else;
+    Error Err;
+  };
+  ConditionalParts insertTypeCastsConditionalConversion(const mast::Ref<mast::ExpressionConditional>& conditional);
+  Error inferTypeArguments(const mast::Ref<mast::TypeGenericInstance>& target,
+                           const mast::Ref<mast::TypeGenericInstance>& value, const mast::Ref<mast::Call>& call);
+  /// The value converted into a slot of the target type: widening (mode bit 1),
+  /// narrowing of constants (mode bit 2), boxing, reference widening, enum boxing and
+  /// diamond type arguments. The value itself, a new expression, or none.
+  Handled<mast::Ref<mast::Expression>> insertTypeCastsConversionAndPromotion(const mast::Ref<mast::Type>& target,
+                                                                             const mast::Ref<mast::Expression>& value,
+                                                                             unsigned mode);
+  /// A cast of the value to the type as Java means it: between a primitive and a
+  /// wrapper class it unboxes or boxes first (no cast between a primitive and a class).
+  Handled<mast::Ref<mast::Expression>> javaCast(const mast::Ref<mast::Expression>& value,
+                                                const mast::Ref<mast::Type>& target);
+
+  /// The file's problem store (made on first use).
+  language::Context& contextOf(const std::shared_ptr<model::AnalyzeFile>& file);
+  /// Pushes the level with a package's top-level declarations, shared with the earlier
+  /// pushes of the same package while no declaration was tainted in between.
+  void pushPackageLevel(const mast::Ref<mast::Package>& package);
+  /// A problem of the file of `declaration`, or none when its file is unknown.
+  Error addProblemOfDeclaration(const mast::Ref<mast::Node>& declaration, const Error& err);
+};
+
+/// The per-file function of every walk: reports each import that does not resolve
+/// (in stubbing mode the import is dropped and the file marked tainted instead).
+Error validateImports(Transpiler& t, language::Context& ctx, fileDeclaration& file, bool resolveStaticImports);
+
+struct NewTranspilerResult {
+  std::shared_ptr<symbol::Transpiler> Transpiler;
+  Error Err;
+};
+
+/// A record over the context: the frame's translator with overload tables in every
+/// scope level, and empty tables.
+NewTranspilerResult newTranspiler(const TranspilationContext& context, TranspilerMode mode);
+/// `newTranspiler`, then the dependencies added.
+NewTranspilerResult newTranspilerFromDataPath(const TranspilationContext& context,
+                                              const std::vector<mast::DependencyPtr>& dependencies,
+                                              TranspilerMode mode);
+
+/// The decimal text of a Java integer literal of `width` bits (without its "L").
+Handled<std::string> handleLiteralInteger(const std::string& text, int width);
+/// The decimal text of a Java floating-point literal (without its "f" or "d").
+Handled<std::string> handleLiteralDouble(const std::string& text);
+/// Whether evaluating the expression can change something: a call, an assignment,
+/// an increment or decrement, an allocation anywhere in it.
+bool hasSideEffects(const mast::Ref<mast::Expression>& expression);
+
+/// Conversion modes of `insertTypeCastsConversionAndPromotion`.
+inline constexpr unsigned javaConversionAndPromotionWideningPrimitiveConversion = 1;
+inline constexpr unsigned javaConversionAndPromotionConstantNarrowingPrimitiveConversion = 2;
+
+/// The provisional type of an expression: a diamond creation's type with every type
+/// argument java/lang/Object.
+mast::TypeResult resolveExpressionTypeForDiamondOperator(mast::Scope& scope, const mast::Ref<mast::Expression>& e);
+
+/// Whether Java widens a value of primitive type `from` to `to` (JLS 5.1.2).
+bool isWideningPrimitiveConversion(const mast::Ref<mast::TypePrimitive>& from, const mast::Ref<mast::TypePrimitive>& to);
+
+/// The narrower of two visibilities (private, package-private, protected, public);
+/// only visibility bits count, and only they are returned.
+mast::Modifier minVisibility(mast::Modifier m1, mast::Modifier m2);
+
+/// A file's Java imports in model form: single-type and single-static imports first,
+/// then the on-demand ones, each group in source order.
+std::vector<importDeclaration> convertJavaImportsToImportDeclarations(
+    const jast::List<jast::Ref<jast::ImportDeclaration>>& javaImports);
+
+/// The model primitive of a Java primitive type.
+Handled<mast::Ref<mast::Type>> handlePrimitiveType(const jast::PrimitiveType& t);
+/// The written name of a class type with its parts joined by "/" (java/util/List).
+std::string resolveClassOrInterfaceTypeName(const jast::ClassOrInterfaceType& typ);
+
+/// The kind of a Java node and where it starts, for the data of errors ("MethodDeclaration
+/// max at 3:5"): Java nodes do not enter error data themselves.
+std::string describe(const jast::Node* node);
+/// An internal error around a named error with a Java node's description as data.
+Error nodeError(const Error& named, const jast::Node* node);
+
+/// The two names of a constructor pair before mangling.
+std::string constructorName(const mast::TypeStruct& ts);
+std::string implicitConstructorName(const std::string& parentName);
+/// The member name of the shadow constructor of a (mangled) constructor function:
+/// "@@constructor", "!" and the constructor's digest.
+std::string implicitConstructorMangledName(const std::string& constructorName);
+/// The class a method belongs to: its receiver's type without pointer (with the type
+/// parameters when it is generic) and the class's name.
+struct ReceiverTypeResult {
+  mast::Ref<mast::Type> typ;
+  std::string name;
+  Error Err;
+};
+ReceiverTypeResult receiverType(const mast::Function& f, const std::vector<mast::Ref<mast::Type>>& typeParameters);
+
+/// The coverage statements of a body; calls of a shadow constructor (`shadowConstructor`)
+/// stand for that constructor's statements.
+std::pair<std::shared_ptr<mast::location::Statement>, Error> nodeCoverageStructure(
+    mast::Scope& scope, const mast::Ref<mast::Node>& node, const mast::Ref<mast::Function>& shadowConstructor);
+
+}  // namespace kelvatrix::language::java::symbol

@@ -1,0 +1,141 @@
+#include "language/java/unittest/assertion_framework.h"
+
+#include "language/java/unittest/node_builders.h"
+#include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/test_generation.h"
+
+namespace kelvatrix::language::java::unittest {
+
+namespace {
+
+namespace m = model::ast;
+using namespace ast;
+
+class assertionFrameworkJUnit : public AssertionFramework {
+ public:
+  explicit assertionFrameworkJUnit(std::shared_ptr<frameworkCommons> commons) : commons(std::move(commons)) {}
+
+  bool AllowReflectionForAssertions() override {
+    return commons->configuration && commons->configuration->Bool("TestGeneration.AllowReflectionForAssertions");
+  }
+  Ref<MethodCallExpr> AssertBoolean(bool expected, const Ref<Expression>& actual) override {
+    return callOf(nullptr, expected ? "assertTrue" : "assertFalse", {actual});
+  }
+  Ref<MethodCallExpr> AssertEquals(const Ref<Expression>& expected, const Ref<Expression>& actual) override {
+    return callOf(nullptr, "assertEquals", {expected, actual});
+  }
+  Ref<MethodCallExpr> AssertEqualsArray(const Ref<Expression>& expected, const Ref<Expression>& actual) override {
+    return callOf(nullptr, "assertArrayEquals", {expected, actual});
+  }
+  Ref<MethodCallExpr> AssertEqualsDelta(const Ref<Expression>& expected, const Ref<Expression>& actual,
+                                        const std::string& delta) override {
+    return callOf(nullptr, "assertEquals", {expected, actual, MakeNode<DoubleLiteralExpr>(delta)});
+  }
+  Ref<MethodCallExpr> AssertNull(const Ref<Expression>& actual) override { return callOf(nullptr, "assertNull", {actual}); }
+  Ref<MethodCallExpr> AssertReflectionEquals(const Ref<Expression>& expected, const Ref<Expression>& actual) override {
+    if (!AllowReflectionForAssertions()) return AssertEquals(expected, actual);
+    commons->importer->AddImport("org.apache.commons.lang3.builder.EqualsBuilder", false, false);
+    auto equalsBuilder = MakeNode<NameExpr>(MakeNode<SimpleName>("EqualsBuilder"));
+    auto reflectionEquals = callOf(equalsBuilder, "reflectionEquals",
+                                   {expected, actual, MakeNode<BooleanLiteralExpr>(false), MakeNode<NullLiteralExpr>(),
+                                    MakeNode<BooleanLiteralExpr>(true)});
+    return callOf(nullptr, "assertTrue", {reflectionEquals});
+  }
+
+ protected:
+  std::shared_ptr<frameworkCommons> commons;
+};
+
+class assertionFrameworkJUnit4 final : public assertionFrameworkJUnit {
+ public:
+  using assertionFrameworkJUnit::assertionFrameworkJUnit;
+  void AddImports() override { commons->importer->AddImport("org.junit.Assert", true, true); }
+};
+
+class assertionFrameworkJUnit5 final : public assertionFrameworkJUnit {
+ public:
+  using assertionFrameworkJUnit::assertionFrameworkJUnit;
+  void AddImports() override { commons->importer->AddImport("org.junit.jupiter.api.Assertions", true, true); }
+};
+
+constexpr uint32_t kFollowAll = m::kAliasesPointersAndVariadic;
+
+std::pair<bool, Error> isResolvedAs(m::Scope& scope, const m::Ref<m::Type>& type,
+                                    const std::function<bool(const m::Ref<m::Type>&)>& test) {
+  auto [resolved, err] = m::resolve(scope, type, m::kPointersAndVariadic);
+  if (err) return {false, err};
+  return {test(resolved), nullptr};
+}
+
+}  // namespace
+
+NewAssertionFrameworkResult NewAssertionFramework(const std::shared_ptr<frameworkCommons>& commons) {
+  std::string framework = commons->configuration ? configuredTestFramework(*commons->configuration) : "";
+  if (framework == model::TestFrameworkTypeJUnit4.value) return {std::make_unique<assertionFrameworkJUnit4>(commons), nullptr};
+  if (framework == model::TestFrameworkTypeJUnit5.value) return {std::make_unique<assertionFrameworkJUnit5>(commons), nullptr};
+  return {nullptr, NewInternalError(ErrUnsupportedAssertionFramework, framework)};
+}
+
+std::pair<bool, Error> implementsEquals(m::Scope& scope, const m::Ref<m::TypeStruct>& cls) {
+  for (const auto& method : cls->MethodsByName(scope, "equals")) {
+    if (!method || !method->Modifier.IsVisibilityPublic()) continue;
+    if (!method->Parameters || method->Parameters->size() != 1 || !method->Returns || method->Returns->size() != 1) continue;
+    auto [objectParameter, err] = isResolvedAs(scope, (*method->Parameters)[0]->Type, [](const m::Ref<m::Type>& t) {
+      auto named = m::As<m::TypeNamed>(t);
+      return named && named->TypeName() == "java/lang/Object";
+    });
+    if (err) return {false, err};
+    if (!objectParameter) continue;
+    auto [boolResult, resultErr] = isResolvedAs(scope, (*method->Returns)[0]->Type, [](const m::Ref<m::Type>& t) {
+      auto primitive = m::As<m::TypePrimitive>(t);
+      return primitive && primitive->Kind == "bool";
+    });
+    if (resultErr) return {false, resultErr};
+    if (boolResult) return {true, nullptr};
+  }
+  return {false, nullptr};
+}
+
+AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const m::Ref<m::Type>& type,
+                          const Ref<Expression>& expected, const Ref<Expression>& actual) {
+  framework.AddImports();
+  auto [resolved, err] = m::resolve(scope, type, kFollowAll);
+  if (err) return {framework.AssertEquals(expected, actual), nullptr};
+  if (As<NullLiteralExpr>(expected)) return {framework.AssertNull(actual), nullptr};
+  bool reflection = framework.AllowReflectionForAssertions();
+  if (!resolved) return {framework.AssertEquals(expected, actual), nullptr};
+  if (auto array = m::As<m::TypeArray>(resolved)) {
+    if (!reflection) return {framework.AssertEqualsArray(expected, actual), nullptr};
+    auto [element, elementErr] = m::resolve(scope, array->Type, kFollowAll);
+    if (elementErr || m::As<m::TypePrimitive>(element)) return {framework.AssertEqualsArray(expected, actual), nullptr};
+    if (auto cls = m::As<m::TypeStruct>(element)) {
+      auto [equals, equalsErr] = implementsEquals(scope, cls);
+      if (equalsErr) return {nullptr, equalsErr};
+      if (equals) return {framework.AssertEqualsArray(expected, actual), nullptr};
+    }
+    return {framework.AssertReflectionEquals(expected, actual), nullptr};
+  }
+  if (auto instance = m::As<m::TypeGenericInstance>(resolved)) {
+    return assertion(framework, scope, instance->Type, expected, actual);
+  }
+  if (auto cls = m::As<m::TypeStruct>(resolved)) {
+    if (cls->IsInterface() || !reflection) return {framework.AssertEquals(expected, actual), nullptr};
+    auto [equals, equalsErr] = implementsEquals(scope, cls);
+    if (equalsErr) return {nullptr, equalsErr};
+    return {equals ? framework.AssertEquals(expected, actual) : framework.AssertReflectionEquals(expected, actual), nullptr};
+  }
+  if (auto primitive = m::As<m::TypePrimitive>(resolved)) {
+    if (primitive->Kind == "bool") {
+      if (auto literal = As<BooleanLiteralExpr>(expected)) return {framework.AssertBoolean(literal->Value, actual), nullptr};
+      return {framework.AssertEquals(expected, actual), nullptr};
+    }
+    if (primitive->Kind == "float") {
+      return {framework.AssertEqualsDelta(expected, actual, primitive->Size == 32 ? "0.0000001F" : "0.0000001D"), nullptr};
+    }
+  }
+  return {framework.AssertEquals(expected, actual), nullptr};
+}
+
+}  // namespace kelvatrix::language::java::unittest

@@ -1,0 +1,58 @@
+#pragma once
+// JUnit assertions of generated tests, and the choice among them by the model type of
+// the value under test and the form of the expected value.
+
+#include <memory>
+#include <string>
+
+#include "language/java/ast/nodes.h"
+#include "language/java/unittest/test_framework.h"
+#include "model/ast/nodes.h"
+#include "model/ast/scope.h"
+
+namespace kelvatrix::language::java::unittest {
+
+/// The assertion calls of one framework; each call has no scope.
+class AssertionFramework {
+ public:
+  virtual ~AssertionFramework() = default;
+  /// Adds the framework's static import of the assertion methods.
+  virtual void AddImports() = 0;
+  virtual bool AllowReflectionForAssertions() = 0;
+  virtual ast::Ref<ast::MethodCallExpr> AssertBoolean(bool expected, const ast::Ref<ast::Expression>& actual) = 0;
+  virtual ast::Ref<ast::MethodCallExpr> AssertEquals(const ast::Ref<ast::Expression>& expected,
+                                                     const ast::Ref<ast::Expression>& actual) = 0;
+  virtual ast::Ref<ast::MethodCallExpr> AssertEqualsArray(const ast::Ref<ast::Expression>& expected,
+                                                          const ast::Ref<ast::Expression>& actual) = 0;
+  virtual ast::Ref<ast::MethodCallExpr> AssertEqualsDelta(const ast::Ref<ast::Expression>& expected,
+                                                          const ast::Ref<ast::Expression>& actual,
+                                                          const std::string& delta) = 0;
+  virtual ast::Ref<ast::MethodCallExpr> AssertNull(const ast::Ref<ast::Expression>& actual) = 0;
+  /// assertTrue(EqualsBuilder.reflectionEquals(...)) where reflection is allowed, else
+  /// assertEquals.
+  virtual ast::Ref<ast::MethodCallExpr> AssertReflectionEquals(const ast::Ref<ast::Expression>& expected,
+                                                               const ast::Ref<ast::Expression>& actual) = 0;
+};
+
+struct NewAssertionFrameworkResult {
+  std::unique_ptr<AssertionFramework> Framework;
+  Error Err;
+};
+
+/// The framework that "TestGeneration.TestFramework" names ("JUnit4" or "JUnit5").
+NewAssertionFrameworkResult NewAssertionFramework(const std::shared_ptr<frameworkCommons>& commons);
+
+struct AssertionResult {
+  ast::Ref<ast::MethodCallExpr> Call;
+  Error Err;
+};
+
+/// The assertion that `actual` equals `expected` for a value of the model type `type`.
+AssertionResult assertion(AssertionFramework& framework, model::ast::Scope& scope,
+                          const model::ast::Ref<model::ast::Type>& type, const ast::Ref<ast::Expression>& expected,
+                          const ast::Ref<ast::Expression>& actual);
+
+/// Whether the class declares public boolean equals(Object).
+std::pair<bool, Error> implementsEquals(model::ast::Scope& scope, const model::ast::Ref<model::ast::TypeStruct>& cls);
+
+}  // namespace kelvatrix::language::java::unittest

@@ -1,0 +1,473 @@
+#include "language/java/unittest/test_generator_junit.h"
+
+#include <algorithm>
+
+#include "language/exception_from_problem.h"
+#include "language/java/ast/model_classes.h"
+#include "language/java/ast/type_order.h"
+#include "language/java/unittest/tables.h"
+#include "language/test_file.h"
+#include "model/ast/class_type.h"
+#include "model/ast/expression_type.h"
+#include "model/ast/naming.h"
+#include "model/ast/type_resolve.h"
+#include "model/config/store.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+#include "model/test_generation.h"
+
+namespace kelvatrix::language::java::unittest {
+
+namespace {
+
+namespace m = model::ast;
+using namespace ast;
+
+Ref<NameExpr> nameExpr(const std::string& name) { return MakeNode<NameExpr>(MakeNode<SimpleName>(name)); }
+
+std::vector<std::string> splitMembers(const std::string& path) {
+  std::vector<std::string> parts;
+  std::size_t at = 0;
+  for (;;) {
+    std::size_t cut = path.find("//", at);
+    parts.push_back(path.substr(at, cut == std::string::npos ? std::string::npos : cut - at));
+    if (cut == std::string::npos) return parts;
+    at = cut + 2;
+  }
+}
+
+std::string upperFirst(std::string s) {
+  if (!s.empty()) s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+  return s;
+}
+
+const std::vector<m::Ref<m::Variable>>& listOf(const m::List<m::Ref<m::Variable>>& list) {
+  static const std::vector<m::Ref<m::Variable>> empty;
+  return list ? *list : empty;
+}
+
+std::string problemMessage(const Problem& p) {
+  if (!p.Message.empty() || !p.Err) return p.Message;
+  return p.Err->Text();
+}
+
+}  // namespace
+
+bool isObjectMethodName(const std::string& name) {
+  static const NameSet* names =
+      new NameSet(nameSet({"clone", "finalize", "getClass", "hashCode", "notify", "notifyAll", "toString", "wait"}));
+  return names->contains(name);
+}
+
+TestMethodNameResult TestMethodName(const model::ProjectTest& test, TestFileHandler& file) {
+  std::vector<std::string> parts = splitMembers(StripOverloadMark(test.Symbol->Function->Name));
+  for (auto& part : parts) {
+    if (part.starts_with("@@")) part.erase(0, 2);
+  }
+  TestMethodNameResult out;
+  for (std::size_t i = 0; i < parts.size(); ++i) out.SymbolPath += (i ? "//" : "") + parts[i];
+  if (parts.size() == 2) {
+    out.Name = parts[1];
+  } else if (parts.size() > 2) {
+    out.Name = ConvertNameFromCamelToLowerCamel(parts[1]);
+    for (std::size_t i = 2; i < parts.size(); ++i) out.Name += upperFirst(parts[i]);
+  }
+  if (test.ID != 0) out.Name += std::to_string(test.ID);
+  for (;;) {
+    bool taken = isObjectMethodName(out.Name);
+    file.IterateMethods([&](const Ref<MethodDeclaration>& method) {
+      taken = taken || (method->Name && method->Name->Identifier == out.Name);
+      return !taken;
+    });
+    if (!taken) return out;
+    out.Name += "TODO";
+  }
+}
+
+std::shared_ptr<model::ProjectTest> removeNondeterminism(const std::shared_ptr<model::ProjectTest>& test) {
+  if (!test->IsNondeterministic()) return test;
+  auto copy = std::make_shared<model::ProjectTest>();
+  copy->ProjectID = test->ProjectID;
+  copy->ID = test->ID;
+  copy->Symbol = test->Symbol;
+  copy->Data = test->Data;
+  copy->Assessment = test->Assessment;
+  copy->Metrics = test->Metrics;
+  copy->SetMetric("projectTestIsNondeterministic", "false");
+  auto result = std::make_shared<model::ProjectTestResult>();
+  result->Test = copy;
+  copy->Result = result;
+  if (copy->Data.Globals) {
+    std::erase_if(*copy->Data.Globals, [](const auto& g) { return g.first.starts_with("java/util/Random"); });
+    if (copy->Data.Globals->empty()) copy->Data.Globals.reset();
+  }
+  return copy;
+}
+
+TestGeneratorJUnit::TestGeneratorJUnit(const model::Workspace* workspace, ast::TestFileHandler* file,
+                                       std::unique_ptr<ast::MockGenerator> mockGenerator, m::Scope* scope)
+    : MockGenerator(std::move(mockGenerator)),
+      Generator(NewGenerator(workspace, file, scope, MockGenerator.get())),
+      Workspace(workspace),
+      TestFileHandler(file) {}
+
+NewTestGeneratorJUnitResult NewTestGeneratorJUnit(const model::Workspace* workspace, const std::string& testFramework,
+                                                  ast::TestFileHandler* file, m::Scope* scope,
+                                                  std::unique_ptr<ast::MockGenerator> mockGenerator) {
+  auto g = std::make_unique<TestGeneratorJUnit>(workspace, file, std::move(mockGenerator), scope);
+  g->commons = std::make_shared<frameworkCommons>();
+  g->commons->configuration = model::config::CloneStore(*workspace->Project->Configuration);
+  g->commons->configuration->Set("TestGeneration.TestFramework", model::TestFrameworkType{testFramework});
+  g->importer.file = file;
+  g->commons->importer = &g->importer;
+  auto framework = NewTestFramework(g->commons);
+  if (framework.Err) return {nullptr, framework.Err};
+  g->TestFramework = std::move(framework.Framework);
+  auto assertions = NewAssertionFramework(g->commons);
+  if (assertions.Err) return {nullptr, assertions.Err};
+  g->AssertionFramework = std::move(assertions.Framework);
+  return {std::move(g), nullptr};
+}
+
+TestGeneratorJUnit::AddTestResult TestGeneratorJUnit::AddTest(const model::AnalyzeTest& test) {
+  auto [method, err] = generateUnitTestAddTestInternal(test, "");
+  if (err) return {{}, err};
+  TestFileHandler->AddTestMethod(method);
+  return {{}, nullptr};
+}
+
+m::location::Range TestGeneratorJUnit::CursorPosition(const Ref<MethodDeclaration>& method) {
+  m::location::Range out;
+  if (!method || !method->Name || !method->Name->Range) return out;
+  const auto& r = *method->Name->Range;
+  auto run = static_cast<int64_t>(trailingTODORun(method->Name->Identifier));
+  out.Start = {r.EndLine, r.EndColumn - run};
+  out.End = {r.EndLine, r.EndColumn};
+  return out;
+}
+
+void TestGeneratorJUnit::append(const std::vector<Ref<Statement>>& statements) {
+  auto& body = Generator->CurrentFunction->Body;
+  if (!body) body = MakeNode<BlockStmt>();
+  if (!body->Statements) body->Statements.emplace();
+  body->Statements->insert(body->Statements->end(), statements.begin(), statements.end());
+}
+
+namespace {
+
+/// The type as the function sees it: resolved for a generic function.
+m::Ref<m::Type> resolvedForFunction(m::Scope& scope, const m::Function& f, const m::Ref<m::Type>& type) {
+  if (!f.TypeParameters || f.TypeParameters->empty()) return type;
+  auto [resolved, err] = m::resolveNested(scope, type, m::kNestedAsReferences);
+  if (err) PanicWith("cannot resolve a type of the function under test: " + err->Text());
+  return resolved;
+}
+
+}  // namespace
+
+m::Ref<m::Type> TestGeneratorJUnit::typeOfFunction(const m::Ref<m::Type>& type) {
+  return resolvedForFunction(*Generator->Scope, *Generator->SymbolFunction, type);
+}
+
+bool isEnumCompanionMethod(m::Scope& scope, const m::Function& f) {
+  if (!f.Receiver) return false;
+  auto reference = m::As<m::TypeReference>(m::ResolvePointer(resolvedForFunction(scope, f, f.Receiver->Type)));
+  return reference && m::FunctionName(reference->Name).starts_with("@@");
+}
+
+std::pair<Ref<MethodDeclaration>, Error> TestGeneratorJUnit::generateUnitTestAddTestInternal(
+    const model::AnalyzeTest& analyzed, const std::string& receiverName) {
+  if (!analyzed.Test || !analyzed.Symbol || !analyzed.Symbol->Function) {
+    return {nullptr, NewInternalError(ErrUnexpectedNil, reflect::Any(analyzed.Test))};
+  }
+  Generator->ResetForTestCase();
+  for (const auto& [path, package] : analyzed.Symbol->Packages) {
+    Generator->ReserveName(path.substr(0, path.find('/')));
+  }
+  Generator->ReserveName("org");
+  if (Error err = Generator->PrepareTest(analyzed)) return {nullptr, err};
+  Error err = writeTest(analyzed, analyzed.Test, receiverName);
+  Error exitErr = Generator->ExitTest(analyzed);
+  if (exitErr) err = NewCompoundErrorIfNecessary(exitErr, err);
+  if (err) return {nullptr, err};
+  return {Generator->CurrentFunction, nullptr};
+}
+
+Error TestGeneratorJUnit::writeTest(const model::AnalyzeTest& analyzed, const std::shared_ptr<model::ProjectTest>& given,
+                                    const std::string& givenReceiverName) {
+  const auto& function = analyzed.Symbol->Function;
+  std::vector<std::string> parameterNames;
+  for (const auto& p : listOf(function->Parameters)) {
+    parameterNames.push_back(Generator->UniqueName(p->Name == "@@outer" ? "outerClass" : p->Name));
+  }
+  if (Error err = given->Verify(*Generator->Scope, analyzed.Symbol.get())) return err;
+  given->Symbol = analyzed.Symbol;
+  std::shared_ptr<model::ProjectTest> test = removeNondeterminism(given);
+
+  Generator->SymbolFunction = function;
+  m::StackEntry entry;
+  entry.Function = function;
+  Generator->Scope->Stack.push_back(entry);
+  Generator->Scope->Push();
+  // The level and the call entry of this test go again on every way out, so that the
+  // preparation's level is the one that `ExitTest` pops.
+  struct Unwind {
+    m::Scope* scope;
+    ~Unwind() {
+      scope->Pop();
+      scope->Stack.pop_back();
+    }
+  } unwind{Generator->Scope};
+
+  TestMethodNameResult name = TestMethodName(*test, *TestFileHandler);
+  bool enumCompanion = isEnumCompanionMethod(*Generator->Scope, *function);
+
+  std::vector<std::string> thrown;
+  if (function->Throws) {
+    for (const auto& t : *function->Throws) {
+      std::string fqn = Generator->ConvertToJavaFQN(t->TypeName());
+      if (std::find(thrown.begin(), thrown.end(), fqn) == thrown.end()) thrown.push_back(fqn);
+    }
+  }
+  auto [expected, expectedErr] = expectedException(*test, thrown);
+  if (expectedErr) return expectedErr;
+
+  auto [method, methodErr] = TestFramework->TestMethod(*test, name.Name, expected, thrown);
+  if (methodErr) return methodErr;
+  Generator->CurrentFunction = method;
+  struct SortThrows {
+    MethodDeclaration* method;
+    ~SortThrows() {
+      if (!method->ThrownExceptions) return;
+      std::stable_sort(method->ThrownExceptions->begin(), method->ThrownExceptions->end(),
+                       [](const Ref<ReferenceType>& a, const Ref<ReferenceType>& b) { return ReferenceTypesCompare(a, b) < 0; });
+    }
+  } sortThrows{method.get()};
+
+  if (test->Data.Globals) {
+    if (Error err = AddGlobalDeclarationsToCurrentFunction(*Generator, *test->Data.Globals)) return err;
+  }
+  std::string receiverName = givenReceiverName;
+  if (receiverName.empty()) {
+    Initialized receiver = receiverInitialization(*test, enumCompanion);
+    if (receiver.Err) return receiver.Err;
+    receiverName = receiver.Name;
+  }
+  std::vector<m::Ref<m::Expression>> arguments;
+  if (test->Data.Arguments) arguments = *test->Data.Arguments;
+  InitializedParameters parameters = InitializeParameters(*Generator, listOf(function->Parameters), parameterNames,
+                                                          arguments, enumCompanion, test->Data.Comments);
+  if (parameters.Err) return parameters.Err;
+  append(parameters.Statements);
+  auto [call, callErr] = methodCall(*test, name.SymbolPath, receiverName, parameters.Params);
+  if (callErr) return callErr;
+
+  if (!expected.empty()) {
+    append(parameters.OuterClassStatements);
+    append(TestFramework->MethodCallWithException(call, expected));
+    MockGenerator->PopVerifyStatements();
+    return nullptr;
+  }
+
+  const auto& returns = listOf(function->Returns);
+  const model::ProjectTestResult* result = test->Result.get();
+  if (returns.size() == 1) {
+    m::Ref<m::Type> type = typeOfFunction(returns[0]->Type);
+    Expected expectedValue;
+    bool oneResult = result && result->Data.ReturnArguments && result->Data.ReturnArguments->size() == 1;
+    if (oneResult) {
+      const auto& value = (*result->Data.ReturnArguments)[0];
+      std::string comment;
+      if (auto it = result->Data.Comments.find(value.raw()); it != result->Data.Comments.end()) comment = it->second;
+      expectedValue = expressionExpected(*test, value, type, Generator->UniqueName("expected"), comment);
+      if (expectedValue.Err) return expectedValue.Err;
+      append(expectedValue.Statements);
+    }
+    std::string actualName = Generator->UniqueName("actual");
+    StatementsResult actual = Generator->VariableDeclarationWithInitializer(
+        type, actualName, parameters.OuterClassVariableName, call, parameters.OuterClassStatements);
+    if (actual.Err) return actual.Err;
+    append(actual.Statements);
+    if (oneResult) {
+      AssertionResult a = assertion(*AssertionFramework, *Generator->Scope, type, expectedValue.Expr, nameExpr(actualName));
+      if (a.Err) return a.Err;
+      append({EmptyLineStatement(), MakeNode<ExpressionStmt>(a.Call)});
+    }
+  } else {
+    append(parameters.OuterClassStatements);
+    append(MakeNode<ExpressionStmt>(call));
+  }
+
+  if (Error err = staticFieldAssertions(*test)) return err;
+  if (Error err = receiverAssertion(analyzed, *test, receiverName)) return err;
+  std::vector<Ref<Statement>> verifications = MockGenerator->PopVerifyStatements();
+  if (!verifications.empty()) {
+    append(EmptyLineStatement());
+    append(verifications);
+  }
+  return nullptr;
+}
+
+std::pair<std::string, Error> TestGeneratorJUnit::expectedException(const model::ProjectTest& test,
+                                                                     std::vector<std::string>& thrown) {
+  if (!test.Result || test.Result->Problems.empty()) return {"", nullptr};
+  const auto& problem = test.Result->Problems.back();
+  ExceptionFromProblemResult exception = ExceptionFromProblem(*problem);
+  if (exception.Err) return {"", NewInternalError(exception.Err, reflect::Any(problem))};
+  if (exception.Type) {
+    std::string name = Generator->ConvertToJavaFQN(exception.Type->TypeName());
+    if (std::find(thrown.begin(), thrown.end(), name) == thrown.end() && !JavaRuntimeExceptions().contains(name)) {
+      thrown.push_back(name);
+    }
+    return {name, nullptr};
+  }
+  std::string message = problemMessage(*problem);
+  const auto& mapped = RuntimeExceptionsToJavaExceptions();
+  if (auto it = mapped.find(message); it != mapped.end()) return {it->second, nullptr};
+  if (NonJavaMappableExceptions().contains(message)) return {"", nullptr};
+  return {"", NewInternalError(ErrUnsupportedExceptionType, message)};
+}
+
+TestGeneratorJUnit::Initialized TestGeneratorJUnit::receiverInitialization(const model::ProjectTest& test,
+                                                                          bool enumCompanion) {
+  const auto& function = Generator->SymbolFunction;
+  if (!function->Receiver) return {};
+  auto& data = const_cast<model::ProjectTestData&>(test.Data);
+  if (!data.Receiver) return {"", NewInternalError(ErrMalformedData, reflect::Any(test.Symbol))};
+  m::Ref<m::Expression> original = data.Receiver;
+  if (enumCompanion && !test.IsZeroValueTest()) {
+    if (!data.Arguments || data.Arguments->empty()) return {"", NewInternalError(ErrMalformedData, reflect::Any(test.Symbol))};
+    auto field = m::MakeNode<m::ExpressionFieldValue>("@@value", (*data.Arguments)[0]);
+    auto composite = m::MakeNode<m::LiteralComposite>();
+    composite->Values = std::vector<m::Ref<m::Expression>>{field};
+    data.Receiver = m::MakeNode<m::ExpressionUnary>("&", composite);
+  }
+  struct Restore {
+    model::ProjectTestData& data;
+    m::Ref<m::Expression> original;
+    ~Restore() { data.Receiver = original; }
+  } restore{data, original};
+  std::string comment;
+  if (auto it = data.Comments.find(original.raw()); it != data.Comments.end()) comment = it->second;
+  InitializedVariable v = InitializeVariableOfType(*Generator, typeOfFunction(function->Receiver->Type), data.Receiver, comment);
+  if (v.Err) return {"", v.Err};
+  append(v.Statements);
+  return {v.Name, nullptr};
+}
+
+std::pair<Ref<Expression>, Error> TestGeneratorJUnit::methodCall(const model::ProjectTest& test,
+                                                                 const std::string& symbolPath,
+                                                                 const std::string& receiverName,
+                                                                 const std::vector<Ref<Expression>>& arguments) {
+  const auto& function = Generator->SymbolFunction;
+  // Explicit type arguments only where the test binds each type parameter of the
+  // function; otherwise Java infers them from the declared variables.
+  List<Ref<Type>> typeArguments;
+  if (function->TypeParameters && test.Data.TypeArguments &&
+      test.Data.TypeArguments->size() == function->TypeParameters->size()) {
+    typeArguments.emplace();
+    for (const auto& t : *test.Data.TypeArguments) {
+      auto [resolved, err] = m::resolveNested(*Generator->Scope, t, m::kNestedAsReferences);
+      if (err) PanicWith("cannot resolve a type argument of the test: " + err->Text());
+      auto [java, convErr] = Generator->ConvertTypeToJavaType(resolved);
+      if (convErr) return {nullptr, convErr};
+      typeArguments->push_back(java);
+    }
+  }
+  if (!receiverName.empty()) {
+    auto call = MakeNode<MethodCallExpr>(nameExpr(receiverName), typeArguments,
+                                         MakeNode<SimpleName>(m::FunctionName(symbolPath)), arguments);
+    return {call, nullptr};
+  }
+  if (function->Modifier.IsConstructor()) {
+    auto type = MakeNode<ClassOrInterfaceType>();
+    type->Name = MakeNode<SimpleName>(Generator->ConvertToJavaFQN(m::SymbolDeclaringType(symbolPath)));
+    type->TypeArguments = typeArguments;
+    auto creation = MakeNode<ObjectCreationExpr>();
+    creation->Type = type;
+    creation->Arguments = arguments;
+    return {creation, nullptr};
+  }
+  SymbolScopeAndName target = Generator->JavaSymbolPackageAndName(symbolPath);
+  return {MakeNode<MethodCallExpr>(target.Scope, typeArguments, target.Name, arguments), nullptr};
+}
+
+TestGeneratorJUnit::Expected TestGeneratorJUnit::expressionExpected(const model::ProjectTest& test,
+                                                                    const m::Ref<m::Expression>& value,
+                                                                    const m::Ref<m::Type>& type, const std::string& name,
+                                                                    const std::string& comment) {
+  if (!test.IsZeroValueTest()) {
+    bool direct = !value || m::As<m::Nil>(value);
+    if (!direct && m::As<m::Literal>(value)) {
+      auto [resolved, err] = m::resolve(*Generator->Scope, type, m::kAliasesPointersAndVariadic);
+      auto primitive = err ? nullptr : m::As<m::TypePrimitive>(resolved);
+      direct = primitive && primitive->Kind == "bool";
+    }
+    if (direct) {
+      GeneratedValue literal = Generator->Literal(nullptr, type, value ? value : m::Ref<m::Expression>(m::DefaultNil()));
+      if (literal.Err) return {{}, nullptr, literal.Err};
+      return {literal.Setup, literal.Expr, nullptr};
+    }
+  }
+  StatementsResult declared = Generator->VariableDeclarationWithAssignment(type, name, value, comment);
+  if (declared.Err) return {{}, nullptr, declared.Err};
+  return {std::move(declared.Statements), nameExpr(name), nullptr};
+}
+
+Error TestGeneratorJUnit::staticFieldAssertions(const model::ProjectTest& test) {
+  if (!test.Result || !test.Result->Data.Globals) return nullptr;
+  std::vector<Ref<Statement>> statements;
+  for (const auto& [global, value] : *test.Result->Data.Globals) {
+    auto variable = m::As<m::Variable>(Generator->Scope->Get(global));
+    if (!variable) return NewInternalError(ErrNotAVariable, reflect::Any(Generator->Scope->Get(global)));
+    if (variable->IsFinal() || variable->IsVisibilityPrivate()) continue;
+    m::Ref<m::Type> type = variable->Type;
+    if (!value || !m::As<m::Nil>(value)) {
+      auto [resolved, err] = m::ResolveExpressionType(*Generator->Scope, value);
+      if (err) return err;
+      type = resolved;
+    }
+    std::string path = global;
+    for (std::size_t at; (at = path.find("//")) != std::string::npos;) path.replace(at, 2, "/");
+    Expected expected = expressionExpected(test, value, type, Generator->UniqueName(ConvertNameToCamel(path, "/")), "");
+    if (expected.Err) return expected.Err;
+    auto actual = MakeNode<FieldAccessExpr>();
+    actual->Scope = nameExpr(Generator->ConvertToJavaFQN(m::PathToSymbol(global)));
+    actual->Name = MakeNode<SimpleName>(StripOverloadMark(m::FunctionName(global)));
+    AssertionResult a = assertion(*AssertionFramework, *Generator->Scope, type, expected.Expr, actual);
+    if (a.Err) return a.Err;
+    statements.insert(statements.end(), expected.Statements.begin(), expected.Statements.end());
+    statements.push_back(MakeNode<ExpressionStmt>(a.Call));
+  }
+  if (!statements.empty()) {
+    append(EmptyLineStatement());
+    append(statements);
+  }
+  return nullptr;
+}
+
+Error TestGeneratorJUnit::receiverAssertion(const model::AnalyzeTest& analyzed, const model::ProjectTest& test,
+                                            const std::string& receiverName) {
+  if (!test.Result || !test.Result->Data.Receiver) return nullptr;
+  const auto& function = Generator->SymbolFunction;
+  auto after = m::As<m::ExpressionUnary>(test.Result->Data.Receiver);
+  if (!function->Receiver || !after || after->Operator != "&") {
+    return NewInternalError(ErrMalformedData, reflect::Any(analyzed.Test));
+  }
+  m::Ref<m::Type> type = typeOfFunction(function->Receiver->Type);
+  std::string comment;
+  const auto& comments = test.Result->Data.Comments;
+  if (auto it = comments.find(after.raw()); it != comments.end()) comment = it->second;
+  std::string expectedName = Generator->UniqueName(receiverName + "Expected");
+  StatementsResult declared = Generator->VariableDeclarationWithAssignment(type, expectedName, after, comment);
+  if (declared.Err) return declared.Err;
+  AssertionResult a = assertion(*AssertionFramework, *Generator->Scope, type, nameExpr(expectedName), nameExpr(receiverName));
+  if (a.Err) return a.Err;
+  append(EmptyLineStatement());
+  append(declared.Statements);
+  append({EmptyLineStatement(), MakeNode<ExpressionStmt>(a.Call)});
+  return nullptr;
+}
+
+}  // namespace kelvatrix::language::java::unittest

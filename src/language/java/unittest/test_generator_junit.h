@@ -1,0 +1,111 @@
+#pragma once
+// `TestGeneratorJUnit`: one JUnit test method per analysed test: its name, the object
+// under test and the arguments, the call, an expected exception, and the assertions on
+// the result, the changed static fields and the changed receiver.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "language/java/ast/generator.h"
+#include "language/java/ast/generator_interfaces.h"
+#include "language/java/unittest/assertion_framework.h"
+#include "language/java/unittest/test_framework.h"
+#include "model/analysis.h"
+#include "model/workspace.h"
+
+namespace kelvatrix::language::java::unittest {
+
+/// Names that a test method never takes: those of java.lang.Object's methods.
+bool isObjectMethodName(const std::string& name);
+
+struct TestMethodNameResult {
+  std::string Name;
+  /// The function's path with every "@@" in front of a part dropped.
+  std::string SymbolPath;
+};
+
+/// The test method's name: the member (nested classes joined in camel case) and the
+/// test's ID, with "TODO" appended while it names an Object method or a method that
+/// the current test class has.
+TestMethodNameResult TestMethodName(const model::ProjectTest& test, ast::TestFileHandler& file);
+
+/// The test to write: for a nondeterministic test a copy that only calls the function
+/// (no result, and no java/util/Random globals); else the test itself.
+std::shared_ptr<model::ProjectTest> removeNondeterminism(const std::shared_ptr<model::ProjectTest>& test);
+
+/// Whether the function is a method of an enum's companion class (its receiver's class
+/// name begins with "@@"); the receiver type resolves through the scope for generic
+/// functions.
+bool isEnumCompanionMethod(model::ast::Scope& scope, const model::ast::Function& function);
+
+class TestGeneratorJUnit : public ast::TestGenerator {
+ public:
+  TestGeneratorJUnit(const model::Workspace* workspace, ast::TestFileHandler* file,
+                     std::unique_ptr<ast::MockGenerator> mockGenerator, model::ast::Scope* scope);
+
+  AddTestResult AddTest(const model::AnalyzeTest& test) override;
+  model::ast::location::Range CursorPosition(const ast::Ref<ast::MethodDeclaration>& method) override;
+  std::vector<Error> ReturnAndClearProblems() override { return Generator->ReturnAndClearProblems(); }
+
+  /// The finished method of the test; `receiverName` names the variable or field that
+  /// holds the object under test (empty: the method sets it up itself).
+  std::pair<ast::Ref<ast::MethodDeclaration>, Error> generateUnitTestAddTestInternal(const model::AnalyzeTest& test,
+                                                                                    const std::string& receiverName);
+
+  std::unique_ptr<ast::MockGenerator> MockGenerator;
+  std::unique_ptr<ast::Generator> Generator;
+  const model::Workspace* Workspace = nullptr;
+  ast::TestFileHandler* TestFileHandler = nullptr;
+  std::shared_ptr<frameworkCommons> commons;
+  /// The test file as the frameworks' importer.
+  struct fileImporter final : ast::Importer {
+    ast::FileHandler* file = nullptr;
+    void AddImport(const std::string& name, bool isStatic, bool isWildcard) override {
+      file->AddImport(name, isStatic, isWildcard);
+    }
+  } importer;
+  std::unique_ptr<unittest::TestFramework> TestFramework;
+  std::unique_ptr<unittest::AssertionFramework> AssertionFramework;
+
+ private:
+  Error writeTest(const model::AnalyzeTest& analyzed, const std::shared_ptr<model::ProjectTest>& test,
+                  const std::string& givenReceiverName);
+  void append(const std::vector<ast::Ref<ast::Statement>>& statements);
+  void append(const ast::Ref<ast::Statement>& statement) { append(std::vector<ast::Ref<ast::Statement>>{statement}); }
+  std::pair<std::string, Error> expectedException(const model::ProjectTest& test, std::vector<std::string>& thrown);
+  model::ast::Ref<model::ast::Type> typeOfFunction(const model::ast::Ref<model::ast::Type>& type);
+  struct Initialized {
+    std::string Name;
+    Error Err;
+  };
+  Initialized receiverInitialization(const model::ProjectTest& test, bool enumCompanion);
+  std::pair<ast::Ref<ast::Expression>, Error> methodCall(const model::ProjectTest& test, const std::string& symbolPath,
+                                                         const std::string& receiverName,
+                                                         const std::vector<ast::Ref<ast::Expression>>& arguments);
+  struct Expected {
+    std::vector<ast::Ref<ast::Statement>> Statements;
+    ast::Ref<ast::Expression> Expr;
+    Error Err;
+  };
+  Expected expressionExpected(const model::ProjectTest& test, const model::ast::Ref<model::ast::Expression>& value,
+                              const model::ast::Ref<model::ast::Type>& type, const std::string& name,
+                              const std::string& comment);
+  Error staticFieldAssertions(const model::ProjectTest& test);
+  Error receiverAssertion(const model::AnalyzeTest& analyzed, const model::ProjectTest& test,
+                          const std::string& receiverName);
+};
+
+struct NewTestGeneratorJUnitResult {
+  std::unique_ptr<TestGeneratorJUnit> Generator;
+  Error Err;
+};
+
+/// A writer over the scope (not owned) for the framework ("JUnit4" or "JUnit5"); it
+/// owns the mock writer and a clone of the workspace's configuration.
+NewTestGeneratorJUnitResult NewTestGeneratorJUnit(const model::Workspace* workspace, const std::string& testFramework,
+                                                  ast::TestFileHandler* file, model::ast::Scope* scope,
+                                                  std::unique_ptr<ast::MockGenerator> mockGenerator);
+
+}  // namespace kelvatrix::language::java::unittest
