@@ -105,6 +105,12 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
               f->Body = UnsupportedBlock();
               return nullptr;
             }
+            // A variable stands in lists of declarations (fields, parameters), which
+            // take no unsupported node in its place.
+            if (auto v = As<model::ast::Variable>(n)) {
+              markDeclarationAsUnsupported(v);
+              return nullptr;
+            }
             if (n.IsFamily(Family::Expression) || n.IsFamily(Family::Statement)) {
               auto unsupported = MakeNode<model::ast::Unsupported>();
               unsupported->SetCompactFileRange(n.EmbeddedCompactFileRange());
