@@ -12,6 +12,7 @@
 #include "language/format_error.h"
 #include "log/log.h"
 #include "model/config/store.h"
+#include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/joined_error.h"
 #include "model/errors/panic.h"
