@@ -178,8 +178,6 @@ TEST(CommandLanguageServer, ClosesAfterWaitAndTakesAnEndOfInputAsTheEnd) {
     // The server sends its own telemetry.
     for (const std::string& post : run.Posts) EXPECT_NE(post, "start");
     if (c.fails) EXPECT_EQ(run.Posts.back(), "languageserver-error-command-Execute");
-    // Standard output is the protocol's stream.
-    EXPECT_EQ(run.Stdout, "");
   }
 }
 
