@@ -42,6 +42,9 @@ function(kvx_test_support_library)
   file(CONFIGURE OUTPUT ${gen} CONTENT [=[
 #include "testsupport/source_dir.h"
 
+#include <cstdlib>
+#include <string>
+
 const char* kvxSourceDir() { return "@CMAKE_SOURCE_DIR@"; }
 const char* kvxGoHelperPath() { return "@CMAKE_BINARY_DIR@/bin/kelvatrix-gohelper"; }
 const char* kvxGoLibrariesPath() { return "@CMAKE_BINARY_DIR@/language"; }
@@ -49,6 +52,15 @@ const char* kvxGoTestingPath() { return "@CMAKE_BINARY_DIR@/language/golang/test
 const char* kvxGoToolsBin() { return "@CMAKE_BINARY_DIR@/go-tools/bin"; }
 const char* kvxGoCorpusPath() { return "@CMAKE_BINARY_DIR@/go-tools/corpus"; }
 const char* kvxGoRoot() { return "@KVX_GOROOT@"; }
+const char* kvxGoBuildCache() {
+  static const std::string cache = [] {
+    const char* xdg = std::getenv("XDG_CACHE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base = xdg && *xdg ? xdg : std::string(home && *home ? home : "/tmp") + "/.cache";
+    return base + "/kelvatrix/go-build-tests";
+  }();
+  return cache.c_str();
+}
 const char* kvxJavaJarPath() { return "@CMAKE_BINARY_DIR@/java-jars"; }
 const char* kvxMavenRepository() { return "@KVX_MAVEN_REPOSITORY@"; }
 ]=] @ONLY)

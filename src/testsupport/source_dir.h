@@ -18,6 +18,10 @@ const char* kvxGoToolsBin();
 const char* kvxGoCorpusPath();
 /// GOROOT of the machine's go (the go first on PATH when the build was configured).
 const char* kvxGoRoot();
+/// The Go build cache the tests share, kept across runs as the module cache is
+/// (${XDG_CACHE_HOME:-$HOME/.cache}/kelvatrix/go-build-tests): go vet, go test and
+/// staticcheck then compile the standard library and testify once, not per test.
+const char* kvxGoBuildCache();
 /// The JAR directory of the build: one subdirectory per JAR group (KELVATRIX_JAVA_JAR_PATH).
 const char* kvxJavaJarPath();
 /// The kept Maven repository that Maven runs of the tests use (-Dmaven.repo.local).

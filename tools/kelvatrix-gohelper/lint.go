@@ -249,11 +249,23 @@ func fileImportsC(f *ast.File) bool {
 }
 
 // dropCgoErrors leaves out the errors positioned in files that import "C":
-// without the cgo tool their C names cannot resolve.
+// without the cgo tool their C names cannot resolve. Other files of a package with
+// such files may call Go functions of them whose C types are invalid (the
+// standard library's net does since Go 1.20): their errors about values of invalid
+// type follow from the same cause and are left out too.
 func dropCgoErrors(fset *token.FileSet, importsC map[string]bool, errs []error) []error {
+	cgoDirs := map[string]bool{}
+	for name := range importsC {
+		cgoDirs[filepath.Dir(name)] = true
+	}
 	var kept []error
 	for _, err := range errs {
-		if name := errorFile(fset, err); name != "" && importsC[name] {
+		name := errorFile(fset, err)
+		if name != "" && importsC[name] {
+			continue
+		}
+		if e, ok := err.(types.Error); ok && name != "" && cgoDirs[filepath.Dir(name)] &&
+			strings.Contains(e.Msg, "invalid type") {
 			continue
 		}
 		kept = append(kept, err)

@@ -85,7 +85,7 @@ TEST(CoverageCount, RealGoProfile) {
   std::ofstream(dir / "tiny_test.go") << "package tiny\n\nimport \"testing\"\n\n"
                                          "func TestAbs(t *testing.T) {\n\tif Abs(-2) != 2 || Sign(3) != 1 {\n"
                                          "\t\tt.Fail()\n\t}\n}\n";
-  std::string cmd = "cd '" + dir.string() + "' && GOCACHE='" + (dir / "cache").string() +
+  std::string cmd = "cd '" + dir.string() + "' && GOCACHE='" + std::string(kvxGoBuildCache()) +
                     "' GOFLAGS=-mod=mod GOPROXY=off go test -coverprofile=c.out . >/dev/null 2>&1";
   if (std::system(cmd.c_str()) != 0) {
     fs::remove_all(dir);
@@ -113,7 +113,7 @@ TEST(CoverageCount, RealGoProfile) {
 TEST(CoverageAdapt, LeafTouchingCoveredRangeIsCovered) {
   ast::location::Function f;
   f.Location = Range{{1, 1}, {4, 2}};
-  f.Lines = {0, 20, 10, 10, 2};
+  f.Lines = std::make_shared<std::vector<Uint>>(std::vector<Uint>{0, 20, 10, 10, 2});
   f.Block = std::make_shared<ast::location::Statement>();
   f.Block->Location = Range{{1, 20}, {4, 2}};
   auto a = std::make_shared<ast::location::Statement>();

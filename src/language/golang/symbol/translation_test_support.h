@@ -125,7 +125,7 @@ inline void ExpectBodies(const std::string& package, const std::string& prelude,
     gopath.Write("src/" + package + "/f" + std::to_string(i) + ".go", "package " + package + "\n\n" + cases[i].function + "\n");
   }
   std::string vet = "cd " + gopath.Path() + "/src/" + package + " && GOPATH=" + gopath.Path() +
-                    " GO111MODULE=off GOFLAGS= GOCACHE=" + cache.Path() + "/go go vet " + vetFlags + " . 2>&1";
+                    " GO111MODULE=off GOFLAGS= GOCACHE=" + kvxGoBuildCache() + " go vet " + vetFlags + " . 2>&1";
   std::string vetOutput;
   if (FILE* p = ::popen(vet.c_str(), "r")) {
     char buffer[4096];

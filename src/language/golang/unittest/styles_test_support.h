@@ -167,10 +167,8 @@ class GoPath {
   /// What gofmt -l lists below src (empty when every file is formatted).
   std::string Unformatted() const { return Run("gofmt -l " + root_ + "/src").first; }
 
-  /// A build cache inside the build tree, kept between runs.
-  static std::string CacheDir() {
-    return (std::filesystem::path(KVX_GOHELPER_PATH).parent_path().parent_path() / "go-test-cache").string();
-  }
+  /// The build cache the tests share, kept between runs.
+  static std::string CacheDir() { return kvxGoBuildCache(); }
 
  private:
   std::string root_;

@@ -87,7 +87,8 @@ std::pair<bool, Error> isTypePOJO(m::Scope& scope, const m::Ref<m::Type>& typ) {
 std::pair<bool, Error> isTypeJavaBean(m::Scope& scope, const m::Ref<m::Type>& typ) {
   auto [cls, err] = dataClassCandidate(scope, typ);
   if (err || !cls) return {false, err};
-  auto [fields, fieldsErr] = m::Fields(scope, typ);
+  // The fields of the class itself: `Fields` of the type would not look through a pointer.
+  auto [fields, fieldsErr] = m::Fields(scope, cls);
   if (fieldsErr) return {false, fieldsErr};
   if (fields) {
     for (const auto& field : *fields) {

@@ -77,10 +77,9 @@ Error Transpiler::handleCompilationUnitSignature(language::Context& ctx, const j
       // Enums, annotation types and records are not declared yet.
       handled.Err = nodeError(ErrUnsupportedASTNode, type.raw());
     }
-    if (handled.Err) {
-      ctx.AddProblem(handled.Err);
-      continue;
-    }
+    // An interface whose nested type failed comes back with the error, declared
+    // with the members before that type.
+    if (handled.Err) ctx.AddProblem(handled.Err);
     if (handled.Node) file->Declarations.push_back(handled.Node);
   }
   return nullptr;
@@ -122,7 +121,9 @@ std::pair<bool, Error> Transpiler::handleResolveTypeDeclarations(language::Conte
       out = {false, nullptr};
     } else if (!ts) {
       out = {false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(declaration)))};
-    } else if (ts->Modifier.Has(mast::ModifierInterface) || jast::IsEnumCompanion(ts)) {
+    } else if (ts->Modifier.Has(mast::ModifierInterface)) {
+      out = handleInterfaceDeclarationResolveTypeDeclarations(own, ts);
+    } else if (jast::IsEnumCompanion(ts)) {
       out = {false, NewInternalError(ErrUnsupportedASTNode, reflect::Any(ts->Name))};
     } else {
       out = handleClassDeclarationResolveTypeDeclarations(own, ts);

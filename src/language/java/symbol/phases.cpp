@@ -262,7 +262,10 @@ Error Transpiler::resolveTypeDeclarationsStep(language::Context& ctx, const mast
   if (!resolvedAdditionalType) return nullptr;
   Scope().Pop();
   Scope().Push();
-  return addDeclarationsToScope(d);
+  // Names that cannot be loaded (a class extending an interface) are the
+  // declaration's problem, as in the walk.
+  if (Error err = addDeclarationsToScope(d)) T().Taint(d, ctx.AddProblem(err));
+  return nullptr;
 }
 
 namespace {
@@ -287,6 +290,7 @@ Error Transpiler::dispatchResolveTypes(language::Context& ctx, const mast::Ref<m
     case DeclarationKind::Class:
       return handleClassDeclarationResolveTypes(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::Interface:
+      return handleInterfaceDeclarationResolveTypes(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::EnumCompanion:
       return NewInternalError(ErrUnsupportedASTNode, reflect::Any(d->DeclarationName()));
     case DeclarationKind::Unknown:
@@ -302,6 +306,7 @@ Error Transpiler::dispatchBodies(language::Context& ctx, const mast::Ref<mast::D
     case DeclarationKind::Class:
       return handleClassDeclarationBodies(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::Interface:
+      return handleInterfaceDeclarationBodies(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::EnumCompanion:
       return NewInternalError(ErrUnsupportedASTNode, reflect::Any(d->DeclarationName()));
     case DeclarationKind::Unknown:

@@ -299,6 +299,70 @@ class Transpiler {
   Error handleClassDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
   Error handleBodyDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
   Error handleClassDeclarationBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  /// The type parameters of a signature, bound by "@@TemporaryForwardReferences"
+  /// until they are resolved.
+  mast::List<mast::Ref<mast::TypeGenericParameter>> placeholderTypeParameters(
+      language::Context& ctx, const jast::List<jast::Ref<jast::TypeParameter>>& parameters);
+  /// Records the enclosing type of an inner class and gives it the "@@outer" field.
+  Error addOuterField(language::Context& ctx, const mast::Ref<mast::TypeStruct>& outer,
+                      const mast::Ref<mast::TypeStruct>& inner);
+  /// The Java declaration recorded for a model declaration, when it is a T.
+  template <class T>
+  jast::Ref<T> javaDeclarationOf(const mast::Ref<mast::Node>& declaration) const {
+    auto origin = JavaDeclarations.find(declaration);
+    if (origin == JavaDeclarations.end()) return nullptr;
+    const auto* node = std::get_if<jast::Ref<jast::Node>>(&origin->second);
+    return node ? jast::As<T>(*node) : nullptr;
+  }
+
+  // Interfaces (interfaces.cpp).
+  Handled<mast::Ref<mast::Declaration>> handleInterfaceDeclarationSignature(
+      language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+      const jast::Ref<jast::ClassOrInterfaceDeclaration>& d);
+  std::pair<bool, Error> handleInterfaceDeclarationResolveTypeDeclarations(language::Context& ctx,
+                                                                           const mast::Ref<mast::TypeStruct>& ti);
+  Error handleInterfaceDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti);
+  Error handleInterfaceDeclarationBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti);
+
+  // Member types shared by the type handlers (member_types.cpp).
+  /// The types of the fields among the declarations; what fails is reported, tainted
+  /// and taken out, as are functions (not declared yet) and other kinds.
+  Error resolveMemberFieldTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  void handleTypeStaticFieldsResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  void handleTypeFunctionsResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  /// Reports `reason` (if any), taints the member at `i` and takes it out; `i` then
+  /// indexes the member to look at next.
+  Error removeMemberWithProblem(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts, std::size_t& i,
+                                const Error& reason);
+  /// `removeMemberWithProblem` with "unsupported node" and the member's kind.
+  Error removeUnsupportedMember(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts, std::size_t& i);
+
+  // Fields and initializers (fields.cpp, initializers.cpp).
+  Error handleFieldDeclarationSignature(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                        const jast::Ref<jast::FieldDeclaration>& field);
+  Error handleFieldDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                           const mast::Ref<mast::Variable>& v);
+  Error handleFieldDeclarationBody(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts,
+                                   const mast::Ref<mast::Variable>& v);
+  Error handleInitializerDeclarationSignature(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                              const jast::Ref<jast::InitializerDeclaration>& m);
+  Error addToInitializer(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                         const jast::Ref<jast::InitializerDeclaration>& m);
+  BodyOutcome handleInitializerDeclarationBody(language::Context& ctx, const mast::Ref<mast::Function>& f,
+                                               const std::function<void()>& onComplete);
+  /// A field's part of the bodies phase: its default value translated and folded;
+  /// `faulty` when the folding met a run-time fault.
+  struct FieldBody {
+    bool faulty = false;
+    Error Err;
+  };
+  FieldBody handleFieldBody(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts,
+                            const mast::Ref<mast::Variable>& v);
+  /// An unsupported default value at the place of the declarator's initializer.
+  void giveUnsupportedValue(language::Context& ctx, const mast::Ref<mast::Variable>& v,
+                            const jast::Ref<jast::VariableDeclarator>& declarator);
+  /// Unsupported bodies and default values for the members from index `from` on.
+  void giveUnsupportedBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts, std::size_t from);
 
   // Member bodies (member_bodies.cpp).
   Error handleClassAndInterfaceDeclarationBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
@@ -322,6 +386,10 @@ class Transpiler {
   std::pair<mast::Ref<mast::Function>, Error> addImplicitConstructorStatements(
       const mast::Ref<mast::Function>& constructor, const std::vector<mast::Ref<mast::Expression>>& parameters);
   SuperConstructorCallNeed needsSuperConstructorCall(const mast::List<mast::Ref<mast::Statement>>& stmts);
+  /// The enclosing instance to pass to the constructor of an inner superclass: the
+  /// nearest of "@@outer", its "@@outer", ... whose class is the superclass's outer
+  /// class or one of its subclasses.
+  Handled<mast::Ref<mast::Expression>> outerExpressionToMatchType(const mast::Ref<mast::TypeStruct>& superclass);
   Handled<mast::Ref<mast::Expression>> assignmentToConstructorCall(
       const mast::Ref<mast::TypeStruct>& ts, const std::vector<mast::Ref<mast::Type>>& typeParameters,
       const std::vector<mast::Ref<mast::Expression>>& parameters, const mast::location::CompactFileRange& loc,
@@ -556,6 +624,13 @@ mast::TypeResult resolveExpressionTypeForDiamondOperator(mast::Scope& scope, con
 
 /// Whether Java widens a value of primitive type `from` to `to` (JLS 5.1.2).
 bool isWideningPrimitiveConversion(const mast::Ref<mast::TypePrimitive>& from, const mast::Ref<mast::TypePrimitive>& to);
+
+/// Whether the field's initializer becomes its default value: a static field's, or a
+/// final field's that is a literal.
+bool initializesDefaultValue(const mast::Variable& v, const jast::VariableDeclarator& declarator);
+
+/// Whether the type is java/lang/Object, in its model form or as the plain reference.
+bool isJavaLangObject(const mast::Ref<mast::Type>& t);
 
 /// The narrower of two visibilities (private, package-private, protected, public);
 /// only visibility bits count, and only they are returned.

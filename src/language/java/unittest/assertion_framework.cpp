@@ -1,5 +1,6 @@
 #include "language/java/unittest/assertion_framework.h"
 
+#include "language/java/unittest/node_builders.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -11,14 +12,6 @@ namespace {
 
 namespace m = model::ast;
 using namespace ast;
-
-Ref<MethodCallExpr> callOf(Ref<Expression> scope, const std::string& name, std::vector<Ref<Expression>> arguments) {
-  auto call = MakeNode<MethodCallExpr>();
-  call->Scope = std::move(scope);
-  call->Name = MakeNode<SimpleName>(name);
-  call->Arguments = std::move(arguments);
-  return call;
-}
 
 class assertionFrameworkJUnit : public AssertionFramework {
  public:

@@ -2,6 +2,9 @@
 // The golden test files: the tests of the fixture classes written for JUnit 5 and
 // JUnit 4, one file per class and framework.
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,20 @@ namespace kelvatrix::language::java::unittest::testing {
 inline std::string GoldenPath(const std::string& name) {
   return std::string(KVX_SOURCE_DIR) + "/src/language/java/unittest/testdata/goldens/com/example/" + name + ".java";
 }
+/// Compares a written file with its golden; with KELVATRIX_UPDATE_GOLDEN set the golden
+/// is written instead (review the change).
+inline void ExpectGoldenFile(const std::string& file, const std::string& text) {
+  if (std::getenv("KELVATRIX_UPDATE_GOLDEN")) {
+    std::ofstream(file, std::ios::binary) << text;
+    return;
+  }
+  std::ifstream in(file, std::ios::binary);
+  ASSERT_TRUE(in.good()) << file;
+  std::stringstream want;
+  want << in.rdbuf();
+  EXPECT_EQ(text, want.str()) << file;
+}
+
 inline std::string FixturesPath() { return std::string(KVX_SOURCE_DIR) + "/src/language/java/unittest/testdata/fixtures"; }
 
 /// The message of a problem that stands for a thrown exception of the class.

@@ -4,6 +4,7 @@
 
 #include "language/java/ast/model_classes.h"
 #include "model/ast/naming.h"
+#include "language/java/unittest/node_builders.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -14,14 +15,6 @@ namespace {
 
 namespace m = model::ast;
 using namespace ast;
-
-Ref<MethodCallExpr> callOf(Ref<Expression> scope, const std::string& name, std::vector<Ref<Expression>> arguments) {
-  auto call = MakeNode<MethodCallExpr>();
-  call->Scope = std::move(scope);
-  call->Name = MakeNode<SimpleName>(name);
-  call->Arguments = std::move(arguments);
-  return call;
-}
 
 ast::GeneratedValue failed(Error err) {
   ast::GeneratedValue v;
@@ -61,6 +54,18 @@ declaredMethods methodTable(const m::TypeStruct& typ) {
     if (auto f = m::As<m::Function>(d)) out.byName.emplace(f->Name, f);
   }
   return out;
+}
+
+/// Whether another declared overload takes as many parameters: isNull() may then fit
+/// both (a String is a reference as much as any class), so it is cast.
+bool hasOverloadOfSameArity(const declaredMethods& table, const m::Function& method) {
+  const std::string name = javaMethodName(method.Name);
+  const std::size_t arity = method.Parameters ? method.Parameters->size() : 0;
+  for (const auto& [other, f] : table.byName) {
+    if (f.raw() == &method || javaMethodName(other) != name) continue;
+    if ((f->Parameters ? f->Parameters->size() : 0) == arity) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -109,12 +114,7 @@ ast::GeneratedValue MockGeneratorMockito::Mock(const Ref<Expression>& element, c
   for (auto& [name, list] : groups) {
     m::Ref<m::Function> declared;
     if (auto it = table.byName.find(name); it != table.byName.end()) declared = it->second;
-    bool ambiguous = false;
-    if (declared) {
-      auto [isAmbiguous, err] = isMethodAmbiguous(*Generator->Scope, typ, declared);
-      if (err) return failed(err);
-      ambiguous = isAmbiguous;
-    }
+    bool ambiguous = declared && hasOverloadOfSameArity(table, *declared);
     for (auto& [pattern, stub] : list) {
       std::vector<Ref<Expression>> matchers;
       if (declared && declared->Parameters) {

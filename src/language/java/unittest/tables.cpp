@@ -5,11 +5,17 @@
 
 namespace kelvatrix::language::java::unittest {
 
+NameSet nameSet(std::initializer_list<std::string> names) {
+  NameSet out;
+  for (const auto& n : names) out.emplace(n, true);
+  return out;
+}
+
 NameSet initTypeLookup(const std::vector<std::string>& fqns) {
   NameSet out;
   for (const auto& fqn : fqns) {
-    out.insert(fqn);
-    out.insert(model::ast::SymbolName(fqn));
+    out.emplace(fqn, true);
+    out.emplace(model::ast::SymbolName(fqn), true);
   }
   return out;
 }
@@ -27,21 +33,21 @@ const std::map<std::string, std::string, std::less<>>& RuntimeExceptionsToJavaEx
 }
 
 const NameSet& NonJavaMappableExceptions() {
-  static const auto* set = new NameSet{
+  static const auto* set = new NameSet(nameSet({
       std::string(RuntimeExceptionOverflowAddition),       std::string(RuntimeExceptionOverflowDivision),
       std::string(RuntimeExceptionOverflowMultiplication), std::string(RuntimeExceptionOverflowNegation),
       std::string(RuntimeExceptionOverflowSubtraction),
-  };
+  }));
   return *set;
 }
 
 const NameSet& JavaRuntimeExceptions() {
-  static const auto* set = new NameSet{"java.lang.NullPointerException"};
+  static const auto* set = new NameSet(nameSet({"java.lang.NullPointerException"}));
   return *set;
 }
 
 const NameSet& WhitelistedJavaExceptions() {
-  static const auto* set = new NameSet{"java.lang.IllegalArgumentException"};
+  static const auto* set = new NameSet(nameSet({"java.lang.IllegalArgumentException"}));
   return *set;
 }
 

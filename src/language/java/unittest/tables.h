@@ -11,8 +11,12 @@
 
 namespace kelvatrix::language::java::unittest {
 
-/// A set of names; a set built from type paths holds each path and its simple name.
-using NameSet = std::set<std::string, std::less<>>;
+/// A set of names, each mapped to true (the form the model's annotation lookups take);
+/// a set built from type paths holds each path and its simple name.
+using NameSet = std::map<std::string, bool>;
+
+/// The names as a set.
+NameSet nameSet(std::initializer_list<std::string> names);
 
 /// The paths and the simple name of each (the part behind the last "/").
 NameSet initTypeLookup(const std::vector<std::string>& fqns);

@@ -1,6 +1,7 @@
 #include "language/java/unittest/test_framework.h"
 
 #include "language/java/ast/generator.h"
+#include "language/java/unittest/node_builders.h"
 #include "language/java/unittest/tables.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -11,16 +12,6 @@ namespace kelvatrix::language::java::unittest {
 namespace {
 
 using namespace ast;
-
-Ref<ClassOrInterfaceType> classType(const std::string& name) {
-  auto t = MakeNode<ClassOrInterfaceType>();
-  t->Name = MakeNode<SimpleName>(name);
-  return t;
-}
-
-Ref<MarkerAnnotationExpr> marker(const std::string& name) {
-  return MakeNode<MarkerAnnotationExpr>(MakeNode<Name>(nullptr, name));
-}
 
 Ref<ExpressionStmt> statementOf(const Ref<Expression>& e) { return MakeNode<ExpressionStmt>(e); }
 
@@ -50,6 +41,7 @@ class testFrameworkJUnit : public TestFramework {
 class testFrameworkJUnit4 final : public testFrameworkJUnit {
  public:
   using testFrameworkJUnit::testFrameworkJUnit;
+  model::TestFrameworkType Type() const override { return model::TestFrameworkTypeJUnit4; }
 
   std::vector<Ref<Statement>> MethodCallWithException(const Ref<Expression>& call, const std::string&) override {
     // The expectation lives in the annotation.
@@ -62,7 +54,7 @@ class testFrameworkJUnit4 final : public testFrameworkJUnit {
     commons->importer->AddImport("org.junit", false, true);
     auto method = testMethod(name, thrown);
     if (expectedException.empty()) {
-      annotate(*method, marker("Test"));
+      annotate(*method, markerAnnotation("Test"));
     } else if (isWhitelistedException(*commons, expectedException)) {
       auto pair = MakeNode<MemberValuePair>(MakeNode<SimpleName>("expected"),
                                             MakeNode<ClassExpr>(classType(expectedException)));
@@ -71,7 +63,7 @@ class testFrameworkJUnit4 final : public testFrameworkJUnit {
       annotation->Pairs.emplace({pair});
       annotate(*method, annotation);
     } else {
-      annotate(*method, marker("Test // (expected = " + expectedException + ".class)"));
+      annotate(*method, markerAnnotation("Test // (expected = " + expectedException + ".class)"));
     }
     return {method, nullptr};
   }
@@ -80,6 +72,7 @@ class testFrameworkJUnit4 final : public testFrameworkJUnit {
 class testFrameworkJUnit5 final : public testFrameworkJUnit {
  public:
   using testFrameworkJUnit::testFrameworkJUnit;
+  model::TestFrameworkType Type() const override { return model::TestFrameworkTypeJUnit5; }
 
   std::vector<Ref<Statement>> MethodCallWithException(const Ref<Expression>& call, const std::string& exception) override {
     if (exception.empty()) return {statementOf(call)};
@@ -90,10 +83,7 @@ class testFrameworkJUnit5 final : public testFrameworkJUnit {
       auto lambda = MakeNode<LambdaExpr>();
       lambda->Body = body;
       lambda->IsEnclosingParameters = true;
-      auto assertThrows = MakeNode<MethodCallExpr>();
-      assertThrows->Name = MakeNode<SimpleName>("assertThrows");
-      assertThrows->Arguments = std::vector<Ref<Expression>>{MakeNode<ClassExpr>(classType(exception)), lambda};
-      return {statementOf(assertThrows)};
+      return {statementOf(callOf(nullptr, "assertThrows", {MakeNode<ClassExpr>(classType(exception)), lambda}))};
     }
     return {MakeNode<LineComment>(" assertThrows(" + exception + ".class, () -> {"), EmptyLineStatement(),
             statementOf(call), MakeNode<LineComment>(" });"), EmptyLineStatement()};
@@ -105,7 +95,7 @@ class testFrameworkJUnit5 final : public testFrameworkJUnit {
     commons->importer->AddImport("org.junit.jupiter.api", false, true);
     bool enforced = !expectedException.empty() && isWhitelistedException(*commons, expectedException);
     auto method = testMethod(name, enforced ? std::vector<std::string>{} : thrown);
-    annotate(*method, marker("Test"));
+    annotate(*method, markerAnnotation("Test"));
     return {method, nullptr};
   }
 };

@@ -10,6 +10,7 @@
 #include "language/java/ast/generator_interfaces.h"
 #include "language/java/ast/nodes.h"
 #include "model/config/store.h"
+#include "model/test_generation.h"
 #include "model/test_record.h"
 
 namespace kelvatrix::language::java::unittest {
@@ -27,6 +28,8 @@ bool isWhitelistedException(const frameworkCommons& commons, const std::string& 
 class TestFramework {
  public:
   virtual ~TestFramework() = default;
+  /// JUnit 4 or JUnit 5.
+  virtual model::TestFrameworkType Type() const = 0;
   /// The statements that call `call` when it is expected to throw `exception` (empty:
   /// nothing is expected).
   virtual std::vector<ast::Ref<ast::Statement>> MethodCallWithException(const ast::Ref<ast::Expression>& call,

@@ -56,7 +56,7 @@ std::string problemMessage(const Problem& p) {
 
 bool isObjectMethodName(const std::string& name) {
   static const NameSet* names =
-      new NameSet{"clone", "finalize", "getClass", "hashCode", "notify", "notifyAll", "toString", "wait"};
+      new NameSet(nameSet({"clone", "finalize", "getClass", "hashCode", "notify", "notifyAll", "toString", "wait"}));
   return names->contains(name);
 }
 
@@ -154,18 +154,25 @@ void TestGeneratorJUnit::append(const std::vector<Ref<Statement>>& statements) {
   body->Statements->insert(body->Statements->end(), statements.begin(), statements.end());
 }
 
-m::Ref<m::Type> TestGeneratorJUnit::typeOfFunction(const m::Ref<m::Type>& type) {
-  const auto& f = Generator->SymbolFunction;
-  if (!f->TypeParameters || f->TypeParameters->empty()) return type;
-  auto [resolved, err] = m::resolveNested(*Generator->Scope, type, m::kNestedAsReferences);
+namespace {
+
+/// The type as the function sees it: resolved for a generic function.
+m::Ref<m::Type> resolvedForFunction(m::Scope& scope, const m::Function& f, const m::Ref<m::Type>& type) {
+  if (!f.TypeParameters || f.TypeParameters->empty()) return type;
+  auto [resolved, err] = m::resolveNested(scope, type, m::kNestedAsReferences);
   if (err) PanicWith("cannot resolve a type of the function under test: " + err->Text());
   return resolved;
 }
 
-bool TestGeneratorJUnit::isEnumCompanionMethod() {
-  const auto& f = Generator->SymbolFunction;
-  if (!f->Receiver) return false;
-  auto reference = m::As<m::TypeReference>(m::ResolvePointer(typeOfFunction(f->Receiver->Type)));
+}  // namespace
+
+m::Ref<m::Type> TestGeneratorJUnit::typeOfFunction(const m::Ref<m::Type>& type) {
+  return resolvedForFunction(*Generator->Scope, *Generator->SymbolFunction, type);
+}
+
+bool isEnumCompanionMethod(m::Scope& scope, const m::Function& f) {
+  if (!f.Receiver) return false;
+  auto reference = m::As<m::TypeReference>(m::ResolvePointer(resolvedForFunction(scope, f, f.Receiver->Type)));
   return reference && m::FunctionName(reference->Name).starts_with("@@");
 }
 
@@ -214,7 +221,7 @@ Error TestGeneratorJUnit::writeTest(const model::AnalyzeTest& analyzed, const st
   } unwind{Generator->Scope};
 
   TestMethodNameResult name = TestMethodName(*test, *TestFileHandler);
-  bool enumCompanion = isEnumCompanionMethod();
+  bool enumCompanion = isEnumCompanionMethod(*Generator->Scope, *function);
 
   std::vector<std::string> thrown;
   if (function->Throws) {

@@ -35,6 +35,11 @@ TestMethodNameResult TestMethodName(const model::ProjectTest& test, ast::TestFil
 /// (no result, and no java/util/Random globals); else the test itself.
 std::shared_ptr<model::ProjectTest> removeNondeterminism(const std::shared_ptr<model::ProjectTest>& test);
 
+/// Whether the function is a method of an enum's companion class (its receiver's class
+/// name begins with "@@"); the receiver type resolves through the scope for generic
+/// functions.
+bool isEnumCompanionMethod(model::ast::Scope& scope, const model::ast::Function& function);
+
 class TestGeneratorJUnit : public ast::TestGenerator {
  public:
   TestGeneratorJUnit(const model::Workspace* workspace, ast::TestFileHandler* file,
@@ -70,7 +75,6 @@ class TestGeneratorJUnit : public ast::TestGenerator {
   void append(const std::vector<ast::Ref<ast::Statement>>& statements);
   void append(const ast::Ref<ast::Statement>& statement) { append(std::vector<ast::Ref<ast::Statement>>{statement}); }
   std::pair<std::string, Error> expectedException(const model::ProjectTest& test, std::vector<std::string>& thrown);
-  bool isEnumCompanionMethod();
   model::ast::Ref<model::ast::Type> typeOfFunction(const model::ast::Ref<model::ast::Type>& type);
   struct Initialized {
     std::string Name;

@@ -14,7 +14,11 @@
 #include "language/java/ast/name_operations.h"
 #include "language/java/unittest/mock_generator_mockito.h"
 #include "language/java/unittest/simplify_names.h"
+#include "language/java/unittest/spring_tables.h"
+#include "language/java/unittest/test_generator_controller.h"
 #include "language/java/unittest/test_generator_junit.h"
+#include "language/java/unittest/test_generator_spring_boot.h"
+#include "model/ast/annotation.h"
 #include "model/ast/naming.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -104,7 +108,7 @@ NewTestStylerResult NewTestStyler(const model::Workspace& workspace, const Ref<C
 
 testStyleBasic::testStyleBasic(const model::Workspace& workspace, const Ref<CompilationUnit>& unit,
                                std::string testFilePath, model::TestFrameworkType framework)
-    : workspace(&workspace), testFilePath(std::move(testFilePath)), testFramework(std::move(framework)) {
+    : workspace(workspace), testFilePath(std::move(testFilePath)), testFramework(std::move(framework)) {
   JavaFile.CompilationUnit = unit;
 }
 
@@ -127,11 +131,13 @@ AddTestResult testStyleBasic::addTest(const model::AnalyzeTest& test) {
     currentGenerator.reset();
     scope = std::make_unique<m::Scope>(m::Scope::NewScopeWithOverloadedFunctions());
     if (test.Symbol) {
-      if (Error err = test.Symbol->LoadDependencies(workspace->CachePath, *scope).Err) {
+      if (Error err = test.Symbol->LoadDependencies(workspace.CachePath, *scope).Err) {
         currentSymbol.reset();
         out.Err = err;
         return out;
       }
+      // The choice of the writer looks at the tested type, which the symbol brings.
+      test.Symbol->FillScope(*scope);
     }
     scope->Push();
     ChosenGenerator chosen = generatorForTest(test);
@@ -182,13 +188,39 @@ bool testStyleBasic::setSymbol(const std::shared_ptr<model::Symbol>& symbol) {
 testStyleBasic::ChosenGenerator testStyleBasic::generatorForTest(const model::AnalyzeTest& test) {
   const auto& function = test.Symbol->Function;
   auto junit = [&]() -> ChosenGenerator {
-    auto made = NewTestGeneratorJUnit(workspace, testFramework.value, this, scope.get(), NewMockGeneratorMockito());
+    auto made = NewTestGeneratorJUnit(&workspace, testFramework.value, this, scope.get(), NewMockGeneratorMockito());
     return {std::move(made.Generator), made.Err};
   };
   auto [type, lookupErr] = scope->GetType(m::SymbolRootType(function->Name));
   if (function->Modifier.IsStatic() || lookupErr) return junit();
-  if (function->IsAbstract()) return {};
-  return junit();
+  auto cls = m::As<m::TypeStruct>(type);
+  if (!cls) return function->IsAbstract() ? ChosenGenerator{} : junit();
+  ChosenGenerator spring = springBootGeneratorForTest(cls, test);
+  if (spring.Generator || spring.Err) return spring;
+  return function->IsAbstract() ? ChosenGenerator{} : junit();
+}
+
+testStyleBasic::ChosenGenerator testStyleBasic::springBootGeneratorForTest(const m::Ref<m::TypeStruct>& cls,
+                                                                           const model::AnalyzeTest& test) {
+  const bool isAbstract = test.Symbol->Function->IsAbstract();
+  auto has = [&](const NameSet& names) { return m::ContainsAnnotation(cls->Annotations, names).second; };
+  using Maker = NewSpringBootGeneratorResult (*)(const model::Workspace*, const std::string&, TestFileHandler*, m::Scope*,
+                                                 std::unique_ptr<MockGenerator>);
+  auto make = [&](Maker maker) -> ChosenGenerator {
+    auto made = maker(&workspace, testFramework.value, this, scope.get(), NewMockGeneratorMockito());
+    return {std::move(made.Generator), made.Err};
+  };
+  if (has(springBootControllerAnnotationFQNs()) && !isAbstract) {
+    if (canGenerateControllerTest(test)) return make(NewTestGeneratorSpringBootController);
+    auto made = NewTestGeneratorJUnit(&workspace, testFramework.value, this, scope.get(), NewMockGeneratorMockito());
+    return {std::move(made.Generator), made.Err};
+  }
+  if ((has(springBootRepositoryAnnotationTypeFQNs()) && !isAbstract) || isSpringDataInterface(cls)) {
+    return make(NewTestGeneratorSpringBootRepository);
+  }
+  if (has(springBootServiceAnnotationFQNs()) && !isAbstract) return make(NewTestGeneratorSpringBootService);
+  if (has(springBootComponentAnnotationFQNs()) && !isAbstract) return make(NewTestGeneratorSpringBootComponent);
+  return {};
 }
 
 void testStyleBasic::AddAnnotation(const Ref<AnnotationExpr>& annotation) {

@@ -95,9 +95,13 @@ class testStyleBasic final : public TestStyler, public ast::TestFileHandler {
     Error Err;
   };
   ChosenGenerator generatorForTest(const model::AnalyzeTest& test);
+  /// The writer that the class's Spring stereotype calls for; none for other classes.
+  ChosenGenerator springBootGeneratorForTest(const model::ast::Ref<model::ast::TypeStruct>& cls,
+                                             const model::AnalyzeTest& test);
   std::pair<std::string, Error> printUnit();
 
-  const model::Workspace* workspace;
+  /// A copy, so that the styler does not depend on its caller's workspace living on.
+  model::Workspace workspace;
   std::string testFilePath;
   model::TestFrameworkType testFramework;
   std::vector<ast::Ref<ast::ImportDeclaration>> addedImports;

@@ -182,9 +182,8 @@ TEST(DocumentationRules, DocumentationMustStartWithNameCoversStaticcheck) {
   using osutils::testing::RunShell;
   using osutils::testing::ShellQuote;
   const std::string gopath = std::string(KVX_SOURCE_DIR) + "/tests/fixtures/golang-lint/docs";
-  osutils::testing::TemporaryDirectory cache;
   auto out = RunShell("cd " + ShellQuote(gopath + "/src/docs") + " && GO111MODULE=off GOFLAGS= GOPATH=" +
-                      ShellQuote(gopath) + " GOCACHE=" + ShellQuote(cache.Path()) +
+                      ShellQuote(gopath) + " GOCACHE=" + ShellQuote(kvxGoBuildCache()) +
                       " " + ShellQuote(std::string(kvxGoToolsBin()) + "/staticcheck") + " -checks ST1020,ST1021,ST1022 . 2>&1");
   std::set<Int> theirs;
   const std::regex finding(R"(^docs\.go:(\d+):\d+: .*\((ST102[012])\)$)");

@@ -217,9 +217,8 @@ std::pair<Int, Int> DeclarationAround(const Program& prog, const std::string& fi
 TEST_F(RuleFixtures, CoverStaticcheck) {
   using osutils::testing::RunShell;
   using osutils::testing::ShellQuote;
-  osutils::testing::TemporaryDirectory cache;
   auto out = RunShell("cd " + ShellQuote(FixtureGOPATH() + "/src") + " && GO111MODULE=off GOFLAGS= GOPATH=" +
-                      ShellQuote(FixtureGOPATH()) + " GOCACHE=" + ShellQuote(cache.Path()) +
+                      ShellQuote(FixtureGOPATH()) + " GOCACHE=" + ShellQuote(kvxGoBuildCache()) +
                       " " + ShellQuote(std::string(kvxGoToolsBin()) + "/staticcheck") +
                       " -checks ST1015,ST1017,S1007,SA1006,SA9004 ./... 2>&1");
   const std::map<std::string, std::string> ruleOf{{"ST1017", "PreventYodaConditions"},

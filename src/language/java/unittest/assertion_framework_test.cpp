@@ -1,0 +1,120 @@
+#include "language/java/unittest/assertion_framework.h"
+
+#include <gtest/gtest.h>
+
+#include "language/java/ast/generator_test_support.h"
+#include "language/java/unittest/unittest_test_support.h"
+#include "model/ast/class_test_support.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/test_generation.h"
+
+namespace kelvatrix::language::java::unittest {
+namespace {
+
+namespace jt = ast::testing;
+namespace m = model::ast;
+using testing::Class;
+using testing::Method;
+using testing::Param;
+using testing::PointerTo;
+using testing::Ref;
+using testing::Result;
+
+std::shared_ptr<frameworkCommons> Commons(const std::string& framework, jt::FakeImporter& importer, bool reflection) {
+  auto c = std::make_shared<frameworkCommons>();
+  c->configuration = model::config::CloneStore(*testing::JavaWorkspace().Project->Configuration);
+  c->configuration->Set("TestGeneration.TestFramework", model::TestFrameworkType{framework});
+  c->configuration->Set("TestGeneration.AllowReflectionForAssertions", reflection);
+  c->importer = &importer;
+  return c;
+}
+
+struct Types {
+  m::Scope scope = m::Scope::NewScopeWithOverloadedFunctions();
+  Types() {
+    scope.AddDeclaration(Class("java/lang/Object", {}));
+    scope.AddDeclaration(Class("a/Plain", {}));
+    scope.AddDeclaration(Class("a/Valued", {Method("a/Valued", "equals", {Param("o", PointerTo(Ref("java/lang/Object")))},
+                                                   {Result(m::TypeBoolean)})}));
+    // equals of another shape does not count.
+    scope.AddDeclaration(Class("a/Odd", {Method("a/Odd", "equals", {Param("o", PointerTo(Ref("a/Odd")))},
+                                                {Result(m::TypeBoolean)})}));
+    scope.AddDeclaration(Class("a/Shape", {}, m::ModifierVisibilityPublic | m::ModifierInterface));
+  }
+};
+
+TEST(Assertions, ChosenByTypeAndExpectedValue) {
+  auto exp = jt::Var("expected");
+  auto act = jt::Var("actual");
+  auto boolFalse = ast::MakeNode<ast::BooleanLiteralExpr>(false);
+  auto null = ast::MakeNode<ast::NullLiteralExpr>();
+  const std::string reflective = "assertTrue(EqualsBuilder.reflectionEquals(expected, actual, false, null, true))";
+  struct Case {
+    std::string name;
+    m::Ref<m::Type> type;
+    ast::Ref<ast::Expression> expected;
+    bool reflection;
+    std::string want;
+  } cases[] = {
+      {"null expected on an object", PointerTo(Ref("a/Valued")), null, true, "assertNull(actual)"},
+      {"null expected on an array", testing::ArrayOf(m::TypeInteger32), null, true, "assertNull(actual)"},
+      {"a false literal", m::TypeBoolean, boolFalse, true, "assertFalse(actual)"},
+      {"a boolean variable", m::TypeBoolean, exp, true, "assertEquals(expected, actual)"},
+      {"float", m::TypeFloat32, exp, true, "assertEquals(expected, actual, 0.0000001F)"},
+      {"double", m::TypeFloat64, exp, true, "assertEquals(expected, actual, 0.0000001D)"},
+      {"int", m::TypeInteger32, exp, true, "assertEquals(expected, actual)"},
+      {"int array", testing::ArrayOf(m::TypeInteger32), exp, true, "assertArrayEquals(expected, actual)"},
+      {"array of a class without equals", testing::ArrayOf(PointerTo(Ref("a/Plain"))), exp, true, reflective},
+      {"the same without reflection", testing::ArrayOf(PointerTo(Ref("a/Plain"))), exp, false,
+       "assertArrayEquals(expected, actual)"},
+      {"array of a class with equals", testing::ArrayOf(PointerTo(Ref("a/Valued"))), exp, true,
+       "assertArrayEquals(expected, actual)"},
+      {"array of arrays", testing::ArrayOf(testing::ArrayOf(m::TypeInteger32)), exp, true, reflective},
+      {"a class without equals", PointerTo(Ref("a/Plain")), exp, true, reflective},
+      {"the same without reflection", PointerTo(Ref("a/Plain")), exp, false, "assertEquals(expected, actual)"},
+      {"a class with equals(Object)", PointerTo(Ref("a/Valued")), exp, true, "assertEquals(expected, actual)"},
+      {"equals of another parameter", PointerTo(Ref("a/Odd")), exp, true, reflective},
+      {"an interface", PointerTo(Ref("a/Shape")), exp, true, "assertEquals(expected, actual)"},
+      {"a generic instance", m::testing::Instance(Ref("a/Plain"), {m::TypeInteger32}), exp, true, reflective},
+      {"an unknown class", PointerTo(Ref("a/Unknown")), exp, true, "assertEquals(expected, actual)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Types t;
+    jt::FakeImporter importer;
+    auto made = NewAssertionFramework(Commons("JUnit5", importer, c.reflection));
+    ASSERT_EQ(made.Err, nullptr);
+    AssertionResult got = assertion(*made.Framework, t.scope, c.type, c.expected, act);
+    ASSERT_EQ(got.Err, nullptr) << got.Err->Text();
+    EXPECT_EQ(jt::Print(got.Call), c.want);
+    ASSERT_FALSE(importer.Imports.empty());
+    EXPECT_EQ(importer.Imports[0], "static org.junit.jupiter.api.Assertions.*");
+    // Repetitions are dropped when the file is put together.
+    std::set<std::string> imports(importer.Imports.begin(), importer.Imports.end());
+    EXPECT_EQ(imports.contains("org.apache.commons.lang3.builder.EqualsBuilder"), c.want == reflective);
+    EXPECT_EQ(imports.size(), c.want == reflective ? 2u : 1u);
+  }
+}
+
+TEST(Assertions, JUnit4ImportAndUnsupportedFramework) {
+  jt::FakeImporter importer;
+  auto made = NewAssertionFramework(Commons("JUnit4", importer, true));
+  ASSERT_EQ(made.Err, nullptr);
+  made.Framework->AddImports();
+  EXPECT_EQ(importer.Imports, std::vector<std::string>{"static org.junit.Assert.*"});
+  auto bad = NewAssertionFramework(Commons("TestNG", importer, true));
+  EXPECT_TRUE(ContainsError(bad.Err, ErrUnsupportedAssertionFramework));
+}
+
+TEST(Assertions, EqualsCheckFailsOnAnUnresolvableParameter) {
+  Types t;
+  auto broken = Class("a/Broken", {Method("a/Broken", "equals", {Param("o", Ref("a/Missing"))}, {Result(m::TypeBoolean)})});
+  t.scope.AddDeclaration(broken);
+  auto [equals, err] = implementsEquals(t.scope, broken);
+  EXPECT_FALSE(equals);
+  EXPECT_NE(err, nullptr);
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::java::unittest

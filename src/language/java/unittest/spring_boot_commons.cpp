@@ -1,0 +1,303 @@
+#include "language/java/unittest/spring_boot_commons.h"
+
+#include "language/java/ast/naming.h"
+#include "language/java/unittest/spring_tables.h"
+#include "language/test_file.h"
+#include "model/ast/annotation.h"
+#include "model/ast/naming.h"
+#include "model/ast/type_resolve.h"
+
+namespace kelvatrix::language::java::unittest {
+
+namespace {
+
+namespace m = model::ast;
+using namespace ast;
+
+bool isSpringComponentTypeName(const std::string& name) {
+  return springBootComponentAnnotationFQNs().contains(name) || springBootControllerAnnotationFQNs().contains(name) ||
+         springBootRepositoryAnnotationTypeFQNs().contains(name) || springBootServiceAnnotationFQNs().contains(name);
+}
+
+/// The identifier of an annotation's name: annotations are compared by it.
+std::string simpleAnnotationName(const Node& annotation) {
+  auto name = GetName(annotation);
+  return name ? name->Identifier : "";
+}
+
+bool isPointerTo(const m::Ref<m::Type>& t, const std::string& name) {
+  auto pointer = m::As<m::TypePointer>(t);
+  auto reference = pointer ? m::As<m::TypeReference>(pointer->Type) : nullptr;
+  return reference && reference->Name == name;
+}
+
+}  // namespace
+
+m::Ref<m::AnnotationRequestHandler> findAnnotationRequestHandler(const m::Function& f) {
+  if (!f.Annotations) return nullptr;
+  for (const auto& a : *f.Annotations) {
+    if (auto handler = m::As<m::AnnotationRequestHandler>(a)) return handler;
+  }
+  return nullptr;
+}
+
+std::string literalMember(const m::Ref<m::AnnotationExpression>& annotation, const std::vector<std::string>& names) {
+  auto literal = m::As<m::Literal>(m::GetAnnotationAttributeValue(annotation, names));
+  return literal ? literal->Value : "";
+}
+
+m::Ref<m::TypeStruct> isSpringComponent(const m::Scope& scope, const m::Ref<m::Type>& type) {
+  auto [cls, err] = m::ResolveStruct(scope, type);
+  if (err || !cls) return nullptr;
+  if (cls->Annotations) {
+    for (const auto& a : *cls->Annotations) {
+      auto e = m::As<m::AnnotationExpression>(a);
+      if (e && e->Type && isSpringComponentTypeName(e->Type->TypeName())) return cls;
+    }
+  }
+  if (cls->IsInterface() && cls->Inherits) {
+    for (const auto& inherited : *cls->Inherits) {
+      m::Ref<m::Type> base = inherited;
+      if (auto instance = m::As<m::TypeGenericInstance>(inherited)) base = instance->Type;
+      auto named = m::As<m::TypeNamed>(base);
+      if (named && springBootDataRepositoryFQNs().contains(named->TypeName())) return cls;
+    }
+  }
+  return nullptr;
+}
+
+std::pair<std::vector<m::Ref<m::TypeStruct>>, Error> dependingSpringComponents(m::Scope& scope, const std::string& typeName) {
+  auto [type, err] = scope.GetType(typeName);
+  if (err) return {{}, err};
+  auto [cls, resolveErr] = m::ResolveStruct(scope, type);
+  if (resolveErr) return {{}, resolveErr};
+  std::vector<m::Ref<m::TypeStruct>> out;
+  if (!cls || !cls->Declarations) return {out, nullptr};
+  for (const auto& d : *cls->Declarations) {
+    auto field = m::As<m::Variable>(d);
+    if (!field) continue;
+    if (auto component = isSpringComponent(scope, field->Type)) out.push_back(component);
+  }
+  return {out, nullptr};
+}
+
+bool isSpringDataInterface(const m::Ref<m::Type>& type) {
+  auto cls = m::As<m::TypeStruct>(type);
+  if (!cls || !cls->IsInterface() || !cls->Inherits) return false;
+  for (const auto& inherited : *cls->Inherits) {
+    auto instance = m::As<m::TypeGenericInstance>(inherited);
+    auto named = instance ? m::As<m::TypeNamed>(instance->Type) : nullptr;
+    if (named && springBootDataRepositoryFQNs().contains(named->TypeName())) return true;
+  }
+  return false;
+}
+
+bool canGenerateControllerTest(const model::AnalyzeTest& test) {
+  if (!test.Test) return true;
+  if (test.Test->IsZeroValueTest()) return true;
+  const auto& f = *test.Symbol->Function;
+  auto handler = findAnnotationRequestHandler(f);
+  if (!handler) return true;
+  if (handler->Methods) {
+    for (auto method : *handler->Methods) {
+      if (method == m::RequestMethod::RequestMethodTrace) return false;
+    }
+  }
+  bool returnsString = f.Returns && f.Returns->size() == 1 && isPointerTo((*f.Returns)[0]->Type, "java/lang/String");
+  if (!returnsString && !m::ContainsAnnotation(f.Annotations, springBootResponseBodyAnnotationFQNs()).second) return false;
+  const auto* result = test.Test->Result.get();
+  if (result && result->Data.ReturnArguments && result->Data.ReturnArguments->size() == 1 &&
+      m::As<m::Nil>((*result->Data.ReturnArguments)[0])) {
+    return false;
+  }
+  if (f.Annotations) {
+    for (const auto& a : *f.Annotations) {
+      auto e = m::As<m::AnnotationExpression>(a);
+      if (!e || !e->MemberValues) continue;
+      for (const auto& [name, value] : *e->MemberValues) {
+        if (!m::As<m::Literal>(value)) return false;
+      }
+    }
+  }
+  if (f.Parameters) {
+    for (const auto& p : *f.Parameters) {
+      if (m::ContainsAnnotation(p->Annotations, springBootRequestHeaderAnnotationFQNs()).second) return false;
+    }
+  }
+  if (handler->Produces && handler->Produces->size() == 1) {
+    const auto& produced = (*handler->Produces)[0];
+    return produced == "TEXT_PLAIN_VALUE" || produced == "APPLICATION_JSON_VALUE";
+  }
+  return true;
+}
+
+std::string testClassTypeFQN(const model::AnalyzeTest& test) { return m::SymbolRootType(test.Symbol->Function->Name); }
+
+std::string classNameOfPath(const std::string& path) {
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool testGeneratorSpringBootCommons::isJUnit4() const {
+  return TestFramework && TestFramework->Type() == model::TestFrameworkTypeJUnit4;
+}
+bool testGeneratorSpringBootCommons::isJUnit5() const {
+  return TestFramework && TestFramework->Type() == model::TestFrameworkTypeJUnit5;
+}
+
+void testGeneratorSpringBootCommons::addJUnit4SpringRunnerAnnotationIfNotExists() {
+  if (hasClassAnnotation("RunWith")) return;
+  TestFileHandler->AddAnnotation(classAnnotation("RunWith", "SpringRunner"));
+  TestFileHandler->AddImport("org.junit.runner.RunWith", false, false);
+  TestFileHandler->AddImport("org.springframework.test.context.junit4.SpringRunner", false, false);
+}
+
+void testGeneratorSpringBootCommons::addTestClassAnnotationIfNotExists(const Ref<AnnotationExpr>& testAnnotation,
+                                                                       const std::string& testAnnotationImport) {
+  if (isJUnit4()) addJUnit4SpringRunnerAnnotationIfNotExists();
+  if (hasClassAnnotation(simpleAnnotationName(*testAnnotation))) return;
+  TestFileHandler->AddAnnotation(testAnnotation);
+  TestFileHandler->AddImport(testAnnotationImport, false, false);
+}
+
+bool testGeneratorSpringBootCommons::hasClassAnnotation(const std::string& classAnnotation) {
+  bool found = false;
+  TestFileHandler->IterateAnnotations([&](const Ref<AnnotationExpr>& a) {
+    found = simpleAnnotationName(*a) == classAnnotation;
+    return !found;
+  });
+  return found;
+}
+
+bool testGeneratorSpringBootCommons::hasTestContextAnnotation(const std::string& annotationName,
+                                                              const std::vector<std::string>& annotationParameterTypes) {
+  bool found = false;
+  TestFileHandler->IterateAnnotations([&](const Ref<AnnotationExpr>& a) {
+    if (simpleAnnotationName(*a) != annotationName) return true;
+    if (annotationParameterTypes.empty()) {
+      found = true;
+      return false;
+    }
+    auto single = As<SingleMemberAnnotationExpr>(a);
+    auto literal = single ? As<ClassExpr>(single->MemberValue) : nullptr;
+    auto type = literal ? As<ClassOrInterfaceType>(literal->Type) : nullptr;
+    if (!type || !type->Name) return true;
+    const std::string& simple = type->Name->Identifier;
+    found = std::find(annotationParameterTypes.begin(), annotationParameterTypes.end(), simple) != annotationParameterTypes.end();
+    return false;
+  });
+  return found;
+}
+
+bool testGeneratorSpringBootCommons::hasDifferentTestAnnotation(const std::string& annotationName) {
+  bool found = false;
+  TestFileHandler->IterateAnnotations([&](const Ref<AnnotationExpr>& a) {
+    std::string name = simpleAnnotationName(*a);
+    found = name != annotationName && name.size() > 4 && name.ends_with("Test");
+    return !found;
+  });
+  return found;
+}
+
+bool testGeneratorSpringBootCommons::canGenerateSpringBootTestForComponent(const std::string& testAnnotationName) {
+  if (hasDifferentTestAnnotation(testAnnotationName)) return false;
+  if (isJUnit4()) {
+    return !hasClassAnnotation("RunWith") || hasTestContextAnnotation("RunWith", {"SpringRunner", "SpringJUnit4ClassRunner"});
+  }
+  if (isJUnit5()) return !hasClassAnnotation("ExtendWith") || hasTestContextAnnotation("ExtendWith", {"SpringExtension"});
+  return false;
+}
+
+bool testGeneratorSpringBootCommons::canGenerateMockitoTest() {
+  if (isJUnit4()) return hasTestContextAnnotation("RunWith", {"MockitoJUnitRunner"});
+  if (isJUnit5()) return hasTestContextAnnotation("ExtendWith", {"MockitoExtension"});
+  return false;
+}
+
+Ref<VariableDeclarator> testGeneratorSpringBootCommons::addMemberIfNotExists(const std::string& memberName,
+                                                                             const std::string& memberTypeName,
+                                                                             const std::vector<std::string>& annotations) {
+  auto type = classType(memberTypeName);
+  Ref<VariableDeclarator> found;
+  TestFileHandler->IterateFields([&](const Ref<FieldDeclaration>& field) {
+    if (!field->Variables) return true;
+    for (const auto& v : *field->Variables) {
+      if (v && Equals(v->Type, type)) {
+        found = v;
+        return false;
+      }
+    }
+    return true;
+  });
+  if (found) return found;
+  auto field = MakeNode<FieldDeclaration>();
+  field->Modifiers = std::vector<Ref<Modifier>>{MakeNode<Modifier>(ModifierKeyword(ModifierKeywordPrivate))};
+  std::vector<Ref<AnnotationExpr>> marks;
+  for (const auto& a : annotations) marks.push_back(markerAnnotation(a));
+  if (!marks.empty()) field->Annotations = std::move(marks);
+  auto variable = MakeNode<VariableDeclarator>(type, MakeNode<SimpleName>(memberName), nullptr);
+  field->Variables = std::vector<Ref<VariableDeclarator>>{variable};
+  TestFileHandler->AddMembers(InsertionModeBeforeMethods, {field});
+  return variable;
+}
+
+Error testGeneratorSpringBootCommons::mockOrAutowireDependingComponentsIfNotExist(m::Scope& scope, const std::string& typeFQN,
+                                                                                  bool isMockitoExtension) {
+  std::string package = m::SymbolPackageAndRootTypeName(typeFQN).first;
+  auto [components, err] = dependingSpringComponents(scope, typeFQN);
+  if (err) return err;
+  if (components.empty()) return nullptr;
+  std::string fieldAnnotation = isMockitoExtension ? "Mock" : "MockBean";
+  TestFileHandler->AddImport(isMockitoExtension ? "org.mockito.Mock" : "org.springframework.boot.test.mock.mockito.MockBean",
+                             false, false);
+  for (const auto& component : components) {
+    auto [componentPackage, componentClass] = m::SymbolPackageAndRootTypeName(component->Name);
+    std::string className = classNameOfPath(component->Name);
+    addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {fieldAnnotation});
+    if (componentPackage != package) TestFileHandler->AddImport(ConvertPackagePathToJavaPackagePath(component->Name), false, false);
+  }
+  return nullptr;
+}
+
+std::pair<Ref<MethodDeclaration>, Error> testGeneratorSpringBootCommons::createTestMethod(const model::AnalyzeTest& test) {
+  TestMethodNameResult name = TestMethodName(*test.Test, *TestFileHandler);
+  return TestFramework->TestMethod(*test.Test, name.Name, "", {});
+}
+
+std::pair<Ref<MethodDeclaration>, Error> testGeneratorSpringBootCommons::generateDefaultSpringBootTest(
+    TestGeneratorJUnit& testGenerator, const model::AnalyzeTest& test, bool needsTestAnnotationDependencies) {
+  std::string classPath = testClassTypeFQN(test);
+  std::string className = classNameOfPath(classPath);
+  Ref<AnnotationExpr> annotation;
+  if (needsTestAnnotationDependencies) {
+    auto [components, err] = dependingSpringComponents(*testGenerator.Generator->Scope, classPath);
+    if (err) return {nullptr, err};
+    auto classes = MakeNode<ArrayInitializerExpr>();
+    classes->Values.emplace();
+    for (const auto& c : components) classes->Values->push_back(MakeNode<ClassExpr>(classType(classNameOfPath(c->Name))));
+    classes->Values->push_back(MakeNode<ClassExpr>(classType(className)));
+    auto normal = MakeNode<NormalAnnotationExpr>();
+    normal->Name = MakeNode<Name>(nullptr, "SpringBootTest");
+    normal->Pairs = std::vector<Ref<MemberValuePair>>{MakeNode<MemberValuePair>(MakeNode<SimpleName>("classes"), classes)};
+    annotation = normal;
+  } else {
+    annotation = markerAnnotation("SpringBootTest");
+  }
+  addTestClassAnnotationIfNotExists(annotation, "org.springframework.boot.test.context.SpringBootTest");
+  TestFileHandler->AddImport("org.springframework.beans.factory.annotation.Autowired", false, false);
+  auto component = addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {"Autowired"});
+  if (Error err = autowireDependingComponentsIfNotExist(*testGenerator.Generator->Scope, classPath)) return {nullptr, err};
+  return testGenerator.generateUnitTestAddTestInternal(test, component->Name->Identifier);
+}
+
+std::pair<Ref<MethodDeclaration>, Error> testGeneratorSpringBootCommons::generateMockitoTest(TestGeneratorJUnit& testGenerator,
+                                                                                            const model::AnalyzeTest& test) {
+  std::string classPath = testClassTypeFQN(test);
+  std::string className = classNameOfPath(classPath);
+  TestFileHandler->AddImport("org.mockito.InjectMocks", false, false);
+  auto component = addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {"InjectMocks"});
+  if (Error err = mockDependingComponentsIfNotExist(*testGenerator.Generator->Scope, classPath)) return {nullptr, err};
+  return testGenerator.generateUnitTestAddTestInternal(test, component->Name->Identifier);
+}
+
+}  // namespace kelvatrix::language::java::unittest

@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include "language/java/ast/generator_test_support.h"
+#include "language/java/unittest/spring_boot_commons.h"
+#include "language/java/unittest/spring_test_support.h"
+#include "language/java/unittest/mock_generator_mockito.h"
+#include "language/java/unittest/test_generator_controller.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+
+namespace kelvatrix::language::java::unittest {
+namespace {
+
+using namespace testing;
+namespace jt = ast::testing;
+using R = std::vector<m::Ref<m::Expression>>;
+using RM = m::RequestMethod;
+
+TEST(SpringWriters, CanGenerateControllerTest) {
+  auto body = Annotation("org/springframework/web/bind/annotation/ResponseBody");
+  auto header = Annotated(Param("h", Shop::String()), {Annotation("org/springframework/web/bind/annotation/RequestHeader")});
+  struct Case {
+    std::string name;
+    std::vector<m::Ref<m::Annotation>> annotations;
+    std::vector<m::Ref<m::Variable>> params;
+    std::vector<m::Ref<m::Variable>> results;
+    std::optional<R> returns;
+    bool zero, want;
+  } cases[] = {
+      {"no mapping", {body}, {}, {}, {}, false, true},
+      {"a zero-value test of a TRACE handler", {Mapping({RM::RequestMethodTrace}, {"/t"}), body}, {}, {}, {}, true, true},
+      {"a TRACE handler", {Mapping({RM::RequestMethodGet, RM::RequestMethodTrace}, {"/t"}), body}, {}, {}, {}, false, false},
+      {"no response body", {Mapping({RM::RequestMethodGet}, {"/t"})}, {}, {Result(m::TypeInteger32)}, {}, false, false},
+      {"a String without response body", {Mapping({RM::RequestMethodGet}, {"/t"})}, {}, {Result(Shop::String())}, {}, false, true},
+      {"a null result", {Mapping({RM::RequestMethodGet}, {"/t"}), body}, {}, {Result(Shop::String())}, R{m::DefaultNil()}, false, false},
+      {"a non-literal annotation member", {Mapping({RM::RequestMethodGet}, {"/t"}), body,
+                                           Annotation("a/Tag", {{"", m::MakeNode<m::Identifier>("X")}})},
+       {}, {}, {}, false, false},
+      {"a request header", {Mapping({RM::RequestMethodGet}, {"/t"}), body}, {header}, {}, {}, false, false},
+      {"produces text", {Mapping({RM::RequestMethodGet}, {"/t"}, {"TEXT_PLAIN_VALUE"}), body}, {}, {}, {}, false, true},
+      {"produces JSON", {Mapping({RM::RequestMethodGet}, {"/t"}, {"APPLICATION_JSON_VALUE"}), body}, {}, {}, {}, false, true},
+      {"produces XML", {Mapping({RM::RequestMethodGet}, {"/t"}, {"APPLICATION_XML_VALUE"}), body}, {}, {}, {}, false, false},
+      {"produces two", {Mapping({RM::RequestMethodGet}, {"/t"}, {"APPLICATION_XML_VALUE", "TEXT_XML_VALUE"}), body}, {}, {}, {},
+       false, true},
+  };
+  for (const auto& c : cases) {
+    auto f = Handler("a/C", "h", c.params, c.results, c.annotations);
+    auto symbol = SymbolOf(f, "a/C.java", "a", {});
+    std::map<std::string, std::string> metrics;
+    if (c.zero) metrics["projectTestIsZeroValueTest"] = "true";
+    auto test = TestOf(symbol, 1, {.Returns = c.returns, .Metrics = metrics});
+    EXPECT_EQ(canGenerateControllerTest(*test), c.want) << c.name;
+  }
+}
+
+// A test class that runs with Mockito already: InjectMocks and Mock members.
+TEST(SpringWriters, ExistingMockitoExtensionClass) {
+  Shop shop;
+  auto unit = NewUnit("com.shop.service");
+  auto cls = jt::Class(jt::Modifiers({"public"}), "OrderServiceTest", {});
+  auto extendWith = ast::MakeNode<ast::SingleMemberAnnotationExpr>();
+  extendWith->Name = ast::MakeNode<ast::Name>(nullptr, "ExtendWith");
+  extendWith->MemberValue = ast::MakeNode<ast::ClassExpr>(jt::ClassType("MockitoExtension"));
+  cls->Annotations = std::vector<ast::Ref<ast::AnnotationExpr>>{extendWith};
+  unit->Types = std::vector<ast::Ref<ast::TypeDeclaration>>{cls};
+  Written got = Write(JavaWorkspace(), unit, "/nonexistent/OrderServiceTest.java", "JUnit5",
+                      {TestOf(shop.Symbol("OrderService.twice"), 1,
+                              {.Arguments = {Int("2")}, .Returns = R{Int("4")}, .Receiver = Object(Shop::kOrderService)})});
+  ASSERT_EQ(got.Err, nullptr) << ErrText(got.Err);
+  EXPECT_NE(got.Source.find("@ExtendWith(MockitoExtension.class)\npublic class OrderServiceTest {\n\t@InjectMocks\n"
+                            "\tprivate OrderService orderService;\n\n\t@Mock\n\tprivate FooRepository fooRepository;\n"),
+            std::string::npos)
+      << got.Source;
+  EXPECT_EQ(got.Source.find("SpringBootTest"), std::string::npos);
+  EXPECT_NE(got.Source.find("int actual = orderService.twice(n);"), std::string::npos);
+}
+
+// Which test the class's annotations admit.
+TEST(SpringWriters, TestClassChecks) {
+  auto single = [](const std::string& name, const std::string& cls) -> ast::Ref<ast::AnnotationExpr> {
+    return classAnnotation(name, cls);
+  };
+  struct Case {
+    std::string framework;
+    std::vector<ast::Ref<ast::AnnotationExpr>> annotations;
+    std::string testAnnotation;
+    bool springBoot, mockito;
+  } cases[] = {
+      {"JUnit5", {}, "SpringBootTest", true, false},
+      {"JUnit5", {markerAnnotation("SpringBootTest")}, "DataJpaTest", false, false},
+      {"JUnit5", {markerAnnotation("SpringBootTest")}, "SpringBootTest", true, false},
+      {"JUnit5", {markerAnnotation("Test")}, "SpringBootTest", true, false},
+      {"JUnit5", {single("WebMvcTest", "C")}, "SpringBootTest", false, false},
+      {"JUnit5", {single("ExtendWith", "SpringExtension")}, "SpringBootTest", true, false},
+      {"JUnit5", {single("ExtendWith", "MockitoExtension")}, "SpringBootTest", false, true},
+      {"JUnit4", {}, "DataJpaTest", true, false},
+      {"JUnit4", {single("RunWith", "SpringJUnit4ClassRunner")}, "DataJpaTest", true, false},
+      {"JUnit4", {single("RunWith", "MockitoJUnitRunner")}, "DataJpaTest", false, true},
+      {"JUnit4", {single("ExtendWith", "MockitoExtension")}, "DataJpaTest", true, false},
+  };
+  for (const auto& c : cases) {
+    jt::FakeFileHandler file;
+    file.Annotations = c.annotations;
+    jt::FakeImporter importer;
+    auto commons = std::make_shared<frameworkCommons>();
+    commons->configuration = model::config::CloneStore(*JavaWorkspace().Project->Configuration);
+    commons->configuration->Set("TestGeneration.TestFramework", model::TestFrameworkType{c.framework});
+    commons->importer = &importer;
+    auto framework = NewTestFramework(commons);
+    testGeneratorSpringBootCommons spring(&file, framework.Framework.get());
+    EXPECT_EQ(spring.canGenerateSpringBootTestForComponent(c.testAnnotation), c.springBoot) << c.framework << " " << c.testAnnotation;
+    EXPECT_EQ(spring.canGenerateMockitoTest(), c.mockito) << c.framework;
+  }
+}
+
+TEST(SpringWriters, BadInput) {
+  Shop shop;
+  // A class under test that cannot be resolved: the error, and what was added stays.
+  auto lost = Method("com/shop/service/Lost", "run", {}, {Result(m::TypeInteger32)});
+  auto lostClass = Class("com/shop/service/Lost", {lost, DefaultConstructor("com/shop/service/Lost")});
+  lostClass->Annotations = std::vector<m::Ref<m::Annotation>>{Annotation("org/springframework/stereotype/Service")};
+  auto lostClassField = gs::Field("missing", PointerTo(Ref("com/shop/service/Nowhere")), m::ModifierVisibilityPrivate);
+  lostClass->Declarations->push_back(lostClassField);
+  auto symbol = SymbolOf(lost, "src/main/java/com/shop/service/Lost.java", "com.shop.service", {lostClass});
+  auto made = NewTestStyler(JavaWorkspace(), NewUnit("com.shop.service"), "/nonexistent/LostTest.java",
+                            model::UnitTestStyleBasic, model::TestFrameworkTypeJUnit5);
+  // An unresolvable field type is no component; the test is written.
+  AddTestResult added = made.Styler->AddTest(*TestOf(symbol, 1, {.Returns = R{Int("1")}, .Receiver = Object("com/shop/service/Lost")}));
+  EXPECT_EQ(added.Err, nullptr) << ErrText(added.Err);
+  EXPECT_TRUE(added.Added);
+
+  // A JSON result type without JSON path form: a problem and the default expectation.
+  auto odd = Handler(Shop::kOrderController, "odd", {}, {Result(PointerTo(Generic("a/Pair", {m::TypeInteger32})))},
+                     {Mapping({RM::RequestMethodGet}, {"/odd"}), Annotation("org/springframework/web/bind/annotation/ResponseBody")});
+  auto controller = m::As<m::TypeStruct>(shop.declarations.back());
+  controller->Declarations->push_back(odd);
+  auto oddSymbol = SymbolOf(odd, "src/main/java/com/shop/web/OrderController.java", "com.shop.web", shop.declarations);
+  Written got = Write(JavaWorkspace(), NewUnit("com.shop.web"), "/nonexistent/OddTest.java", "JUnit5",
+                      {TestOf(oddSymbol, 1, {.Receiver = Object(Shop::kOrderController)})});
+  ASSERT_EQ(got.Err, nullptr) << ErrText(got.Err);
+  EXPECT_NE(got.Source.find(".andExpect(jsonPath(\"$.<key>\").value(\"<value>\"));"), std::string::npos) << got.Source;
+  ASSERT_EQ(got.Problems.size(), 1u);
+  EXPECT_TRUE(ContainsError(got.Problems[0], ErrUnsupportedType));
+}
+
+TEST(SpringWriters, RequestValuesAndPaths) {
+  EXPECT_EQ(normalizeRequestURIPath("/orders/{id:\\d+}/items/{item}"), "/orders/{id}/items/{item}");
+  EXPECT_EQ(collectPathVariablesFromPath("/a/{x}/{y:[a-z]+}/{x}"), (std::vector<std::string>{"x", "y", "x"}));
+  struct Case {
+    m::Ref<m::Type> type;
+    m::Ref<m::Expression> value;
+    std::string text;
+    bool null;
+  } cases[] = {
+      {m::TypeInteger32, Int("7"), "7", false},
+      {m::TypeCharacterUnsigned16, m::MakeNode<m::Literal>(m::TypeCharacterUnsigned16, "'x'"), "x", false},
+      {PointerTo(Ref("java/lang/Integer")), m::DefaultNil(), "", true},
+      {PointerTo(Ref("java/lang/Integer")), Boxed("java/lang/Integer", Int("5")), "5", false},
+      {PointerTo(Ref("java/util/Locale")), m::DefaultNil(), "ROOT", false},
+      {PointerTo(Ref("a/Thing")), m::DefaultNil(), "<value>", false},
+      {m::TypeBoolean, nullptr, "false", false},
+      {m::TypeFloat64, nullptr, "123.4", false},
+  };
+  for (const auto& c : cases) {
+    auto [text, null] = springBootRequestParamValueAsString(c.type, c.value);
+    EXPECT_EQ(text, c.text) << c.type->String();
+    EXPECT_EQ(null, c.null) << c.type->String();
+  }
+  auto e = m::MakeNode<m::TypeEnum>();
+  e->Enumerators = std::map<std::string, m::Ref<m::Expression>>{{"RED", Int("1")}, {"BLUE", Int("0")}};
+  EXPECT_EQ(springBootRequestParamDefaultValueAsString(e), "BLUE");
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::java::unittest
+
+namespace kelvatrix::language::java::unittest {
+namespace {
+
+using namespace testing;
+namespace jt = ast::testing;
+using R = std::vector<m::Ref<m::Expression>>;
+
+// Which writer a function gets, told by what it writes.
+TEST(SpringWriters, WriterChoice) {
+  Shop shop;
+  auto serviceAbstract = Method(Shop::kOrderService, "later", {}, {Result(m::TypeInteger32)},
+                                m::ModifierVisibilityPublic | m::ModifierAbstract);
+  auto staticHandler = StaticMethod(Shop::kOrderController, "version", {}, {Result(m::TypeInteger32)});
+  for (const auto& d : shop.declarations) {
+    auto cls = m::As<m::TypeStruct>(d);
+    if (cls->Name == Shop::kOrderService) cls->Declarations->push_back(serviceAbstract);
+    if (cls->Name == Shop::kOrderController) cls->Declarations->push_back(staticHandler);
+  }
+  auto symbolOf = [&](const m::Ref<m::Function>& f) {
+    return SymbolOf(f, "src/main/java/x.java", m::PathToSymbol(m::SymbolRootType(f->Name)), shop.declarations);
+  };
+  struct Case {
+    std::string name;
+    std::shared_ptr<model::AnalyzeTest> test;
+    std::string marker;  // empty: nothing added
+  } cases[] = {
+      {"a controller handler", TestOf(shop.Symbol("OrderController.get"), 1, {.Arguments = {Long("1")}, .Receiver = Object(Shop::kOrderController)}),
+       "@WebMvcTest(OrderController.class)"},
+      {"a handler without controller test", TestOf(shop.Symbol("OrderController.text"), 1,
+                                                   {.Returns = R{m::DefaultNil()}, .Receiver = Object(Shop::kOrderController)}),
+       "OrderController o = new OrderController();"},
+      {"a static method of a controller", TestOf(symbolOf(staticHandler), 1, {.Returns = R{Int("1")}}),
+       "int actual = OrderController.version();"},
+      {"a query method of a Spring Data interface", TestOf(shop.Symbol("FooRepository.findByName"), 1,
+                                                           {.Arguments = {m::DefaultNil()}, .Returns = R{m::DefaultNil()},
+                                                            .Receiver = Object(Shop::kFooRepository)}),
+       "@DataJpaTest"},
+      {"a service method", TestOf(shop.Symbol("OrderService.twice"), 1, {.Arguments = {Int("1")}, .Returns = R{Int("2")},
+                                                                         .Receiver = Object(Shop::kOrderService)}),
+       "@SpringBootTest\n"},
+      {"a component method", TestOf(shop.Symbol("FooService.size"), 1, {.Arguments = {Int("1")}, .Returns = R{Int("1")},
+                                                                        .Receiver = Object(Shop::kFooService)}),
+       "@SpringBootTest(classes"},
+      {"an abstract method of a service", TestOf(symbolOf(serviceAbstract), 1, {.Returns = R{Int("1")},
+                                                                               .Receiver = Object(Shop::kOrderService)}),
+       ""},
+  };
+  for (const auto& c : cases) {
+    Written got = Write(JavaWorkspace(), NewUnit("com.shop"), "/nonexistent/ChoiceTest.java", "JUnit5", {c.test});
+    ASSERT_EQ(got.Err, nullptr) << c.name << ": " << ErrText(got.Err);
+    if (c.marker.empty()) {
+      EXPECT_EQ(got.Added, std::vector<bool>{false}) << c.name;
+      ASSERT_EQ(got.Problems.size(), 1u) << c.name;
+      EXPECT_TRUE(ContainsError(got.Problems[0], ErrTestGenerationCannotTargetInterface)) << c.name;
+      continue;
+    }
+    EXPECT_NE(got.Source.find(c.marker), std::string::npos) << c.name << "\n" << got.Source;
+  }
+}
+
+// The class under test cannot be found: the error, and what was added before stays.
+TEST(SpringWriters, UnresolvableClassUnderTest) {
+  Shop shop;
+  jt::FakeFileHandler file;
+  file.CurrentClass = jt::Class(jt::Modifiers({"public"}), "T", {});
+  auto workspace = JavaWorkspace();
+  m::Scope scope = m::Scope::NewScopeWithOverloadedFunctions();
+  auto junit = NewTestGeneratorJUnit(&workspace, "JUnit5", &file, &scope, NewMockGeneratorMockito());
+  ASSERT_EQ(junit.Err, nullptr);
+  testGeneratorSpringBootCommons spring(&file, junit.Generator->TestFramework.get());
+  auto test = TestOf(shop.Symbol("OrderService.twice"), 1, {.Arguments = {Int("1")}, .Receiver = Object(Shop::kOrderService)});
+  auto [method, err] = spring.generateDefaultSpringBootTest(*junit.Generator, *test, false);
+  EXPECT_EQ(method, nullptr);
+  EXPECT_NE(err, nullptr);
+  ASSERT_EQ(file.Annotations.size(), 1u);
+  EXPECT_EQ(jt::Print(file.Annotations[0]), "@SpringBootTest");
+  ASSERT_EQ(file.Members.size(), 1u);
+  EXPECT_NE(jt::Print(file.Members[0].second[0]).find("private OrderService orderService;"), std::string::npos);
+}
+
+// A path variable that no parameter supplies, of a controller type that is no class:
+// a problem, and "abc" in its place.
+TEST(SpringWriters, PathVariableOfNoClass) {
+  Shop shop;
+  jt::FakeFileHandler file;
+  auto workspace = JavaWorkspace();
+  m::Scope scope = m::Scope::NewScopeWithOverloadedFunctions();
+  auto notAClass = m::MakeNode<m::TypeEnum>();
+  notAClass->Name = Shop::kOrderController;
+  scope.AddDeclaration(notAClass);
+  auto made = NewTestGeneratorSpringBootController(&workspace, "JUnit5", &file, &scope, NewMockGeneratorMockito());
+  ASSERT_EQ(made.Err, nullptr);
+  auto* controller = static_cast<TestGeneratorSpringBootController*>(made.Generator.get());
+  auto handler = Handler(Shop::kOrderController, "item", {}, {Result(m::TypeInteger32)},
+                         {Mapping({m::RequestMethod::RequestMethodGet}, {"/items/{item}"})});
+  auto test = TestOf(SymbolOf(handler, "x.java", "com/shop/web", {}), 1, {});
+  EXPECT_EQ(jt::Print(controller->requestMethodToFunctionCall(*test)), "get(\"/items/{item}\", \"abc\")");
+  std::vector<Error> problems = controller->ReturnAndClearProblems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(ContainsError(problems[0], ErrNotATypeStruct));
+  EXPECT_EQ(file.Imports, std::vector<std::string>{"static org.springframework.test.web.servlet.request.MockMvcRequestBuilders.get"});
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::java::unittest
+
+namespace kelvatrix::language::java::unittest {
+namespace {
+
+using namespace testing;
+
+// A constructor whose plain test cannot be written is left out: no error, not counted
+// as added, the reason a warning problem; the component writer returns the error.
+TEST(SpringWriters, FailedConstructorTestIsLeftOut) {
+  Shop shop;
+  struct Case {
+    std::string function;
+    bool error;
+  } cases[] = {{"OrderService.OrderService", false}, {"OrderController.OrderController", false},
+               {"FooService.FooService", true}};
+  for (const auto& c : cases) {
+    // One argument too many for a constructor without parameters.
+    auto test = TestOf(shop.Symbol(c.function), 1, {.Arguments = {Int("1")}});
+    auto made = NewTestStyler(JavaWorkspace(), NewUnit("com.shop"), "/nonexistent/CtorTest.java", model::UnitTestStyleBasic,
+                              model::TestFrameworkTypeJUnit5);
+    AddTestResult got = made.Styler->AddTest(*test);
+    EXPECT_FALSE(got.Added) << c.function;
+    EXPECT_EQ(got.Err != nullptr, c.error) << c.function;
+    if (c.error) continue;
+    ASSERT_EQ(got.Problems.size(), 1u) << c.function;
+    const Problem* p = AsProblem(got.Problems[0]);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Severity, ProblemSeverityWarning);
+    EXPECT_NE(p->Err, nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::java::unittest

@@ -1,0 +1,253 @@
+#include "language/java/unittest/test_generator_controller.h"
+
+#include <re2/re2.h>
+
+#include "language/java/ast/boxed_types.h"
+#include "language/java/ast/default_values.h"
+#include "language/java/unittest/node_builders.h"
+#include "language/java/unittest/spring_tables.h"
+#include "language/test_file.h"
+#include "model/ast/annotation.h"
+#include "model/ast/default_value.h"
+#include "model/ast/naming.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+
+namespace kelvatrix::language::java::unittest {
+
+namespace {
+
+namespace m = model::ast;
+using namespace ast;
+
+/// The builder's name, and whether it needs the HTTP method as first argument.
+std::pair<std::string, bool> builderOf(m::RequestMethod method) {
+  switch (method) {
+    case m::RequestMethod::RequestMethodGet: return {"get", false};
+    case m::RequestMethod::RequestMethodHead: return {"head", false};
+    case m::RequestMethod::RequestMethodPost: return {"post", false};
+    case m::RequestMethod::RequestMethodPut: return {"put", false};
+    case m::RequestMethod::RequestMethodPatch: return {"patch", false};
+    case m::RequestMethod::RequestMethodDelete: return {"delete", false};
+    case m::RequestMethod::RequestMethodOptions: return {"options", false};
+    case m::RequestMethod::RequestMethodTrace: return {"request", true};
+  }
+  return {"", false};
+}
+
+/// Whether the mapping gives a request builder: one HTTP method of the table and a path.
+bool hasRequestBuilder(const m::Function& f) {
+  auto mapping = findAnnotationRequestHandler(f);
+  if (!mapping || !mapping->Methods || mapping->Methods->size() != 1) return false;
+  if (builderOf((*mapping->Methods)[0]).first.empty()) return false;
+  // Without a path there is nothing to request.
+  return mapping->Paths && !mapping->Paths->empty();
+}
+
+}  // namespace
+
+std::string normalizeRequestURIPath(const std::string& path) {
+  std::string out = path;
+  RE2::GlobalReplace(&out, regexURIRe(), "{\\1}");
+  return out;
+}
+
+std::vector<std::string> collectPathVariablesFromPath(const std::string& path) {
+  std::vector<std::string> out;
+  re2::StringPiece input(path);
+  std::string name;
+  while (RE2::FindAndConsume(&input, regexURIRe(), &name)) out.push_back(name);
+  return out;
+}
+
+NewSpringBootGeneratorResult NewTestGeneratorSpringBootController(const model::Workspace* workspace,
+                                                                  const std::string& testFramework,
+                                                                  ast::TestFileHandler* file, m::Scope* scope,
+                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator) {
+  auto junit = NewTestGeneratorJUnit(workspace, testFramework, file, scope, std::move(mockGenerator));
+  if (junit.Err) return {nullptr, junit.Err};
+  return {std::make_unique<TestGeneratorSpringBootController>(std::move(junit.Generator), file), nullptr};
+}
+
+ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(const model::AnalyzeTest& test) {
+  std::vector<Error> problems;
+  std::pair<Ref<MethodDeclaration>, Error> written;
+  if (test.Symbol->Function->Modifier.IsConstructor()) {
+    written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
+    // A constructor whose plain test fails is left out, with the reason as a warning.
+    if (written.second) return {{leftOutTestProblem(written.second)}, nullptr};
+  } else if (springCommons.canGenerateSpringBootTestForComponent("WebMvcTest")) {
+    written = generateSpringBootControllerTest(test, problems);
+  } else if (springCommons.canGenerateMockitoTest()) {
+    written = springCommons.generateMockitoTest(*TestGeneratorJUnit, test);
+  } else {
+    written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
+  }
+  if (written.second) return {problems, written.second};
+  springCommons.TestFileHandler->AddTestMethod(written.first);
+  return {problems, nullptr};
+}
+
+std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::generateSpringBootControllerTest(
+    const model::AnalyzeTest& test, std::vector<Error>& problems) {
+  auto* file = springCommons.TestFileHandler;
+  const std::string controllerPath = testClassTypeFQN(test);
+  const std::string controllerName = classNameOfPath(controllerPath);
+  springCommons.addTestClassAnnotationIfNotExists(classAnnotation("WebMvcTest", controllerName),
+                                                  "org.springframework.boot.test.autoconfigure.web.servlet.WebMvcTest");
+  file->AddImport("org.springframework.test.web.servlet.MockMvc", false, false);
+  file->AddImport("org.springframework.beans.factory.annotation.Autowired", false, false);
+  auto mockMvc = springCommons.addMemberIfNotExists("mockMvc", "MockMvc", {"Autowired"});
+  auto& g = *TestGeneratorJUnit->Generator;
+  if (Error err = springCommons.autowireDependingComponentsIfNotExist(*g.Scope, controllerPath)) return {nullptr, err};
+
+  if (!hasRequestBuilder(*test.Symbol->Function)) {
+    auto controller = springCommons.addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(controllerName), controllerName,
+                                                         {"Autowired"});
+    return TestGeneratorJUnit->generateUnitTestAddTestInternal(test, controller->Name->Identifier);
+  }
+
+  if (Error err = g.PrepareTest(test)) problems.push_back(err);
+  g.ResetForTestCase();
+  // Values are written as the handler sees them: visibility is judged from it.
+  g.SymbolFunction = test.Symbol->Function;
+  m::StackEntry entry;
+  entry.Function = test.Symbol->Function;
+  g.Scope->Stack.push_back(entry);
+  auto [method, shellErr] = springCommons.createTestMethod(test);
+  Ref<Expression> chain;
+  RequestBody body;
+  if (!shellErr) {
+    g.CurrentFunction = method;
+    chain = requestMethodToFunctionCall(test);
+    body = requestBodyAssertionCallIfNeeded(test, chain);
+    chain = body.Chain;
+    int status = body.Status;
+    if (status == SpringBootControllerStatusCodeOk) {
+      std::tie(chain, status) = requestParametersAssertionCallIfNeeded(test, chain, controllerPath);
+    }
+    auto perform = MakeNode<FieldAccessExpr>();
+    perform->Scope = MakeNode<ThisExpr>();
+    perform->Name = MakeNode<SimpleName>(mockMvc->Name->Identifier);
+    chain = callOf(perform, "perform", {chain});
+    chain = statusAssertionCall(chain, status);
+    if (status == SpringBootControllerStatusCodeOk) {
+      chain = viewAssertionCallIfNeeded(test, chain);
+      chain = modelAssertionCallIfNeeded(chain, *test.Symbol->Function);
+      chain = responseBodyAssertionCall(test, chain);
+    }
+  }
+  g.Scope->Stack.pop_back();
+  if (Error exitErr = g.ExitTest(test)) problems.push_back(shellErr ? NewCompoundErrorIfNecessary(exitErr, shellErr) : exitErr);
+  if (shellErr) return {nullptr, shellErr};
+  auto& statements = method->Body->Statements;
+  if (!statements) statements.emplace();
+  statements->insert(statements->end(), body.Statements.begin(), body.Statements.end());
+  statements->push_back(MakeNode<ExpressionStmt>(chain));
+  method->ThrownExceptions = std::vector<Ref<ReferenceType>>{classType("Exception")};
+  return {method, nullptr};
+}
+
+Ref<Expression> TestGeneratorSpringBootController::requestMethodToFunctionCall(const model::AnalyzeTest& test) {
+  auto mapping = findAnnotationRequestHandler(*test.Symbol->Function);
+  auto [name, withMethod] = builderOf((*mapping->Methods)[0]);
+  auto* file = springCommons.TestFileHandler;
+  std::vector<Ref<Expression>> arguments;
+  if (withMethod) {
+    file->AddImport("org.springframework.http.HttpMethod", false, false);
+    auto trace = MakeNode<FieldAccessExpr>();
+    trace->Scope = MakeNode<NameExpr>(MakeNode<SimpleName>("HttpMethod"));
+    trace->Name = MakeNode<SimpleName>("TRACE");
+    arguments.push_back(trace);
+  }
+  const std::string& path = (*mapping->Paths)[0];
+  arguments.push_back(stringLiteral(normalizeRequestURIPath(path)));
+  for (const auto& value : handlePathVariables(test, path)) arguments.push_back(value);
+  file->AddImport("org.springframework.test.web.servlet.request.MockMvcRequestBuilders." + name, true, false);
+  return callOf(nullptr, name, arguments);
+}
+
+std::vector<Ref<Expression>> TestGeneratorSpringBootController::handlePathVariables(const model::AnalyzeTest& test,
+                                                                                   const std::string& path) {
+  auto& g = *TestGeneratorJUnit->Generator;
+  const auto& f = *test.Symbol->Function;
+  // Values of the handler's path variable parameters, by variable name.
+  auto valuesOf = [&](const m::Function& function, const std::function<GeneratedValue(std::size_t)>& valueAt) {
+    std::map<std::string, Ref<Expression>> values;
+    if (!function.Parameters) return values;
+    for (std::size_t i = 0; i < function.Parameters->size(); ++i) {
+      const auto& p = (*function.Parameters)[i];
+      auto [annotation, found] = m::ContainsAnnotation(p->Annotations, springBootPathVariableAnnotationFQNs());
+      if (!found) continue;
+      std::string name = literalMember(annotation, {"", "name", "value"});
+      if (name.empty()) name = p->Name;
+      GeneratedValue v = valueAt(i);
+      if (v.Err) {
+        addProblem(v.Err);
+        continue;
+      }
+      values[name] = v.Expr;
+    }
+    return values;
+  };
+  const auto* arguments = test.Test && test.Test->Data.Arguments ? &*test.Test->Data.Arguments : nullptr;
+  auto fromTest = valuesOf(f, [&](std::size_t i) {
+    m::Ref<m::Expression> argument = arguments && i < arguments->size() ? (*arguments)[i] : nullptr;
+    return g.Literal(nullptr, (*f.Parameters)[i]->Type, argument);
+  });
+  // Defaults of the controller's model attribute methods, looked up once when needed.
+  std::optional<std::vector<std::map<std::string, Ref<Expression>>>> fromModelAttributes;
+  auto modelAttributeValues = [&]() -> const std::vector<std::map<std::string, Ref<Expression>>>& {
+    if (fromModelAttributes) return *fromModelAttributes;
+    fromModelAttributes.emplace();
+    auto [type, err] = g.Scope->GetType(testClassTypeFQN(test));
+    auto cls = m::As<m::TypeStruct>(type);
+    if (err || !cls) {
+      addProblem(err ? err : NewInternalError(ErrNotATypeStruct, type));
+      return *fromModelAttributes;
+    }
+    for (const auto& method : cls->Methods(*g.Scope)) {
+      if (!m::ContainsAnnotation(method->Annotations, springBootModelAttributeAnnotationFQNs()).second) continue;
+      fromModelAttributes->push_back(valuesOf(*method, [&](std::size_t i) {
+        const auto& type = (*method->Parameters)[i]->Type;
+        auto handle = [&](m::Scope* s, const m::Ref<m::Type>& t) { return DefaultModelValueOfType(*s, t); };
+        auto chooser = [](m::Scope& s, const m::Ref<m::TypeStruct>& c, const m::ExcludedConstructors* excluded) {
+          return m::SuitableConstructorForDefaultValue(s, c, excluded, IsPrimitiveType);
+        };
+        m::DefaultValueResult d = m::DefaultValue(*g.Scope, type, handle, chooser);
+        for (const auto& p : d.problems) addProblem(p);
+        m::Ref<m::Expression> value = d.value;
+        if (d.err) {
+          auto [zero, zeroErr] = m::ZeroValueWithoutTypeResolution(type, handle);
+          if (zeroErr) {
+            GeneratedValue failed;
+            failed.Err = zeroErr;
+            return failed;
+          }
+          value = zero;
+        }
+        return g.Literal(nullptr, type, value);
+      }));
+    }
+    return *fromModelAttributes;
+  };
+  std::vector<Ref<Expression>> out;
+  for (const auto& name : collectPathVariablesFromPath(path)) {
+    if (auto it = fromTest.find(name); it != fromTest.end()) {
+      out.push_back(it->second);
+      continue;
+    }
+    Ref<Expression> value;
+    for (const auto& values : modelAttributeValues()) {
+      if (auto it = values.find(name); it != values.end()) {
+        value = it->second;
+        break;
+      }
+    }
+    out.push_back(value ? value : Ref<Expression>(stringLiteral("abc")));
+  }
+  return out;
+}
+
+}  // namespace kelvatrix::language::java::unittest

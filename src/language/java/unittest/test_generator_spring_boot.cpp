@@ -1,0 +1,91 @@
+#include "language/java/unittest/test_generator_spring_boot.h"
+
+#include "language/test_file.h"
+#include "model/errors/problem.h"
+
+namespace kelvatrix::language::java::unittest {
+
+namespace {
+
+NewSpringBootGeneratorResult make(SpringBootComponentKind kind, const model::Workspace* workspace,
+                                  const std::string& testFramework, ast::TestFileHandler* file, model::ast::Scope* scope,
+                                  std::unique_ptr<ast::MockGenerator> mockGenerator) {
+  auto junit = NewTestGeneratorJUnit(workspace, testFramework, file, scope, std::move(mockGenerator));
+  if (junit.Err) return {nullptr, junit.Err};
+  return {std::make_unique<TestGeneratorSpringBootComponentLike>(kind, std::move(junit.Generator), file), nullptr};
+}
+
+}  // namespace
+
+Error leftOutTestProblem(const Error& err) {
+  auto problem = std::make_shared<Problem>();
+  problem->Err = err;
+  problem->Severity = ProblemSeverityWarning;
+  problem->Category = ProblemCategoryUnitTestGeneration;
+  return problem;
+}
+
+NewSpringBootGeneratorResult NewTestGeneratorSpringBootService(const model::Workspace* workspace, const std::string& testFramework,
+                                                               ast::TestFileHandler* file, model::ast::Scope* scope,
+                                                               std::unique_ptr<ast::MockGenerator> mockGenerator) {
+  return make(SpringBootComponentKind::Service, workspace, testFramework, file, scope, std::move(mockGenerator));
+}
+NewSpringBootGeneratorResult NewTestGeneratorSpringBootRepository(const model::Workspace* workspace,
+                                                                  const std::string& testFramework, ast::TestFileHandler* file,
+                                                                  model::ast::Scope* scope,
+                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator) {
+  return make(SpringBootComponentKind::Repository, workspace, testFramework, file, scope, std::move(mockGenerator));
+}
+NewSpringBootGeneratorResult NewTestGeneratorSpringBootComponent(const model::Workspace* workspace,
+                                                                 const std::string& testFramework, ast::TestFileHandler* file,
+                                                                 model::ast::Scope* scope,
+                                                                 std::unique_ptr<ast::MockGenerator> mockGenerator) {
+  return make(SpringBootComponentKind::Component, workspace, testFramework, file, scope, std::move(mockGenerator));
+}
+
+ast::TestGenerator::AddTestResult TestGeneratorSpringBootComponentLike::AddTest(const model::AnalyzeTest& test) {
+  const auto& function = *test.Symbol->Function;
+  std::pair<ast::Ref<ast::MethodDeclaration>, Error> written;
+  if (function.Modifier.IsConstructor()) {
+    written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
+    // A constructor whose plain test fails is left out; the component writer says why.
+    if (written.second && kind != SpringBootComponentKind::Component) return {{leftOutTestProblem(written.second)}, nullptr};
+  } else {
+    bool query = kind == SpringBootComponentKind::Repository && function.IsAbstract();
+    std::string annotation = query ? "DataJpaTest" : "SpringBootTest";
+    if (springCommons.canGenerateSpringBootTestForComponent(annotation)) {
+      if (query) {
+        written = generateSpringBootDataJPATest(test);
+      } else {
+        written = springCommons.generateDefaultSpringBootTest(*TestGeneratorJUnit, test,
+                                                              kind == SpringBootComponentKind::Component);
+      }
+    } else if (springCommons.canGenerateMockitoTest()) {
+      written = springCommons.generateMockitoTest(*TestGeneratorJUnit, test);
+    } else {
+      written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
+    }
+  }
+  if (written.second) return {{}, written.second};
+  springCommons.TestFileHandler->AddTestMethod(written.first);
+  return {{}, nullptr};
+}
+
+std::pair<ast::Ref<ast::MethodDeclaration>, Error> TestGeneratorSpringBootComponentLike::generateSpringBootDataJPATest(
+    const model::AnalyzeTest& test) {
+  std::string classPath = testClassTypeFQN(test);
+  std::string className = classNameOfPath(classPath);
+  springCommons.addTestClassAnnotationIfNotExists(markerAnnotation("DataJpaTest"),
+                                                  "org.springframework.boot.test.autoconfigure.orm.jpa.DataJpaTest");
+  auto* file = springCommons.TestFileHandler;
+  file->AddImport("org.springframework.beans.factory.annotation.Autowired", false, false);
+  auto repository = springCommons.addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {"Autowired"});
+  if (Error err = springCommons.autowireDependingComponentsIfNotExist(*TestGeneratorJUnit->Generator->Scope, classPath)) {
+    return {nullptr, err};
+  }
+  file->AddImport("org.springframework.boot.test.autoconfigure.orm.jpa.TestEntityManager", false, false);
+  springCommons.addMemberIfNotExists("testEntityManager", "TestEntityManager", {"Autowired"});
+  return TestGeneratorJUnit->generateUnitTestAddTestInternal(test, repository->Name->Identifier);
+}
+
+}  // namespace kelvatrix::language::java::unittest
