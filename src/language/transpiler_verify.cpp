@@ -43,7 +43,7 @@ void MarkMembersUnsupported(Node& composed) {
 bool IsProblem(const Error& err) { return dynamic_cast<const Problem*>(err.get()) != nullptr; }
 
 struct FileLines {
-  std::vector<Uint> lengths;
+  std::shared_ptr<std::vector<Uint>> lengths;  // shared by the file's functions
   std::vector<Range> ranges;
 };
 
@@ -117,7 +117,10 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
               return unsupported;
             }
             if (!n.IsFamily(Family::DeclarationComposed)) return nullptr;
+            // A declaration refused already (a superclass that does not resolve) is
+            // not handed to the language's check, which would meet the same fault.
             MarkMembersUnsupported(n);
+            return nullptr;
           }
           verifyComposed(n);
           return nullptr;
@@ -245,7 +248,8 @@ VerifyAndCollectSymbolsResult VerifyAndCollectSymbols(Transpiler& t, FileMap raw
         }
         std::string text = buffer.str();
         FileLines fl;
-        for (uint64_t n : bytesutil::LineLengths(text)) fl.lengths.push_back(static_cast<Uint>(n));
+        fl.lengths = std::make_shared<std::vector<Uint>>();
+        for (uint64_t n : bytesutil::LineLengths(text)) fl.lengths->push_back(static_cast<Uint>(n));
         fl.ranges = model::coverage::Ranges(text);
         it = lines.emplace(path, std::move(fl)).first;
       }

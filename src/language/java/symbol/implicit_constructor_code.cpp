@@ -76,7 +76,10 @@ ReceiverTypeResult receiverType(const mast::Function& f, const std::vector<Ref<m
 
 SuperConstructorCallNeed Transpiler::needsSuperConstructorCall(const mast::List<Ref<mast::Statement>>& stmts) {
   auto parent = parentOfCurrentType();
-  const bool unsupportedParent = parent.Err && ContainsError(parent.Err, ErrEncounteredTypeUnsupportedNode);
+  // A superclass that does not resolve (the plain java/lang/Object of a run without
+  // it, reported already) is called as an unsupported one.
+  const bool unsupportedParent = parent.Err && (ContainsError(parent.Err, ErrEncounteredTypeUnsupportedNode) ||
+                                                ContainsError(parent.Err, ErrUnknownType));
   if (parent.Err && !unsupportedParent) return {false, false, false, parent.Err};
   if (!parent.Err && !parent.parent) return {false, false, false, nullptr};
   auto current = currentType();
@@ -257,7 +260,8 @@ std::pair<Ref<mast::Function>, Error> Transpiler::addImplicitConstructorStatemen
   } else {
     auto initializer = Scope().GetFunctionByName(
         resultType, mast::MangledName(jast::InitializerIdentifier, mast::ManglingHash("")));
-    if (initializer.err && !ContainsError(initializer.err, ErrEncounteredTypeUnsupportedNode)) {
+    if (initializer.err && !ContainsError(initializer.err, ErrEncounteredTypeUnsupportedNode) &&
+        !ContainsError(initializer.err, ErrUnknownType)) {
       return {nullptr, initializer.err};
     }
     bool own = false;
