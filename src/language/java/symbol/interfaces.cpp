@@ -70,6 +70,8 @@ Handled<Ref<mast::Declaration>> Transpiler::handleInterfaceDeclarationSignature(
     if (auto nested = jast::As<jast::ClassOrInterfaceDeclaration>(member)) {
       // A nested type that fails ends the members: the interface keeps those before.
       if (Error stop = handleClassOrInterfaceDeclarationSignature(ctx, ti, nested).Err) return {ti, stop};
+    } else if (auto nestedEnum = jast::As<jast::EnumDeclaration>(member)) {
+      err = handleEnumDeclarationSignature(ctx, ti, nestedEnum).Err;
     } else if (auto field = jast::As<jast::FieldDeclaration>(member)) {
       err = handleFieldDeclarationSignature(ctx, ti, field);
     } else if (auto initializer = jast::As<jast::InitializerDeclaration>(member)) {

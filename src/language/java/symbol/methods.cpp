@@ -187,6 +187,10 @@ Error Transpiler::handleMethodDeclarationResolveTypes(language::Context& ctx, co
                                                          method->ThrownExceptions, method->Type, method->Annotations)) {
         return err;
       }
+      auto ts = mast::As<mast::TypeStruct>(parent);
+      if (ts && needsEnumCompanionMethod(ts, *f)) {
+        if (Error err = declareEnumCompanionShim(ctx, ts, f)) return err;
+      }
     } else if (auto constructor = jast::As<jast::ConstructorDeclaration>(*node)) {
       if (Error err = handleConstructorDeclarationResolveTypes(ctx, parent, constructor, f)) return err;
       Ref<mast::Function> shadow;
@@ -294,6 +298,8 @@ BodyOutcome Transpiler::handleMethodDeclarationBody(language::Context& ctx, cons
       }
     }
     if (completeFunctionAndVerify(ctx, f)) return finish({true, nullptr});
+    auto ts = mast::As<mast::TypeStruct>(parent);
+    if (ts && needsEnumCompanionMethod(ts, *f)) return finish({false, completeEnumCompanionShim(ts, f)});
     return finish({false, nullptr});
   } catch (...) {
     if (visited) f->ScopeExit(Scope());
