@@ -77,8 +77,10 @@ Error Transpiler::handleCompilationUnitSignature(language::Context& ctx, const j
       auto declared = handleEnumDeclarationSignature(ctx, package, e);
       if (declared.e) file->Declarations.push_back(declared.e);
       handled = {declared.ec, declared.Err};
+    } else if (auto annotation = jast::As<jast::AnnotationDeclaration>(type)) {
+      handled = handleAnnotationDeclarationSignature(ctx, package, annotation);
     } else {
-      // Annotation types and records are not declared yet.
+      // Records are not supported.
       handled.Err = nodeError(ErrUnsupportedASTNode, type.raw());
     }
     // An interface whose nested type failed comes back with the error, declared

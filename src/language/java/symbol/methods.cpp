@@ -241,9 +241,8 @@ BodyOutcome Transpiler::handleMethodDeclarationBody(language::Context& ctx, cons
     if (std::holds_alternative<jast::ImplicitDeclaration>(origin->second)) return finish({false, nullptr});
     const auto* node = std::get_if<jast::Ref<jast::Node>>(&origin->second);
     auto method = node ? jast::As<jast::MethodDeclaration>(*node) : nullptr;
-    if (node && jast::As<jast::AnnotationMemberDeclaration>(*node)) {
-      // Annotation types are not declared yet.
-      return finish({false, nodeError(ErrUnsupportedASTNode, node->raw())});
+    if (auto element = node ? jast::As<jast::AnnotationMemberDeclaration>(*node) : nullptr) {
+      return finish({false, handleAnnotationMemberDeclarationBody(ctx, parent, f, element)});
     }
     if (!method) return finish({false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(f)))});
     if (f->Modifier.Has(mast::ModifierNative)) {

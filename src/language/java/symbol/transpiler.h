@@ -372,6 +372,20 @@ class Transpiler {
   /// Gives the shim of a completed method its body.
   Error completeEnumCompanionShim(const mast::Ref<mast::TypeStruct>& companion, const mast::Ref<mast::Function>& f);
 
+  // Annotation types (annotation_types.cpp).
+  Handled<mast::Ref<mast::Declaration>> handleAnnotationDeclarationSignature(
+      language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+      const jast::Ref<jast::AnnotationDeclaration>& d);
+  Error handleAnnotationMemberDeclarationSignature(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                                   const jast::Ref<jast::AnnotationMemberDeclaration>& m);
+  Error handleAnnotationDeclarationResolveTypeDeclarations(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti,
+                                                           const jast::Ref<jast::AnnotationDeclaration>& d);
+  Error handleAnnotationDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti,
+                                                const jast::Ref<jast::AnnotationDeclaration>& d);
+  Error handleAnnotationMemberDeclarationBody(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                              const mast::Ref<mast::Function>& f,
+                                              const jast::Ref<jast::AnnotationMemberDeclaration>& d);
+
   // Member types shared by the type handlers (member_types.cpp).
   /// The types of the fields among the declarations; what fails is reported, tainted
   /// and taken out, as are functions (not declared yet) and other kinds.
