@@ -38,3 +38,28 @@ if(TARGET kvx_commands_tests)
     "KVX_STDLIB_BUILDER=\"${CMAKE_BINARY_DIR}/bin/kelvatrix-stdlib-builder\"")
   add_dependencies(kvx_commands_tests kvx_stdlib_archive)
 endif()
+
+# The Java builder: the same source, linking only the Java translator's libraries.
+add_executable(kelvatrix-stdlib-builder-java ${CMAKE_CURRENT_LIST_DIR}/stdlib_builder_main.cpp)
+target_compile_definitions(kelvatrix-stdlib-builder-java PRIVATE KVX_STDLIB_JAVA=1)
+target_link_libraries(kelvatrix-stdlib-builder-java PRIVATE kvx_java)
+set_target_properties(kelvatrix-stdlib-builder-java PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+set(kvx_stdlib_java_stubs ${kvx_stdlib_root}/conf/language/java/dependencies/stdlib)
+file(GLOB_RECURSE kvx_stdlib_java_stub_sources CONFIGURE_DEPENDS ${kvx_stdlib_java_stubs}/*.java)
+set(KVX_STDLIB_JAVA_ARCHIVE ${CMAKE_BINARY_DIR}/build/cache/dependencies/java/stdlib.zip
+    CACHE INTERNAL "The Java standard-library cache archive that the program ships")
+add_custom_command(
+  OUTPUT ${KVX_STDLIB_JAVA_ARCHIVE}
+  COMMAND kelvatrix-stdlib-builder-java ${kvx_stdlib_root} ${KVX_STDLIB_JAVA_ARCHIVE}
+  DEPENDS kelvatrix-stdlib-builder-java ${kvx_stdlib_java_stub_sources}
+  COMMENT "Translating the Java standard-library sources"
+  VERBATIM)
+add_custom_target(kvx_stdlib_java_archive ALL DEPENDS ${KVX_STDLIB_JAVA_ARCHIVE})
+
+if(TARGET kvx_commands_tests)
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/stdlib_builder_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+    "KVX_STDLIB_JAVA_ARCHIVE=\"${KVX_STDLIB_JAVA_ARCHIVE}\""
+    "KVX_STDLIB_JAVA_BUILDER=\"${CMAKE_BINARY_DIR}/bin/kelvatrix-stdlib-builder-java\"")
+  add_dependencies(kvx_commands_tests kvx_stdlib_java_archive kvx_kelvatrix_jar)
+endif()
