@@ -63,3 +63,8 @@ if(TARGET kvx_commands_tests)
     "KVX_STDLIB_JAVA_BUILDER=\"${CMAKE_BINARY_DIR}/bin/kelvatrix-stdlib-builder-java\"")
   add_dependencies(kvx_commands_tests kvx_stdlib_java_archive kvx_kelvatrix_jar)
 endif()
+if(TARGET kvx_commands_bench)
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/stdlib_java_bench.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+    "KVX_STDLIB_JAVA_ARCHIVE=\"${KVX_STDLIB_JAVA_ARCHIVE}\"")
+  add_dependencies(kvx_commands_bench kvx_stdlib_java_archive)
+endif()
