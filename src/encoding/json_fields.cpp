@@ -134,7 +134,8 @@ bool IsEmptyValue(const reflect::Type* t, const void* v) {
 }
 
 bool IsByteSlice(const reflect::Type* t) {
-  return t->kind == reflect::Kind::Slice && t->Elem()->kind == reflect::Kind::Uint8 && !t->Elem()->hooks.marshalJSON;
+  return t->kind == reflect::Kind::Slice && t->Elem()->kind == reflect::Kind::Uint8 && !t->Elem()->hooks.marshalJSON &&
+         !t->Elem()->hooks.checkedMarshalJSON;
 }
 
 }  // namespace kelvatrix::encoding::jsondetail

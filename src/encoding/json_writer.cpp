@@ -27,7 +27,7 @@ class Writer {
       Fail("json: unsupported value: encountered a cycle via " + GoTypeString(t));
       return;
     }
-    if (t->hooks.marshalJSON) {
+    if (t->hooks.marshalJSON || t->hooks.checkedMarshalJSON) {
       Custom(t, v);
       return;
     }
@@ -82,7 +82,12 @@ class Writer {
   }
 
   void Custom(const reflect::Type* t, const void* v) {
-    std::string raw = t->hooks.marshalJSON(v);
+    std::string error;
+    std::string raw = t->hooks.marshalJSON ? t->hooks.marshalJSON(v) : t->hooks.checkedMarshalJSON(v, &error);
+    if (!error.empty()) {
+      Fail("json: error calling MarshalJSON for type " + GoTypeString(t) + ": " + error);
+      return;
+    }
     ScanResult r = CheckValid(raw);
     if (r.status != ScanStatus::Ok) {
       Fail("json: error calling MarshalJSON for type " + GoTypeString(t) + ": " + r.message);

@@ -43,7 +43,7 @@ void MarkMembersUnsupported(Node& composed) {
 bool IsProblem(const Error& err) { return dynamic_cast<const Problem*>(err.get()) != nullptr; }
 
 struct FileLines {
-  std::vector<Uint> lengths;
+  std::shared_ptr<std::vector<Uint>> lengths;  // shared by the file's functions
   std::vector<Range> ranges;
 };
 
@@ -103,6 +103,12 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
             record(problem);
             if (auto f = As<Function>(n)) {
               f->Body = UnsupportedBlock();
+              return nullptr;
+            }
+            // A variable stands in lists of declarations (fields, parameters), which
+            // take no unsupported node in its place.
+            if (auto v = As<model::ast::Variable>(n)) {
+              markDeclarationAsUnsupported(v);
               return nullptr;
             }
             if (n.IsFamily(Family::Expression) || n.IsFamily(Family::Statement)) {
@@ -239,7 +245,8 @@ VerifyAndCollectSymbolsResult VerifyAndCollectSymbols(Transpiler& t, FileMap raw
         }
         std::string text = buffer.str();
         FileLines fl;
-        for (uint64_t n : bytesutil::LineLengths(text)) fl.lengths.push_back(static_cast<Uint>(n));
+        fl.lengths = std::make_shared<std::vector<Uint>>();
+        for (uint64_t n : bytesutil::LineLengths(text)) fl.lengths->push_back(static_cast<Uint>(n));
         fl.ranges = model::coverage::Ranges(text);
         it = lines.emplace(path, std::move(fl)).first;
       }

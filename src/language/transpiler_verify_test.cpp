@@ -155,7 +155,8 @@ TEST_F(HandMadeTranslation, CollectsTheSymbolsAndCoverableLines) {
   ASSERT_EQ(symbol.Packages.count("p"), 1u);
   const auto& dependencies = *symbol.Packages.at("p")->Dependencies;
   EXPECT_EQ(dependencies.at("golang"), (std::vector<std::string>{"example.com/p@@dev"}));  // name, "@", version "@dev"
-  EXPECT_EQ(symbol.CoverageStructure->Lines.size(), 14u);  // 0, then 12 lines and the empty last one
+  ASSERT_NE(symbol.CoverageStructure->Lines, nullptr);
+  EXPECT_EQ(symbol.CoverageStructure->Lines->size(), 14u);  // 0, then 12 lines and the empty last one
   EXPECT_TRUE(fs::exists(root_ + "/cache"));
 }
 

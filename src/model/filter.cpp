@@ -40,6 +40,9 @@ bool HasSuffix(std::string_view s, std::string_view p) {
   return s.size() >= p.size() && s.substr(s.size() - p.size()) == p;
 }
 
+// Deeper trees are refused rather than walked without end.
+constexpr int kMaxDirectoryDepth = 512;
+
 bool IsDirectory(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -203,8 +206,12 @@ std::pair<std::vector<std::string>, Error> FilterArgument::MatchDirectory(const 
 
   std::vector<std::string> found;
   Error failure;
-  std::function<void(const std::string&, const std::string&)> walk = [&](const std::string& abs,
-                                                                         const std::string& rel) {
+  std::function<void(const std::string&, const std::string&, int)> walk = [&](const std::string& abs,
+                                                                              const std::string& rel, int depth) {
+    if (depth > kMaxDirectoryDepth) {
+      if (!failure) failure = NewInternalError(NewError("directories nested too deeply"), abs);
+      return;
+    }
     DIR* d = ::opendir(abs.c_str());
     if (d == nullptr) return;
     std::vector<std::string> names;
@@ -218,10 +225,12 @@ std::pair<std::vector<std::string>, Error> FilterArgument::MatchDirectory(const 
       std::string childRel = rel.empty() ? name : rel + "/" + name;
       std::string childAbs = abs + "/" + name;
       if (GlobMatch(pattern, childRel).matched) found.push_back(childRel);
-      if (IsDirectory(childAbs)) walk(childAbs, childRel);
+      // A link to a directory is not followed: links to "." or "/" would loop.
+      struct stat st {};
+      if (::lstat(childAbs.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) walk(childAbs, childRel, depth + 1);
     }
   };
-  walk(directory, "");
+  walk(directory, "", 0);
   return {std::move(found), failure};
 }
 

@@ -198,6 +198,15 @@ TEST(FilterMatch, Directory) {
   Filter all({FilterArgument{}});
   ASSERT_EQ(all.matchDirectory(dir.string()), nullptr);
   EXPECT_EQ(Filter::FilteredPaths(&all).size(), 5u);
+
+  // Links to directories are listed but not followed, so loops end at once.
+  fs::create_directory_symlink(".", dir / "pkg" / "here");
+  fs::create_directory_symlink(".", dir / "pkg" / "there");
+  fs::create_directory_symlink("/", dir / "root");
+  auto [paths, err] = FilterArgument{}.MatchDirectory(dir.string());
+  ASSERT_EQ(err, nullptr);
+  EXPECT_EQ(paths, (std::vector<std::string>{"a.go", "pkg", "pkg/b.go", "pkg/here", "pkg/sub", "pkg/sub/c.go",
+                                             "pkg/there", "root"}));
   fs::remove_all(dir);
 }
 

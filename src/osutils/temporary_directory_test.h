@@ -4,8 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "osutils/files.h"
@@ -72,6 +76,22 @@ inline std::string ShellQuote(const std::string& s) {
     }
   }
   return out + "'";
+}
+
+/// Fills `into` with one link per package of scripts/npm-packages.lock (fetched into
+/// .cache/npm of the tree at `source`), for node's module search path.
+inline Error LinkLockedNpmPackages(const std::string& source, const std::string& into) {
+  std::ifstream lock(source + "/scripts/npm-packages.lock");
+  if (!lock) return NewError("scripts/npm-packages.lock cannot be read");
+  std::string line;
+  while (std::getline(lock, line)) {
+    std::istringstream fields(line);
+    std::string name, version;
+    if (!(fields >> name >> version) || name.starts_with("#")) continue;
+    std::string dir = source + "/.cache/npm/" + name + "-" + version;
+    if (!CheckDirectory(dir)) (void)::symlink(dir.c_str(), (into + "/" + name).c_str());
+  }
+  return nullptr;
 }
 
 }  // namespace kelvatrix::osutils::testing

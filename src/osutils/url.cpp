@@ -81,9 +81,11 @@ std::string_view Hostname(std::string_view host) {
   return host;
 }
 
-// Go's parse: everything before the fragment.
-ParsedURL ParseBeforeFragment(std::string_view url) {
+// Go's parse: everything before the fragment. A request URI must be absolute or an
+// absolute path, and "//" begins its authority only after a scheme.
+ParsedURL ParseBeforeFragment(std::string_view url, bool viaRequest) {
   if (HasControlByte(url)) return Failed(url, "net/url: invalid control character in URL");
+  if (viaRequest && url.empty()) return Failed(url, "empty url");
   ParsedURL p;
   std::string_view rest = url;
   for (std::size_t i = 0; i < rest.size(); i++) {
@@ -99,11 +101,12 @@ ParsedURL ParseBeforeFragment(std::string_view url) {
   rest = rest.substr(0, rest.find('?'));
   if (!rest.starts_with("/")) {
     if (!p.scheme.empty()) return p;  // opaque: no host, no path
+    if (viaRequest) return Failed(url, "invalid URI for request");
     if (rest.substr(0, rest.find('/')).find(':') != npos) {
       return Failed(url, "first path segment in URL cannot contain colon");
     }
   }
-  if ((!p.scheme.empty() || !rest.starts_with("///")) && rest.starts_with("//")) {
+  if ((!p.scheme.empty() || (!viaRequest && !rest.starts_with("///"))) && rest.starts_with("//")) {
     std::string_view authority = rest.substr(2, rest.find('/', 2) - 2);
     rest.remove_prefix(2 + authority.size());
     std::size_t at = authority.rfind('@');
@@ -122,7 +125,7 @@ ParsedURL ParseBeforeFragment(std::string_view url) {
 
 ParsedURL ParseURL(std::string_view url) {
   std::size_t hash = url.find('#');
-  ParsedURL p = ParseBeforeFragment(url.substr(0, hash));
+  ParsedURL p = ParseBeforeFragment(url.substr(0, hash), false);
   if (p.err || hash == npos) return p;
   std::string_view fragment = url.substr(hash + 1);
   // Go lets control characters through in the fragment; the program never did.
@@ -130,6 +133,8 @@ ParsedURL ParseURL(std::string_view url) {
   if (std::string reason = Unescape(fragment, &p.fragment); !reason.empty()) return Failed(url, reason);
   return p;
 }
+
+ParsedURL ParseRequestURI(std::string_view url) { return ParseBeforeFragment(url, true); }
 
 std::string RedactedURL(std::string_view url) {
   std::size_t start = url.find("//");

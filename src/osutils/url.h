@@ -28,6 +28,11 @@ struct ParsedURL {
 /// redacted). The host characters and the user information are not checked.
 ParsedURL ParseURL(std::string_view url);
 
+/// Parses `url` as Go's `url.ParseRequestURI` does: like `ParseURL`, but "#" is no
+/// fragment mark (it stays in the path), the text must be an absolute URI or begin
+/// with "/", and the empty text fails with "empty url".
+ParsedURL ParseRequestURI(std::string_view url);
+
 /// The URL text with the password of its user information replaced by "xxxxx", so
 /// that errors and error data never carry it.
 std::string RedactedURL(std::string_view url);

@@ -49,5 +49,23 @@ TEST(ParseURL, AsGoParses) {
   for (const auto& c : cases) EXPECT_EQ(Parts(ParseURL(c.url)), c.want) << c.url;
 }
 
+// Go's url.ParseRequestURI: "#" is part of the path, and "//" only follows a scheme.
+TEST(ParseRequestURI, AsGoParses) {
+  struct Case {
+    std::string url;
+    std::string want;
+  } cases[] = {
+      {"file:///a#b%23c?q", R"(scheme="file" user=false host="" hostname="" rawPath="/a#b%23c" path="/a#b#c" fragment="")"},
+      {"file://srv/share/x.go",
+       R"(scheme="file" user=false host="srv" hostname="srv" rawPath="/share/x.go" path="/share/x.go" fragment="")"},
+      {"//h/x", R"(scheme="" user=false host="" hostname="" rawPath="//h/x" path="//h/x" fragment="")"},
+      {"file:x", R"(scheme="file" user=false host="" hostname="" rawPath="" path="" fragment="")"},
+      {"x.go", R"(error: parse "x.go": invalid URI for request)"},
+      {"", R"(error: parse "": empty url)"},
+      {"file:///a%zz", R"(error: parse "file:///a%zz": invalid URL escape "%zz")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Parts(ParseRequestURI(c.url)), c.want) << c.url;
+}
+
 }  // namespace
 }  // namespace kelvatrix::osutils

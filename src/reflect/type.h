@@ -124,6 +124,9 @@ struct Hooks {
   std::function<std::string(const void* value, const FormatDirective& directive)> format;
   /// Custom JSON form: write the value's JSON text / read it back from JSON text.
   std::function<std::string(const void* value)> marshalJSON;
+  /// A custom JSON form that can fail: a non-empty `*error` ends the writing with it
+  /// (Go's MarshalJSON returning an error).
+  std::function<std::string(const void* value, std::string* error)> checkedMarshalJSON;
   std::function<bool(void* value, std::string_view json, std::string* error)> unmarshalJSON;
 };
 

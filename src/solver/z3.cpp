@@ -19,7 +19,8 @@ namespace kelvatrix::solver {
 
 namespace {
 
-constexpr std::chrono::seconds probeTimeout{30};
+// The solver answers its version at once; one that does not must not hold a run up.
+constexpr std::chrono::seconds probeTimeout{5};
 
 std::string_view trimSpace(std::string_view s) {
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };

@@ -1,5 +1,6 @@
 #include "symbolicexecution/analyze.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "log/log.h"
@@ -144,12 +145,14 @@ AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstruct
   }
   scope.Push();
 
-  int64_t timeout = 0;
+  uint64_t timeout = 0;
   if (workspace.Project && workspace.Project->Configuration) {
-    timeout = static_cast<int64_t>(
-        model::config::GetIfExists<uint64_t>(*workspace.Project->Configuration, "TestGeneration.TimeoutInSeconds").first);
+    timeout = model::config::GetIfExists<uint64_t>(*workspace.Project->Configuration, "TestGeneration.TimeoutInSeconds").first;
   }
-  if (timeout == 0) timeout = ExecutionTimeoutInSeconds.load();
+  if (timeout == 0) timeout = static_cast<uint64_t>(ExecutionTimeoutInSeconds.load());
+  // More seconds than the clock holds would overflow into an immediate time-out.
+  const auto longest = std::chrono::duration_cast<std::chrono::seconds>(task::Context::Clock::duration::max());
+  timeout = std::min(timeout, static_cast<uint64_t>(longest.count()));
   task::ContextWithCancel analysis = task::WithTimeout(ctx.Context ? ctx.Context : task::Background(),
                                                        std::chrono::seconds(timeout));
 

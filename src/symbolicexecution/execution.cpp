@@ -8,6 +8,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "solver/z3.h"
+#include "symbolicexecution/smtlibv2_script.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -156,10 +157,24 @@ void kelvatrixExecution::markPathAsUnsupported(Path& path) {
   }
 }
 
+void kelvatrixExecution::markPathAsReadingUnknownGlobal(Path& path, const std::string& name) {
+  if (reportedUnknownGlobals.insert(name).second) sendProblem(NewInternalError(ErrUnknownGlobalValue, name));
+  markPathAsUnsupported(path);
+}
+
+bool kelvatrixExecution::boundsSizes(Path& path) {
+  SMTLibv2TextResult script = SATSMTLibv2(path);
+  if (script.err) return true;
+  return script.text.find("str.len") != std::string::npos || script.text.find("is-valid-array-") != std::string::npos;
+}
+
 Error kelvatrixExecution::markUNSATandUpdateReachability(Path& path, const ast::Ref<ast::Node>& node,
                                                          const ast::Ref<ast::Node>& parent) {
   // After a map lookup split the path, an impossible branch proves nothing.
   if (!controlFlowGraph || !isControlFlowAnalysisSupported) return nullptr;
+  // Nor does one the solver refused under the bounds on string and slice lengths
+  // (a comparison with a 300-byte literal): that is a limit of the analysis.
+  if (boundsSizes(path)) return nullptr;
   ast::flow::ReachabilityResult r = controlFlowGraph->DecrementReachability(node, parent);
   if (r.err) return r.err;
   if (!r.unreachable.empty()) {

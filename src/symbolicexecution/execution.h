@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <memory>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -102,6 +103,12 @@ class kelvatrixExecution {
   void addConstraint(Path& path, const ast::Ref<ast::Node>& constraint);
   void emptyScheduler(const metrics::PathClosedReason& reason);
   void markPathAsUnsupported(Path& path);
+  /// Closes a path that reads a global whose value the translation does not know,
+  /// as unsupported code closes it, and reports the global once per function.
+  void markPathAsReadingUnknownGlobal(Path& path, const std::string& name);
+  /// Whether the path's script bounds the length of a string or slice, so that an
+  /// impossible branch may be one only below the bounds.
+  bool boundsSizes(Path& path);
   Error markUNSATandUpdateReachability(Path& path, const ast::Ref<ast::Node>& node, const ast::Ref<ast::Node>& parent);
   /// Closes a path for a reason (trace log and metrics).
   void closePath(Path& path, const metrics::PathClosedReason& reason);
@@ -140,6 +147,8 @@ class kelvatrixExecution {
   std::unique_ptr<symbolicexecution::Scheduler> Scheduler;
   coverage::State State;
   coverage::GoalSeeding coverageSeeding;
+  /// The globals of unknown value already reported for this function.
+  std::set<std::string> reportedUnknownGlobals;
   std::shared_ptr<model::Symbol> symbol;
   /// The function under analysis as the scope declares it.
   ast::Ref<ast::Function> function;

@@ -22,6 +22,8 @@ enum PathResultKind : int8_t {
   PathResultKindOverflowMultiplication = 10,
   PathResultKindOverflowNegation = 11,
   PathResultKindOverflowSubtraction = 12,
+  PathResultKindNilMapAssignment = 13,
+  PathResultKindNegativeShiftAmount = 14,
 };
 
 const reflect::Type* ReflectType(reflect::Tag<PathResultKind>);

@@ -7,9 +7,11 @@
 #include <set>
 
 #include "model/ast/expression_type.h"
+#include "model/ast/operator_kind.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "symbolicexecution/coverage/state_goals.h"
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handle_error_paths.h"
 #include "symbolicexecution/handle_operators.h"
@@ -17,6 +19,7 @@
 namespace kelvatrix::symbolicexecution {
 
 using coverage::NodeCoverageErrorDivisionByZero;
+using coverage::NodeCoverageErrorOutOfRange;
 using coverage::NodeCoverageErrorTypeOverflow;
 using coverage::NodeCoverageTrue;
 
@@ -133,6 +136,26 @@ Error checkDivisionByZero(kelvatrixExecution& e, Path& path, const ast::Ref<ast:
   return nullptr;
 }
 
+// Splits the error path on which a signed shift count is negative (Go panics there)
+// and keeps the path under evaluation to counts from zero up.
+Error checkNegativeShiftCount(kelvatrixExecution& e, Path& path, const ast::Ref<ast::ExpressionBinary>& node,
+                              const ast::Ref<ast::Expression>& count) {
+  auto [negative, err] = coverage::ShiftCountMayBeNegative(path.scope, count);
+  if (err) return err;
+  if (!negative) return nullptr;
+  auto operand = coverage::ShiftCountBeforeConversion(count);
+  auto [type, terr] = ast::ExpressionPrimitiveType(path.scope, operand);
+  if (terr) return terr;
+  auto zero = ast::MakeNode<ast::Literal>(type, "0");
+  Error perr = withNewErrorPath(e, path, node, NodeCoverageErrorOutOfRange, [&](Path& pathError) -> Error {
+    e.addConstraint(pathError, Binary("<", operand, zero));
+    return e.solvePathAndSendTest(pathError, ResultAt(PathResultKindNegativeShiftAmount, node), false).err;
+  });
+  if (perr) return perr;
+  e.addConstraint(path, Binary(">=", operand, zero));
+  return nullptr;
+}
+
 HandlerResult BinaryValue(kelvatrixExecution& e, Path& path, const PathItemRef& item,
                           const ast::Ref<ast::ExpressionBinary>& node) {
   switch (item->Phase) {
@@ -159,6 +182,9 @@ HandlerResult BinaryValue(kelvatrixExecution& e, Path& path, const PathItemRef& 
   }
   if (op == "/" || op == "mod" || op == "rem") {
     if (Error err = checkDivisionByZero(e, path, node, r)) return handlerError(err);
+  }
+  if (ast::IsShiftOperator(op)) {
+    if (Error err = checkNegativeShiftCount(e, path, node, r)) return handlerError(err);
   }
   return CoverAndHandUp(path, item, node, Binary(op, l, r), NodeCoverageTrue);
 }

@@ -120,6 +120,9 @@ TEST(HandleBranchesZ3, FunctionsGiveOneTestPerBranchAndErrorGoal) {
       Clause({Bin("==", Id("x"), Int(i64, "1"))}, {ast::MakeNode<ast::StatementBranch>("fallthrough")}),
       Clause({Bin("==", Id("x"), Int(i64, "2")), Bin("==", Id("x"), Int(i64, "3"))}, {Return({Int(i64, "2")})})};
   auto switched = Function("p/Sw", {Var("x", i64)}, {i64}, {sw});
+  // func Shl(x int32, n int64) int32 { return x << n }: a negative count panics.
+  auto shl = Function("p/Shl", {Var("x", i32), Var("n", i64)}, {i32},
+                      {Return({Bin("<<", Id("x"), ast::MakeNode<ast::ExpressionCast>(Id("n"), i32))})});
 
   constexpr int64_t minInt64 = std::numeric_limits<int64_t>::min();
   Case cases[] = {
@@ -170,6 +173,14 @@ TEST(HandleBranchesZ3, FunctionsGiveOneTestPerBranchAndErrorGoal) {
          return {{x >= 1 && x <= 3 ? "2" : "0"}, ""};
        },
        4, {0, 1, 2, 3}},
+      {"Shl", SymbolOf(shl),
+       [](const std::vector<int64_t>& a, std::set<int>& b) -> Outcome {
+         if (a[1] < 0) return {{}, "negative shift amount"};
+         b.insert(1);
+         auto x = static_cast<uint32_t>(a[0]);
+         return {{Text(a[1] >= 32 ? 0 : static_cast<int32_t>(x << a[1]))}, ""};
+       },
+       2, {1}},
   };
   for (const auto& c : cases) Check(c);
 }
@@ -226,15 +237,22 @@ TEST(HandleBranchesZ3, IndexingASliceAndDereferencingAPointerExploreTheirFailure
   field->Selector = "v";
   auto deref = Function("p/Deref", {Var("p", ast::MakeNode<ast::TypePointer>(p))}, {i64},
                         {Declare("q", p, Un("*", Id("p"))), Return({field})});
+  // func Put(m map[int64]int64) int64 { m[1] = 2; return 0 }: writing a nil map panics,
+  // reading one does not.
+  auto map = ast::MakeNode<ast::TypeMap>(i64, i64);
+  auto put = Function("p/Put", {Var("m", map)}, {i64},
+                      {Bin("=", ast::MakeNode<ast::ExpressionIndex>(Id("m"), Int(i64, "1")), Int(i64, "2")),
+                       Return({Int(i64, "0")})});
   using Twin = std::function<Outcome(const std::vector<Argument>&)>;
   struct Case {
     std::shared_ptr<model::AnalyzeSymbol> symbol;
     std::multiset<std::string> problems;
     Twin twin;
   } cases[] = {
-      {SymbolOf(at), {"", "index out of range", "nil dereference"},
+      // Go indexes a nil slice as an empty one: out of range, no nil dereference.
+      {SymbolOf(at), {"", "index out of range", "index out of range"},
        [](const std::vector<Argument>& a) -> Outcome {
-         if (a[0].nil) return {{}, "nil dereference"};
+         if (a[0].nil) return {{}, "index out of range"};
          int64_t i = std::stoll(a[1].text);
          if (i < 0 || i >= static_cast<int64_t>(a[0].elements.size())) return {{}, "index out of range"};
          return {{a[0].elements[static_cast<std::size_t>(i)]}, ""};
@@ -243,6 +261,11 @@ TEST(HandleBranchesZ3, IndexingASliceAndDereferencingAPointerExploreTheirFailure
        [](const std::vector<Argument>& a) -> Outcome {
          if (a[0].nil) return {{}, "nil dereference"};
          return {{a[0].text}, ""};
+       }},
+      {SymbolOf(put), {"", "assignment to entry in nil map"},
+       [](const std::vector<Argument>& a) -> Outcome {
+         if (a[0].nil) return {{}, "assignment to entry in nil map"};
+         return {{"0"}, ""};
        }},
   };
   for (const auto& c : cases) {

@@ -176,7 +176,7 @@ PruneResult ensureExpressionIsNotNil(kelvatrixExecution& e, Path& path, const as
 
 PruneResult checkExpressionForNilDereferenceProblem(kelvatrixExecution& e, Path& path, const PathItemRef& item,
                                                     const ast::Ref<ast::Node>& origin,
-                                                    const ast::Ref<ast::Expression>& element) {
+                                                    const ast::Ref<ast::Expression>& element, PathResultKind kind) {
   ast::Ref<ast::Expression> el = reduceSelectToMemoryVariable(element);
   if (!el || ast::IsA<ast::Literal>(*el) || ast::IsA<ast::LiteralComposite>(*el)) return {false, nullptr};
 
@@ -212,7 +212,7 @@ PruneResult checkExpressionForNilDereferenceProblem(kelvatrixExecution& e, Path&
       Schedule(e, pathError);
       return nullptr;
     }
-    auto solved = e.solvePathAndSendTest(pathError, ResultAt(PathResultKindNilDereference, origin), false);
+    auto solved = e.solvePathAndSendTest(pathError, ResultAt(kind, origin), false);
     if (solved.err) return solved.err;
     if (!solved.sat) isNeverNil = true;
     return nullptr;

@@ -25,10 +25,12 @@ struct PruneResult {
 };
 
 /// Explores the nil case of dereferencing `element` at `origin`, then constrains the
-/// path to a non-nil value.
+/// path to a non-nil value. `kind` is how the nil case fails where the language does
+/// not continue it its own way (indexing a nil slice is out of range in Go).
 PruneResult checkExpressionForNilDereferenceProblem(kelvatrixExecution& e, Path& path, const PathItemRef& item,
                                                     const ast::Ref<ast::Node>& origin,
-                                                    const ast::Ref<ast::Expression>& element);
+                                                    const ast::Ref<ast::Expression>& element,
+                                                    PathResultKind kind = PathResultKindNilDereference);
 /// Constrains the path to a non-nil `element` and tests it.
 PruneResult ensureExpressionIsNotNil(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Expression>& element);
 Error assembleConstraintsExpressionIsNotNil(kelvatrixExecution& e, Path& path,

@@ -47,10 +47,14 @@ HandlerResult handleExpressionIndex(kelvatrixExecution& e, Path& path, const Pat
 
   ast::Ref<ast::TypePrimitive> indexType;  // none for a map
   bool isMap = false;
+  // Go panics with an index out of range on a nil slice, and on writing a nil map.
+  PathResultKind nilKind = PathResultKindNilDereference;
   if (auto a = ast::As<ast::TypeArray>(r.elementType)) {
     indexType = a->IndexType;
+    if (a->Size == 0) nilKind = PathResultKindIndexOutOfRange;
   } else if (r.elementType && ast::IsA<ast::TypeMap>(*r.elementType)) {
     isMap = true;
+    nilKind = PathResultKindNilMapAssignment;
   } else if (auto p = ast::As<ast::TypePrimitive>(r.elementType)) {
     auto [size, serr] = p->StringSize();
     if (serr) return handlerError(serr);
@@ -63,7 +67,7 @@ HandlerResult handleExpressionIndex(kelvatrixExecution& e, Path& path, const Pat
   auto goals = coverage::initialCoverageOfNode(e.coverageSeeding, path.scope, node);
   if (goals.err) return handlerError(goals.err);
   if ((goals.goals & NodeCoverageErrorNilDereference) != 0 && !IsMapLiteral(r.element, r.elementType)) {
-    PruneResult p = checkExpressionForNilDereferenceProblem(e, path, item, node, r.element);
+    PruneResult p = checkExpressionForNilDereferenceProblem(e, path, item, node, r.element, nilKind);
     if (p.err) return handlerError(p.err);
     if (p.prunePath) return {flowKindExit, nullptr, nullptr};
   }
@@ -78,7 +82,7 @@ HandlerResult handleExpressionIndex(kelvatrixExecution& e, Path& path, const Pat
         "&&", ast::MakeNode<ast::ExpressionBinary>("<=", zero, t.expression),
         ast::MakeNode<ast::ExpressionBinary>("<", t.expression, ast::MakeNode<ast::ExpressionUnary>("len", r.element)));
     if (Error err = handleOutOfRange(e, path, node, inRange)) return handlerError(err);
-  } else {
+  } else if (!e.coverageSeeding.mapWrites.Contains(node.raw())) {
     auto exists = ast::MakeNode<ast::ExpressionBinary>("exists-key", collection, t.expression);
     path.entryPoint = item->Parent;
     PathRef missing = e.clonePath(path);

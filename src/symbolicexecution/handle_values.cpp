@@ -103,6 +103,12 @@ HandlerResult handleIdentifier(kelvatrixExecution& e, Path& path, const PathItem
   if (found.err) return handlerError(found.err);
   auto v = ast::As<ast::Variable>(found.value);
   if (!v || !v->Modifier.IsStatic() || path.Defined(node->Name)) return Value(path, item, node, found.value);
+  // A value no test could know would be asserted as the one the solver picks.
+  if (v->DefaultValue && ast::IsA<ast::Unsupported>(*v->DefaultValue)) {
+    path.Cover(node, coverage::NodeCoverageTrue);
+    e.markPathAsReadingUnknownGlobal(path, node->Name);
+    return {flowKindExit, nullptr, nullptr};
+  }
 
   // The first read of a static variable on this path makes it an input of the test;
   // only constants and initializers know its value.

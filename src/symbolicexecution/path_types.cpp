@@ -26,7 +26,7 @@ Error Path::AddType(const ast::Ref<ast::Type>& type) {
     }
     if (Error e = addUserDefinedTypeDirectly(d)) return e;
   }
-  auto [resolved, rerr] = ast::resolveNested(scope, type, ast::kNestedAsReferences);
+  auto [resolved, rerr] = ast::resolveNested(scope, type, ast::kAliasesAndVariadic);
   if (rerr) return rerr;
   return addUserDefinedTypeDirectly(resolved);
 }

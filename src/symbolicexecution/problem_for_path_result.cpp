@@ -44,6 +44,8 @@ std::string_view MessageOfKind(PathResultKind kind) {
     case PathResultKindOverflowMultiplication: return RuntimeExceptionOverflowMultiplication;
     case PathResultKindOverflowNegation: return RuntimeExceptionOverflowNegation;
     case PathResultKindOverflowSubtraction: return RuntimeExceptionOverflowSubtraction;
+    case PathResultKindNilMapAssignment: return RuntimeExceptionNilMapAssignment;
+    case PathResultKindNegativeShiftAmount: return RuntimeExceptionNegativeShiftAmount;
     default: return {};
   }
 }

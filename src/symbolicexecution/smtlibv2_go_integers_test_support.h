@@ -54,10 +54,12 @@ inline bool Fits(const GoIntType& t, __int128 v) { return v >= t.Min() && v <= t
 /// Go's result of `x op y` (wrapping arithmetic, division truncating toward zero, the
 /// remainder with x's sign, shift counts of any size; "mod" with y's sign; the
 /// overflow predicates hold when the exact result fits). None for an operator it does
-/// not know; y must not be 0 for "/", "rem" and "mod".
+/// not know, and for a shift by a negative signed count, which panics in Go; y must
+/// not be 0 for "/", "rem" and "mod".
 inline std::optional<GoResult> GoBinary(std::string_view op, const GoIntType& t, uint64_t xb, uint64_t yb) {
   const __int128 x = t.Value(xb), y = t.Value(yb);
   const uint64_t count = yb & t.Mask();
+  if ((op == "<<" || op == ">>" || op == ">>>") && y < 0) return std::nullopt;
   if (op == "+") return Bits(t, x + y);
   if (op == "-") return Bits(t, x - y);
   if (op == "*") {

@@ -33,7 +33,8 @@ struct ArrayResult {
 };
 // The array type behind a type (aliases unwrapped), or none.
 ArrayResult arrayOf(Path& path, const ast::Ref<ast::Type>& type) {
-  auto [resolved, err] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
+  // Nested parts resolved too: the identifiers must be those of the declared datatypes.
+  auto [resolved, err] = ast::resolveNested(path.scope, type, ast::kAliasesAndVariadic);
   if (err) return {nullptr, err};
   return {ast::As<ast::TypeArray>(resolved), nullptr};
 }

@@ -209,16 +209,26 @@ std::vector<std::string> checkOperator(const std::string& op, std::vector<bool> 
   for (const auto& [width, xy] : operandPairs(random)) {
     auto [x, y] = xy;
     if (needsNonZeroDivisor(op) && y == 0) continue;
-    GoIntType t{width, signs[0]};
-    auto expected = *testing::GoBinary(op, t, x, y);
+    // The term is checked under each signedness whose Go result exists: a negative
+    // signed shift count panics before the operator runs, so only its unsigned
+    // reading is a value.
+    std::optional<GoIntType> t;
+    std::optional<testing::GoResult> expected;
+    for (bool sign : signs) {
+      if (t) break;
+      if (auto r = testing::GoBinary(op, GoIntType{width, sign}, x, y)) t = GoIntType{width, sign}, expected = r;
+    }
+    if (!expected) continue;
     for (bool other : signs) {
-      auto also = *testing::GoBinary(op, GoIntType{width, other}, x, y);
-      if (also.bits != expected.bits || also.truth != expected.truth) {
+      auto result = testing::GoBinary(op, GoIntType{width, other}, x, y);
+      if (!result) continue;
+      auto also = *result;
+      if (also.bits != expected->bits || also.truth != expected->truth) {
         return {op + ": Go's results differ by signedness, so one term cannot serve both"};
       }
     }
-    cases.push_back({"(f" + std::to_string(width) + " " + bitsLiteral(t, x) + " " + bitsLiteral(t, y) + ")", t,
-                     expected, op + " on " + std::to_string(width) + (t.isSigned ? "-bit signed" : "-bit unsigned")});
+    cases.push_back({"(f" + std::to_string(width) + " " + bitsLiteral(*t, x) + " " + bitsLiteral(*t, y) + ")", *t,
+                     *expected, op + " on " + std::to_string(width) + (t->isSigned ? "-bit signed" : "-bit unsigned")});
   }
   return solve(definitions(op, signs[0], yieldsBool), cases);
 }

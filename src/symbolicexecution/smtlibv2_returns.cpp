@@ -142,7 +142,7 @@ Error goal(Path& path, std::string& out, const OptimizationItem& item) {
     if (err) return err;
     type = t;
   }
-  auto [resolved, err] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
+  auto [resolved, err] = ast::resolveNested(path.scope, type, ast::kAliasesAndVariadic);
   if (err) return err;
   if (auto array = ast::As<ast::TypeArray>(resolved)) return arrayGoal(path, out, item, array, encoded.term);
   if (auto primitive = ast::As<ast::TypePrimitive>(resolved); primitive && primitive->IsIntegral()) {

@@ -222,7 +222,11 @@ SMTLibv2FunctionResult smtLibv2TypeConstrainingFunction(Path& path, const ast::R
   return {signature, body, true, nullptr};
 }
 
-SMTLibv2TextResult smtLibv2TypeConstraints(Path& path, const ast::Ref<ast::Type>& type, const Term& v) {
+SMTLibv2TextResult smtLibv2TypeConstraints(Path& path, const ast::Ref<ast::Type>& declared, const Term& v) {
+  // The function is named after the type as the declared datatypes are: resolved
+  // throughout, so that `[]int` calls the function of its `[]int64` datatype.
+  auto [type, rerr] = ast::resolveNested(path.scope, declared, ast::kAliasesAndVariadic);
+  if (rerr) return {{}, rerr};
   SMTLibv2ConstraintResult probe = smtLibv2TypeConstrainingExpression(path, smt::Atom("<unused>"), type);
   if (probe.err) return {{}, probe.err};
   if (!probe.has) return {};

@@ -223,7 +223,10 @@ ContextWithCancel WithDeadline(const Context& parent, Context::Clock::time_point
 }
 
 ContextWithCancel WithTimeout(const Context& parent, Context::Clock::duration timeout) {
-  return WithDeadline(parent, Context::Clock::now() + timeout);
+  auto now = Context::Clock::now();
+  // A time limit beyond the clock's range means none, never an overflow into the past.
+  if (timeout > Context::Clock::time_point::max() - now) return WithDeadline(parent, Context::Clock::time_point::max());
+  return WithDeadline(parent, now + timeout);
 }
 
 }  // namespace kelvatrix::task

@@ -80,6 +80,16 @@ TEST(ContextTest, DeadlinePasses) {
   cancelPast();
 }
 
+TEST(ContextTest, ATimeoutBeyondTheClocksRangeNeverEnds) {
+  for (auto timeout : {Clock::duration::max(), Clock::duration::max() - Clock::now().time_since_epoch() / 2}) {
+    auto [ctx, cancel] = WithTimeout(Background(), timeout);
+    EXPECT_FALSE(ctx.Wait(std::chrono::milliseconds(50)));
+    EXPECT_EQ(ctx.Err(), nullptr);
+    cancel();
+    EXPECT_EQ(ctx.Err(), ErrCanceled);
+  }
+}
+
 TEST(ContextTest, EarlierParentDeadlineWins) {
   auto [parent, cancelParent] = WithTimeout(Background(), 80ms);
   auto [child, cancelChild] = WithTimeout(parent, 1h);

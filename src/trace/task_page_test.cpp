@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
 #include "testsupport/source_dir.h"
@@ -20,21 +17,6 @@ using osutils::testing::ShellQuote;
 using osutils::testing::TemporaryDirectory;
 using v2::testing::TaskTrace;
 
-// A folder of links, one per package of the lock, for node's module search path.
-Error LinkLockedPackages(const std::string& source, const std::string& into) {
-  std::ifstream lock(source + "/scripts/npm-packages.lock");
-  if (!lock) return NewError("scripts/npm-packages.lock cannot be read");
-  std::string line;
-  while (std::getline(lock, line)) {
-    std::istringstream fields(line);
-    std::string name, version;
-    if (!(fields >> name >> version) || name.starts_with("#")) continue;
-    std::string dir = source + "/.cache/npm/" + name + "-" + version;
-    if (!osutils::CheckDirectory(dir)) (void)::symlink(dir.c_str(), (into + "/" + name).c_str());
-  }
-  return nullptr;
-}
-
 class TaskPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,7 +25,7 @@ class TaskPageTest : public ::testing::Test {
     d3_ = source_ + "/.cache/npm/d3-7.9.0/dist/d3.min.js";
     ASSERT_EQ(osutils::ReadFile(d3_).Err, nullptr) << "run scripts/setup to fetch D3 and jsdom";
     ASSERT_EQ(osutils::MakeDirectories(dir_ / "node_modules", 0700), nullptr);
-    ASSERT_EQ(LinkLockedPackages(source_, dir_ / "node_modules"), nullptr);
+    ASSERT_EQ(osutils::testing::LinkLockedNpmPackages(source_, dir_ / "node_modules"), nullptr);
   }
 
   // Writes the page of `trace` and runs the scenario's checks on it.

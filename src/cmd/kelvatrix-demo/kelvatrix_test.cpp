@@ -41,18 +41,17 @@ TEST_F(ProgramTest, Version) {
   }
 }
 
+// The whole help text; KELVATRIX_UPDATE_GOLDEN=1 rewrites the golden file instead.
 TEST_F(ProgramTest, Help) {
   ProgramRun first = Run({"-h", "foo", "bar"});
   EXPECT_EQ(first.Status, 0) << first.Stderr;
-  EXPECT_TRUE(first.Stdout.starts_with("Usage:\n  kelvatrix [OPTIONS] [command]\n"
-                                       "  kelvatrix [unit-tests-OPTIONS] [filters...]\n\n"
-                                       "Generates unit tests just for you.\n"))
-      << first.Stdout;
-  EXPECT_TRUE(first.Stdout.ends_with("\n\n" + feedback));
-  EXPECT_NE(first.Stdout.find("[unit-tests command options]"), std::string::npos);
-  EXPECT_NE(first.Stdout.find("--test-style=[basic|table-driven-kelvatrix]"), std::string::npos);
-  EXPECT_NE(first.Stdout.find("  unit-tests "), std::string::npos);
-  EXPECT_EQ(first.Stdout.find("help-default"), std::string::npos);
+  const std::string golden = std::string(KVX_SOURCE_DIR) + "/src/cmd/kelvatrix-demo/testdata/help.golden";
+  ASSERT_TRUE(first.Stdout.ends_with(feedback)) << first.Stdout;
+  std::string help = first.Stdout.substr(0, first.Stdout.size() - feedback.size());
+  if (std::getenv("KELVATRIX_UPDATE_GOLDEN") != nullptr) {
+    ASSERT_EQ(osutils::WriteFileAtomically(golden, help, 0644), nullptr);
+  }
+  EXPECT_EQ(help, Slurp(golden));
   for (const char* word : {"--help", "help", "h"}) {
     ProgramRun r = Run({word});
     EXPECT_EQ(r.Status, 0) << word << r.Stderr;
@@ -99,15 +98,21 @@ TEST_F(ProgramTest, Errors) {
 
 TEST_F(ProgramTest, SolverCheck) {
   TemporaryDirectory bin;
-  ASSERT_EQ(osutils::WriteFileAtomically(bin / "z3", "#!/bin/sh\necho junk\n", 0700), nullptr);
+  // The stand-in leaves a mark, so a run shows which solver it asked.
+  ASSERT_EQ(osutils::WriteFileAtomically(bin / "z3", "#!/bin/sh\ntouch " + bin / "asked" + "\necho junk\n", 0700),
+            nullptr);
 #if KVX_EMBEDDED_ASSETS
   // The installed solver comes first on PATH.
-  ProgramRun junk = Run({"ut", "--workspace", home.Path()}, {"PATH=" + bin.Path()});
+  ProgramRun junk = Run({"ut", "--workspace", home.Path()}, {"PATH=" + bin.Path() + ":/usr/bin:/bin"});
   EXPECT_EQ(junk.Status, 0) << junk.Stderr;
+  EXPECT_FALSE(std::filesystem::exists(bin / "asked"));
+  EXPECT_EQ(junk.Stdout, feedback);
+  EXPECT_NE(junk.Stderr.find("Analyzed 0 out of 0 source files\n"), std::string::npos) << junk.Stderr;
 #else
   ProgramRun junk = Run({"ut"}, {"PATH=" + bin.Path()});
   EXPECT_EQ(junk.Status, 1);
-  EXPECT_EQ(junk.Stderr, "ERROR: expected version number of solver to be well defined, but instead received: junk\n\n");
+  EXPECT_TRUE(std::filesystem::exists(bin / "asked"));
+  EXPECT_EQ(junk.Stderr, "ERROR: expected version number of solver to be well defined, but instead received: \"junk\\n\"\n");
 
   TemporaryDirectory empty;
   ProgramRun missing = Run({"ut"}, {"PATH=" + empty.Path()});

@@ -17,13 +17,7 @@ using testing::ProgramRun;
 using testing::ProgramTest;
 using testing::Slurp;
 using testing::TemporaryDirectory;
-
-void WriteFiles(const TemporaryDirectory& dir, const std::map<std::string, std::string>& files) {
-  for (const auto& [path, content] : files) {
-    fs::create_directories(fs::path(dir / path).parent_path());
-    ASSERT_EQ(osutils::WriteFileAtomically(dir / path, content, 0644), nullptr) << path;
-  }
-}
+using testing::WriteFiles;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -50,7 +44,7 @@ const std::map<std::string, std::string> kModule = {
 };
 
 TEST_F(OtherCommands, SymbolsPrintLinesThatSelectTheirOwnFunction) {
-  WriteFiles(project, kModule);
+  WriteFiles(project.Path(), kModule);
   ProgramRun all = Run({"symbols", "--workspace", project.Path()});
   ASSERT_EQ(all.Status, 0) << all.Stderr;
   std::vector<std::string> lines = Lines(Printed(all));
@@ -67,7 +61,7 @@ TEST_F(OtherCommands, SymbolsPrintLinesThatSelectTheirOwnFunction) {
 }
 
 TEST_F(OtherCommands, SkeletonsGoIntoTheProjectsTestFilesAndNothingIsPrinted) {
-  WriteFiles(project, kModule);
+  WriteFiles(project.Path(), kModule);
   ProgramRun r = Run({"uts", "--workspace", project.Path(), "--output", "json", "a/y.go::Zeta"});
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   EXPECT_EQ(Printed(r), "");
@@ -80,7 +74,7 @@ TEST_F(OtherCommands, SkeletonsGoIntoTheProjectsTestFilesAndNothingIsPrinted) {
 }
 
 TEST_F(OtherCommands, RunWithoutAnEntryPointLogsAndSucceeds) {
-  WriteFiles(project, kModule);
+  WriteFiles(project.Path(), kModule);
   ProgramRun r = Run({"run", "--workspace", project.Path(), "--coverage-file", io / "cov/c.json"});
   EXPECT_EQ(r.Status, 0) << r.Stderr;
   EXPECT_EQ(Printed(r), "");
@@ -89,21 +83,25 @@ TEST_F(OtherCommands, RunWithoutAnEntryPointLogsAndSucceeds) {
 }
 
 TEST_F(OtherCommands, RunExploresTheEntryPointAndWritesItsCoverage) {
-  WriteFiles(project, {{"go.mod", "module example.com/m\n\ngo 1.19\n"},
+  WriteFiles(project.Path(), {{"go.mod", "module example.com/m\n\ngo 1.19\n"},
                        {"main.go", "package main\n\nfunc f(i int) int {\n\tif i > 2 {\n\t\treturn 1\n\t}\n\treturn 0\n}\n\n"
                                    "func main() {\n\tf(3)\n}\n"}});
   ProgramRun r = Run({"run", "--workspace", project.Path(), "--coverage-file", io / "cov/c.json"});
   EXPECT_EQ(r.Status, 0) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("ERROR"), std::string::npos) << r.Stderr;
   std::string coverage = Slurp(io / "cov/c.json");
-  EXPECT_TRUE(coverage.starts_with("[") || coverage == "null") << coverage;
+  // The explored paths cover both bodies.
+  EXPECT_TRUE(coverage.starts_with("[{")) << coverage;
+  for (const char* range : {"\"FileRange\":\"main.go:3:19-main.go:8:1\"", "\"FileRange\":\"main.go:10:13-main.go:12:1\""}) {
+    EXPECT_NE(coverage.find(range), std::string::npos) << range << coverage;
+  }
   struct stat st {};
   ASSERT_EQ(::stat((io / "cov").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0750u);
 }
 
 TEST_F(OtherCommands, TestRunsGotestsumWithCoverage) {
-  WriteFiles(project, {{"go.mod", "module example.com/t\n\ngo 1.19\n"},
+  WriteFiles(project.Path(), {{"go.mod", "module example.com/t\n\ngo 1.19\n"},
                        {"t.go", "package t\n\nfunc Add(a, b int) int {\n\tif a > 0 {\n\t\treturn a + b\n\t}\n\treturn b\n}\n"},
                        {"t_test.go", "package t\n\nimport \"testing\"\n\nfunc TestAdd(t *testing.T) {\n"
                                      "\tif Add(1, 2) != 3 {\n\t\tt.Fail()\n\t}\n}\n"}});

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -37,9 +38,10 @@ inline std::string Slurp(const std::string& path) {
   return r.Bytes;
 }
 
-// Runs the program with exactly `env` as its environment.
-inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                      const TemporaryDirectory& tmp) {
+// Starts the program with exactly `env` as its environment, in `directory` when
+// given, its output going to files in `tmp`; -1 when it cannot start.
+inline pid_t StartProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                          const TemporaryDirectory& tmp, const std::string& directory = "") {
   std::string program = ProgramPath();
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -54,29 +56,69 @@ inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::ve
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
   pid_t pid = 0;
-  ProgramRun run;
-  if (posix_spawn(&pid, program.c_str(), &actions, nullptr, cargv.data(), cenv.data()) != 0) {
-    ADD_FAILURE() << "cannot start " << program;
-    return run;
-  }
+  int failed = posix_spawn(&pid, program.c_str(), &actions, nullptr, cargv.data(), cenv.data());
   posix_spawn_file_actions_destroy(&actions);
+  if (failed != 0) {
+    ADD_FAILURE() << "cannot start " << program;
+    return -1;
+  }
+  return pid;
+}
+
+/// Waits for a started program; a status of -1 means it ended by a signal.
+inline ProgramRun WaitProgram(pid_t pid, const TemporaryDirectory& tmp) {
+  ProgramRun run;
+  if (pid < 0) return run;
   int status = 0;
   ::waitpid(pid, &status, 0);
   run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  run.Stdout = Slurp(out);
-  run.Stderr = Slurp(err);
+  run.Stdout = Slurp(tmp / "stdout");
+  run.Stderr = Slurp(tmp / "stderr");
   return run;
+}
+
+// Runs the program with exactly `env` as its environment, in `directory` when given.
+inline ProgramRun RunProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                             const TemporaryDirectory& tmp, const std::string& directory = "") {
+  return WaitProgram(StartProgram(args, env, tmp, directory), tmp);
+}
+
+/// Writes the files (path below `dir` to content), making their directories.
+inline void WriteFiles(const std::string& dir, const std::map<std::string, std::string>& files) {
+  for (const auto& [path, content] : files) {
+    std::filesystem::create_directories(std::filesystem::path(dir + "/" + path).parent_path());
+    ASSERT_EQ(osutils::WriteFileAtomically(dir + "/" + path, content, 0644), nullptr) << path;
+  }
+}
+
+/// The output of "go test ." in `dir` in GOPATH mode, ending in "status <exit status>".
+inline std::string GoTestInGopath(const std::string& dir, const std::string& gopath, const std::string& home) {
+  using osutils::testing::ShellQuote;
+  return osutils::testing::RunShell("cd " + ShellQuote(dir) + " && HOME=" + ShellQuote(home) +
+                                    " GO111MODULE=off GOFLAGS= GOPATH=" + ShellQuote(gopath) +
+                                    " GOCACHE=" + ShellQuote(kvxGoBuildCache()) + " go test . 2>&1; echo \"status $?\"")
+      .Output;
 }
 
 class ProgramTest : public ::testing::Test {
  protected:
-  ProgramRun Run(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
+  ProgramRun Run(const std::vector<std::string>& args, std::vector<std::string> env = {},
+                 const std::string& directory = "") {
+    return WaitProgram(Start(args, std::move(env), directory), io);
+  }
+  /// Starts the program as `Run` does, without waiting for it.
+  pid_t Start(const std::vector<std::string>& args, std::vector<std::string> env = {},
+              const std::string& directory = "") {
     env.push_back("HOME=" + home.Path());
     bool hasPath = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("PATH="); });
     // The machine's go, wherever it is installed, and the system's tools.
     if (!hasPath) env.push_back("PATH=" + std::string(kvxGoRoot()) + "/bin:/usr/bin:/bin");
-    return RunProgram(args, env, io);
+    // A fresh cache would cost seconds of compiling for every run of go.
+    bool hasCache = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("GOCACHE="); });
+    if (!hasCache) env.push_back("GOCACHE=" + std::string(kvxGoBuildCache()));
+    return StartProgram(args, env, io, directory);
   }
   TemporaryDirectory home;
   TemporaryDirectory io;

@@ -44,11 +44,13 @@ Error NotImplemented(const std::string& operation) {
 
 const std::map<std::string, std::shared_ptr<const Problem>, std::less<>>& GoProblems() {
   static const auto* problems = new std::map<std::string, std::shared_ptr<const Problem>, std::less<>>{
+      {"assignment to entry in nil map", DynamicProblem(RuntimeExceptionNilMapAssignment)},
       {"runtime error: index out of range", DynamicProblem(RuntimeExceptionIndexOutOfRange)},
       {"runtime error: integer divide by zero", DynamicProblem(RuntimeExceptionDivideByZero)},
       {"runtime error: invalid memory address or nil pointer dereference",
        DynamicProblem(RuntimeExceptionNilDereference)},
       {"runtime error: makeslice: len out of range", DynamicProblem(RuntimeExceptionLengthOutOfRange)},
+      {"runtime error: negative shift amount", DynamicProblem(RuntimeExceptionNegativeShiftAmount)},
       {"runtime error: slice bounds out of range", DynamicProblem(RuntimeExceptionIndexOutOfRange)},
   };
   return *problems;

@@ -125,8 +125,10 @@ TEST_F(GoAdapter, IsRegisteredUnderGolang) {
   EXPECT_EQ(a->ID(), "golang");
   EXPECT_EQ(std::dynamic_pointer_cast<SafeAdapter>(a)->Inner(), DefaultAdapter());
   const auto& problems = GoProblems();
-  EXPECT_EQ(problems.size(), 5u);
+  EXPECT_EQ(problems.size(), 7u);
   EXPECT_EQ(problems.at("runtime error: slice bounds out of range")->Message, "index out of range");
+  EXPECT_EQ(problems.at("assignment to entry in nil map")->Message, "assignment to entry in nil map");
+  EXPECT_EQ(problems.at("runtime error: negative shift amount")->Message, "negative shift amount");
   EXPECT_EQ(problems.at("runtime error: invalid memory address or nil pointer dereference")->Severity,
             ProblemSeverityCritical);
 }

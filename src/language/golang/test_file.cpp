@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -15,6 +16,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
+#include "model/filter.h"
 #include "model/test_generation.h"
 
 namespace kelvatrix::language::golang {
@@ -65,6 +67,51 @@ std::pair<std::string, Error> testFileFromExistingFile(const std::string& path, 
     return {"", NewInternalError(NewError(parsed.Files[0]->Errors()[0].Text), path)};
   }
   return {parsed.Files[0]->Source(), nullptr};
+}
+
+namespace {
+
+bool IsTestOfSymbol(std::string_view function, const std::vector<std::string>& testNames) {
+  for (const std::string& name : testNames) {
+    if (!function.starts_with(name)) continue;
+    std::string_view number = function.substr(name.size());
+    if (std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; })) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::pair<std::string, Error> testFileWithoutTestsOf(const std::string& path,
+                                                     const std::vector<std::shared_ptr<model::Symbol>>& symbols,
+                                                     const ast::GoHelper& helper) {
+  auto parsed = helper.Parse({path});
+  if (parsed.Err) return {"", NewInternalError(parsed.Err, path)};
+  if (parsed.Files.size() != 1 || parsed.Files[0]->Root() == nullptr) {
+    return {"", NewInternalError(ErrMalformedData, path)};
+  }
+  const ast::File& file = *parsed.Files[0];
+  // Tests of other functions would be lost with a file that cannot be read.
+  if (!file.Errors().empty()) return {"", NewInternalError(NewError(file.Errors()[0].Text), path)};
+  std::vector<std::string> testNames;
+  for (const auto& symbol : symbols) {
+    if (symbol) testNames.push_back(unittest::testFunctionNameForSymbol(*symbol, unittest::kelvatrixTestNamePrefix, ""));
+  }
+  const std::string& source = file.Source();
+  std::string out;
+  std::int64_t done = 0;
+  for (const ast::Node* decl : file.Root()->Children(ast::Field::File_Decls)) {
+    if (!decl->Is(ast::NodeKind::FuncDecl) || decl->Child(ast::Field::FuncDecl_Recv) != nullptr) continue;
+    if (!IsTestOfSymbol(decl->Child(ast::Field::FuncDecl_Name)->Text(ast::Field::Ident_Name), testNames)) continue;
+    std::int64_t begin = decl->Pos;
+    if (const ast::Node* doc = file.CommentGroup(decl->Number(ast::Field::FuncDecl_Doc))) {
+      begin = std::min(begin, doc->Pos);
+    }
+    out.append(source, static_cast<std::size_t>(done), static_cast<std::size_t>(begin - done));
+    done = decl->End;
+  }
+  out.append(source, static_cast<std::size_t>(done), std::string::npos);
+  return {out, nullptr};
 }
 
 std::pair<std::string, Error> testFileForProjectFile(const model::Workspace& workspace,
@@ -148,6 +195,15 @@ GenerateUnitTestResult generate(const model::AnalyzeContext& context, const Anal
   }
   auto start = testFileForProject(workspace, *target.File, *helper);
   if (start.Err) return {{}, {}, start.Err};
+  if (start.IsKelvatrixTestFile && !model::Filter::Arguments(context.Filter.get()).empty() &&
+      IsExistingNonDirectory(start.Path)) {
+    // A filtered run keeps the tests of the functions it did not analyse.
+    std::vector<std::shared_ptr<model::Symbol>> symbols;
+    for (const auto& test : tests) symbols.push_back(test->Symbol);
+    auto [kept, err] = testFileWithoutTestsOf(start.Path, symbols, *helper);
+    if (err) return {{}, {}, err};
+    start.Source = std::move(kept);
+  }
 
   auto scope = m::Scope::NewScope();
   // Go's predeclared names resolve the types of every value; dependencies go to the
@@ -160,6 +216,7 @@ GenerateUnitTestResult generate(const model::AnalyzeContext& context, const Anal
       model::config::GetIfExists<model::UnitTestStyle>(Configuration(workspace), "TestGeneration.UnitTestStyle");
   auto made = unittest::NewTestStyler(start.Source, start.IsKelvatrixTestFile, generator, style.value, helper);
   if (made.Err) return {{}, {}, made.Err};
+  made.Styler->ReadPackageOf(start.Path);
 
   if (const auto& first = tests.front(); first->Symbol) {
     auto loaded = first->Symbol->LoadDependencies(workspace.CachePath, generator->Scope);

@@ -41,6 +41,13 @@ TestFileStart testFileForProject(const model::Workspace& workspace, const model:
 /// error with the path as data.
 std::pair<std::string, Error> testFileFromExistingFile(const std::string& path, const ast::GoHelper& helper);
 
+/// An existing generated test file without the test functions of the symbols (those
+/// named for a symbol, optionally followed by a test number), so that a filtered run
+/// replaces only the tests of what it analysed.
+std::pair<std::string, Error> testFileWithoutTestsOf(const std::string& path,
+                                                     const std::vector<std::shared_ptr<model::Symbol>>& symbols,
+                                                     const ast::GoHelper& helper);
+
 /// A new file holding only the package clause of the source file's package.
 std::pair<std::string, Error> testFileForProjectFile(const model::Workspace& workspace,
                                                      const model::ProjectFile& file);

@@ -14,6 +14,40 @@ const Ref<T>* lastOf(const List<Ref<T>>& list) {
 
 bool returns(const Node* n);
 
+// Whether a break inside `n` leaves the loop around it: one that no inner loop or
+// switch takes first.
+bool breaksOut(const Node* body) {
+  if (body == nullptr) return false;
+  bool found = false;
+  (void)const_cast<Node*>(body)->Walk(nullptr, false, [&](Scope*, Node& n) -> WalkAnswer {
+    if (found) return {false, nullptr};
+    switch (n.KindOf()) {
+      case NodeKind::StatementBranch:
+        found = static_cast<const StatementBranch&>(n).Kind == "break";
+        return {false, nullptr};
+      case NodeKind::StatementLoop:
+      case NodeKind::StatementSwitch:
+      case NodeKind::Function: return {false, nullptr};
+      default: return {true, nullptr};
+    }
+  });
+  return found;
+}
+
+// A loop without condition that nothing breaks out of never ends normally.
+bool loopNeverEnds(const StatementLoop& l) {
+  auto literal = As<Literal>(l.PreCondition);
+  bool unconditional = !l.PreCondition || (literal && literal->Value == "true");
+  return unconditional && !l.PostCondition && !breaksOut(l.Body.raw());
+}
+
+// A call of a function literal whose body only throws: how panic(...) is translated.
+bool alwaysThrows(const Call& c) {
+  auto f = As<Function>(c.Function);
+  const Ref<Statement>* last = f && f->Body ? lastOf(f->Body->List) : nullptr;
+  return last != nullptr && As<Throw>(*last);
+}
+
 bool blockReturns(const StatementBlock& b) {
   const Ref<Statement>* last = lastOf(b.List);
   return last != nullptr && returns(last->raw());
@@ -28,6 +62,8 @@ bool returns(const Node* n) {
       if (!s.Body || !returns(s.Body.raw())) return false;
       return !s.Else || returns(s.Else.raw());
     }
+    case NodeKind::StatementLoop: return loopNeverEnds(static_cast<const StatementLoop&>(*n));
+    case NodeKind::Call: return alwaysThrows(static_cast<const Call&>(*n));
     case NodeKind::StatementReturn:
     case NodeKind::Throw:
     case NodeKind::ExpressionPartialPath:

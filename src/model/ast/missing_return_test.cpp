@@ -10,7 +10,16 @@ namespace {
 Ref<StatementBlock> Block(std::vector<Ref<Statement>> l) { return MakeNode<StatementBlock>(List<Ref<Statement>>{std::move(l)}); }
 Ref<Statement> Ret() { return MakeNode<StatementReturn>(); }
 Ref<Statement> Call_() { return MakeNode<Call>(MakeNode<Identifier>("f"), std::nullopt, std::nullopt); }
-Ref<Statement> Loop() { return MakeNode<StatementLoop>(nullptr, Block({Ret()}), nullptr, nullptr); }
+Ref<Statement> Loop(Ref<Expression> condition, std::vector<Ref<Statement>> body) {
+  return MakeNode<StatementLoop>(std::move(condition), Block(std::move(body)), nullptr, nullptr);
+}
+Ref<Statement> Break() { return MakeNode<StatementBranch>("break"); }
+// How panic(e) is translated: a call of a literal whose body throws.
+Ref<Statement> PanicCall() {
+  auto f = MakeNode<Function>();
+  f->Body = Block({MakeNode<Throw>(MakeNode<Identifier>("e"))});
+  return MakeNode<Call>(f, std::nullopt, std::nullopt);
+}
 Ref<ClauseCase> Case(Ref<StatementBlock> body) { return MakeNode<ClauseCase>(std::nullopt, std::move(body)); }
 Ref<Statement> Switch(std::vector<Ref<ClauseCase>> cases) {
   return MakeNode<StatementSwitch>(nullptr, List<Ref<ClauseCase>>{std::move(cases)});
@@ -37,7 +46,15 @@ TEST(MissingReturn, WhichStatementsEndEveryPath) {
       {"if without body", MakeNode<StatementIf>(cond, nullptr, nullptr), false},
       {"if whose else does not return", MakeNode<StatementIf>(cond, Block({Ret()}), Block({Call_()})), false},
       {"if and else returning", MakeNode<StatementIf>(cond, Block({Ret()}), Block({Ret()})), true},
-      {"body ending in a loop", Block({Loop()}), false},
+      {"body ending in a loop with a condition", Block({Loop(cond, {Ret()})}), false},
+      // Go's terminating statements: a loop without condition nothing breaks out of,
+      // and a call of a function literal that throws (panic).
+      {"body ending in a loop without condition", Block({Loop(nullptr, {Call_()})}), true},
+      {"loop without condition that breaks", Block({Loop(nullptr, {MakeNode<StatementIf>(cond, Block({Break()}), nullptr)})}),
+       false},
+      {"loop whose inner loop and switch take the breaks",
+       Block({Loop(nullptr, {Loop(nullptr, {Break()}), Switch({Case(Block({Break()}))})})}), true},
+      {"panic", Block({PanicCall()}), true},
       {"assignment", Block({MakeNode<ExpressionBinary>("=", MakeNode<Identifier>("x"), cond)}), false},
       {"switch without clauses", Switch({}), false},
       {"switch whose clauses return or jump",

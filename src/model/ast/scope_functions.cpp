@@ -56,6 +56,10 @@ std::pair<Ref<ast::Package>, Error> Scope::PackageOfFunction(const Ref<ast::Func
   Ref<Node> n = Get(name);
   if (!n) return {nullptr, nullptr};
   if (auto p = As<ast::Package>(n)) return {p, nullptr};
+  // A local may shadow its own package's name (a parameter `calc` in package calc).
+  for (auto i = CurrentScopeLevel() - 1; i >= 0; --i) {
+    if (auto p = As<ast::Package>(GetFromLevel(name, i))) return {p, nullptr};
+  }
   return {nullptr, NewInternalError(ErrNotAPackage, std::vector<reflect::Any>{n, name})};
 }
 

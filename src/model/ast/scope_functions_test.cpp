@@ -140,6 +140,12 @@ TEST(ScopeStackTest, PackageOfFunction) {
   EXPECT_EQ(Named(rerr), ErrInvalidLocation);
   auto [wrapper, werr] = s.FileRangeInPackageOfFunction(Method("@@staticInitializerWrapper"), {});
   EXPECT_FALSE(werr);
+  // A parameter named like its own package hides it only from ordinary look-ups.
+  s.Push();
+  s.Add("q", Var("q", Int()));
+  auto [shadowed, serr] = s.PackageOfFunction(Method("q/f"));
+  EXPECT_EQ(shadowed, q);
+  EXPECT_FALSE(serr);
 }
 
 class LookupTest : public ::testing::Test {

@@ -151,7 +151,7 @@ std::vector<Range> ExpandFullyCoveredLines(const ast::location::Function& functi
     if (!partial.count(r.Start.Line)) r.Start.Column = 1;
     if (!partial.count(r.End.Line)) {
       auto line = static_cast<std::size_t>(r.End.Line);
-      if (line < function.Lines.size()) r.End.Column = static_cast<int64_t>(function.Lines[line]);
+      if (function.Lines && line < function.Lines->size()) r.End.Column = static_cast<int64_t>((*function.Lines)[line]);
     }
   }
   return covered;

@@ -113,7 +113,7 @@ TEST(CoverageCount, RealGoProfile) {
 TEST(CoverageAdapt, LeafTouchingCoveredRangeIsCovered) {
   ast::location::Function f;
   f.Location = Range{{1, 1}, {4, 2}};
-  f.Lines = {0, 20, 10, 10, 2};
+  f.Lines = std::make_shared<std::vector<Uint>>(std::vector<Uint>{0, 20, 10, 10, 2});
   f.Block = std::make_shared<ast::location::Statement>();
   f.Block->Location = Range{{1, 20}, {4, 2}};
   auto a = std::make_shared<ast::location::Statement>();

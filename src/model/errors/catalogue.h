@@ -148,6 +148,7 @@ namespace kelvatrix {
   X(ErrUnknownFieldOrMethod, "unknown field or method") \
   X(ErrUnknownFunction, "unknown function") \
   X(ErrUnknownGlobal, "unknown global") \
+  X(ErrUnknownGlobalValue, "unsupported read of a global variable of unknown value") \
   X(ErrUnknownIdentifier, "unknown identifier") \
   X(ErrUnknownImport, "unknown import") \
   X(ErrUnknownKind, "unknown kind") \
@@ -264,11 +265,12 @@ namespace kelvatrix {
   X(ErrUnsupportedTestFramework, "unsupported test framework") \
   X(ErrUnsupportedTestStyle, "unsupported unit test style") \
   X(ErrValidateFunctionNotFound, "validate function not found") \
-  /* General, data, files, projects and tools (30) */ \
+  /* General, data, files, projects and tools (31) */ \
   X(ErrArgumentIsNil, "argument cannot be null") \
   X(ErrCachePathIsEmpty, "cache path is empty") \
   X(ErrCannotBeNegative, "value cannot be negative") \
   X(ErrCannotLoadDependency, "cannot load dependency") \
+  X(ErrCheckFailed, "basic check failed") \
   X(ErrDuplicateEntry, "duplicate entry found") \
   X(ErrExactlyOneArgumentAllowed, "exactly one argument is required") \
   X(ErrExitStatusIsNotZero, "exit status is not zero") \
@@ -312,7 +314,9 @@ namespace kelvatrix {
   X(RuntimeExceptionMaxLoopDepthReached, "test generation stopped because the maximum loop depth was reached") \
   X(RuntimeExceptionMaxRecursionDepthReached, "test generation stopped because the maximum recursion depth was reached") \
   X(RuntimeExceptionMemoryOutOfBound, "memory error: out of bound pointer") \
+  X(RuntimeExceptionNegativeShiftAmount, "negative shift amount") \
   X(RuntimeExceptionNilDereference, "nil dereference") \
+  X(RuntimeExceptionNilMapAssignment, "assignment to entry in nil map") \
   X(RuntimeExceptionOverflowAddition, "overflow of addition") \
   X(RuntimeExceptionOverflowCast, "overflow of cast") \
   X(RuntimeExceptionOverflowDivision, "overflow of division") \

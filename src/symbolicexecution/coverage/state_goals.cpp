@@ -5,6 +5,7 @@
 #include "log/log.h"
 #include "mathutil/integers.h"
 #include "model/ast/expression_type.h"
+#include "model/ast/operator_kind.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -60,8 +61,28 @@ GoalsResult arithmetic(ast::Scope& scope, const ast::Ref<ast::ExpressionBinary>&
   return {kTrue, nullptr};
 }
 
-GoalsResult binary(ast::Scope& scope, const ast::Ref<ast::ExpressionBinary>& b) {
+// Marks a map index written by an assignment or increment, which panics on a nil map.
+Error markMapWrite(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Expression>& target) {
+  auto index = ast::As<ast::ExpressionIndex>(target);
+  if (!index) return nullptr;
+  auto [t, err] = ast::ResolveExpressionType(scope, index->Element);
+  if (err) return err;
+  if (t && ast::IsA<ast::TypeMap>(*t)) seeding.mapWrites.Set(index, true);
+  return nullptr;
+}
+
+GoalsResult binary(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::ExpressionBinary>& b) {
   const auto& op = b->Operator;
+  if (op == "=") {
+    if (Error err = markMapWrite(seeding, scope, b->X)) return {NodeCoverageFullyCovered, err};
+    return {kTrue, nullptr};
+  }
+  if (ast::IsShiftOperator(op)) {
+    // A negative count panics; its goal is the out-of-range one.
+    auto [negative, err] = ShiftCountMayBeNegative(scope, b->Y);
+    if (err) return {NodeCoverageFullyCovered, err};
+    return {negative ? goals(129) : kTrue, nullptr};
+  }
   if (op == "/") return division(scope, b);
   if (op == "mod" || op == "rem") return {goals(17), nullptr};
   if (op == "+" || op == "-" || op == "*") return arithmetic(scope, b);
@@ -72,11 +93,14 @@ GoalsResult binary(ast::Scope& scope, const ast::Ref<ast::ExpressionBinary>& b) 
   return {kTrue, nullptr};
 }
 
-GoalsResult unary(ast::Scope& scope, const ast::Ref<ast::ExpressionUnary>& u) {
+GoalsResult unary(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::ExpressionUnary>& u) {
   const auto& op = u->Operator;
   if (op == "!" || op == "is_nil") return {goals(3), nullptr};
   if (op == "*" || op == "addressOf" || op == "ensure_not_nil") return {goals(65), nullptr};
-  if (op == "x++" || op == "x--" || op == "++x" || op == "--x") return {goals(33), nullptr};
+  if (op == "x++" || op == "x--" || op == "++x" || op == "--x") {
+    if (Error err = markMapWrite(seeding, scope, u->X)) return {NodeCoverageFullyCovered, err};
+    return {goals(33), nullptr};
+  }
   if (op == "+" || op == "-") {
     auto [t, err] = ast::ExpressionPrimitiveType(scope, u->X);
     if (err) return {NodeCoverageFullyCovered, err};
@@ -86,7 +110,9 @@ GoalsResult unary(ast::Scope& scope, const ast::Ref<ast::ExpressionUnary>& u) {
   return {kTrue, nullptr};
 }
 
-GoalsResult index(ast::Scope& scope, const ast::Ref<ast::ExpressionIndex>& i) {
+GoalsResult index(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::ExpressionIndex>& i) {
+  // Writing into a nil map panics; a write has no missing-key side.
+  if (seeding.mapWrites.Contains(i.raw())) return {goals(65), nullptr};
   auto [t, err] = ast::ResolveExpressionType(scope, i->Element);
   if (err) return {NodeCoverageFullyCovered, err};
   if (auto a = ast::As<ast::TypeArray>(t)) {
@@ -116,15 +142,28 @@ std::string address(const ast::Node* node) { return IdentityText(node); }
 
 }  // namespace
 
+ast::Ref<ast::Expression> ShiftCountBeforeConversion(const ast::Ref<ast::Expression>& count) {
+  if (auto cast = ast::As<ast::ExpressionCast>(count); cast && cast->X) return cast->X;
+  return count;
+}
+
+std::pair<bool, Error> ShiftCountMayBeNegative(ast::Scope& scope, const ast::Ref<ast::Expression>& count) {
+  auto operand = ShiftCountBeforeConversion(count);
+  if (auto lit = ast::As<ast::Literal>(operand); lit && !lit->Value.starts_with("-")) return {false, nullptr};
+  auto [t, err] = ast::ExpressionPrimitiveType(scope, operand);
+  if (err) return {false, err};
+  return {t && t->IsIntegral() && !t->Unsigned, nullptr};
+}
+
 GoalsResult initialCoverageOfNode(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& node) {
   if (!node) return {kTrue, nullptr};
   if (node->IsFamily(ast::Family::Type)) {
     return {ast::IsA<ast::Function>(*node) ? kTrue : NodeCoverageFullyCovered, nullptr};
   }
   switch (node->KindOf()) {
-    case ast::NodeKind::ExpressionBinary: return binary(scope, ast::As<ast::ExpressionBinary>(node));
-    case ast::NodeKind::ExpressionUnary: return unary(scope, ast::As<ast::ExpressionUnary>(node));
-    case ast::NodeKind::ExpressionIndex: return index(scope, ast::As<ast::ExpressionIndex>(node));
+    case ast::NodeKind::ExpressionBinary: return binary(seeding, scope, ast::As<ast::ExpressionBinary>(node));
+    case ast::NodeKind::ExpressionUnary: return unary(seeding, scope, ast::As<ast::ExpressionUnary>(node));
+    case ast::NodeKind::ExpressionIndex: return index(seeding, scope, ast::As<ast::ExpressionIndex>(node));
     case ast::NodeKind::ExpressionInstanceOf: return {goals(3), nullptr};
     case ast::NodeKind::ExpressionSelect: return select(seeding, scope, ast::As<ast::ExpressionSelect>(node));
     case ast::NodeKind::ExpressionSlice: return {goals(129), nullptr};

@@ -10,11 +10,20 @@ namespace kelvatrix::symbolicexecution::coverage {
 
 /// What the goal rules read and write beside the state: the loop-coverage setting
 /// ("TestGeneration.LoopCoverage") and the selects that name a called function, which
-/// get only the goal true. The analysis keeps one per function.
+/// get only the goal true, and the map index expressions that are written (a nil
+/// map panics on them). The analysis keeps one per function.
 struct GoalSeeding {
   bool loopCoverage = false;
   NodeIdentityMap<bool> selectOfCall;
+  NodeIdentityMap<bool> mapWrites;
 };
+
+/// The operand whose sign a shift's count takes: a count converted to the left
+/// operand's type is checked before the conversion.
+model::ast::Ref<model::ast::Expression> ShiftCountBeforeConversion(const model::ast::Ref<model::ast::Expression>& count);
+/// Whether the count may be negative, so that the shift can panic: a signed integer
+/// that is no literal at or above zero.
+std::pair<bool, Error> ShiftCountMayBeNegative(model::ast::Scope& scope, const model::ast::Ref<model::ast::Expression>& count);
 
 struct GoalsResult {
   coverage::NodeCoverage goals = NodeCoverageFullyCovered;

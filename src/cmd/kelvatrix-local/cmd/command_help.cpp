@@ -1,6 +1,6 @@
 #include "cmd/kelvatrix-local/cmd/command_help.h"
 
-#include "cmd/kelvatrix-local/cmd/command_not_yet_implemented.h"
+#include "cmd/kelvatrix-local/cmd/command_without_options.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/parser.h"
 #include "cmd/standard_output.h"

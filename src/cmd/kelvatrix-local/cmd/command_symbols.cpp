@@ -43,6 +43,8 @@ std::string printSymbols(const std::map<std::string, std::shared_ptr<model::Anal
 
 Error commandSymbols::Execute(const std::vector<std::string>&) {
   return RunTracedCommand(*options, "symbols", [&]() -> Error {
+    // A missing project must not pass for one without functions.
+    if (Error err = CheckWorkspaceDirectory(WorkspaceFilterOptions.Workspace.WorkspacePath)) return err;
     auto [filters, parseErr] = model::ParseFilterArguments(WorkspaceFilterOptions.Filters);
     if (parseErr) return NewError(fmt::Sprintf("cannot parse filters: %s", parseErr->Text()));
     auto notifier = std::make_shared<model::notification::Notifier>();

@@ -1,6 +1,9 @@
 #include "cmd/kelvatrix-local/cmd/command_symbols.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "cmd/kelvatrix-local/cmd/commands_test.h"
 #include "cmd/kelvatrix-local/generate/refusing_engine_test.h"
@@ -84,9 +87,12 @@ const std::string kLines =
 TEST(CommandSymbols, PrintsFilesInPathOrderAndFunctionsInNameOrder) { EXPECT_EQ(printSymbols(Files()), kLines); }
 
 TEST(CommandSymbols, PrintsTheSourceFilesAndReportsProblems) {
+  // A relative workspace, which must exist.
+  const std::string dir = "symbols-test-" + std::to_string(::getpid()) + "/dir";
+  std::filesystem::create_directories(dir);
   for (const char* language : {"", "java"}) {
     auto engine = std::make_shared<SymbolsEngine>(nullptr);
-    std::vector<std::string> args{"symbols", "--workspace", "some/dir", "x.go"};
+    std::vector<std::string> args{"symbols", "--workspace", dir, "x.go"};
     if (*language) args.insert(args.end(), {"--language", language});
     testing::CommandRun run = RunCommand(args, [&](Command& root) { root.Symbols.analyzeEngine = engine; });
     ASSERT_EQ(run.Err, nullptr) << run.Err->Text();
@@ -94,11 +100,12 @@ TEST(CommandSymbols, PrintsTheSourceFilesAndReportsProblems) {
     EXPECT_EQ(run.Posts, (std::vector<std::string>{"/v5/telemetry/environment", "start",
                                                    "cli-problems-command-symbols", "end"}));
     EXPECT_EQ(run.Raw[1].Decode<api::model::TelemetryEvent>().Action, "symbols");
-    EXPECT_TRUE(engine->dataPath.starts_with("some/dir")) << engine->dataPath;  // not made absolute
+    EXPECT_TRUE(engine->dataPath.starts_with(dir)) << engine->dataPath;  // not made absolute
     EXPECT_TRUE(engine->disableFetching);
     EXPECT_EQ(engine->filterCount, 1u);
     EXPECT_EQ(engine->symbolType, generate::SymbolType::SymbolTypeSymbols);
   }
+  std::filesystem::remove_all(std::filesystem::path(dir).parent_path());
 }
 
 TEST(CommandSymbols, ReportsProblemsAlsoWhenTheDriverFails) {

@@ -11,6 +11,7 @@
 #include "cmd/kelvatrix-local/generate/analyze_engine.h"
 #include "executil/run.h"
 #include "fmt/sprintf.h"
+#include "language/java/execute/maven_clover_coverage.h"
 #include "language/ruby/execute/simplecov.h"
 #include "log/log.h"
 #include "model/errors/catalogue.h"
@@ -41,9 +42,9 @@ class RemoveOnExit {
   std::string path_;
 };
 
-ProjectCoverageResult MavenCloverCoverage(const std::string&) {
-  // The Java build tooling has not landed yet.
-  return {{}, "", NewInternalError(ErrNotImplemented, std::string("MavenCloverCoverage"))};
+ProjectCoverageResult MavenCloverCoverage(const std::string& projectPath) {
+  language::java::execute::MavenCloverCoverageResult r = language::java::execute::MavenCloverCoverage(projectPath);
+  return {std::move(r.Data), std::move(r.Output), r.Err};
 }
 
 ProjectCoverageResult SimpleCovCoverage(const std::string& projectPath) {
@@ -85,6 +86,8 @@ std::map<std::string, std::string> TestEnvironment(std::map<std::string, std::st
     environment.erase("GOPATH");
   } else {
     environment["GOPATH"] = projectPath;
+    // A current go reads a project without go.mod only in GOPATH mode.
+    environment["GO111MODULE"] = "off";
   }
   return environment;
 }

@@ -12,6 +12,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "osutils/files.h"
+#include "testsupport/source_dir.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 namespace {
@@ -211,11 +212,67 @@ TEST(CommandTest, JavaAndRubyLogTheirCoverage) {
   EXPECT_TRUE(ContainsError(ts.Err, ErrUnknownLanguage)) << ts.Err->Text();
 }
 
+// The real Maven and OpenClover's Maven plugin over a project that declares the
+// plugin, with the kept Maven repository.
+class CommandTestJava : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(osutils::testing::CopyTree(std::string(KVX_SOURCE_DIR) + "/tests/fixtures/java-execute/project",
+                                         project.Path()),
+              nullptr);
+    ASSERT_EQ(osutils::MakeDirectories(project / ".mvn", 0700), nullptr);
+    ASSERT_EQ(osutils::WriteFileAtomically(project / ".mvn/maven.config",
+                                           std::string("-Dmaven.repo.local=") + kvxMavenRepository() + "\n", 0600),
+              nullptr);
+    registry.RegisterAdapter(language::common::NewAdapter("Java", model::language::LanguageJava, ".java"));
+    engine->files = {project / "src/test/java/com/acme/FooTest.java"};
+  }
+
+  testing::CommandRun Test() {
+    return RunCommand({"test", "--language", "java", "--workspace", project.Path(), "--coverage-file", out / "c.json"},
+                      [&](Command& root) {
+                        root.Test.adapters = &registry;
+                        root.Test.analyzeEngine = engine;
+                      });
+  }
+
+  TemporaryDirectory project, out;
+  language::AdapterRegistry registry;
+  std::shared_ptr<FindingEngine> engine = std::make_shared<FindingEngine>();
+};
+
+TEST_F(CommandTestJava, LogsTheCoverageOfTheProjectsTests) {
+  testing::CommandRun run = Test();
+  ASSERT_EQ(run.Err, nullptr) << run.Err->Text();
+  EXPECT_NE(run.Log.find("BUILD SUCCESS"), std::string::npos) << run.Log;
+  EXPECT_NE(run.Log.find("Total coverage "), std::string::npos) << run.Log;
+  EXPECT_NE(osutils::ReadFile(out / "c.json").Bytes.find("com/acme/Foo.java:6:1"), std::string::npos);
+}
+
+TEST_F(CommandTestJava, FailingTestsStillGiveCoverage) {
+  ASSERT_EQ(osutils::WriteFileAtomically(project / "src/test/java/com/acme/FooFailingTest.java",
+                                         "package com.acme;\n"
+                                         "public class FooFailingTest {\n"
+                                         "\t@org.junit.Test\n"
+                                         "\tpublic void fails() {\n"
+                                         "\t\torg.junit.Assert.assertEquals(0, Foo.bar(-1));\n"
+                                         "\t}\n"
+                                         "}\n",
+                                         0644),
+            nullptr);
+  testing::CommandRun run = Test();
+  ASSERT_EQ(run.Err, nullptr) << run.Err->Text();
+  EXPECT_NE(run.Log.find("Tests run: 2, Failures: 1"), std::string::npos) << run.Log;
+  EXPECT_NE(run.Log.find("Total coverage "), std::string::npos) << run.Log;
+  EXPECT_NE(osutils::ReadFile(out / "c.json").Bytes.find("com/acme/Foo.java:6:1"), std::string::npos);
+}
+
 TEST(CommandTestEnvironment, SetsCgoAndGopathByGoMod) {
   TemporaryDirectory project;
   std::string dir = project.Path() + "/";
   auto env = TestEnvironment({{"GOPATH", "/x"}, {"CGO_ENABLED", "1"}, {"HOME", "/h"}}, dir);
-  EXPECT_EQ(env, (std::map<std::string, std::string>{{"CGO_ENABLED", "0"}, {"GOPATH", dir}, {"HOME", "/h"}}));
+  EXPECT_EQ(env, (std::map<std::string, std::string>{
+                     {"CGO_ENABLED", "0"}, {"GO111MODULE", "off"}, {"GOPATH", dir}, {"HOME", "/h"}}));
   ASSERT_EQ(osutils::WriteFileAtomically(project / "go.mod", "module m\n", 0644), nullptr);
   env = TestEnvironment({{"GOPATH", "/x"}}, dir);
   EXPECT_EQ(env, (std::map<std::string, std::string>{{"CGO_ENABLED", "0"}}));

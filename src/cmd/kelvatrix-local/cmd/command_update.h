@@ -1,7 +1,7 @@
 #pragma once
 // The `update` command. Installs the latest version of the program.
 
-#include "cmd/kelvatrix-local/cmd/command_not_yet_implemented.h"
+#include "cmd/kelvatrix-local/cmd/command_without_options.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 

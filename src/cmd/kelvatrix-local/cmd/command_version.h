@@ -1,7 +1,7 @@
 #pragma once
 // The `version` command. Prints the version and the environment.
 
-#include "cmd/kelvatrix-local/cmd/command_not_yet_implemented.h"
+#include "cmd/kelvatrix-local/cmd/command_without_options.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 

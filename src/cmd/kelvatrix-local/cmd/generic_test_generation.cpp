@@ -1,7 +1,5 @@
 #include "cmd/kelvatrix-local/cmd/generic_test_generation.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 #include "executil/os_error.h"
 #include "log/log.h"
 #include "cmd/kelvatrix-local/cmd/memory_limit.h"
+#include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "model/errors/internal_error.h"
 #include "model/test_generation.h"
 
@@ -80,17 +79,16 @@ Error commandGenericTestGeneration::ParseArgs(frame::Parser& p, const std::vecto
 
 Error commandGenericTestGeneration::Init(frame::Object*) {
   wantStructuredOutput = !GeneralOptions.Output.empty() && GeneralOptions.Output != "none";
+  // Standard output then carries the result alone, which a script can parse.
+  const std::string& output = GeneralOptions.Output;
+  if (options != nullptr && (output == "go" || output == "json")) options->FeedbackToStandardError = true;
   std::string& workspace = WorkspaceFilterOptions.Workspace.WorkspacePath;
   char resolved[PATH_MAX];
   if (::realpath(workspace.c_str(), resolved) == nullptr) {
     return NewInternalError(executil::NewOsError("lstat", workspace, errno), workspace);
   }
   workspace = resolved;
-  struct stat st {};
-  if (::stat(workspace.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    return NewInternalError(NewError("not a directory"), workspace);
-  }
-  return nullptr;
+  return CheckWorkspaceDirectory(workspace);
 }
 
 Error commandGenericTestGeneration::Close() {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "cmd/kelvatrix-local/language-server/server.h"
 #include "executil/os_error.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -75,8 +76,6 @@ std::shared_ptr<ServerStream> NewDescriptorStream(int readFd, int writeFd) {
                                             "fd " + std::to_string(writeFd));
 }
 
-NewServerResult NewServer(const LanguageServerOptions&) {
-  return {nullptr, NewInternalError(ErrNotImplemented, std::string("languageserver.NewServer"))};
-}
+NewServerResult NewServer(const LanguageServerOptions& options) { return language_server::NewServer(options); }
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

@@ -1,7 +1,8 @@
 #pragma once
 // What the `language-server` command needs of the language server: a byte stream to
-// serve over, the server's set-up, and `Wait` and `Close`. The server itself comes
-// with its own package; until then the command builds it through `NewServerFunc`.
+// serve over, the server's set-up, and `Wait` and `Close`. The server itself lives in
+// its own package (cmd/kelvatrix-local/language-server); tests build fakes through
+// `NewServerFunc`.
 
 #include <cstddef>
 #include <functional>
@@ -82,7 +83,7 @@ struct NewServerResult {
 };
 using NewServerFunc = std::function<NewServerResult(const LanguageServerOptions& options)>;
 
-/// The server of this build: not implemented until the language server lands.
+/// The language server of this build.
 NewServerResult NewServer(const LanguageServerOptions& options);
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "cmd/kelvatrix-local/cmd/root_command.h"
@@ -39,7 +40,15 @@ Error Command::Close() {
     logEnvironmentInformation();
   }
   closeTelemetry();
-  if (!FeatureFlags.DisableFeedbackMessage) (void)frame::WriteStandardOutput(FeedbackLine());
+  if (!FeatureFlags.DisableFeedbackMessage) {
+    (void)(FeedbackToStandardError ? frame::WriteStandardError(FeedbackLine())
+                                   : frame::WriteStandardOutput(FeedbackLine()));
+  }
+  if (memoryChecksOverLimit_.load() > 0) {
+    // The memory limit stopped an exploration; its tests are written now.
+    std::fflush(nullptr);
+    ::_exit(5);
+  }
   return nullptr;
 }
 

@@ -4,6 +4,7 @@
 // feedback line). Telemetry is `root_services.cpp`; the asset installation and the
 // update check are `root_assets.cpp`.
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -92,6 +93,10 @@ class Command : public frame::Object,
   /// The event from which every command derives its own.
   std::shared_ptr<api::model::TelemetryEvent> TelemetryEventRoot;
 
+  /// Set by a command whose standard output carries a machine-readable result, so
+  /// that the feedback line goes to standard error instead.
+  bool FeedbackToStandardError = false;
+
   /// What the watchdog measures; tests put a fixed size in.
   MemoryMeasure memoryMeasure = AllocatedHeapBytes;
 
@@ -111,7 +116,9 @@ class Command : public frame::Object,
   /// error "recovered panic" (null when nothing crashed).
   Error WithPanicReporter(const std::function<void()>& fn);
 
-  /// What the watchdog does when the limit is exceeded: report, log, exit with 5.
+  /// What the watchdog does when the limit is exceeded: report and log; stop the
+  /// exploration under way so that what was found is written and the run then ends
+  /// with 5 (`Close`), or exit with 5 at once when none is under way.
   void memoryLimitExceeded(Uint usedMiB, Uint limitMiB);
 
   /// Sets up the telemetry client, the environment record and the root event once;
@@ -130,6 +137,8 @@ class Command : public frame::Object,
   void closeTelemetry();
 
   int logFile_ = -1;
+  /// Checks that found the memory limit exceeded; after the first the run ends with 5.
+  std::atomic<int> memoryChecksOverLimit_{0};
 };
 
 /// The feedback request printed after every run.

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <random>
 #include <thread>
 
 #include "cmd/execute.h"
+#include "cmd/kelvatrix-local/generate/interrupt.h"
 #include "cmd/kelvatrix-local/generate/refusing_engine_test.h"
 #include "cmd/parser.h"
 #include "model/config/store.h"
@@ -70,6 +73,16 @@ TEST(RootCommandTest, SharePath) {
   ASSERT_NE(refused.Err, nullptr);
   EXPECT_NE(refused.Err->Text().find("must be owned by the current user and not writable by group or others"),
             std::string::npos);
+
+  // A relative path is taken from the working directory.
+  char cwd[PATH_MAX];
+  ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+  ASSERT_EQ(::chdir(tmp.Path().c_str()), 0);
+  auto relative = ValidateSharedPath("rel/./share/");
+  ASSERT_EQ(::chdir(cwd), 0);
+  ASSERT_EQ(relative.Err, nullptr);
+  EXPECT_EQ(relative.Path, tmp / "rel/share");
+  EXPECT_EQ(ModeOf(tmp / "rel/share"), 0700u);
 
   ASSERT_EQ(osutils::WriteFileAtomically(tmp / "file", "x", 0600), nullptr);
   auto belowFile = ValidateSharedPath(tmp / "file/share");
@@ -174,6 +187,30 @@ TEST(MemoryLimitDeathTest, ExceedingTheLimitEndsTheProcessWithFive) {
         std::_Exit(0);
       },
       ::testing::ExitedWithCode(5), "exceeded configured memory limit of 1MB with 7MB");
+}
+
+// During an exploration the limit stops it instead, so that what the run found is
+// written; the run still ends with 5.
+TEST(MemoryLimitDeathTest, DuringAnExplorationTheTestsAreWrittenBeforeTheEndWithFive) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  TemporaryDirectory tmp;
+  EXPECT_EXIT(
+      {
+        Command root;
+        root.memoryMeasure = [] { return uint64_t(7) * 1024 * 1024 + 5; };
+        auto parsed = frame::ParseArgs(frame::RootOf(root), {"kelvatrix", "--share-path", tmp.Path(), "--memory-limit",
+                                                             "1", "help"});
+        if (parsed.Err) std::_Exit(2);
+        task::ContextWithCancel exploration = generate::WithInterrupt(task::Background());
+        (void)root.Init(parsed.Subcommand);
+        if (!exploration.Ctx.Wait(std::chrono::seconds(5))) std::_Exit(3);
+        std::fprintf(stderr, "wrote the tests\n");
+        (void)root.Close();
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(5),
+      "exceeded configured memory limit of 1MB with 7MB.*Stopping the analysis and writing the tests found so far.*"
+      "wrote the tests");
 }
 
 }  // namespace

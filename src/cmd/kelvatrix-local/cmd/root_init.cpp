@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "cmd/kelvatrix-local/generate/interrupt.h"
 #include "executil/os_error.h"
 #include "log/log.h"
 #include "service-api/cmd/kelvatrix-api/model/environment.h"
@@ -22,10 +23,12 @@ Error Command::Init(frame::Object* subcommand) {
   if (!general.Debug && !general.Quiet && !general.Verbose) log::LevelInfo();
 
   if (!Options.LogPath.empty()) {
-    int fd = ::open(Options.LogPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    // Without blocking: a FIFO without a reader fails at once instead of holding the run.
+    int fd = ::open(Options.LogPath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
       return NewError("cannot create log file: " + executil::NewOsError("open", Options.LogPath, errno)->Text());
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     logFile_ = fd;
     log::SetOutput(std::make_shared<log::FileDescriptorWriter>(fd, Options.LogPath));
   }
@@ -46,10 +49,22 @@ Error Command::Init(frame::Object* subcommand) {
 }
 
 void Command::memoryLimitExceeded(Uint usedMiB, Uint limitMiB) {
-  Error err = NewError("exceeded configured memory limit of " + std::to_string(limitMiB) + "MB with " +
-                       std::to_string(usedMiB) + "MB");
-  sendErrorReport("cli-error-limit-memory", err);
-  log::Error(err->Text());
+  // Checks while the stopped exploration winds down and the tests are written.
+  constexpr int kChecksToWriteTests = 20;
+  int check = memoryChecksOverLimit_.fetch_add(1);
+  if (check == 0) {
+    Error err = NewError("exceeded configured memory limit of " + std::to_string(limitMiB) + "MB with " +
+                         std::to_string(usedMiB) + "MB");
+    sendErrorReport("cli-error-limit-memory", err);
+    log::Error(err->Text());
+    // Only the exploration under way ends; the tests of the others are still written.
+    if (generate::CancelExplorations()) {
+      log::Error("Stopping the analysis and writing the tests found so far");
+      return;
+    }
+  } else if (check < kChecksToWriteTests && usedMiB < 2 * limitMiB) {
+    return;
+  }
   std::fflush(nullptr);
   ::_exit(5);
 }

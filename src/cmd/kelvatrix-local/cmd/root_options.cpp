@@ -4,8 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "executil/os_error.h"
 #include "model/errors/internal_error.h"
@@ -77,6 +79,13 @@ const reflect::Type* Options::ReflectType() {
 
 ValidateSharedPathResult ValidateSharedPath(const std::string& path) {
   std::string dir = path;
+  if (!dir.empty() && dir[0] != '/') {
+    // The installed solver is looked up through PATH, which refuses relative entries.
+    char cwd[PATH_MAX];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return {"", NewInternalError(executil::NewOsError("getwd", "", errno), dir)};
+    dir = (std::filesystem::path(cwd) / dir).lexically_normal().string();
+    if (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  }
   if (dir.empty()) {
     ValidateSharedPathResult config = UserConfigDirectory();
     if (config.Err) return config;

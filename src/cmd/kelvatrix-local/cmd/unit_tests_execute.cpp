@@ -8,6 +8,7 @@
 #include "cmd/kelvatrix-local/cmd/notification_callback.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/kelvatrix-local/generate/analyze_engine.h"
+#include "cmd/kelvatrix-local/generate/interrupt.h"
 #include "cmd/kelvatrix-local/telemetry/telemetry.h"
 #include "cmd/standard_output.h"
 #include "fmt/sprintf.h"
@@ -65,6 +66,9 @@ Error commandUnitTests::Execute(const std::vector<std::string>&) {
       options->sendErrorReport("cli-command-unit-tests-results-error", printingErr);
       log::Error(printingErr);
     }
+    err = run.WriteErr;
+    // What was found is written, but the run did not do all it was asked to.
+    if (!err && generate::Interrupted()) err = NewError("the analysis was interrupted; the tests found until then are written");
     return nullptr;
   });
   if (crash) return err ? Error(NewCompoundError(crash, {}, err)) : crash;

@@ -1,5 +1,11 @@
 #include "cmd/kelvatrix-local/cmd/workspace_filter_options.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "executil/os_error.h"
+
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 
@@ -46,6 +52,13 @@ ParseLanguagesResult WorkspaceFilterOptions::ParseLanguages(const language::Adap
     result.Adapters.push_back(it->second);
   }
   return result;
+}
+
+Error CheckWorkspaceDirectory(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return NewInternalError(executil::NewOsError("stat", path, errno), path);
+  if (!S_ISDIR(st.st_mode)) return NewInternalError(NewError("not a directory"), path);
+  return nullptr;
 }
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

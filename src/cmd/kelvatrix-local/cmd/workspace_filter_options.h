@@ -37,4 +37,7 @@ struct WorkspaceFilterOptions {
   static const reflect::Type* ReflectType();
 };
 
+/// An internal error naming the path unless it is an existing directory.
+Error CheckWorkspaceDirectory(const std::string& path);
+
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

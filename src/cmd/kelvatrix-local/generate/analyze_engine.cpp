@@ -7,6 +7,7 @@
 
 #include "cmd/kelvatrix-local/generate/interrupt.h"
 #include "executil/os_error.h"
+#include "fmt/sprintf.h"
 #include "language/format_error.h"
 #include "language/test_file.h"
 #include "log/log.h"
@@ -146,7 +147,13 @@ UnitTestsResult AnalyzeEngineDefault::UnitTests(const model::Workspace& workspac
   UnitTestFilesResult files = gen.UpdateKelvatrixTestSuite(t.Maps.PerFile);
   if (files.Err) return {nullptr, {}, files.Err};
   model::SortUnitTestFileByOrder(files.Files);
-  return {gen.Result, std::move(files.Files), nullptr};
+  Error writeErr;
+  if (!files.Unwritten.empty()) {
+    std::string paths;
+    for (const std::string& path : files.Unwritten) paths += (paths.empty() ? "" : ", ") + path;
+    writeErr = NewError(fmt::Sprintf("could not write %d unit test files: %s", Int(files.Unwritten.size()), paths));
+  }
+  return {gen.Result, std::move(files.Files), nullptr, writeErr};
 }
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::generate

@@ -41,6 +41,9 @@ struct UnitTestsResult {
   std::shared_ptr<model::Result> Result;
   std::vector<std::shared_ptr<model::UnitTestFile>> Files;
   Error Err;
+  /// Set, with a result, when test files could not be written: the run's outcome
+  /// after its summary.
+  Error WriteErr;
 };
 
 /// "program entry point not found": `Run` needs exactly one entry point.

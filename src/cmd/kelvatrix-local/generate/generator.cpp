@@ -98,7 +98,10 @@ SymbolsResult Generator::Symbols(SymbolType symbolType) {
     if (symbols.Err) {
       if (symbols.Err->Text().find(ErrNotImplemented->Text()) != std::string::npos) {
         log::Infof("Unit test generation for %s are not supported with this version", adapter->Name());
-      } else if (Error err = addProblemToResults(AnalyzeContext->FeatureFlags, adapter.get(), *Result, symbols.Err)) {
+        continue;
+      }
+      translationFailed_ = true;
+      if (Error err = addProblemToResults(AnalyzeContext->FeatureFlags, adapter.get(), *Result, symbols.Err)) {
         out.Err = err;
         return out;
       }

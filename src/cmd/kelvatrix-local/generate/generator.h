@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,12 +79,17 @@ struct TestsResult {
 struct SymbolTestsResult {
   std::shared_ptr<symbolicexecution::types::Result> Result;
   AnalyzeTests Tests;
+  /// The engine failed; its error became the symbol's problem.
+  bool Failed = false;
   Error Err;
 };
 
 struct UnitTestFilesResult {
   std::vector<std::shared_ptr<model::UnitTestFile>> Files;
   Error Err;
+  /// Paths, relative to the workspace, of the files that could not be written; each
+  /// is also a problem of the run's result.
+  std::vector<std::string> Unwritten;
 };
 
 struct TestReviewFileResult {
@@ -116,7 +122,18 @@ class Generator {
 
   const language::AdapterRegistry& Registry() const;
 
+  /// Whether every function of the run was explored to the end: no interrupt, no
+  /// failed translation or exploration, none that ended without a test (a time-out
+  /// or a failing solver). Only then may an unfiltered run delete the generated
+  /// test files it did not rewrite.
+  bool ExploredToTheEnd() const { return !translationFailed_ && filesNotExploredToTheEnd_.empty(); }
+
  private:
+  bool translationFailed_ = false;
+  /// Source paths with a function not explored to the end; their test files keep the
+  /// tests of the functions that gave none now.
+  std::set<std::string> filesNotExploredToTheEnd_;
+
   UnitTestFilesResult update(const std::map<std::string, AnalyzeTests>& perFile, language::TestFileNamePattern pattern,
                              FileUpdatePolicy policy);
 };

@@ -5,12 +5,14 @@
 #include <functional>
 
 #include "cmd/kelvatrix-local/generate/generator.h"
+#include "cmd/kelvatrix-local/generate/interrupt.h"
 #include "cmd/kelvatrix-local/generate/workspace_files.h"
 #include "fmt/sprintf.h"
 #include "language/format_error.h"
 #include "log/log.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "model/test_generation.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::generate {
@@ -30,10 +32,11 @@ std::string AbsoluteOf(const std::string& workspacePath, const std::string& path
   return (fs::path(workspacePath) / path).lexically_normal().string();
 }
 
-// Writes the files of each source path; single failures are logged and skipped.
+// Writes the files of each source path; single failures are logged and skipped, and
+// the test files that could not be written are collected in `unwritten`.
 Error writeTestFiles(const std::string& workspacePath, std::map<std::string, bool>& existing,
                      const std::vector<std::string>& sourcePaths, FileUpdatePolicy policy, bool hideInternal,
-                     const Step& step) {
+                     const Step& step, std::vector<std::pair<std::string, Error>>& unwritten) {
   auto userForm = [&](const Error& err) { return language::FormatError(nullptr, err, hideInternal); };
   for (const std::string& source : sourcePaths) {
     StepResult r = step(source);
@@ -51,15 +54,17 @@ Error writeTestFiles(const std::string& workspacePath, std::map<std::string, boo
         log::Errorf("%s: cannot convert %s to a relative file path %s", source, absolute, relative.Err->Text());
         continue;
       }
-      if (auto it = existing.find(absolute); it != existing.end()) {
-        log::Infof("%s: updated unit test file %s", source, relative.Path);
-        it->second = false;
-      } else {
-        log::Infof("%s: generated unit test file %s", source, relative.Path);
-      }
+      auto found = existing.find(absolute);
+      // Never deleted afterwards, written or not.
+      if (found != existing.end()) found->second = false;
       WriteBelowResult written = WriteFileBelow(
           workspacePath, relative.Path, std::string_view(reinterpret_cast<const char*>(file->Data.data()), file->Data.size()));
-      if (!written.Err) continue;
+      if (!written.Err) {
+        log::Infof(found != existing.end() ? "%s: updated unit test file %s" : "%s: generated unit test file %s", source,
+                   relative.Path);
+        continue;
+      }
+      unwritten.emplace_back(relative.Path, written.Err);
       if (written.Directory) {
         const std::string directory = fs::path(absolute).parent_path().string();
         language::FormatErrorResult f = userForm(written.Err);
@@ -131,6 +136,10 @@ UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>&
     const std::string language = LanguageOfFirst(tests);
     language::AdapterRef adapter = registry.AdapterWithLanguage(model::language::Language(language));
     model::AnalyzeContext view = AnalyzeContext->ForLanguage(language);
+    if (filesNotExploredToTheEnd_.count(source) > 0) {
+      // As a run filtered to the file: the tests of the functions that gave none now stay.
+      view.Filter = std::make_shared<model::Filter>(std::vector<model::FilterArgument>{{nullptr, source, ""}});
+    }
     language::GenerateUnitTestResult generated = adapter->GenerateUnitTest(view, tests);
     Result->AddProblems(generated.Problems);
     if (generated.Err) {
@@ -149,9 +158,15 @@ UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>&
     return {generated.UnitTestFiles, nullptr};
   };
   const std::string workspacePath = AnalyzeContext->Workspace->Project->DataPath;
+  std::vector<std::pair<std::string, Error>> unwritten;
   if (Error err = writeTestFiles(workspacePath, existing.Files, sources, policy,
-                                 AnalyzeContext->FeatureFlags.HideSensitiveInformation, step)) {
+                                 AnalyzeContext->FeatureFlags.HideSensitiveInformation, step, unwritten)) {
     return {{}, err};
+  }
+  // Counted in the summary as errors, and in the command's outcome.
+  for (const auto& [path, err] : unwritten) {
+    Result->AddProblem(NewUserProblemWithErrorSeverity(err, path));
+    out.Unwritten.push_back(path);
   }
   return out;
 }
@@ -166,6 +181,11 @@ UnitTestFilesResult Generator::AppendTestFiles(const std::map<std::string, Analy
 
 UnitTestFilesResult Generator::UpdateKelvatrixTestSuite(const std::map<std::string, AnalyzeTests>& perFile) {
   bool unfiltered = model::Filter::Arguments(AnalyzeContext->Filter.get()).empty();
+  if (unfiltered && (!ExploredToTheEnd() || Interrupted())) {
+    // The tests of what was not explored to the end would be lost.
+    log::Info("Keeping the unit test files that were not rewritten, since not every function was explored to the end");
+    unfiltered = false;
+  }
   return update(perFile, language::TestFileNamePattern::TestFileNamePatternKelvatrix,
                 unfiltered ? FileUpdatePolicy::FileUpdatePolicyOverwriteAll
                            : FileUpdatePolicy::FileUpdatePolicyOverwriteUpdated);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include "cmd/kelvatrix-local/generate/analyze_engine.h"
 #include "cmd/kelvatrix-local/generate/generator_test_support.h"
@@ -57,6 +59,75 @@ TEST_F(DriverTest, StaleGeneratedFilesGoOnlyAfterAnUnfilteredRun) {
     EXPECT_EQ(logs->out.find("Deleting unit test file \\\"gone_kelvatrix_test.go") != std::string::npos, !filtered) << logs->out;
     EXPECT_TRUE(fs::exists(workspaceDir + "/a_kelvatrix_test.go")) << logs->out;
   }
+}
+
+// A failing solver, a time-out or an engine error must not pass for a source that
+// no longer gives tests; a function the engine skips does.
+TEST_F(DriverTest, StaleGeneratedFilesStayWhenAnExplorationWasCut) {
+  AddSymbol("a.go", "A");
+  AddSymbol("b.go", "B");
+  go->existing = {workspaceDir + "/gone_kelvatrix_test.go"};
+  using Outcome = std::optional<symbolicexecution::AnalyzeOutcome>;
+  struct Case {
+    const char* name;
+    std::function<Outcome()> second;
+    Error symbolsErr;
+    bool deleted;
+  };
+  const std::vector<Case> cases = {
+      {"skipped by the engine", [] { return Outcome(symbolicexecution::AnalyzeOutcome{}); }, nullptr, true},
+      {"explored without a test",
+       [] { return Outcome(symbolicexecution::AnalyzeOutcome{std::make_shared<symbolicexecution::types::Result>(), nullptr}); },
+       nullptr, false},
+      {"engine error", [] { return Outcome(symbolicexecution::AnalyzeOutcome{nullptr, NewError("solver crashed")}); },
+       nullptr, false},
+      {"translation failed", [] { return Outcome(); }, NewError("helper crashed"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("gone_kelvatrix_test.go", "old");
+    go->symbolsErr = c.symbolsErr;
+    onCall = [&](int call, const symbolicexecution::Context&) { return call % 2 == 0 ? c.second() : Outcome(); };
+    engineCalls = 0;
+    auto g = NewRun();
+    TestsResult t = Explore(*g);
+    ASSERT_EQ(t.Err, nullptr);
+    ASSERT_EQ(g->UpdateKelvatrixTestSuite(t.Maps.PerFile).Err, nullptr);
+    EXPECT_EQ(!fs::exists(workspaceDir + "/gone_kelvatrix_test.go"), c.deleted) << logs->out;
+    if (!c.deleted) EXPECT_EQ(Read(workspaceDir + "/gone_kelvatrix_test.go"), "old");
+  }
+}
+
+// A file size limit fails the write part way, as a full disk does.
+TEST_F(DriverTest, AFailedWriteKeepsTheOldFileWholeAndCountsAsAnError) {
+  AddSymbol("a.go", "A");
+  Write("a_kelvatrix_test.go", "old");
+  ::chmod((workspaceDir + "/a_kelvatrix_test.go").c_str(), 0640);
+  go->existing = {workspaceDir + "/a_kelvatrix_test.go"};
+  auto g = NewRun();
+  TestsResult t = Explore(*g);
+  struct rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  ::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 4;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  UnitTestFilesResult full = g->UpdateKelvatrixTestSuite(t.Maps.PerFile);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  ASSERT_EQ(full.Err, nullptr);
+  EXPECT_EQ(full.Unwritten, std::vector<std::string>{"a_kelvatrix_test.go"});
+  EXPECT_EQ(Read(workspaceDir + "/a_kelvatrix_test.go"), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(workspaceDir), fs::directory_iterator()), 2) << "a leftover";
+  EXPECT_FALSE(Has(logs->out, "updated unit test file")) << logs->out;
+  EXPECT_TRUE(Has(logs->out, "a.go: could not write unit test file to a_kelvatrix_test.go: ")) << logs->out;
+  ASSERT_EQ(g->Result->Problems.size(), 1u);
+
+  UnitTestFilesResult written = g->UpdateKelvatrixTestSuite(t.Maps.PerFile);
+  EXPECT_TRUE(written.Unwritten.empty());
+  EXPECT_EQ(Read(workspaceDir + "/a_kelvatrix_test.go"), "a.go:1\n");
+  struct stat st {};
+  ASSERT_EQ(::stat((workspaceDir + "/a_kelvatrix_test.go").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the replaced file's mode stays
 }
 
 TEST_F(DriverTest, PlantedLinksRedirectNoWriteAndNoDeletion) {
@@ -187,6 +258,7 @@ TEST_F(DriverTest, InterruptDuringTheThirdSymbolKeepsThreeSymbolsTests) {
   ASSERT_EQ(t.Err, nullptr);
   EXPECT_EQ(engineCalls, 3);
   EXPECT_EQ(t.Maps.PerFile["a.go"].size(), 3u);
+  EXPECT_FALSE(g->ExploredToTheEnd());
 
   EXPECT_EXIT(::raise(SIGINT), ::testing::ExitedWithCode(1), "Received termination signalExiting immediatelly");
 }

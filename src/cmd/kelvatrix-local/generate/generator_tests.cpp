@@ -46,13 +46,19 @@ TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
       task::ContextWithCancel ctx = WithInterrupt(task::Background());
       for (const auto& [path, file] : files) {
         for (const auto& symbol : file->Symbols) {
-          if (ctx.Ctx.IsDone()) break;
+          if (ctx.Ctx.IsDone()) {
+            filesNotExploredToTheEnd_.insert(path);
+            break;
+          }
           SymbolTestsResult r = SymbolicExecutionTestsForSymbol(ctx.Ctx, symbol);
           if (r.Err) {
             ctx.Cancel();
             out.Err = r.Err;
             return out;
           }
+          // An exploration that was cut or gave nothing says nothing about the tests
+          // the function would give; one the engine skipped (no result) does.
+          if (ctx.Ctx.IsDone() || r.Failed || (r.Result && r.Tests.empty())) filesNotExploredToTheEnd_.insert(path);
           append(symbol, path, r.Tests);
         }
       }
@@ -95,6 +101,7 @@ SymbolTestsResult Generator::SymbolicExecutionTestsForSymbol(const task::Context
 
   std::vector<Error> problems;
   if (outcome.Err) {
+    out.Failed = true;
     problems.push_back(outcome.Err);
   } else {
     problems = outcome.Result->Problems;

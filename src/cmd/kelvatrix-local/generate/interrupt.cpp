@@ -53,13 +53,15 @@ struct Watch {
   std::map<std::uint64_t, task::CancelFunc> pending;
   std::uint64_t next = 0;
 
-  void CancelAll() {
+  // Whether there was anything to cancel.
+  bool CancelAll() {
     std::map<std::uint64_t, task::CancelFunc> taken;
     {
       std::lock_guard<std::mutex> lock(mutex);
       taken.swap(pending);
     }
     for (auto& [id, cancel] : taken) cancel();
+    return !taken.empty();
   }
 };
 
@@ -92,6 +94,8 @@ Watch& TheWatch() {
 }  // namespace
 
 bool Interrupted() { return interrupts.load() > 0; }
+
+bool CancelExplorations() { return TheWatch().CancelAll(); }
 
 task::ContextWithCancel WithInterrupt(const task::Context& parent) {
   Watch& watch = TheWatch();

@@ -15,4 +15,8 @@ task::ContextWithCancel WithInterrupt(const task::Context& parent);
 /// Whether an interrupt has arrived since the watch was installed.
 bool Interrupted();
 
+/// Cancels the explorations under way, as a first interrupt does, so that what they
+/// found is written; false when none is under way.
+bool CancelExplorations();
+
 }  // namespace kelvatrix::cmd::kelvatrix_local::generate

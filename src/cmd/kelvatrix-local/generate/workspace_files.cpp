@@ -124,12 +124,31 @@ WriteBelowResult WriteFileBelow(const std::string& workspace, const std::string&
   OpenParentResult parent = OpenParent(workspace, relativePath, true);
   if (parent.Err) return {true, parent.Err};
   const std::string path = workspace + "/" + relativePath;
-  // Non-blocking, so a planted FIFO cannot hold the run; checked to be a regular file
-  // before anything is truncated.
-  Fd file(::openat(parent.Dir.get(), parent.Name.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
-                   0660));
-  if (!file.ok()) return {false, executil::NewOsError("open", path, errno)};
-  return {false, ReplaceContent(file.get(), path, content)};
+  mode_t mode = 0660;
+  struct stat st {};
+  if (::fstatat(parent.Dir.get(), parent.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (!S_ISREG(st.st_mode)) return {false, NewError("open " + path + ": not a regular file")};
+    mode = st.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return {false, executil::NewOsError("lstat", path, errno)};
+  }
+  // The old file stays whole until the new one is complete on disk: a full disk or an
+  // end of the process mid-write leaves it as it was.
+  const std::string temporary = "." + parent.Name + ".kelvatrix-" + std::to_string(::getpid()) + ".tmp";
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  Fd file(::openat(parent.Dir.get(), temporary.c_str(), flags, mode));
+  if (!file.ok() && errno == EEXIST && ::unlinkat(parent.Dir.get(), temporary.c_str(), 0) == 0) {
+    file = Fd(::openat(parent.Dir.get(), temporary.c_str(), flags, mode));  // left by an ended run
+  }
+  if (!file.ok()) return {false, executil::NewOsError("open", workspace + "/" + temporary, errno)};
+  Error err = ReplaceContent(file.get(), path, content);
+  if (!err && ::fchmod(file.get(), mode) != 0) err = executil::NewOsError("chmod", path, errno);
+  if (!err && ::fsync(file.get()) != 0) err = executil::NewOsError("sync", path, errno);
+  if (!err && ::renameat(parent.Dir.get(), temporary.c_str(), parent.Dir.get(), parent.Name.c_str()) != 0) {
+    err = executil::NewOsError("rename", path, errno);
+  }
+  if (err) ::unlinkat(parent.Dir.get(), temporary.c_str(), 0);
+  return {false, err};
 }
 
 StatBelowResult StatFileBelow(const std::string& workspace, const std::string& relativePath) {

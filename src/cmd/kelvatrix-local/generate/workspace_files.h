@@ -27,8 +27,9 @@ struct WriteBelowResult {
   Error Err;
 };
 /// Writes the content as the regular file `relativePath` below `workspace` (created
-/// with mode 0660), replacing the content of an existing regular file. A link or any
-/// other kind of file at the place is refused.
+/// with mode 0660), replacing an existing regular file, whose mode it keeps, only once
+/// the new content is complete on disk. A link or any other kind of file at the place
+/// is refused.
 WriteBelowResult WriteFileBelow(const std::string& workspace, const std::string& relativePath,
                                 std::string_view content);
 

@@ -3,6 +3,7 @@
 
 #include "language/golang/ast/predeclared.h"
 #include "language/golang/symbol/transpiler.h"
+#include "model/ast/predefined.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 
@@ -67,14 +68,30 @@ Handled<Ref<mast::Expression>> Transpiler::handleCallExpression(const goast::Nod
   return {c, nullptr};
 }
 
+bool Transpiler::isRuneToString(const goast::Node& call, const goast::Node& argument) const {
+  const goast::TypeTables* tables = types();
+  const goast::TypeRecord* result = typeOf(call);
+  const goast::TypeRecord* from = typeOf(argument);
+  auto underlying = [&](const goast::TypeRecord* t) {
+    return t && t->Kind == "named" && tables ? tables->Type(t->Underlying) : t;
+  };
+  result = underlying(result);
+  from = underlying(from);
+  if (!result || !from || result->Kind != "basic" || from->Kind != "basic") return false;
+  // go/types basic kinds: String 17; Int8..Int32 3..5, Uint8..Uint32 8..10, an untyped rune 21.
+  const Int k = from->BasicKind;
+  return result->BasicKind == 17 && ((k >= 3 && k <= 5) || (k >= 8 && k <= 10) || k == 21);
+}
+
 Handled<Ref<mast::Expression>> Transpiler::handleIdentifierCall(const goast::Node& call, const goast::Node& ident,
                                                                 bool& done) {
   const auto& args = call.Children(Field::CallExpr_Args);
   std::string name(ident.Text(Field::Ident_Name));
   auto range = location(&call);
   done = true;
-  // The four builtins are known by their names alone.
-  if (name == "len") {
+  // The four builtins, unless a declaration shadows their name.
+  const bool builtin = isPredeclared(ident);
+  if (name == "len" && builtin) {
     if (args.size() != 1) return {nullptr, nodeError(ErrExactlyOneArgumentAllowed, call)};
     auto x = handleExpression(args[0]);
     if (x.Err) return x;
@@ -84,7 +101,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleIdentifierCall(const goast::Nod
     cast->SetCompactFileRange(range);
     return {cast, nullptr};
   }
-  if (name == "make") {
+  if (name == "make" && builtin) {
     if (args.size() != 2) return {nullptr, nodeError(ErrUnsupportedAllocation, call)};
     auto type = handleType(args[0]);
     if (type.Err) return {nullptr, type.Err};
@@ -96,7 +113,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleIdentifierCall(const goast::Nod
     m->SetCompactFileRange(range);
     return {m, nullptr};
   }
-  if (name == "panic") {
+  if (name == "panic" && builtin) {
     if (args.size() != 1) return {nullptr, nodeError(ErrCallHasIncorrectAmountOfParameters, call)};
     auto x = handleExpression(args[0]);
     if (x.Err) return x;
@@ -113,7 +130,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleIdentifierCall(const goast::Nod
     c->Function = f;
     return {c, nullptr};
   }
-  if (name == "append") {
+  if (name == "append" && builtin) {
     if (args.size() < 2) return {nullptr, nodeError(ErrUnsupportedAppendArguments, call)};
     auto a = MakeNode<mast::Append>();
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -160,6 +177,18 @@ Handled<Ref<mast::Expression>> Transpiler::handleIdentifierCall(const goast::Nod
       auto reference = MakeNode<mast::TypeReference>();
       reference->Name = name;
       target = reference;
+    }
+    if (isRuneToString(call, *args[0])) {
+      // Go's string(r): the UTF-8 form of the code point, not a numeric cast.
+      auto code = MakeNode<mast::ExpressionCast>();
+      code->X = x.Node;
+      code->Type = mast::TypeCharacter32;
+      code->SetCompactFileRange(range);
+      auto convert = MakeNode<mast::ExpressionConvert>();
+      convert->X = code;
+      convert->Type = target;
+      convert->SetCompactFileRange(range);
+      return {convert, nullptr};
     }
     auto cast = MakeNode<mast::ExpressionCast>();
     cast->X = x.Node;

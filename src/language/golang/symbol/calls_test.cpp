@@ -42,6 +42,10 @@ TEST(GoCalls, Table) {
       {"func appendNothing(s []int) []int { return append(s) }", WithDump("wrong number of arguments passed to append", "CallExpr")},
       {"func conversions(x int) (int64, byte) { return int64(x), byte(x) }",
        "block([return([cast(x, primitive(int, 64, false)), cast(x, primitive(char, 8, true))])])"},
+      // Go's string of a rune or byte is the code point's UTF-8 form.
+      {"func runeText(r rune, b byte) (string, string) { return string(r), string(b) }",
+       "block([return([convert(cast(r, primitive(char, 32, false)), primitive(string, 22, false)), "
+       "convert(cast(b, primitive(char, 32, false)), primitive(string, 22, false))])])"},
       // The cast of a byte slice to a string is the model's to accept.
       {"func bytesToString(b []byte) string { return string(b) }", "unsupported type cast"},
       {"func named(x int) Celsius { return Celsius(x) }", "block([return([cast(x, reference(ca/Celsius))])])"},
@@ -98,15 +102,21 @@ TEST(GoCalls, VariableOfNamedFunctionTypeIsCalled) {
   EXPECT_FALSE(FindFunction(r.Result->Packages.at("nf"), "nf/Apply"));
 }
 
-// The builtins are known by their names, so functions of the package that take
-// those names are checked as the builtins are.
+// A function of the package named like a builtin shadows it: its calls are calls of
+// that function, as are calls of a local of such a name.
 TEST(GoCalls, OwnFunctionsNamedLikeBuiltins) {
   std::vector<BodyCase> cases = {
-      {"func lenTwo() int { return len(1, 2) }", WithDump("exactly one argument is required", "CallExpr")},
-      {"func makeOne() int { return make(1) }", WithDump("unsupported allocation", "CallExpr")},
-      {"func panicNone() { panic() }", "call has incorrect amount of parameters"},
-      {"func appendOne(s []int) []int { return append(s) }",
-       WithDump("wrong number of arguments passed to append", "CallExpr")},
+      {"func lenTwo() int { return len(1, 2) }", "block([return([call(sh/len, [1, 2])])])"},
+      {"func makeOne() int { return make(1) }", "block([return([call(sh/make, [1])])])"},
+      {"func panicNone() { panic() }", "block([call(sh/panic, [])])"},
+      {"func appendOne(s []int) []int { return append(s) }", "block([return([call(sh/append, [s])])])"},
+      {"func localLen(s string) int {\n\tcount := func(x string) int { return 3 }\n\t{\n\t\tlen := count\n"
+       "\t\treturn len(s)\n\t}\n}",
+       "block([declaration([count], [function(<nil>, , [variable(x, primitive(string, 22, false))], "
+       "[variable(, reference(int))], <nil>)], [function(<nil>, , [variable(x, primitive(string, 22, false))], "
+       "[variable(, reference(int))], block([return([3])]))], ModifierNone), block([declaration([len], "
+       "[function(<nil>, , [variable(x, primitive(string, 22, false))], [variable(, reference(int))], <nil>)], "
+       "[count], ModifierNone), return([call(len, [s])])])])"},
   };
   ExpectBodies("sh", "func len(a, b int) int { return a + b }\n\nfunc make(x int) int { return x }\n\n"
                "func panic() {}\n\nfunc append(s []int) []int { return s }\n", cases);

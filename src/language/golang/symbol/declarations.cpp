@@ -249,6 +249,11 @@ Handled<std::vector<Ref<mast::Declaration>>> Transpiler::handleGenDecl(const goa
       v->Modifier = mast::ModifierStatic | (isExported(goName) ? mast::ModifierVisibilityPublic
                                                                  : mast::ModifierVisibilityPackagePrivate);
       v->SetCompactFileRange(location(&decl));
+      // The value a package variable has when a test calls a function is what the
+      // package's initialization (which is not translated) and earlier calls left,
+      // and written tests never set it: it is unknown, never the zero value or an
+      // input the solver picks.
+      v->DefaultValue = MakeNode<mast::Unsupported>();
       if (Error e = addGlobal(v->Name, v, decl)) return {{}, e};
       out.push_back(v);
     }

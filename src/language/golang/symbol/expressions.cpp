@@ -6,6 +6,7 @@
 #include "language/golang/ast/predeclared.h"
 #include "language/golang/symbol/binary_operators.h"
 #include "language/golang/symbol/transpiler.h"
+#include "model/ast/type_relations.h"
 #include "mathutil/floats.h"
 #include "mathutil/go_int.h"
 #include "model/ast/predefined.h"
@@ -207,8 +208,10 @@ Handled<Ref<mast::Expression>> Transpiler::handleBasicLiteral(const goast::Node&
 Handled<Ref<mast::Expression>> Transpiler::handleIdentifier(const goast::Node& ident) {
   std::string name(ident.Text(Field::Ident_Name));
   auto range = location(&ident);
-  if (name == "nil") return {withRange(MakeNode<mast::Nil>(), range), nullptr};
-  if (name == "true" || name == "false") {
+  // A declaration may shadow these names (a parameter `true`): then it is the one meant.
+  const bool predeclared = isPredeclared(ident);
+  if (name == "nil" && predeclared) return {withRange(MakeNode<mast::Nil>(), range), nullptr};
+  if ((name == "true" || name == "false") && predeclared) {
     if (!range.IsValid()) return {name == "true" ? mast::DefaultConstantTrue() : mast::DefaultConstantFalse(), nullptr};
     return {withRange(literal(mast::TypeBoolean, name), range), nullptr};
   }
@@ -230,6 +233,15 @@ Handled<Ref<mast::Expression>> Transpiler::handleIdentifier(const goast::Node& i
 }
 
 Handled<Ref<mast::Expression>> Transpiler::handleBinaryExpression(const goast::Node& expr) {
+  std::string_view token = expr.Text(Field::BinaryExpr_Op);
+  if ((token == "<<" || token == ">>") && expr.Facts && expr.Facts->Value) {
+    // A shift of constants is the constant the type checker computed; as an untyped
+    // literal it takes the type of its context, as Go gives it.
+    const goast::TypeRecord* type = typeOf(expr);
+    if (type && type->Kind == "basic" && (type->Info & kBasicIsInteger) != 0) {
+      return {withRange(literal(mast::TypeInteger, *expr.Facts->Value), location(&expr)), nullptr};
+    }
+  }
   auto x = handleExpression(expr.Child(Field::BinaryExpr_X));
   if (x.Err) return x;
   auto y = handleExpression(expr.Child(Field::BinaryExpr_Y));
@@ -255,6 +267,15 @@ Handled<Ref<mast::Expression>> Transpiler::handleBinaryExpression(const goast::N
   const goast::TypeTables* tables = types();
   const goast::Node* left = expr.Child(Field::BinaryExpr_X);
   const goast::TypeRecord* leftType = tables && left->Facts ? tables->Type(left->Facts->Type) : nullptr;
+  // An untyped constant shifted by a variable count takes the type its context gives
+  // it (uint64 in x&(1<<i) for a uint64 x), which the type checker records.
+  if (auto constant = mast::As<mast::Literal>(b->X); constant && left->Facts && left->Facts->Value && leftType &&
+                                                      leftType->Kind == "basic" && !leftType->Untyped) {
+    const auto& table = goast::GoPrimitiveTypeToSymbolicType();
+    if (auto typed = table.find(leftType->Name); typed != table.end()) {
+      if (Error e = mast::SetLiteralTypes(Scope(), b->X, typed->second)) return {nullptr, nodeError(e, expr)};
+    }
+  }
   bool integer = leftType && leftType->Kind == "basic" && (leftType->Info & kBasicIsInteger) != 0;
   if (op == ">>") {
     if (!integer) return {nullptr, nodeError(ErrUnsupportedType, expr)};

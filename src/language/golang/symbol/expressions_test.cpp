@@ -28,6 +28,13 @@ func (e *E) Error() string { return "" }
 // Composite, function, index, slice and star expressions of one package.
 TEST(GoExpressions, Table) {
   std::vector<BodyCase> cases = {
+      // Parameters named like predeclared constants are those parameters.
+      {"func shadowed(true, nil int) bool { return true == nil }", "block([return([==(true, nil)])])"},
+      // A shift of constants is the constant value, typed by its context.
+      {"func constantShift(n int) bool { return n > 1<<3 }", "block([return([>(n, 8)])])"},
+      // An untyped constant shifted by a variable takes the type of its context.
+      {"func bit(x uint64, i uint) bool { return x&(1<<i) != 0 }",
+       "block([return([!=(&(x, <<(1, cast(i, primitive(int, 64, true)))), 0)])])"},
       {"func point() Point { return Point{X: 1, Y: 2} }",
        "block([return([composite(reference(ex/Point), [fieldvalue(X, 1), fieldvalue(Y, 2)])])])"},
       {"func positional() Point { return Point{1, 2} }",

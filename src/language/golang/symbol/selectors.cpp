@@ -38,6 +38,13 @@ const goast::TypeRecord* Transpiler::typeOf(const goast::Node& expr) const {
   return object ? tables->Type(object->Type) : nullptr;
 }
 
+bool Transpiler::isPredeclared(const goast::Node& ident) const {
+  const goast::TypeTables* tables = types();
+  if (tables == nullptr || !ident.Facts) return true;
+  const goast::ObjectRecord* object = tables->Object(ident.Facts->Use >= 0 ? ident.Facts->Use : ident.Facts->Def);
+  return object == nullptr || object->Pkg.empty();
+}
+
 std::string Transpiler::qualifiedTypeName(const goast::TypeRecord& named) const {
   const goast::TypeTables* tables = types();
   const goast::TypeRecord* origin = named.Origin >= 0 && tables ? tables->Type(named.Origin) : nullptr;

@@ -91,6 +91,19 @@ TEST(GoStatements, Table) {
        "[variable(_kelvatrixT1, reference(int))], <nil>)], [function(<nil>, , [variable(_, reference(int)), "
        "variable(_kelvatrixT0, reference(int))], [variable(_kelvatrixT1, reference(int))], block([return([1])]))], "
        "ModifierNone), return([call(f, [1, 2])])])"},
+      // Go's terminating statements end a function without a return: a loop without
+      // condition that nothing breaks out of, a panic, a switch whose every clause
+      // terminates.
+      {"func untilFound(x int) int {\n\tfor {\n\t\tif x == 12345678 {\n\t\t\treturn x\n\t\t}\n\t\tx = x*3 + 1\n\t}\n}",
+       "block([loop(<nil>, block([if(==(x, 12345678), block([return([x])]), <nil>), =(x, +(*(x, 3), 1))]), <nil>, <nil>)])"},
+      {"func innerBreak(x int) int {\n\tfor {\n\t\tfor {\n\t\t\tbreak\n\t\t}\n\t\tswitch {\n\t\tdefault:\n\t\t\tbreak\n"
+       "\t\t}\n\t\tif x > 0 {\n\t\t\treturn x\n\t\t}\n\t}\n}",
+       "block([loop(<nil>, block([loop(<nil>, block([branch(break)]), <nil>, <nil>), "
+       "switch([case([], block([branch(break)]))]), if(>(x, 0), block([return([x])]), <nil>)]), <nil>, <nil>)])"},
+      {"func mustPositive(x int) int {\n\tif x > 0 {\n\t\treturn x\n\t}\n\tpanic(\"negative\")\n}",
+       "block([if(>(x, 0), block([return([x])]), <nil>), call(function(<nil>, , [], [], block([throw(\"negative\")])), [])])"},
+      {"func sign(x int) int {\n\tswitch {\n\tcase x > 0:\n\t\treturn 1\n\tdefault:\n\t\treturn 0\n\t}\n}",
+       "block([switch([case([>(x, 0)], block([return([1])])), case([], block([return([0])]))])])"},
   };
   ExpectBodies("st", "", cases);
 }

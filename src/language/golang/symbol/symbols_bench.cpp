@@ -1,10 +1,19 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "language/golang/ast/parse_paths_with_types.h"
 #include "language/golang/symbol/translation_test_support.h"
 
 namespace kelvatrix::language::golang::symbol {
 namespace {
+
+// The package p of the source, loaded once with the build tree's Go helper.
+goast::LoadingResult LoadPackage(const testing::TemporaryDirectory& gopath, const std::string& source) {
+  gopath.Write("src/p/p.go", source);
+  goast::SetDefaultGoHelper(std::make_shared<const goast::GoHelper>(KVX_GOHELPER_PATH, std::chrono::seconds(120)));
+  return goast::ParsePathsWithTypes(goast::DefaultBuildContext(gopath.Path()), {gopath.Path()},
+                                    ParserOptionIgnoreTestFiles);
+}
 
 // The translation alone (loaded once): signatures, bodies, type inference,
 // verification and folding of a package of 200 functions with branches.
@@ -16,10 +25,7 @@ void BM_TranslateLoadedPackage(benchmark::State& state) {
     src += "\nfunc F" + n + "(x, y int) int {\n\tif z := x + " + n + "; z < y {\n\t\treturn z * 2\n\t} else if x > y {\n"
            "\t\treturn -x\n\t}\n\tx = x << 3\n\treturn x + y\n}\n";
   }
-  gopath.Write("src/p/p.go", src);
-  goast::SetDefaultGoHelper(std::make_shared<const goast::GoHelper>(KVX_GOHELPER_PATH, std::chrono::seconds(120)));
-  auto loaded = goast::ParsePathsWithTypes(goast::DefaultBuildContext(gopath.Path()), {gopath.Path()},
-                                           ParserOptionIgnoreTestFiles);
+  auto loaded = LoadPackage(gopath, src);
   if (!loaded.Program) {
     state.SkipWithError("no program");
     return;
@@ -38,6 +44,44 @@ void BM_TranslateLoadedPackage(benchmark::State& state) {
   state.counters["functions"] = static_cast<double>(functions);
 }
 BENCHMARK(BM_TranslateLoadedPackage)->Unit(benchmark::kMillisecond);
+
+uint64_t HeapBytes() {
+  struct mallinfo2 info = ::mallinfo2();
+  return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
+}
+
+// The heap that the symbols of one file of n small functions hold, in their bodies,
+// coverage structures and line tables: linear in n ("KiBPerFunction" stays flat),
+// since the functions share their file's line table.
+void BM_SymbolsMemoryOfOneFile(benchmark::State& state) {
+  const auto n = static_cast<int>(state.range(0));
+  testing::TemporaryDirectory gopath, cache;
+  std::string src = "package p\n";
+  for (int i = 0; i < n; ++i) {
+    std::string k = std::to_string(i);
+    src += "\nfunc F" + k + "(a int) int {\n\tif a > " + k + " {\n\t\treturn 1\n\t}\n\treturn 2\n}\n";
+  }
+  auto loaded = LoadPackage(gopath, src);
+  if (!loaded.Program) {
+    state.SkipWithError("no program");
+    return;
+  }
+  auto context = testing::ContextFor(gopath.Path(), cache.Path());
+  auto tc = TranspilationContextForSymbols(context);
+  double held = 0;
+  for (auto _ : state) {
+    uint64_t before = HeapBytes();
+    auto r = SymbolsWithLoader(&tc, true, [&](Transpiler&) -> Loader { return [&] { return loaded; }; });
+    if (r.Err || !r.Result) {
+      state.SkipWithError(r.Err ? r.Err->Text().c_str() : "no result");
+      return;
+    }
+    held = static_cast<double>(HeapBytes() - before);
+  }
+  state.counters["MiB"] = held / (1024 * 1024);
+  state.counters["KiBPerFunction"] = held / 1024 / n;
+}
+BENCHMARK(BM_SymbolsMemoryOfOneFile)->Arg(1000)->Arg(2000)->Arg(4000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 }  // namespace kelvatrix::language::golang::symbol

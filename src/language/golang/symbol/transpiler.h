@@ -167,6 +167,13 @@ class Transpiler {
   /// The type checker's type of an expression, for an identifier without one the
   /// type of its object; null when it has none.
   const goast::TypeRecord* typeOf(const goast::Node& expr) const;
+  /// Whether a conversion call turns an integer of at most 32 bits (a rune, a byte)
+  /// into a string, which Go does as the code point's UTF-8 form.
+  bool isRuneToString(const goast::Node& call, const goast::Node& argument) const;
+  /// Whether an identifier names Go's predeclared object of its name (`true`, `nil`,
+  /// `len`, `int`): the object the type checker resolved has no package. Without
+  /// type facts the name alone decides.
+  bool isPredeclared(const goast::Node& ident) const;
   /// The symbol path of a Go named type (of its generic origin for an instance).
   std::string qualifiedTypeName(const goast::TypeRecord& named) const;
 

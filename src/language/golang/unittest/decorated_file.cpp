@@ -101,11 +101,12 @@ void DecoratedFile::AppendStatement(FunctionID id, Statement statement) {
   functions_[id].Added.push_back(std::move(statement));
 }
 
-void DecoratedFile::AddImportIfNecessary(const std::string& path) {
+void DecoratedFile::AddImportIfNecessary(const std::string& path, const std::string& name) {
   std::string quoted = strconv::Quote(path);
   if (std::find(existingImports_.begin(), existingImports_.end(), quoted) != existingImports_.end()) return;
-  if (std::find(addedImports_.begin(), addedImports_.end(), quoted) != addedImports_.end()) return;
-  addedImports_.push_back(std::move(quoted));
+  std::string spec = name.empty() ? quoted : name + " " + quoted;
+  if (std::find(addedImports_.begin(), addedImports_.end(), spec) != addedImports_.end()) return;
+  addedImports_.push_back(std::move(spec));
 }
 
 std::string DecoratedFile::Text() const {

@@ -57,7 +57,7 @@ class DecoratedFile {
 
   /// Imports the path unless an import spec holds the same literal text. The path is
   /// written with Go quoting, so no path can break out of its literal.
-  void AddImportIfNecessary(const std::string& path);
+  void AddImportIfNecessary(const std::string& path, const std::string& name = "");
 
   /// The text with everything added spliced in (not yet formatted).
   std::string Text() const;

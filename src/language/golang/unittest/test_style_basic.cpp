@@ -61,8 +61,7 @@ std::string variableNamerBasic::numbered(const std::string& prefix, std::size_t 
 }
 
 std::string testStyleBasic::testFunctionName(const model::AnalyzeTest& test) const {
-  std::string name =
-      testFunctionNameForSymbol(*symbol, namePrefix(), test.Test ? std::to_string(test.Test->ID) : "");
+  std::string name = testFunctionNameOf(test.Test ? std::to_string(test.Test->ID) : "");
   if (!testFile.DeclaresName(name)) return name;
   for (int n = 2;; ++n) {
     std::string candidate = name + "_" + std::to_string(n);
@@ -75,7 +74,7 @@ Error testStyleBasic::AddTest(const std::shared_ptr<model::AnalyzeTest>& test) {
   if (test->Symbol != symbol) namer = std::make_unique<variableNamerBasic>(test->Symbol);
   symbol = test->Symbol;
   std::string name = testFunctionName(*test);
-  auto function = testFile.AddFunction(name, "func " + name + "(t *testing.T) {");
+  auto function = testFile.AddFunction(name, testFunctionHeader(name));
   addedTestFunctions.push_back(function);
   if (!test->Test) return nullptr;
   return addTest(function, *test);
@@ -164,7 +163,7 @@ Error testStyleBasic::addTest(DecoratedFile::FunctionID function, const model::A
         std::string name = m::FunctionName(path);
         std::string expected = namer->GlobalNameExpected(name);
         append(expected + " := " + e.Expr.Text, true);
-        append("assert.Equal(t, " + expected + ", " + name + ")", true);
+        append(assertName + ".Equal(t, " + expected + ", " + name + ")", true);
         generator->UsedPackages.insert(kAssertPackage);
       }
     }

@@ -82,17 +82,17 @@ bool IsIdent(const ast::Node* n, std::string_view name) {
   return n != nullptr && n->Is(NodeKind::Ident) && n->Text(Field::Ident_Name) == name;
 }
 
-// *testing.T
-bool IsTestingT(const ast::Node* type) {
+// *testing.T, with the name "testing" is imported under.
+bool IsTestingT(const ast::Node* type, std::string_view testing) {
   if (type == nullptr || !type->Is(NodeKind::StarExpr)) return false;
   const ast::Node* sel = type->Child(Field::StarExpr_X);
-  return sel != nullptr && sel->Is(NodeKind::SelectorExpr) && IsIdent(sel->Child(Field::SelectorExpr_X), "testing") &&
+  return sel != nullptr && sel->Is(NodeKind::SelectorExpr) && IsIdent(sel->Child(Field::SelectorExpr_X), testing) &&
          IsIdent(sel->Child(Field::SelectorExpr_Sel), "T");
 }
 
 }  // namespace
 
-std::optional<ValidateType> findValidateFunctionLiteral(const ast::Node& block) {
+std::optional<ValidateType> findValidateFunctionLiteral(const ast::Node& block, std::string_view testing) {
   for (const ast::Node* s : block.Children(Field::BlockStmt_List)) {
     if (!s->Is(NodeKind::AssignStmt) || s->Text(Field::AssignStmt_Tok) != ":=") continue;
     const auto& lhs = s->Children(Field::AssignStmt_Lhs);
@@ -102,7 +102,7 @@ std::optional<ValidateType> findValidateFunctionLiteral(const ast::Node& block) 
     const ast::Node* params = type ? type->Child(Field::FuncType_Params) : nullptr;
     if (params == nullptr) continue;
     const auto& fields = params->Children(Field::FieldList_List);
-    if (fields.size() != 2 || !IsTestingT(fields[0]->Child(Field::Field_Type))) continue;
+    if (fields.size() != 2 || !IsTestingT(fields[0]->Child(Field::Field_Type), testing)) continue;
     const ast::Node* second = fields[1]->Child(Field::Field_Type);
     if (second != nullptr && second->Is(NodeKind::StarExpr)) {
       const ast::Node* x = second->Child(Field::StarExpr_X);
@@ -132,7 +132,7 @@ std::vector<const ast::Node*> findLastValidateCalls(const ast::Node& block, std:
 }
 
 std::string testStyleTableDrivenKelvatrix::testFunctionName() const {
-  return testFunctionNameForSymbol(*symbol, namePrefix(), "");
+  return testFunctionNameOf("");
 }
 
 testStyleTableDrivenKelvatrix::SetSymbolResult testStyleTableDrivenKelvatrix::setSymbol(
@@ -155,7 +155,7 @@ Error testStyleTableDrivenKelvatrix::findTestFunction() {
   if (!found) return nullptr;
   std::optional<ValidateType> type;
   if (const ast::Node* existing = testFile.At(*found).Existing) {
-    type = findValidateFunctionLiteral(*existing->Child(Field::FuncDecl_Body));
+    type = findValidateFunctionLiteral(*existing->Child(Field::FuncDecl_Body), testingName);
   } else if (auto made = madeFunctions.find(*found); made != madeFunctions.end()) {
     type = made->second;
   }
@@ -229,9 +229,10 @@ DecoratedFile::FunctionID testStyleTableDrivenKelvatrix::testSkeleton() {
   } else {
     subtest = testingFunctionBodyForTestCase();
   }
-  auto id = testFile.AddFunction(name, "func " + name + "(t *testing.T) {");
+  auto id = testFile.AddFunction(name, testFunctionHeader(name));
   testFile.AppendStatement(id, {"type testCase struct {\nName string" + fields + "\n}"});
-  testFile.AppendStatement(id, {"validate := func(t *testing.T, tc *testCase) {\nt.Run(tc.Name, func(t *testing.T) {\n" +
+  const std::string t = "t *" + testingName + ".T";
+  testFile.AppendStatement(id, {"validate := func(" + t + ", tc *testCase) {\nt.Run(tc.Name, func(" + t + ") {\n" +
                                     subtest + "\n})\n}",
                                 Space::EmptyLine});
   if (!err) madeFunctions[id] = {"testCase", true};

@@ -64,7 +64,7 @@ struct ValidateType {
   std::string Name;
   bool IsPointer = false;
 };
-std::optional<ValidateType> findValidateFunctionLiteral(const ast::Node& block);
+std::optional<ValidateType> findValidateFunctionLiteral(const ast::Node& block, std::string_view testing = "testing");
 
 /// Up to n `validate(t, x)` calls directly in the block, the last first.
 std::vector<const ast::Node*> findLastValidateCalls(const ast::Node& block, std::size_t n);

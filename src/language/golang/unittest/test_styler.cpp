@@ -60,7 +60,11 @@ NewTestStylerResult NewTestStyler(const std::string& source, bool isKelvatrixTes
 
 std::string testFunctionNameForSymbol(const model::Symbol& symbol, const std::string& prefix,
                                       const std::string& suffix) {
-  std::string name = m::SymbolName(symbol.Function ? symbol.Function->Name : "");
+  return testFunctionNameForSymbolName(m::SymbolName(symbol.Function ? symbol.Function->Name : ""), prefix, suffix);
+}
+
+std::string testFunctionNameForSymbolName(const std::string& name, const std::string& prefix,
+                                          const std::string& suffix) {
   std::string joined;
   std::size_t start = 0;
   while (true) {
@@ -90,14 +94,38 @@ const ast::Node* lastFunctionDeclaration(const ast::File& file, std::string_view
   return nullptr;
 }
 
+void testStyleBase::ReadPackageOf(const std::string& testFilePath) {
+  const ast::Node* root = testFile.Parsed().Root();
+  const ast::Node* name = root ? root->Child(ast::Field::File_Name) : nullptr;
+  auto slash = testFilePath.rfind('/');
+  packageScope = ReadPackageScope(*helper, slash == std::string::npos ? "." : testFilePath.substr(0, slash),
+                                  name ? std::string(name->Text(ast::Field::Ident_Name)) : "", testFilePath);
+  auto here = [this](std::string_view name) { return testFile.DeclaresName(name); };
+  assertName = freeImportName(packageScope, "assert", here);
+  testingName = freeImportName(packageScope, "testing", here);
+}
+
 void testStyleBase::addImports() {
   if (!addedTestFunctions.empty()) generator->UsedPackages.insert("testing");
-  for (const auto& path : generator->UsedPackages) testFile.AddImportIfNecessary(path);
+  for (const auto& path : generator->UsedPackages) {
+    std::string alias;
+    if (path == kAssertPackage && assertName != "assert") alias = assertName;
+    if (path == "testing" && testingName != "testing") alias = testingName;
+    testFile.AddImportIfNecessary(path, alias);
+  }
+}
+
+std::string testStyleBase::testFunctionNameOf(const std::string& suffix) const {
+  return freeTestFunctionName(packageScope, *symbol, namePrefix(), suffix);
+}
+
+std::string testStyleBase::testFunctionHeader(const std::string& name) const {
+  return "func " + name + "(t *" + testingName + ".T) {";
 }
 
 Statement testStyleBase::assertFail(const std::string& message) {
   generator->UsedPackages.insert(kAssertPackage);
-  return {"assert.Fail(t, " + strconv::Quote(message) + ")"};
+  return {assertName + ".Fail(t, " + strconv::Quote(message) + ")"};
 }
 
 Statement testStyleBase::assertEqual(const m::Ref<m::Type>& type, const std::string& expected,
@@ -105,8 +133,8 @@ Statement testStyleBase::assertEqual(const m::Ref<m::Type>& type, const std::str
   generator->UsedPackages.insert(kAssertPackage);
   // assert.Equal never holds for NaN; a delta of 0 is exact for every other value.
   auto primitive = m::As<m::TypePrimitive>(type);
-  if (primitive && primitive->Kind == "float") return {"assert.InDelta(t, " + expected + ", " + actual + ", 0)"};
-  return {"assert.Equal(t, " + expected + ", " + actual + ")"};
+  if (primitive && primitive->Kind == "float") return {assertName + ".InDelta(t, " + expected + ", " + actual + ", 0)"};
+  return {assertName + ".Equal(t, " + expected + ", " + actual + ")"};
 }
 
 std::pair<std::shared_ptr<const ast::File>, Error> testStyleBase::restoreFile() {

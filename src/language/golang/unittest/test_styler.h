@@ -12,6 +12,7 @@
 #include "language/golang/ast/generator.h"
 #include "language/golang/ast/gohelper.h"
 #include "language/golang/unittest/decorated_file.h"
+#include "language/golang/unittest/package_scope.h"
 #include "language/golang/unittest/variable_namer.h"
 #include "model/analysis.h"
 #include "model/symbol.h"
@@ -47,6 +48,9 @@ class TestStyler {
   virtual Error AddTest(const std::shared_ptr<model::AnalyzeTest>& test) = 0;
   /// Prints the file; called once, after the last `AddTest`.
   virtual TestFileResult TestFile() = 0;
+  /// Reads what the other files of the test file's package declare (the test file is
+  /// at `testFilePath`), so that names are chosen free; before the first `AddTest`.
+  virtual void ReadPackageOf(const std::string& testFilePath) = 0;
 };
 
 struct NewTestStylerResult {
@@ -68,6 +72,9 @@ inline constexpr const char* kelvatrixTestNamePrefix = "Kelvatrix";
 /// and joined, and the suffix ("TestKelvatrixAdd1", "TestStackPush").
 std::string testFunctionNameForSymbol(const model::Symbol& symbol, const std::string& prefix,
                                       const std::string& suffix);
+/// The same for a symbol name ("Add", "stack//push").
+std::string testFunctionNameForSymbolName(const std::string& symbolName, const std::string& prefix,
+                                          const std::string& suffix);
 /// The name under which a test's function is looked for when it runs alone.
 std::string TestFunctionNameForAnalyzeTest(const model::AnalyzeTest& test);
 
@@ -91,8 +98,14 @@ class testStyleBase : public TestStyler {
         isKelvatrixTestFile(isKelvatrixTestFile),
         generator(std::move(generator)) {}
 
+  void ReadPackageOf(const std::string& testFilePath) override;
+
   /// Imports "testing" when a test function was added, and every used package.
   void addImports();
+  /// The name of the current symbol's test function, free in the package.
+  std::string testFunctionNameOf(const std::string& suffix) const;
+  /// "func <name>(t *testing.T) {" with the name "testing" is imported under.
+  std::string testFunctionHeader(const std::string& name) const;
   /// `assert.Fail(t, "message")`.
   Statement assertFail(const std::string& message);
   /// The spliced text formatted and parsed again.
@@ -111,6 +124,11 @@ class testStyleBase : public TestStyler {
   std::shared_ptr<model::Symbol> symbol;
   std::shared_ptr<ast::Generator> generator;
   std::unique_ptr<variableNamer> namer;
+  PackageScope packageScope;
+  /// The names testify's assert and "testing" are imported under: their own unless
+  /// the package declares them.
+  std::string assertName = "assert";
+  std::string testingName = "testing";
 };
 
 /// The end comment of a test's problem: "reveals" for a message, "panics" for the

@@ -14,8 +14,6 @@ namespace m = model::ast;
 
 namespace {
 
-constexpr std::string_view OuterIdentifier = "@@outer";
-
 InitializedParameters FailParameters(Error err) {
   InitializedParameters out;
   out.Err = std::move(err);

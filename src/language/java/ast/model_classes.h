@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "language/java/ast/naming.h"
 #include "model/ast/nodes.h"
 #include "model/ast/scope.h"
 

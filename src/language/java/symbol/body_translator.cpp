@@ -1,28 +1,24 @@
 #include "language/java/symbol/body_translator.h"
 
-#include "model/errors/catalogue.h"
-
 namespace kelvatrix::language::java::symbol {
 
 namespace {
 
-// Statements and expressions are not translated yet: every body is refused with the
-// construct named, so its function is reported and analysed as unsupported.
-class PendingBodyTranslator final : public BodyTranslator {
+// The translator's own statement and expression frames.
+class StatementTranslator final : public BodyTranslator {
  public:
-  Handled<mast::Ref<mast::StatementBlock>> Block(Transpiler&, language::Context&,
+  Handled<mast::Ref<mast::StatementBlock>> Block(Transpiler& t, language::Context& ctx,
                                                  const jast::Ref<jast::BlockStmt>& block) override {
-    if (!block) return {};
-    return {nullptr, nodeError(ErrUnsupportedASTNode, block.get())};
+    return t.translateBlock(ctx, block);
   }
-  Handled<mast::Ref<mast::Expression>> Expression(Transpiler&, language::Context&,
+  Handled<mast::Ref<mast::Expression>> Expression(Transpiler& t, language::Context& ctx,
                                                   const jast::Ref<jast::Expression>& expression) override {
-    return {nullptr, nodeError(ErrUnsupportedASTNode, expression.raw())};
+    return t.translateExpression(ctx, expression);
   }
 };
 
 }  // namespace
 
-std::shared_ptr<BodyTranslator> NewBodyTranslator() { return std::make_shared<PendingBodyTranslator>(); }
+std::shared_ptr<BodyTranslator> NewBodyTranslator() { return std::make_shared<StatementTranslator>(); }
 
 }  // namespace kelvatrix::language::java::symbol

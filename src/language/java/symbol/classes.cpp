@@ -3,6 +3,7 @@
 // superclass first, interfaces), the member types, and the bodies.
 
 #include "language/java/ast/model_classes.h"
+#include "language/java/ast/naming.h"
 #include "language/java/symbol/handler_exit.h"
 #include "language/java/symbol/tables.h"
 #include "language/java/symbol/transpiler.h"
@@ -40,8 +41,7 @@ thread_local int superclassResolutionDepth = 0;
 
 Handled<Ref<mast::Declaration>> Transpiler::handleClassOrInterfaceDeclarationSignature(
     language::Context& ctx, const Ref<mast::Declaration>& parent, const jast::Ref<jast::ClassOrInterfaceDeclaration>& d) {
-  // Interfaces are not declared yet.
-  if (d->IsInterface) return {nullptr, nodeError(ErrUnsupportedASTNode, d.get())};
+  if (d->IsInterface) return handleInterfaceDeclarationSignature(ctx, parent, d);
   return handleClassDeclarationSignature(ctx, parent, d, true, false);
 }
 
@@ -73,8 +73,6 @@ Handled<Ref<mast::Declaration>> Transpiler::handleClassDeclarationSignature(
   if (modifier.Err) return {nullptr, modifier.Err};
   mast::Modifier m = modifier.Node;
   if (isLocalClass || (parentStruct && parentStruct->Modifier.Has(mast::ModifierLocal))) m |= mast::ModifierLocal;
-  // Inner (non-static) classes are not declared yet.
-  if (parentStruct && !m.Has(mast::ModifierStatic)) return {nullptr, nodeError(ErrUnsupportedASTNode, d.get())};
 
   auto ts = MakeNode<mast::TypeStruct>();
   ts->Name = mast::JoinDeclarationAndIdentifier(parent, simple);
@@ -82,19 +80,7 @@ Handled<Ref<mast::Declaration>> Transpiler::handleClassDeclarationSignature(
   ts->SetCompactFileRange(location(ctx, d->Range));
   if (Error err = exit.PushType(ts)) return {nullptr, err};
 
-  if (d->TypeParameters && !d->TypeParameters->empty()) {
-    if (!IsTypeCheckDisabled()) {
-      std::vector<Ref<mast::TypeGenericParameter>> placeholders;
-      for (const auto& parameter : *d->TypeParameters) {
-        auto tgp = MakeNode<mast::TypeGenericParameter>();
-        tgp->Name = parameter->Name ? parameter->Name->Identifier : "";
-        tgp->SetCompactFileRange(location(ctx, parameter->Range));
-        tgp->Extends = convertPointerTypes(MakeNode<mast::TypeReference>(std::string(TypeNameForTemporaryForwardReferences)));
-        placeholders.push_back(tgp);
-      }
-      ts->TypeParameters = std::move(placeholders);
-    }
-  }
+  if (!IsTypeCheckDisabled()) ts->TypeParameters = placeholderTypeParameters(ctx, d->TypeParameters);
   if (IsTypeCheckDisabled() &&
       ((T().HasTypeParameters() && !m.Has(mast::ModifierStatic)) || (d->TypeParameters && !d->TypeParameters->empty()))) {
     exit.PushScopeLevel();
@@ -114,6 +100,9 @@ Handled<Ref<mast::Declaration>> Transpiler::handleClassDeclarationSignature(
     ctx.AddProblem(err);
     return {};
   }
+  if (parentStruct && !m.Has(mast::ModifierStatic)) {
+    if (Error err = addOuterField(ctx, parentStruct, ts)) return {nullptr, err};
+  }
 
   if (IsTypeCheckDisabled()) {
     auto annotations = handleAnnotations(ctx, d->Annotations);
@@ -129,12 +118,17 @@ Handled<Ref<mast::Declaration>> Transpiler::handleClassDeclarationSignature(
     } else if (auto constructor = jast::As<jast::ConstructorDeclaration>(member)) {
       err = handleConstructorDeclarationSignature(ctx, ts, constructor);
       hasConstructor = hasConstructor || !err;
+    } else if (auto field = jast::As<jast::FieldDeclaration>(member)) {
+      err = handleFieldDeclarationSignature(ctx, ts, field);
+    } else if (auto initializer = jast::As<jast::InitializerDeclaration>(member)) {
+      err = handleInitializerDeclarationSignature(ctx, ts, initializer);
     } else if (auto method = jast::As<jast::MethodDeclaration>(member)) {
       err = handleMethodDeclarationSignature(ctx, ts, method, mast::ModifierVisibilityPackagePrivate);
     } else {
-      // Enums, fields and initializers are not declared yet; records, annotation
-      // types and compact constructors are not supported.
-      err = nodeError(ErrUnsupportedASTNode, member.raw());
+      // Enums are not declared yet; records, annotation types and compact
+      // constructors are not supported.
+      err = NewInternalError(ErrUnsupportedASTNode,
+                             reflect::Any(std::string(member ? jast::NodeKindName(member->KindOf()) : "<nil>")));
     }
     if (err) ctx.AddProblem(err);
   }
@@ -143,6 +137,37 @@ Handled<Ref<mast::Declaration>> Transpiler::handleClassDeclarationSignature(
     if (Error err = addImplicitConstructorSignature(ctx, ts, std::nullopt).Err) return {nullptr, err};
   }
   return {ts, nullptr};
+}
+
+mast::List<Ref<mast::TypeGenericParameter>> Transpiler::placeholderTypeParameters(
+    language::Context& ctx, const jast::List<jast::Ref<jast::TypeParameter>>& parameters) {
+  if (!parameters || parameters->empty()) return std::nullopt;
+  std::vector<Ref<mast::TypeGenericParameter>> placeholders;
+  std::set<std::string> names;
+  for (const auto& parameter : *parameters) {
+    auto tgp = MakeNode<mast::TypeGenericParameter>();
+    tgp->Name = parameter->Name ? parameter->Name->Identifier : "";
+    // A repeated name is reported when the list is resolved; the scope takes a name
+    // once.
+    if (!names.insert(tgp->Name).second) continue;
+    tgp->SetCompactFileRange(location(ctx, parameter->Range));
+    tgp->Extends = convertPointerTypes(MakeNode<mast::TypeReference>(std::string(TypeNameForTemporaryForwardReferences)));
+    placeholders.push_back(tgp);
+  }
+  return placeholders;
+}
+
+Error Transpiler::addOuterField(language::Context& ctx, const Ref<mast::TypeStruct>& outer,
+                               const Ref<mast::TypeStruct>& inner) {
+  OuterTypeOfInnerClass[inner] = MakeNode<mast::TypeReference>(outer->Name);
+  auto field = MakeNode<mast::Variable>();
+  field->Name = std::string(jast::OuterIdentifier);
+  field->Type = convertPointerTypes(MakeNode<mast::TypeReference>(outer->Name));
+  field->Modifier = mast::ModifierVisibilityPackagePrivate;
+  if (Error err = inner->AddDeclaration(field)) return err;
+  JavaDeclarations[field] = jast::ImplicitDeclaration{};
+  T().FileOfDeclaration[field] = ctx.AnalyzeFile;
+  return nullptr;
 }
 
 std::pair<bool, Error> Transpiler::handleClassDeclarationResolveTypeDeclarations(language::Context& ctx,
@@ -162,13 +187,7 @@ std::pair<bool, Error> Transpiler::handleClassDeclarationResolveTypeDeclarations
   log::Debugf("Handle declarations for class %q", ts->Name);
   if (Error err = exit.PushType(ts)) return {false, err};
 
-  auto origin = JavaDeclarations.find(ts);
-  jast::Ref<jast::ClassOrInterfaceDeclaration> d;
-  if (origin != JavaDeclarations.end()) {
-    if (const auto* node = std::get_if<jast::Ref<jast::Node>>(&origin->second)) {
-      d = jast::As<jast::ClassOrInterfaceDeclaration>(*node);
-    }
-  }
+  auto d = javaDeclarationOf<jast::ClassOrInterfaceDeclaration>(ts);
   if (!d) return {false, NewInternalError(ErrUnknownNode, reflect::Any(asNode(ts)))};
 
   const bool isStatic = ts->Modifier.Has(mast::ModifierStatic);
@@ -187,7 +206,7 @@ std::pair<bool, Error> Transpiler::handleClassDeclarationResolveTypeDeclarations
   const auto& object = jast::TypeReferenceClassJavaLangObject();
   for (const auto& extended : d->ExtendedTypes.value_or(std::vector<jast::Ref<jast::ClassOrInterfaceType>>{})) {
     Ref<mast::Type> resolved = handleClassOrInterfaceResolveType(ctx, extended, IsStubbing());
-    if (!resolved || resolved->Compare(object.raw()) == 0) continue;
+    if (!resolved || isJavaLangObject(resolved)) continue;
     if (!ts->Inherits) ts->Inherits.emplace();
     ts->Inherits->push_back(resolved);
     if (Error err = ts->VerifyNoCyclicInheritance(Scope())) {
@@ -202,7 +221,7 @@ std::pair<bool, Error> Transpiler::handleClassDeclarationResolveTypeDeclarations
   }
   for (const auto& implemented : d->ImplementedTypes.value_or(std::vector<jast::Ref<jast::ClassOrInterfaceType>>{})) {
     Ref<mast::Type> resolved = handleClassOrInterfaceResolveType(ctx, implemented, IsStubbing());
-    if (!resolved || resolved->Compare(object.raw()) == 0) continue;
+    if (!resolved || isJavaLangObject(resolved)) continue;
     if (!ts->Implements) ts->Implements.emplace();
     ts->Implements->push_back(resolved);
   }
@@ -253,27 +272,8 @@ Error Transpiler::handleClassDeclarationResolveTypes(language::Context& ctx, con
 }
 
 Error Transpiler::handleBodyDeclarationResolveTypes(language::Context& ctx, const Ref<mast::TypeStruct>& ts) {
-  for (std::size_t i = 0; ts->Declarations && i < ts->Declarations->size();) {
-    const auto& member = (*ts->Declarations)[i];
-    Error err;
-    if (member && (mast::As<mast::TypeStruct>(member) || mast::As<mast::TypeEnum>(member))) {
-      ++i;
-      continue;
-    }
-    if (auto f = mast::As<mast::Function>(member)) {
-      err = NewInternalError(ErrWrongPhaseFunctionDeclarations, reflect::Any(Ref<mast::Node>(f)));
-    } else if (mast::As<mast::Variable>(member)) {
-      // Fields are not declared yet.
-      err = NewInternalError(ErrUnsupportedNode, reflect::Any(member->DeclarationName()));
-    } else {
-      err = NewInternalError(ErrUnsupportedNode,
-                             reflect::Any(std::string(member ? mast::NodeKindName(member->KindOf()) : "<nil>")));
-    }
-    T().Taint(member, ctx.AddProblem(err));
-    auto [removedEarlier, rerr] = removeTaintedDeclarationFromStruct(ts, i);
-    if (rerr) return rerr;
-    if (removedEarlier && i > 0) --i;
-  }
+  if (Error err = resolveMemberFieldTypes(ctx, ts)) return err;
+  handleTypeStaticFieldsResolveTypes(ctx, ts);
   for (const auto& f : TypeFunctions[ts]) {
     const std::string& name = f->Name;
     if ((name == constructorName(*ts) || name == implicitConstructorName(ts->Name)) &&

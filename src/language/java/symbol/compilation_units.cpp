@@ -77,10 +77,9 @@ Error Transpiler::handleCompilationUnitSignature(language::Context& ctx, const j
       // Enums, annotation types and records are not declared yet.
       handled.Err = nodeError(ErrUnsupportedASTNode, type.raw());
     }
-    if (handled.Err) {
-      ctx.AddProblem(handled.Err);
-      continue;
-    }
+    // An interface whose nested type failed comes back with the error, declared
+    // with the members before that type.
+    if (handled.Err) ctx.AddProblem(handled.Err);
     if (handled.Node) file->Declarations.push_back(handled.Node);
   }
   return nullptr;
@@ -122,7 +121,9 @@ std::pair<bool, Error> Transpiler::handleResolveTypeDeclarations(language::Conte
       out = {false, nullptr};
     } else if (!ts) {
       out = {false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(declaration)))};
-    } else if (ts->Modifier.Has(mast::ModifierInterface) || jast::IsEnumCompanion(ts)) {
+    } else if (ts->Modifier.Has(mast::ModifierInterface)) {
+      out = handleInterfaceDeclarationResolveTypeDeclarations(own, ts);
+    } else if (jast::IsEnumCompanion(ts)) {
       out = {false, NewInternalError(ErrUnsupportedASTNode, reflect::Any(ts->Name))};
     } else {
       out = handleClassDeclarationResolveTypeDeclarations(own, ts);
@@ -152,14 +153,31 @@ Error Transpiler::loadScopeOfDeclaration(language::Context& ctx, const Ref<mast:
     if (file == FileDeclarations.end()) {
       return NewInternalError(ErrMissingFileOrigin, reflect::Any(declaration->DeclarationName()));
     }
-    Scope().Push();
     auto package = PackageOfFile.find(file->second);
-    if (package != PackageOfFile.end()) addPackageFilesToScope(PackageFiles[package->second]);
+    if (package != PackageOfFile.end()) {
+      pushPackageLevel(package->second);
+    } else {
+      Scope().Push();
+    }
     Scope().Push();
     (void)addFileToScope(ctx, *file->second, false);
   }
   Scope().Push();
   return addDeclarationsToScope(declaration);
+}
+
+void Transpiler::pushPackageLevel(const Ref<mast::Package>& package) {
+  // Every declaration's scope starts with its package's level; filling it anew for
+  // each would be quadratic in the size of the package.
+  const std::size_t taints = T().Tainted.size() + T().TaintedFiles.size();
+  auto& cached = packageLevels_[package];
+  if (cached.level.data && cached.taints == taints) {
+    Scope().Scopes.push_back(cached.level);
+    return;
+  }
+  Scope().Push();
+  addPackageFilesToScope(PackageFiles[package]);
+  cached = {Scope().Scopes.back(), taints};
 }
 
 language::Context& Transpiler::contextOf(const std::shared_ptr<model::AnalyzeFile>& file) {

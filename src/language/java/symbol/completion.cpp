@@ -4,11 +4,12 @@
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
-#include "language/java/symbol/never_nil_objects.h"
+#include "language/java/springboot/never_nil_objects.h"
 #include "language/java/symbol/tables.h"
 #include "language/java/symbol/transpiler.h"
 #include "language/transpiler_verify.h"
 #include "model/ast/getter_setter_analyzer.h"
+#include "model/ast/naming.h"
 #include "model/ast/scope.h"
 #include "model/ast/type_relations.h"
 #include "model/ast/walk_infer_types.h"
@@ -46,12 +47,16 @@ void prepend(const Ref<mast::StatementBlock>& body, std::vector<Ref<mast::Statem
 
 bool Transpiler::completeFunctionAndVerify(language::Context& ctx, const Ref<mast::Function>& function) {
   const int64_t level = Scope().CurrentScopeLevel();
+  const std::size_t calls = Scope().Stack.size();
   Error pending;
   auto finish = [&](bool result) {
     if (pending) {
       ctx.AddProblem(pending);
       makeUnsupported(function);
     }
+    // A pass that fails inside a function leaves that function's call entry behind,
+    // which would make the caller's exit close the wrong levels.
+    if (Scope().Stack.size() > calls) Scope().Stack.resize(calls);
     mast::EnsureScopeLevel(Scope(), level, reflect::Any(Ref<mast::Node>(function)), true);
     return result;
   };
@@ -70,8 +75,8 @@ bool Transpiler::completeFunctionAndVerify(language::Context& ctx, const Ref<mas
         return finish(false);
       }
       std::vector<Ref<mast::Statement>> front{neverNil(jast::ThisIdentifier())};
-      auto handlers = NeverNilObjects(Scope(), current.Node, function);
-      if (!handlers.Err) front.insert(front.end(), handlers.Statements.begin(), handlers.Statements.end());
+      auto handlers = springboot::NeverNilObjects(Scope(), current.Node, function);
+      if (!handlers.err) front.insert(front.end(), handlers.statements.begin(), handlers.statements.end());
       if (isInnerClass(current.Node)) {
         front.push_back(neverNil(MakeNode<mast::ExpressionSelect>(jast::ThisIdentifier(), std::string(jast::OuterIdentifier))));
       }

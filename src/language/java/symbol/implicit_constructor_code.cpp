@@ -76,7 +76,10 @@ ReceiverTypeResult receiverType(const mast::Function& f, const std::vector<Ref<m
 
 SuperConstructorCallNeed Transpiler::needsSuperConstructorCall(const mast::List<Ref<mast::Statement>>& stmts) {
   auto parent = parentOfCurrentType();
-  const bool unsupportedParent = parent.Err && ContainsError(parent.Err, ErrEncounteredTypeUnsupportedNode);
+  // A superclass that does not resolve (the plain java/lang/Object of a run without
+  // it, reported already) is called as an unsupported one.
+  const bool unsupportedParent = parent.Err && (ContainsError(parent.Err, ErrEncounteredTypeUnsupportedNode) ||
+                                                ContainsError(parent.Err, ErrUnknownType));
   if (parent.Err && !unsupportedParent) return {false, false, false, parent.Err};
   if (!parent.Err && !parent.parent) return {false, false, false, nullptr};
   auto current = currentType();
@@ -156,6 +159,34 @@ Handled<Ref<mast::Expression>> Transpiler::assignmentToConstructorCall(
   return {assignment, nullptr};
 }
 
+Handled<Ref<mast::Expression>> Transpiler::outerExpressionToMatchType(const Ref<mast::TypeStruct>& superclass) {
+  auto superOuter = superclass->Field(Scope(), jast::OuterIdentifier);
+  if (!superOuter) return {nullptr, NewInternalError(ErrMissingField, reflect::Any(Ref<mast::Node>(superclass)))};
+  auto [target, err] = mast::ResolveStruct(Scope(), superOuter->Type);
+  if (err) return {nullptr, err};
+  // The nearest enclosing instance ("@@outer", its "@@outer", ...) whose class is the
+  // superclass's outer class or one of its subclasses; the chain of enclosing classes
+  // is as long as the nesting of the source.
+  Ref<mast::Expression> outer = id(std::string(jast::OuterIdentifier));
+  for (int depth = 0;; ++depth) {
+    if (depth > mast::kMaxResolveChain) {
+      return {nullptr, NewInternalError(ErrMissingField, reflect::Any(Ref<mast::Node>(superclass)))};
+    }
+    auto [type, terr] = mast::ResolveReferencesAndPointersExpressionType(Scope(), outer);
+    if (terr) return {nullptr, terr};
+    auto [cls, cerr] = mast::ResolveStruct(Scope(), type);
+    if (cerr) return {nullptr, cerr};
+    if (cls->Compare(target.raw()) == 0) return {outer, nullptr};
+    auto [inherits, ierr] = mast::Inherits(Scope(), type, superOuter->Type);
+    if (ierr) return {nullptr, ierr};
+    if (inherits) return {outer, nullptr};
+    if (!cls->Field(Scope(), jast::OuterIdentifier)) {
+      return {nullptr, NewInternalError(ErrMissingField, reflect::Any(Ref<mast::Node>(superclass)))};
+    }
+    outer = MakeNode<mast::ExpressionSelect>(outer, std::string(jast::OuterIdentifier));
+  }
+}
+
 std::pair<Ref<mast::Function>, Error> Transpiler::addImplicitConstructorStatements(
     const Ref<mast::Function>& constructor, const std::vector<Ref<mast::Expression>>& parameters) {
   if (!constructor->Returns || constructor->Returns->empty()) {
@@ -194,8 +225,9 @@ std::pair<Ref<mast::Function>, Error> Transpiler::addImplicitConstructorStatemen
       const auto& ownParameters = constructor->Parameters;
       if (ownParameters && !ownParameters->empty() && (*ownParameters)[0]->Name == jast::OuterIdentifier &&
           isInnerClass(parent.parent)) {
-        // Passing the outer instance on to an inner superclass comes with inner classes.
-        return {nullptr, NewInternalError(ErrUnsupportedASTNode, reflect::Any(parent.parent->Name))};
+        auto outer = outerExpressionToMatchType(parent.parent);
+        if (outer.Err) return {nullptr, outer.Err};
+        arguments.push_back(outer.Node);
       }
       arguments.insert(arguments.end(), parameters.begin(), parameters.end());
       if (jast::IsEnumCompanion(ts)) {
@@ -228,7 +260,8 @@ std::pair<Ref<mast::Function>, Error> Transpiler::addImplicitConstructorStatemen
   } else {
     auto initializer = Scope().GetFunctionByName(
         resultType, mast::MangledName(jast::InitializerIdentifier, mast::ManglingHash("")));
-    if (initializer.err && !ContainsError(initializer.err, ErrEncounteredTypeUnsupportedNode)) {
+    if (initializer.err && !ContainsError(initializer.err, ErrEncounteredTypeUnsupportedNode) &&
+        !ContainsError(initializer.err, ErrUnknownType)) {
       return {nullptr, initializer.err};
     }
     bool own = false;

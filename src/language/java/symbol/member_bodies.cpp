@@ -5,6 +5,7 @@
 #include "language/java/ast/model_classes.h"
 #include "language/java/symbol/transpiler.h"
 #include "model/ast/naming.h"
+#include "model/ast/optimize.h"
 #include "model/ast/scope.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -44,10 +45,13 @@ Error Transpiler::handleClassAndInterfaceDeclarationBodies(language::Context& ct
     Error removalReason;
     bool remove = false;
     if (auto v = mast::As<mast::Variable>(member)) {
-      auto origin = JavaDeclarations.find(v);
-      if (origin == JavaDeclarations.end() || !std::holds_alternative<jast::ImplicitDeclaration>(origin->second)) {
-        // Fields with Java declarators are not declared yet.
-        return NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(v)));
+      auto field = handleFieldBody(ctx, ts, v);
+      if (field.Err) return field.Err;
+      if (field.faulty) {
+        // The folding already reported the fault; what follows would read a value
+        // that cannot be computed.
+        giveUnsupportedBodies(ctx, ts, i + 1);
+        return nullptr;
       }
       ++i;
       continue;
@@ -57,8 +61,7 @@ Error Transpiler::handleClassAndInterfaceDeclarationBodies(language::Context& ct
       if (f->Modifier.Has(mast::ModifierConstructor)) {
         outcome = handleConstructorDeclarationBody(ctx, f);
       } else if (f->Modifier.Has(mast::ModifierInitializer)) {
-        // Initializers are not declared yet.
-        outcome = {true, NewInternalError(ErrUnsupportedNode, reflect::Any(f->Name))};
+        outcome = handleInitializerDeclarationBody(ctx, f, nullptr);
       } else {
         outcome = handleMethodDeclarationBody(ctx, ts, f, nullptr);
       }
@@ -108,6 +111,57 @@ Error Transpiler::handleClassAndInterfaceDeclarationBodies(language::Context& ct
   problem->Severity = ProblemSeverityUnsupported;
   problem->Location = mast::location::NoFileRange;
   return problem;
+}
+
+Transpiler::FieldBody Transpiler::handleFieldBody(language::Context& ctx, const Ref<mast::TypeStruct>& ts,
+                                                 const Ref<mast::Variable>& v) {
+  auto origin = JavaDeclarations.find(v);
+  if (origin == JavaDeclarations.end()) return {false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(v)))};
+  if (std::holds_alternative<jast::ImplicitDeclaration>(origin->second)) return {};
+  auto declarator = javaDeclarationOf<jast::VariableDeclarator>(v);
+  if (!declarator) return {false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(v)))};
+  if (!declarator->Initializer) {
+    if (ts->Modifier.Has(mast::ModifierInterface) && v->Modifier.Has(mast::ModifierFinal) &&
+        v->Modifier.Has(mast::ModifierStatic)) {
+      return {false, NewInternalError(ErrMissingDefaultValueForFinalStaticMember, reflect::Any(Ref<mast::Node>(v)))};
+    }
+    return {};
+  }
+  if (Error err = handleFieldDeclarationBody(ctx, ts, v)) {
+    ctx.AddProblem(err);
+    giveUnsupportedValue(ctx, v, declarator);
+    return {};
+  }
+  if (!v->DefaultValue) return {};
+  auto folded = mast::Optimize(&Scope(), v->DefaultValue);
+  for (const auto& problem : folded.problems) ctx.AddProblem(problem);
+  if (folded.err) return {false, folded.err};
+  if (HasCriticalProblem(folded.problems)) return {true, nullptr};
+  if (folded.node) {
+    auto expression = mast::As<mast::Expression>(folded.node);
+    if (!expression) return {false, NewInternalError(ErrNotAnExpression, reflect::Any(folded.node))};
+    v->DefaultValue = expression;
+  }
+  return {};
+}
+
+void Transpiler::giveUnsupportedValue(language::Context& ctx, const Ref<mast::Variable>& v,
+                                      const jast::Ref<jast::VariableDeclarator>& declarator) {
+  auto unsupported = MakeNode<mast::Unsupported>();
+  unsupported->SetCompactFileRange(location(ctx, declarator->Initializer->NodeRange()));
+  v->DefaultValue = unsupported;
+}
+
+void Transpiler::giveUnsupportedBodies(language::Context& ctx, const Ref<mast::TypeStruct>& ts, std::size_t from) {
+  for (std::size_t i = from; ts->Declarations && i < ts->Declarations->size(); ++i) {
+    const auto& member = (*ts->Declarations)[i];
+    if (auto f = mast::As<mast::Function>(member)) {
+      giveUnsupportedBody(f);
+    } else if (auto v = mast::As<mast::Variable>(member)) {
+      auto declarator = javaDeclarationOf<jast::VariableDeclarator>(v);
+      if (declarator && initializesDefaultValue(*v, *declarator)) giveUnsupportedValue(ctx, v, declarator);
+    }
+  }
 }
 
 std::pair<bool, Error> Transpiler::removeTaintedDeclarationFromStruct(const Ref<mast::TypeStruct>& ts, std::size_t i) {

@@ -6,6 +6,7 @@
 #include "language/java/symbol/transpiler.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 
 namespace kelvatrix::language::java::symbol {
 
@@ -17,11 +18,15 @@ Handled<std::vector<Ref<mast::TypeGenericParameter>>> Transpiler::handleTypePara
   std::vector<Ref<mast::TypeGenericParameter>> out;
   if (addInherited && T().HasTypeParameters()) out = T().TypeParameters.back();
   std::vector<std::pair<Ref<mast::TypeGenericParameter>, jast::Ref<jast::TypeParameter>>> own;
+  std::set<std::string> names;
   for (const auto& parameter : parameterList.value_or(std::vector<jast::Ref<jast::TypeParameter>>{})) {
     auto tgp = MakeNode<mast::TypeGenericParameter>();
     tgp->Name = parameter->Name ? parameter->Name->Identifier : "";
     tgp->SetCompactFileRange(location(ctx, parameter->Range));
-    // A name repeated in one list is invalid Java; the first one stands.
+    // A name repeated in one list (class A<T, T>) is javac's "already defined".
+    if (!names.insert(tgp->Name).second) {
+      return {{}, NewProblemWithErrorSeverity(ErrNameAlreadyDefined, reflect::Any(tgp->Name))};
+    }
     Scope().AddIfNotExists(tgp->Name, tgp);
     own.emplace_back(tgp, parameter);
     out.push_back(tgp);

@@ -56,7 +56,7 @@ std::shared_ptr<model::AnalyzeFileWithSymbols> newFileRecord(const model::Worksp
 // category of dependencies, other errors wrapped as such problems.
 void appendDependencyProblems(const std::vector<Error>& found, std::vector<Error>& problems) {
   for (const auto& err : found) {
-    const Problem* problem = AsProblem(err);
+    const auto* problem = dynamic_cast<const Problem*>(err.get());
     if (!problem) {
       auto wrapped = std::make_shared<Problem>();
       wrapped->Err = err;
@@ -113,11 +113,11 @@ SignaturesResult Transpiler::loadSignatures() {
 
   for (const auto& problem : loader.Problems()) {
     auto analysis = std::dynamic_pointer_cast<const model::AnalyzeProblem>(problem);
-    if (!analysis || !analysis->Origin.File) {
+    if (!analysis || analysis->File.empty()) {
       out.Err = NewInternalError(ErrMissingFileOrigin, reflect::Any(problem ? problem->Text() : std::string()));
       return out;
     }
-    const std::string& path = analysis->Origin.File->Path;
+    const std::string& path = analysis->File;
     if (!out.Files.count(path)) {
       auto package = symbol::PackageOfFile(workspace, path);
       if (package.Err) {
@@ -261,7 +261,10 @@ Error Transpiler::resolveTypeDeclarationsStep(language::Context& ctx, const mast
   if (!resolvedAdditionalType) return nullptr;
   Scope().Pop();
   Scope().Push();
-  return addDeclarationsToScope(d);
+  // Names that cannot be loaded (a class extending an interface) are the
+  // declaration's problem, as in the walk.
+  if (Error err = addDeclarationsToScope(d)) T().Taint(d, ctx.AddProblem(err));
+  return nullptr;
 }
 
 namespace {
@@ -286,6 +289,7 @@ Error Transpiler::dispatchResolveTypes(language::Context& ctx, const mast::Ref<m
     case DeclarationKind::Class:
       return handleClassDeclarationResolveTypes(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::Interface:
+      return handleInterfaceDeclarationResolveTypes(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::EnumCompanion:
       return NewInternalError(ErrUnsupportedASTNode, reflect::Any(d->DeclarationName()));
     case DeclarationKind::Unknown:
@@ -301,6 +305,7 @@ Error Transpiler::dispatchBodies(language::Context& ctx, const mast::Ref<mast::D
     case DeclarationKind::Class:
       return handleClassDeclarationBodies(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::Interface:
+      return handleInterfaceDeclarationBodies(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::EnumCompanion:
       return NewInternalError(ErrUnsupportedASTNode, reflect::Any(d->DeclarationName()));
     case DeclarationKind::Unknown:

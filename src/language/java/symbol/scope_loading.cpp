@@ -60,7 +60,10 @@ Error Transpiler::addDeclarationsToScope(const Ref<mast::Declaration>& declarati
     }
     auto parent = jast::GetParentOfClass(Scope(), current);
     if (parent.err) {
-      if (ContainsError(parent.err, ErrEncounteredTypeUnsupportedNode)) break;
+      // Also the plain java/lang/Object of a run without it, reported already.
+      if (ContainsError(parent.err, ErrEncounteredTypeUnsupportedNode) || ContainsError(parent.err, ErrUnknownType)) {
+        break;
+      }
       return parent.err;
     }
     if (!parent.parent) break;

@@ -8,6 +8,7 @@
 
 #include "cache/cache_path.h"
 #include "language/java/ast/naming.h"
+#include "language/java/symbol/abstract_methods.h"
 #include "language/java/symbol/body_translator.h"
 #include "language/java/symbol/load_dependencies.h"
 #include "language/java/symbol/tables.h"
@@ -138,7 +139,8 @@ SymbolsWithDependenciesResult symbolsWithDependencies(const TranspilationContext
     if (Error err = t.removeImplicitPackageNodes()) return failed(err);
     const auto& workspace = *context.AnalyzeContext->Workspace;
     auto verified = VerifyAndCollectSymbols(t.T(), std::move(signatures.Files), projectURL(workspace),
-                                            model::language::LanguageJava, t.Packages, nullptr, collectSymbols);
+                                            model::language::LanguageJava, t.Packages, verifyTypeStruct,
+                                            collectSymbols);
     if (verified.Err) return failed(verified.Err);
     for (auto& p : t.T().Problems()) problems.push_back(std::move(p));
     auto [filtered, ferr] = t.T().FilterProblems(context.AnalyzeContext->Filter.get(), problems);

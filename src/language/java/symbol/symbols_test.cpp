@@ -39,26 +39,10 @@ void ExpectGolden(const std::string& name, const std::string& got) {
   EXPECT_EQ(ReadFile(path), got) << "golden file " << path;
 }
 
-Ref<mast::Identifier> Id(const std::string& name) { return MakeNode<mast::Identifier>(name); }
-
-// The body of max as the statement translator gives it.
-Handled<Ref<mast::StatementBlock>> MaxBody(Transpiler&, language::Context&) {
-  auto returns = [](const std::string& name) {
-    return MakeNode<mast::StatementReturn>(std::vector<Ref<mast::Expression>>{Id(name)});
-  };
-  auto condition = MakeNode<mast::ExpressionBinary>(std::string(">"), Id("a"), Id("b"));
-  auto then = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{returns("a")});
-  return {MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{
-              MakeNode<mast::StatementIf>(condition, then, nullptr), returns("b")}),
-          nullptr};
-}
-
 TEST(JavaSymbols, CalcTranslatesToClassWithMethodAndImplicitConstructor) {
   TemporaryDirectory cache;
   auto context = TranspilationContextForSymbols(ContextFor(kFixtures + "/", cache.Path()));
-  auto bodies = std::make_shared<FixedBodies>();
-  bodies->Blocks["com/acme/Calc.java:4"] = MaxBody;
-  auto r = SymbolsWithBodyTranslator(&context, true, bodies);
+  auto r = Symbols(&context, true);
   ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
   ASSERT_NE(r.Result, nullptr);
   EXPECT_EQ(ProblemTexts(r.Result->Problems), std::vector<std::string>{});

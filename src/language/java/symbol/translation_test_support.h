@@ -70,9 +70,13 @@ inline std::shared_ptr<model::AnalyzeContext> ContextFor(const std::string& data
 /// files hold one.
 class Project {
  public:
-  explicit Project(const std::map<std::string, std::string>& files, bool withObject = true) {
-    for (const auto& [path, content] : files) Write(path, content);
-    if (withObject && !files.count("java/lang/Object.java")) Write("java/lang/Object.java", kObjectSource);
+  explicit Project(std::initializer_list<std::pair<std::string, std::string>> files, bool withObject = true) {
+    bool hasObject = false;
+    for (const auto& [path, content] : files) {
+      Write(path, content);
+      hasObject = hasObject || path == "java/lang/Object.java";
+    }
+    if (withObject && !hasObject) Write("java/lang/Object.java", kObjectSource);
   }
   void Write(const std::string& relative, const std::string& content) const {
     std::string path = dir_ / relative;
@@ -162,6 +166,27 @@ inline std::string TextForm(const mast::SymbolTable& packages) {
     }
   }
   return out;
+}
+
+}  // namespace kelvatrix::language::java::symbol::testing
+
+namespace kelvatrix::language::java::symbol::testing {
+
+/// Whether javac compiles every Java file of the project (java/lang classes of the
+/// project patched into java.base), with javac's output.
+inline std::pair<bool, std::string> JavacCompiles(const Project& project) {
+  TemporaryDirectory out;
+  auto files = osutils::testing::RunShell("cd " + osutils::testing::ShellQuote(project.Path()) +
+                                          " && find . -name '*.java' | sort | tr '\\n' ' '");
+  auto javac = osutils::testing::RunShell("cd " + osutils::testing::ShellQuote(project.Path()) + " && javac -d " +
+                                          osutils::testing::ShellQuote(out.Path()) +
+                                          " --patch-module java.base=. " + files.Output + " 2>&1");
+  return {javac.Status == 0, javac.Output};
+}
+
+/// No handler left a scope level behind.
+inline void ExpectNoScopeLeak(const std::vector<Error>& problems) {
+  for (const auto& p : problems) EXPECT_FALSE(ContainsError(p, ErrScopeLeak)) << p->Text();
 }
 
 }  // namespace kelvatrix::language::java::symbol::testing

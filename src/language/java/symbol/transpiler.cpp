@@ -38,9 +38,4 @@ Handled<mast::Ref<mast::Expression>> Transpiler::handleExpression(language::Cont
   return {unsupported, nullptr};
 }
 
-Replacement Transpiler::insertImplicitJavaCodeNode(language::Context&, const mast::Ref<mast::Node>&) {
-  // Java's implicit conversions come with the expression translator.
-  return {};
-}
-
 }  // namespace kelvatrix::language::java::symbol

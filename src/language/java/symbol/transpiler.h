@@ -165,6 +165,20 @@ class Transpiler {
   /// Translates blocks and expressions (the statement and expression translator).
   std::shared_ptr<BodyTranslator> Bodies;
 
+ private:
+  /// How deeply statements and expressions are being translated inside each other;
+  /// deeper trees are refused rather than overflowing the stack.
+  int nesting_ = 0;
+  friend class Nesting;
+  /// A package's level as last filled, and the number of taints then.
+  struct PackageLevel {
+    mast::ScopeLevel level;
+    std::size_t taints = 0;
+  };
+  language::NodeMap<PackageLevel> packageLevels_;
+
+ public:
+
   language::Transpiler& T() { return *Base; }
   const language::Transpiler& T() const { return *Base; }
   mast::Scope& Scope() { return Base->Scope; }
@@ -285,6 +299,70 @@ class Transpiler {
   Error handleClassDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
   Error handleBodyDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
   Error handleClassDeclarationBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  /// The type parameters of a signature, bound by "@@TemporaryForwardReferences"
+  /// until they are resolved.
+  mast::List<mast::Ref<mast::TypeGenericParameter>> placeholderTypeParameters(
+      language::Context& ctx, const jast::List<jast::Ref<jast::TypeParameter>>& parameters);
+  /// Records the enclosing type of an inner class and gives it the "@@outer" field.
+  Error addOuterField(language::Context& ctx, const mast::Ref<mast::TypeStruct>& outer,
+                      const mast::Ref<mast::TypeStruct>& inner);
+  /// The Java declaration recorded for a model declaration, when it is a T.
+  template <class T>
+  jast::Ref<T> javaDeclarationOf(const mast::Ref<mast::Node>& declaration) const {
+    auto origin = JavaDeclarations.find(declaration);
+    if (origin == JavaDeclarations.end()) return nullptr;
+    const auto* node = std::get_if<jast::Ref<jast::Node>>(&origin->second);
+    return node ? jast::As<T>(*node) : nullptr;
+  }
+
+  // Interfaces (interfaces.cpp).
+  Handled<mast::Ref<mast::Declaration>> handleInterfaceDeclarationSignature(
+      language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+      const jast::Ref<jast::ClassOrInterfaceDeclaration>& d);
+  std::pair<bool, Error> handleInterfaceDeclarationResolveTypeDeclarations(language::Context& ctx,
+                                                                           const mast::Ref<mast::TypeStruct>& ti);
+  Error handleInterfaceDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti);
+  Error handleInterfaceDeclarationBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti);
+
+  // Member types shared by the type handlers (member_types.cpp).
+  /// The types of the fields among the declarations; what fails is reported, tainted
+  /// and taken out, as are functions (not declared yet) and other kinds.
+  Error resolveMemberFieldTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  void handleTypeStaticFieldsResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  void handleTypeFunctionsResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  /// Reports `reason` (if any), taints the member at `i` and takes it out; `i` then
+  /// indexes the member to look at next.
+  Error removeMemberWithProblem(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts, std::size_t& i,
+                                const Error& reason);
+  /// `removeMemberWithProblem` with "unsupported node" and the member's kind.
+  Error removeUnsupportedMember(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts, std::size_t& i);
+
+  // Fields and initializers (fields.cpp, initializers.cpp).
+  Error handleFieldDeclarationSignature(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                        const jast::Ref<jast::FieldDeclaration>& field);
+  Error handleFieldDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                           const mast::Ref<mast::Variable>& v);
+  Error handleFieldDeclarationBody(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts,
+                                   const mast::Ref<mast::Variable>& v);
+  Error handleInitializerDeclarationSignature(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                              const jast::Ref<jast::InitializerDeclaration>& m);
+  Error addToInitializer(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                         const jast::Ref<jast::InitializerDeclaration>& m);
+  BodyOutcome handleInitializerDeclarationBody(language::Context& ctx, const mast::Ref<mast::Function>& f,
+                                               const std::function<void()>& onComplete);
+  /// A field's part of the bodies phase: its default value translated and folded;
+  /// `faulty` when the folding met a run-time fault.
+  struct FieldBody {
+    bool faulty = false;
+    Error Err;
+  };
+  FieldBody handleFieldBody(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts,
+                            const mast::Ref<mast::Variable>& v);
+  /// An unsupported default value at the place of the declarator's initializer.
+  void giveUnsupportedValue(language::Context& ctx, const mast::Ref<mast::Variable>& v,
+                            const jast::Ref<jast::VariableDeclarator>& declarator);
+  /// Unsupported bodies and default values for the members from index `from` on.
+  void giveUnsupportedBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts, std::size_t from);
 
   // Member bodies (member_bodies.cpp).
   Error handleClassAndInterfaceDeclarationBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
@@ -308,6 +386,10 @@ class Transpiler {
   std::pair<mast::Ref<mast::Function>, Error> addImplicitConstructorStatements(
       const mast::Ref<mast::Function>& constructor, const std::vector<mast::Ref<mast::Expression>>& parameters);
   SuperConstructorCallNeed needsSuperConstructorCall(const mast::List<mast::Ref<mast::Statement>>& stmts);
+  /// The enclosing instance to pass to the constructor of an inner superclass: the
+  /// nearest of "@@outer", its "@@outer", ... whose class is the superclass's outer
+  /// class or one of its subclasses.
+  Handled<mast::Ref<mast::Expression>> outerExpressionToMatchType(const mast::Ref<mast::TypeStruct>& superclass);
   Handled<mast::Ref<mast::Expression>> assignmentToConstructorCall(
       const mast::Ref<mast::TypeStruct>& ts, const std::vector<mast::Ref<mast::Type>>& typeParameters,
       const std::vector<mast::Ref<mast::Expression>>& parameters, const mast::location::CompactFileRange& loc,
@@ -360,8 +442,143 @@ class Transpiler {
                                const mast::List<mast::Ref<mast::Type>>& typeArguments,
                                const std::vector<mast::Ref<mast::Expression>>& arguments);
 
+  // The statement frame and simple statements (statements.cpp, loops.cpp).
+  /// The statement frame's block: the statements in a fresh scope level.
+  Handled<mast::Ref<mast::StatementBlock>> translateBlock(language::Context& ctx,
+                                                          const jast::Ref<jast::BlockStmt>& block);
+  /// One statement; a failure becomes an `Unsupported` statement and a problem.
+  Handled<mast::Ref<mast::Statement>> handleStatement(language::Context& ctx, const jast::Ref<jast::Statement>& stmt);
+  Handled<std::vector<mast::Ref<mast::Statement>>> handleStatements(
+      language::Context& ctx, const std::vector<jast::Ref<jast::Statement>>& stmts);
+  Handled<mast::Ref<mast::Statement>> handleStatementExpression(language::Context& ctx,
+                                                                const jast::Ref<jast::Expression>& expression);
+  Handled<mast::Ref<mast::Expression>> handleStatementExpressionAssign(language::Context& ctx,
+                                                                       const jast::Ref<jast::AssignExpr>& assign);
+  Handled<mast::Ref<mast::Statement>> handleStatementFor(language::Context& ctx, const jast::Ref<jast::ForStmt>& stmt);
+  Handled<mast::Ref<mast::Statement>> handleStatementReturn(language::Context& ctx,
+                                                            const jast::Ref<jast::ReturnStmt>& stmt);
+
+  // The expression frame and its handlers (expressions.cpp, literals.cpp, arrays.cpp,
+  // operators.cpp, names.cpp, local_variables.cpp).
+  /// The expression frame: a failure becomes an `Unsupported` expression and a problem.
+  Handled<mast::Ref<mast::Expression>> translateExpression(language::Context& ctx,
+                                                           const jast::Ref<jast::Expression>& expression);
+  Handled<mast::Ref<mast::Expression>> handleExpressionCharLiteral(language::Context& ctx,
+                                                                   const jast::Ref<jast::CharLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionIntegerLiteral(language::Context& ctx,
+                                                                      const jast::Ref<jast::IntegerLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionLongLiteral(language::Context& ctx,
+                                                                   const jast::Ref<jast::LongLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionDoubleLiteral(language::Context& ctx,
+                                                                     const jast::Ref<jast::DoubleLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionStringLiteral(language::Context& ctx,
+                                                                     const jast::Ref<jast::StringLiteralExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionArrayInitializer(
+      language::Context& ctx, const jast::Ref<jast::ArrayInitializerExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionArrayCreation(language::Context& ctx,
+                                                                     const jast::Ref<jast::ArrayCreationExpr>& e);
+  /// Gives a composite literal, and the composites nested in it, the array types.
+  void inferNestedElementTypes(const mast::Ref<mast::LiteralComposite>& literal,
+                               const mast::Ref<mast::TypeArray>& arrayType, bool keepLocation);
+  Handled<mast::Ref<mast::Expression>> createMultidimensionalArrayMake(
+      language::Context& ctx, const mast::Ref<mast::TypeArray>& typ,
+      const std::vector<mast::Ref<mast::Expression>>& dimensions, const std::shared_ptr<jast::Range>& nodeRange);
+  Handled<mast::Ref<mast::StatementBlock>> createMultidimensionalArrayMakeRecursive(
+      const mast::Ref<mast::Expression>& target, std::size_t index, const mast::Ref<mast::Type>& typ,
+      const std::vector<mast::Ref<mast::Expression>>& dims);
+  Handled<mast::Ref<mast::Expression>> handleExpressionAssignment(language::Context& ctx,
+                                                                  const jast::Ref<jast::AssignExpr>& e);
+  /// Masks the distance of a shift to the bits Java uses ("&" 31, or 63 for a long).
+  Error maskShiftDistance(mast::ExpressionBinary& shift, const std::string& what);
+  Handled<mast::Ref<mast::Expression>> handleExpressionBinary(language::Context& ctx,
+                                                              const jast::Ref<jast::BinaryExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionInstanceOf(language::Context& ctx,
+                                                                  const jast::Ref<jast::InstanceOfExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionUnary(language::Context& ctx,
+                                                             const jast::Ref<jast::UnaryExpr>& e);
+  Handled<mast::Ref<mast::Statement>> handleExpressionVariableDeclaration(
+      language::Context& ctx, const jast::Ref<jast::VariableDeclarationExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionName(language::Context& ctx, const jast::Ref<jast::NameExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionFieldAccess(language::Context& ctx,
+                                                                   const jast::Ref<jast::FieldAccessExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionThis(language::Context& ctx, const jast::Ref<jast::ThisExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleExpressionSuper(language::Context& ctx,
+                                                             const jast::Ref<jast::SuperExpr>& e);
+  Handled<mast::Ref<mast::Expression>> handleName(language::Context& ctx, const jast::Ref<jast::Name>& name);
+  Handled<mast::Ref<mast::Expression>> resolveThisWithName(language::Context& ctx,
+                                                           const std::shared_ptr<jast::Range>& range,
+                                                           const jast::Ref<jast::Name>& qualifier);
+  /// A name (with its element, or none for a simple name) as the model expression it
+  /// denotes: a local, a field through the superclass or outer-instance chains, a
+  /// static field, an enum constant, a nested type, a package's type or "len".
+  Handled<mast::Ref<mast::Expression>> desugarFieldAccess(const mast::Ref<mast::Expression>& element,
+                                                          const std::string& field,
+                                                          const mast::location::CompactFileRange& range);
+
+  // Java's implicit conversions (conversions.cpp, boxing.cpp, promotion.cpp,
+  // conditional_typing.cpp, assignment_conversion.cpp).
+  Replacement insertImplicitJavaCodeIncrementAndDecrement(const mast::Ref<mast::ExpressionUnary>& unary);
+  Handled<mast::Ref<mast::Expression>> insertAssignmentTypeCasts(const mast::Ref<mast::Expression>& x,
+                                                                 const mast::Ref<mast::Expression>& y);
+  /// The string concatenation of "+" when an operand is a string; none otherwise.
+  Handled<mast::Ref<mast::Expression>> concatStrings(const mast::Ref<mast::Expression>& x,
+                                                     const mast::Ref<mast::Expression>& y,
+                                                     const mast::location::CompactFileRange& range);
+  Handled<mast::Ref<mast::Expression>> convertPrimitiveExpressionToClassExpression(
+      const mast::Ref<mast::Expression>& value);
+  Handled<mast::Ref<mast::Expression>> convertClassExpressionToPrimitiveExpression(
+      const mast::Ref<mast::Expression>& value);
+  Handled<mast::Ref<mast::Expression>> insertTypeBoxingConversion(const mast::Ref<mast::Type>& target,
+                                                                  const mast::Ref<mast::Expression>& value);
+  /// New left and right operands (each or none) of a binary expression.
+  struct Operands {
+    mast::Ref<mast::Expression> X;
+    mast::Ref<mast::Expression> Y;
+    Error Err;
+  };
+  Operands insertTypeUnboxingForExpressionBinary(const mast::Ref<mast::ExpressionBinary>& binary);
+  Handled<mast::Ref<mast::TypePrimitive>> resolveTypePrimitive(const mast::Ref<mast::Expression>& value,
+                                                               const std::string& kind);
+  Handled<mast::Ref<mast::Type>> resolveTypeClass(const mast::Ref<mast::Expression>& value, const std::string& path);
+  /// The name of the boxed class's constructor of one parameter of its primitive type.
+  Handled<std::string> getBoxingConstructorName(const std::string& boxedClass);
+  /// The call of the enum companion's "@@box" with the constant; none when the
+  /// companion has no such function.
+  Handled<mast::Ref<mast::Expression>> enumBoxingCall(const mast::Ref<mast::Type>& typ,
+                                                      const mast::Ref<mast::Expression>& constant);
+  Handled<mast::Ref<mast::Expression>> insertTypeCastsUnaryNumericPromotion(const mast::Ref<mast::Expression>& e);
+  Operands insertTypeCastsBinaryNumericPromotion(const mast::Ref<mast::ExpressionBinary>& binary);
+  Handled<mast::Ref<mast::Expression>> insertNarrowingPrimitiveConversionForAssignment(
+      const mast::Ref<mast::TypePrimitive>& target, const mast::Ref<mast::TypePrimitive>& valueType,
+      const mast::Ref<mast::Expression>& value);
+  Operands insertTypeCastWideningReferenceConversion(const mast::Ref<mast::Expression>& x,
+                                                     const mast::Ref<mast::Expression>& y);
+  /// New condition, then-branch and else-branch (each or none) of a conditional.
+  struct ConditionalParts {
+    mast::Ref<mast::Expression> Condition;
+    mast::Ref<mast::Expression> Then;
+    mast::Ref<mast::Expression> Else;
+    Error Err;
+  };
+  ConditionalParts insertTypeCastsConditionalConversion(const mast::Ref<mast::ExpressionConditional>& conditional);
+  Error inferTypeArguments(const mast::Ref<mast::TypeGenericInstance>& target,
+                           const mast::Ref<mast::TypeGenericInstance>& value, const mast::Ref<mast::Call>& call);
+  /// The value converted into a slot of the target type: widening (mode bit 1),
+  /// narrowing of constants (mode bit 2), boxing, reference widening, enum boxing and
+  /// diamond type arguments. The value itself, a new expression, or none.
+  Handled<mast::Ref<mast::Expression>> insertTypeCastsConversionAndPromotion(const mast::Ref<mast::Type>& target,
+                                                                             const mast::Ref<mast::Expression>& value,
+                                                                             unsigned mode);
+  /// A cast of the value to the type as Java means it: between a primitive and a
+  /// wrapper class it unboxes or boxes first (no cast between a primitive and a class).
+  Handled<mast::Ref<mast::Expression>> javaCast(const mast::Ref<mast::Expression>& value,
+                                                const mast::Ref<mast::Type>& target);
+
   /// The file's problem store (made on first use).
   language::Context& contextOf(const std::shared_ptr<model::AnalyzeFile>& file);
+  /// Pushes the level with a package's top-level declarations, shared with the earlier
+  /// pushes of the same package while no declaration was tainted in between.
+  void pushPackageLevel(const mast::Ref<mast::Package>& package);
   /// A problem of the file of `declaration`, or none when its file is unknown.
   Error addProblemOfDeclaration(const mast::Ref<mast::Node>& declaration, const Error& err);
 };
@@ -382,6 +599,32 @@ NewTranspilerResult newTranspiler(const TranspilationContext& context, Transpile
 NewTranspilerResult newTranspilerFromDataPath(const TranspilationContext& context,
                                               const std::vector<mast::DependencyPtr>& dependencies,
                                               TranspilerMode mode);
+
+/// The decimal text of a Java integer literal of `width` bits (without its "L").
+Handled<std::string> handleLiteralInteger(const std::string& text, int width);
+/// The decimal text of a Java floating-point literal (without its "f" or "d").
+Handled<std::string> handleLiteralDouble(const std::string& text);
+/// Whether evaluating the expression can change something: a call, an assignment,
+/// an increment or decrement, an allocation anywhere in it.
+bool hasSideEffects(const mast::Ref<mast::Expression>& expression);
+
+/// Conversion modes of `insertTypeCastsConversionAndPromotion`.
+inline constexpr unsigned javaConversionAndPromotionWideningPrimitiveConversion = 1;
+inline constexpr unsigned javaConversionAndPromotionConstantNarrowingPrimitiveConversion = 2;
+
+/// The provisional type of an expression: a diamond creation's type with every type
+/// argument java/lang/Object.
+mast::TypeResult resolveExpressionTypeForDiamondOperator(mast::Scope& scope, const mast::Ref<mast::Expression>& e);
+
+/// Whether Java widens a value of primitive type `from` to `to` (JLS 5.1.2).
+bool isWideningPrimitiveConversion(const mast::Ref<mast::TypePrimitive>& from, const mast::Ref<mast::TypePrimitive>& to);
+
+/// Whether the field's initializer becomes its default value: a static field's, or a
+/// final field's that is a literal.
+bool initializesDefaultValue(const mast::Variable& v, const jast::VariableDeclarator& declarator);
+
+/// Whether the type is java/lang/Object, in its model form or as the plain reference.
+bool isJavaLangObject(const mast::Ref<mast::Type>& t);
 
 /// The narrower of two visibilities (private, package-private, protected, public);
 /// only visibility bits count, and only they are returned.

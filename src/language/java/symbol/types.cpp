@@ -174,6 +174,12 @@ Ref<mast::Type> Transpiler::convertPointerTypes(const Ref<mast::Type>& in) {
   return in;
 }
 
+bool isJavaLangObject(const Ref<mast::Type>& t) {
+  const auto& object = jast::TypeReferenceClassJavaLangObject();
+  if (auto pointer = mast::As<mast::TypePointer>(t)) return pointer->Type && pointer->Type->Compare(object.raw()) == 0;
+  return t && t->Compare(object.raw()) == 0;
+}
+
 Ref<mast::Type> Transpiler::javaLangObject(language::Context& ctx) {
   const auto& object = jast::TypeReferenceClassJavaLangObject();
   // Without a standard library and without the project's own java/lang there is no

@@ -26,8 +26,9 @@ struct Statement {
 /// The coverable structure of one function.
 struct Function {
   Range Location;
-  /// For every line number (the index), the column at which that line ends.
-  std::vector<Uint> Lines;
+  /// For every line number (the index), the column at which that line ends. The
+  /// functions of one file share the file's table, which is never changed.
+  std::shared_ptr<std::vector<Uint>> Lines;
   std::shared_ptr<Statement> Block;
 
   /// The range check, then the block's check when there is a block.

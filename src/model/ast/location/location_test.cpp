@@ -89,7 +89,7 @@ TEST(CoverageTest, VerifyOfStatements) {
   s.Statements = std::vector{std::make_shared<Statement>(Statement{R(1, 0, 2, 2), {}})};
   EXPECT_EQ(s.Verify(), ErrEmptyLineOrColumn);
 
-  Function f{R(1, 1, 9, 1), {0, 12}, std::make_shared<Statement>(s)};
+  Function f{R(1, 1, 9, 1), std::make_shared<std::vector<Uint>>(std::vector<Uint>{0, 12}), std::make_shared<Statement>(s)};
   EXPECT_EQ(f.Verify(), ErrEmptyLineOrColumn);
   f.Block.reset();
   EXPECT_EQ(f.Verify(), nullptr);

@@ -32,9 +32,12 @@ class ScriptedHandler final : public Handler {
     }
     if (request.Method == "echo") return {request.Params, nullptr};
     if (request.Method == "fail") {
+      // The code alone, or as a client library sends one value: in an array.
+      std::string code = request.Params;
+      if (code.size() > 2 && code.front() == '[' && code.back() == ']') code = code.substr(1, code.size() - 2);
       for (const Error& e : {ErrUnknown, ErrParse, ErrInvalidRequest, ErrMethodNotFound, ErrInvalidParams,
                              ErrInternal, ErrServerOverloaded}) {
-        if (std::to_string(static_cast<const WireError&>(*e).Code) == request.Params) {
+        if (std::to_string(static_cast<const WireError&>(*e).Code) == code) {
           return {"", JoinErrors({e, NewError("details")})};
         }
       }

@@ -1,0 +1,162 @@
+// The one type of a conditional expression, and the type arguments of a diamond
+// creation taken from its target.
+
+#include "language/java/ast/boxed_types.h"
+#include "language/java/ast/model_classes.h"
+#include "language/java/symbol/transpiler.h"
+#include "model/ast/expression_type.h"
+#include "model/ast/predefined.h"
+#include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+
+namespace kelvatrix::language::java::symbol {
+
+using mast::MakeNode;
+using mast::Ref;
+
+namespace {
+
+std::string boxedClassOf(const Ref<mast::TypePrimitive>& primitive) {
+  const auto& table = jast::JavaPrimitiveTypeToBoxedType();
+  auto found = table.find(jast::ValueOfPrimitiveType(*primitive));
+  return found == table.end() ? "" : found->second;
+}
+
+std::string typeNameOf(const Ref<mast::Type>& t) {
+  auto named = mast::As<mast::TypeNamed>(t);
+  return named ? named->TypeName() : "";
+}
+
+}  // namespace
+
+Transpiler::ConditionalParts Transpiler::insertTypeCastsConditionalConversion(
+    const Ref<mast::ExpressionConditional>& conditional) {
+  ConditionalParts out;
+  auto boolean = resolveTypeClass(conditional->Condition, "java/lang/Boolean");
+  if (boolean.Err) return {nullptr, nullptr, nullptr, boolean.Err};
+  if (boolean.Node) {
+    auto unboxed = convertClassExpressionToPrimitiveExpression(conditional->Condition);
+    if (unboxed.Err) return {nullptr, nullptr, nullptr, unboxed.Err};
+    out.Condition = unboxed.Node;
+  }
+  auto fail = [&](Error err) { return ConditionalParts{nullptr, nullptr, nullptr, std::move(err)}; };
+  auto [thenType, terr] = mast::ExpressionTypeOf(Scope(), conditional->Then);
+  if (terr) return fail(terr);
+  auto [elseType, eerr] = mast::ExpressionTypeOf(Scope(), conditional->Else);
+  if (eerr) return fail(eerr);
+  auto thenPrimitive = mast::As<mast::TypePrimitive>(thenType);
+  auto elsePrimitive = mast::As<mast::TypePrimitive>(elseType);
+  auto box = [&](const Ref<mast::Expression>& branch, const Ref<mast::TypePrimitive>& primitive) -> Handled<Ref<mast::Expression>> {
+    if (boxedClassOf(primitive).empty()) {
+      return {nullptr, NewInternalError(ErrUnsupportedTypeConversion, reflect::Any(Ref<mast::Node>(primitive)))};
+    }
+    return convertPrimitiveExpressionToClassExpression(branch);
+  };
+  if (!thenType || !elseType) {
+    // A branch beside null is boxed.
+    if (thenPrimitive) {
+      auto boxed = box(conditional->Then, thenPrimitive);
+      if (boxed.Err) return fail(boxed.Err);
+      out.Then = boxed.Node;
+    } else if (elsePrimitive) {
+      auto boxed = box(conditional->Else, elsePrimitive);
+      if (boxed.Err) return fail(boxed.Err);
+      out.Else = boxed.Node;
+    }
+    return out;
+  }
+  if (thenType->Compare(elseType.raw()) == 0) return out;
+  // A primitive beside its own wrapper types the whole expression as the primitive
+  // (JLS 15.25): the wrapper branch is unboxed, and a null one throws.
+  if (thenPrimitive && boxedClassOf(thenPrimitive) == typeNameOf(elseType) && !typeNameOf(elseType).empty()) {
+    auto unboxed = convertClassExpressionToPrimitiveExpression(conditional->Else);
+    if (unboxed.Err) return fail(unboxed.Err);
+    out.Else = unboxed.Node;
+    return out;
+  }
+  if (elsePrimitive && boxedClassOf(elsePrimitive) == typeNameOf(thenType) && !typeNameOf(thenType).empty()) {
+    auto unboxed = convertClassExpressionToPrimitiveExpression(conditional->Then);
+    if (unboxed.Err) return fail(unboxed.Err);
+    out.Then = unboxed.Node;
+    return out;
+  }
+  // Byte and short branches meet at short.
+  enum class Small { None, Byte, Short, ByteObject, ShortObject, Other };
+  auto smallness = [&](const Ref<mast::Type>& t, const Ref<mast::TypePrimitive>& p) {
+    if (p) {
+      if (p->Kind != "int") return Small::None;
+      return p->Size == 8 ? Small::Byte : p->Size == 16 ? Small::Short : Small::Other;
+    }
+    std::string name = typeNameOf(t);
+    if (name == "java/lang/Byte") return Small::ByteObject;
+    if (name == "java/lang/Short") return Small::ShortObject;
+    return Small::None;
+  };
+  Small thenSmall = smallness(thenType, thenPrimitive), elseSmall = smallness(elseType, elsePrimitive);
+  if (thenSmall != Small::None && elseSmall != Small::None) {
+    auto rewrite = [&](const Ref<mast::Expression>& first, Small a, const Ref<mast::Expression>& second, Small b,
+                       Ref<mast::Expression>& firstOut, Ref<mast::Expression>& secondOut) -> std::pair<bool, Error> {
+      const bool firstByte = a == Small::Byte || a == Small::ByteObject;
+      const bool secondShort = b == Small::Short || b == Small::ShortObject;
+      if (!firstByte || !secondShort) return {false, nullptr};
+      Ref<mast::Expression> x = first;
+      if (a == Small::ByteObject) {
+        auto unboxed = convertClassExpressionToPrimitiveExpression(first);
+        if (unboxed.Err) return {false, unboxed.Err};
+        x = unboxed.Node;
+      }
+      firstOut = MakeNode<mast::ExpressionCast>(x, mast::TypeInteger16);
+      if (b == Small::ShortObject) {
+        auto unboxed = convertClassExpressionToPrimitiveExpression(second);
+        if (unboxed.Err) return {false, unboxed.Err};
+        secondOut = unboxed.Node;
+      }
+      return {true, nullptr};
+    };
+    auto [applied, err] = rewrite(conditional->Then, thenSmall, conditional->Else, elseSmall, out.Then, out.Else);
+    if (err) return fail(err);
+    if (!applied) {
+      std::tie(applied, err) = rewrite(conditional->Else, elseSmall, conditional->Then, thenSmall, out.Else, out.Then);
+      if (err) return fail(err);
+    }
+    if (applied) return out;
+  }
+  auto promoted = insertTypeCastsBinaryNumericPromotion(
+      MakeNode<mast::ExpressionBinary>(std::string(""), conditional->Then, conditional->Else));
+  if (promoted.Err) return fail(promoted.Err);
+  out.Then = promoted.X;
+  out.Else = promoted.Y;
+  return out;
+}
+
+mast::TypeResult resolveExpressionTypeForDiamondOperator(mast::Scope& scope, const Ref<mast::Expression>& e) {
+  auto [type, err] = mast::ExpressionTypeOf(scope, e);
+  if (err) return {nullptr, err};
+  if (!type) return {nullptr, nullptr};
+  auto [resolved, rerr] = mast::resolve(scope, type, mast::kAliasesPointersAndVariadic);
+  if (rerr) return {nullptr, rerr};
+  auto call = mast::As<mast::Call>(e);
+  auto instance = mast::As<mast::TypeGenericInstance>(resolved);
+  if (call && call->TypeArguments && call->TypeArguments->empty() && instance) {
+    std::vector<Ref<mast::Type>> arguments(instance->TypeArguments ? instance->TypeArguments->size() : 0,
+                                           jast::TypeReferenceClassJavaLangObject());
+    auto out = MakeNode<mast::TypeGenericInstance>(instance->Type, std::move(arguments), instance->IsRaw);
+    out->SetCompactFileRange(instance->CompactFileRange);
+    return {out, nullptr};
+  }
+  return {resolved, nullptr};
+}
+
+Error Transpiler::inferTypeArguments(const Ref<mast::TypeGenericInstance>& target,
+                                     const Ref<mast::TypeGenericInstance>& value, const Ref<mast::Call>& call) {
+  if (!target->TypeArguments || target->TypeArguments->empty()) return nullptr;
+  if (!call->TypeArguments || !call->TypeArguments->empty()) return nullptr;
+  auto [compatible, err] = mast::IsCompatibleType(Scope(), value->Type, target->Type);
+  if (err) return err;
+  if (compatible) call->TypeArguments = target->TypeArguments;
+  return nullptr;
+}
+
+}  // namespace kelvatrix::language::java::symbol

@@ -1,0 +1,210 @@
+// Numeric promotion (unary and binary), the narrowing of constants in assignments,
+// widening reference casts, and Java's casts between primitives and wrappers.
+
+#include "language/java/ast/boxed_types.h"
+#include "language/java/symbol/transpiler.h"
+#include "model/ast/expression_type.h"
+#include "model/ast/predefined.h"
+#include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "strconv/quote.h"
+#include "strconv/utf8.h"
+
+namespace kelvatrix::language::java::symbol {
+
+using mast::MakeNode;
+using mast::Ref;
+
+namespace {
+
+bool numeric(const Ref<mast::TypePrimitive>& p) {
+  return p && (p->Kind == "int" || p->Kind == "char" || p->Kind == "float");
+}
+
+bool integral(const Ref<mast::TypePrimitive>& p) { return p && (p->Kind == "int" || p->Kind == "char"); }
+
+Ref<mast::Expression> cast(const Ref<mast::Expression>& x, const Ref<mast::Type>& type) {
+  return MakeNode<mast::ExpressionCast>(x, type);
+}
+
+bool isComparison(const std::string& op) {
+  return op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
+}
+
+bool isShift(const std::string& op) { return op == "<<" || op == ">>" || op == ">>>"; }
+
+// The value text of a constant for a literal of another numeric kind: a quoted
+// character becomes its code for an integer type.
+std::string numericText(const mast::Literal& literal, const mast::TypePrimitive& target) {
+  if (!literal.Type || literal.Type->Kind != "char" || target.Kind == "char") return literal.Value;
+  auto text = strconv::Unquote(literal.Value);
+  if (!text) return literal.Value;
+  return std::to_string(static_cast<uint32_t>(strconv::DecodeRune(*text).rune));
+}
+
+// Java's rank of a primitive among the widening steps of JLS 5.1.2: 0 none.
+int javaPrimitive(const Ref<mast::TypePrimitive>& p) {
+  if (p == mast::TypeInteger8) return 1;
+  if (p == mast::TypeInteger16) return 2;
+  if (p == mast::TypeCharacterUnsigned16) return 3;
+  if (p == mast::TypeInteger32) return 4;
+  if (p == mast::TypeInteger64) return 5;
+  if (p == mast::TypeFloat32) return 6;
+  if (p == mast::TypeFloat64) return 7;
+  return 0;
+}
+
+}  // namespace
+
+bool isWideningPrimitiveConversion(const Ref<mast::TypePrimitive>& from, const Ref<mast::TypePrimitive>& to) {
+  // byte to short, int, long, float, double; short and char to int, long, float,
+  // double; int to long, float, double; long to float, double; float to double.
+  int f = javaPrimitive(from), t = javaPrimitive(to);
+  if (f == 0 || t == 0 || f == t) return false;
+  if (f == 1) return t != 3;
+  if (f == 2 || f == 3) return t >= 4;
+  return t > f;
+}
+
+Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsUnaryNumericPromotion(const Ref<mast::Expression>& e) {
+  auto [type, err] = mast::ResolveReferencesAndPointersExpressionType(Scope(), e);
+  if (err) return {nullptr, err};
+  Ref<mast::Expression> value = e;
+  bool unboxed = false;
+  if (auto named = mast::As<mast::TypeNamed>(type)) {
+    const std::string name = named->TypeName();
+    if (name == "java/lang/Byte" || name == "java/lang/Short" || name == "java/lang/Integer" ||
+        name == "java/lang/Character") {
+      auto converted = insertTypeBoxingConversion(jast::JavaBoxedTypeToPrimitiveType().at(name), e);
+      if (converted.Err) return converted;
+      if (converted.Node) {
+        value = converted.Node;
+        unboxed = true;
+      }
+    }
+  }
+  auto [primitive, perr] = mast::ExpressionPrimitiveType(Scope(), value);
+  if (perr) return {nullptr, perr};
+  if (integral(primitive)) {
+    if (primitive->Size < 32) return {cast(value, mast::TypeInteger32), nullptr};
+    if (unboxed) return {value, nullptr};
+  }
+  return {};
+}
+
+Transpiler::Operands Transpiler::insertTypeCastsBinaryNumericPromotion(const Ref<mast::ExpressionBinary>& binary) {
+  const std::string& op = binary->Operator;
+  if (op == "=") {
+    auto converted = insertAssignmentTypeCasts(binary->X, binary->Y);
+    return {nullptr, converted.Node, converted.Err};
+  }
+  auto [px, xerr] = mast::ExpressionPrimitiveType(Scope(), binary->X);
+  if (xerr) return {nullptr, nullptr, xerr};
+  if (!numeric(px)) return {};
+  auto [py, yerr] = mast::ExpressionPrimitiveType(Scope(), binary->Y);
+  if (yerr) return {nullptr, nullptr, yerr};
+  if (!numeric(py)) return {};
+  if (isComparison(op) && px->Compare(py.raw()) == 0) return {};
+  const bool mixed = (px->Size >= 32 || py->Size >= 32) && (px->Size != py->Size || px->Kind != py->Kind);
+  if (mixed && !isShift(op)) {
+    if (px->Kind == "float" && py->Kind == "int") return {nullptr, cast(binary->Y, px), nullptr};
+    if (py->Kind == "float" && px->Kind == "int") return {cast(binary->X, py), nullptr, nullptr};
+    if (py->Size > px->Size) return {cast(binary->X, py), nullptr, nullptr};
+    if (px->Size > py->Size) return {nullptr, cast(binary->Y, px), nullptr};
+    return {};
+  }
+  Operands out;
+  Ref<mast::TypePrimitive> left = px;
+  if (px->Size < 32) {
+    out.X = cast(binary->X, mast::TypeInteger32);
+    left = mast::TypeInteger32;
+  }
+  if (isShift(op)) {
+    if (py->Size != px->Size) out.Y = cast(binary->Y, left);
+  } else if (py->Size < 32) {
+    out.Y = cast(binary->Y, mast::TypeInteger32);
+  }
+  return out;
+}
+
+Handled<Ref<mast::Expression>> Transpiler::insertNarrowingPrimitiveConversionForAssignment(
+    const Ref<mast::TypePrimitive>& target, const Ref<mast::TypePrimitive>& valueType, const Ref<mast::Expression>& value) {
+  if (!(target->Size <= valueType->Size && valueType->Size <= 32)) return {};
+  if (auto literal = mast::As<mast::Literal>(value)) {
+    auto narrowed = MakeNode<mast::Literal>(target, numericText(*literal, *target));
+    narrowed->SetCompactFileRange(literal->CompactFileRange);
+    if (Error err = narrowed->Verify(Scope())) return {nullptr, err};
+    return {narrowed, nullptr};
+  }
+  if (auto id = mast::As<mast::Identifier>(value)) {
+    auto variable = mast::As<mast::Variable>(Scope().Get(id->Name));
+    auto constant = variable ? mast::As<mast::Literal>(variable->DefaultValue) : nullptr;
+    if (variable && variable->Modifier.Has(mast::ModifierFinal) && constant) {
+      auto check = MakeNode<mast::Literal>(target, numericText(*constant, *target));
+      if (Error err = check->Verify(Scope())) return {nullptr, err};
+      return {cast(value, target), nullptr};
+    }
+  }
+  return {};
+}
+
+Transpiler::Operands Transpiler::insertTypeCastWideningReferenceConversion(const Ref<mast::Expression>& x,
+                                                                         const Ref<mast::Expression>& y) {
+  auto [tx, xerr] = mast::ResolveExpressionType(Scope(), x);
+  if (xerr) return {nullptr, nullptr, xerr};
+  auto [ty, yerr] = mast::ResolveExpressionType(Scope(), y);
+  if (yerr) return {nullptr, nullptr, yerr};
+  if (!tx || !ty || tx->Compare(ty.raw()) == 0 || mast::As<mast::TypePrimitive>(tx) || mast::As<mast::TypePrimitive>(ty)) {
+    return {};
+  }
+  auto [leftInherits, lerr] = mast::InheritsOrImplements(Scope(), tx, ty);
+  if (lerr) return {nullptr, nullptr, lerr};
+  if (leftInherits) return {cast(x, ty), nullptr, nullptr};
+  auto [rightInherits, rerr] = mast::InheritsOrImplements(Scope(), ty, tx);
+  if (rerr) return {nullptr, nullptr, rerr};
+  if (rightInherits) return {nullptr, cast(y, tx), nullptr};
+  return {};
+}
+
+Handled<Ref<mast::Expression>> Transpiler::javaCast(const Ref<mast::Expression>& value, const Ref<mast::Type>& target) {
+  auto [targetType, terr] = mast::resolve(Scope(), target, mast::kAliasesPointersAndVariadic);
+  if (terr) return {nullptr, terr};
+  auto [primitive, perr] = mast::ExpressionPrimitiveType(Scope(), value);
+  if (perr) return {nullptr, perr};
+  const auto& boxes = jast::JavaBoxedTypeToPrimitiveType();
+  auto targetPrimitive = mast::As<mast::TypePrimitive>(targetType);
+  auto targetClass = mast::As<mast::TypeNamed>(targetType);
+  // A primitive into a wrapper: the primitive of the wrapper, then boxed (JLS 5.5).
+  if (primitive && targetClass && !targetPrimitive) {
+    auto wrapper = boxes.find(targetClass->TypeName());
+    if (wrapper != boxes.end() && wrapper->second->Kind != "string") {
+      Ref<mast::Expression> inner = value;
+      if (primitive->Compare(wrapper->second.raw()) != 0) inner = cast(value, wrapper->second);
+      return convertPrimitiveExpressionToClassExpression(inner);
+    }
+    // Any other class (Object, Number): the value's own wrapper, then a reference cast.
+    if (wrapper == boxes.end()) {
+      auto boxed = convertPrimitiveExpressionToClassExpression(value);
+      if (boxed.Err) return boxed;
+      return {cast(boxed.Node, target), nullptr};
+    }
+  }
+  // A wrapper into a primitive: unboxed, then cast to the primitive.
+  if (!primitive && targetPrimitive) {
+    auto [type, err] = mast::ResolveReferencesAndPointersExpressionType(Scope(), value);
+    if (err) return {nullptr, err};
+    auto named = mast::As<mast::TypeNamed>(type);
+    auto wrapper = named ? boxes.find(named->TypeName()) : boxes.end();
+    if (wrapper != boxes.end() && wrapper->second->Kind != "string") {
+      auto unboxed = convertClassExpressionToPrimitiveExpression(value);
+      if (unboxed.Err) return unboxed;
+      if (wrapper->second->Compare(targetPrimitive.raw()) == 0) return unboxed;
+      return {cast(unboxed.Node, target), nullptr};
+    }
+  }
+  return {cast(value, target), nullptr};
+}
+
+}  // namespace kelvatrix::language::java::symbol

@@ -1,0 +1,240 @@
+// The statement frame (dispatch, completion by the conversion step, the failure rule)
+// and the statements whose model form is one node or a small fixed pattern.
+
+#include "language/java/ast/boxed_types.h"
+#include "language/java/ast/model_classes.h"
+#include "language/java/symbol/nesting.h"
+#include "language/java/symbol/tables.h"
+#include "language/java/symbol/transpiler.h"
+#include "model/ast/expression_type.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+
+namespace kelvatrix::language::java::symbol {
+
+using mast::MakeNode;
+using mast::Ref;
+
+namespace {
+
+template <class T>
+Handled<Ref<mast::Statement>> statement(Handled<Ref<T>> h) {
+  return {h.Node, h.Err};
+}
+
+Handled<Ref<mast::Statement>> unsupportedStatement(const jast::Ref<jast::Statement>& stmt) {
+  return {nullptr, nodeError(ErrUnsupportedASTNode, stmt.raw())};
+}
+
+}  // namespace
+
+Handled<Ref<mast::Statement>> Transpiler::handleStatement(language::Context& ctx, const jast::Ref<jast::Statement>& stmt) {
+  Nesting nesting(*this);
+  Handled<Ref<mast::Statement>> r;
+  if (nesting.TooDeep()) {
+    r.Err = nodeError(ErrUnsupportedASTNode, stmt.raw());
+  } else if (!stmt) {
+    r.Err = NewInternalError(ErrUnsupportedASTNode, reflect::Any(std::string("no statement")));
+  } else if (auto block = jast::As<jast::BlockStmt>(stmt)) {
+    r = statement(translateBlock(ctx, block));
+  } else if (auto brk = jast::As<jast::BreakStmt>(stmt)) {
+    if (brk->Label) {
+      r.Err = nodeError(ErrUnsupportedASTNode, brk->Label.get());
+    } else {
+      auto branch = MakeNode<mast::StatementBranch>(std::string("break"));
+      branch->SetCompactFileRange(location(ctx, brk->Range));
+      r.Node = branch;
+    }
+  } else if (auto cont = jast::As<jast::ContinueStmt>(stmt)) {
+    if (cont->Label) {
+      r.Err = nodeError(ErrUnsupportedASTNode, cont->Label.get());
+    } else {
+      auto branch = MakeNode<mast::StatementBranch>(std::string("continue"));
+      branch->SetCompactFileRange(location(ctx, cont->Range));
+      r.Node = branch;
+    }
+  } else if (auto doStmt = jast::As<jast::DoStmt>(stmt)) {
+    auto loop = MakeNode<mast::StatementLoop>();
+    loop->SetCompactFileRange(location(ctx, doStmt->Range));
+    loop->Body = handleStatement(ctx, doStmt->Body).Node;
+    loop->PostCondition = handleExpression(ctx, doStmt->Condition).Node;
+    r.Node = loop;
+  } else if (auto empty = jast::As<jast::EmptyStmt>(stmt)) {
+    auto block = MakeNode<mast::StatementBlock>(std::nullopt);
+    block->SetCompactFileRange(location(ctx, empty->Range));
+    r.Node = block;
+  } else if (auto expression = jast::As<jast::ExpressionStmt>(stmt)) {
+    r = handleStatementExpression(ctx, expression->Expression);
+  } else if (auto forStmt = jast::As<jast::ForStmt>(stmt)) {
+    r = handleStatementFor(ctx, forStmt);
+  } else if (auto ifStmt = jast::As<jast::IfStmt>(stmt)) {
+    auto branch = MakeNode<mast::StatementIf>();
+    branch->SetCompactFileRange(location(ctx, ifStmt->Range));
+    branch->Condition = handleExpression(ctx, ifStmt->Condition).Node;
+    branch->Body = handleStatement(ctx, ifStmt->ThenStmt).Node;
+    if (ifStmt->ElseStmt) branch->Else = handleStatement(ctx, ifStmt->ElseStmt).Node;
+    r.Node = branch;
+  } else if (auto returnStmt = jast::As<jast::ReturnStmt>(stmt)) {
+    r = handleStatementReturn(ctx, returnStmt);
+  } else if (auto throwStmt = jast::As<jast::ThrowStmt>(stmt)) {
+    auto thrown = MakeNode<mast::Throw>(handleExpression(ctx, throwStmt->Expression).Node);
+    thrown->SetCompactFileRange(location(ctx, throwStmt->Range));
+    r.Node = thrown;
+  } else if (auto whileStmt = jast::As<jast::WhileStmt>(stmt)) {
+    auto loop = MakeNode<mast::StatementLoop>();
+    loop->SetCompactFileRange(location(ctx, whileStmt->Range));
+    loop->PreCondition = handleExpression(ctx, whileStmt->Condition).Node;
+    loop->Body = handleStatement(ctx, whileStmt->Body).Node;
+    r.Node = loop;
+  } else {
+    // Assertions and explicit constructor calls come with method calls; for-each,
+    // switch and try with their own translations; labels, synchronized blocks, local
+    // classes and records, yield and comments are not supported.
+    r = unsupportedStatement(stmt);
+  }
+
+  if (r.Node && !r.Err) {
+    auto replacement = insertImplicitJavaCodeNode(ctx, r.Node);
+    if (replacement.Err) {
+      r = {nullptr, replacement.Err};
+    } else if (replacement.Node) {
+      if (auto s = mast::As<mast::Statement>(replacement.Node)) {
+        r.Node = s;
+      } else {
+        r = {nullptr, NewInternalError(ErrNotAStatement, reflect::Any(replacement.Node))};
+      }
+    }
+  }
+  if (r.Err) {
+    if (!ContainsError(r.Err, ErrEncounteredTypeUnsupportedNode)) ctx.AddProblem(r.Err);
+    auto unsupported = MakeNode<mast::Unsupported>();
+    if (stmt) unsupported->SetCompactFileRange(location(ctx, stmt->NodeRange()));
+    r = {unsupported, nullptr};
+  }
+  return r;
+}
+
+Handled<Ref<mast::StatementBlock>> Transpiler::translateBlock(language::Context& ctx,
+                                                              const jast::Ref<jast::BlockStmt>& block) {
+  if (!block) return {};
+  auto out = MakeNode<mast::StatementBlock>(std::nullopt);
+  out->SetCompactFileRange(location(ctx, block->Range));
+  if (!block->Statements || block->Statements->empty()) return {out, nullptr};
+  Error err = Scope().Scoped([&]() -> Error {
+    auto statements = handleStatements(ctx, *block->Statements);
+    if (statements.Err) return statements.Err;
+    out->List = std::move(statements.Node);
+    return nullptr;
+  });
+  if (err) return {nullptr, err};
+  return {out, nullptr};
+}
+
+Handled<std::vector<Ref<mast::Statement>>> Transpiler::handleStatements(language::Context& ctx,
+                                                                       const std::vector<jast::Ref<jast::Statement>>& stmts) {
+  std::vector<Ref<mast::Statement>> out(stmts.size());
+  for (std::size_t i = 0; i < stmts.size(); ++i) {
+    auto translated = handleStatement(ctx, stmts[i]);
+    if (translated.Err) return {{}, translated.Err};
+    out[i] = translated.Node;
+  }
+  return {std::move(out), nullptr};
+}
+
+Handled<Ref<mast::Statement>> Transpiler::handleStatementExpression(language::Context& ctx,
+                                                                    const jast::Ref<jast::Expression>& expression) {
+  if (auto assign = jast::As<jast::AssignExpr>(expression)) return statement(handleStatementExpressionAssign(ctx, assign));
+  if (auto declaration = jast::As<jast::VariableDeclarationExpr>(expression)) {
+    return handleExpressionVariableDeclaration(ctx, declaration);
+  }
+  if (auto unary = jast::As<jast::UnaryExpr>(expression)) {
+    static const std::map<std::string, std::string, std::less<>> increments{
+        {"pre++", "++x"}, {"pre--", "--x"}, {"post++", "x++"}, {"post--", "x--"}};
+    auto operand = handleExpression(ctx, unary->Expression).Node;
+    auto found = increments.find(unary->Operator.value);
+    if (found == increments.end()) return {nullptr, nodeError(ErrUnsupportedOperator, unary.get())};
+    std::string op = found->second;
+    // As a statement the value is not used: a wrapper's postfix step is its prefix one,
+    // which needs no box of the old value.
+    auto [type, terr] = mast::ExpressionTypeOf(Scope(), operand);
+    if (terr) return {nullptr, terr};
+    auto named = mast::As<mast::TypeNamed>(type);
+    if (named && jast::JavaBoxedTypeToPrimitiveType().count(named->TypeName())) {
+      if (op == "x++") op = "++x";
+      if (op == "x--") op = "--x";
+    }
+    auto out = MakeNode<mast::ExpressionUnary>(op, operand);
+    out->SetCompactFileRange(location(ctx, unary->Range));
+    return {out, nullptr};
+  }
+  // Method calls and object creations come with their own translation.
+  return {nullptr, nodeError(ErrUnsupportedASTNode, expression.raw())};
+}
+
+Handled<Ref<mast::Expression>> Transpiler::handleStatementExpressionAssign(language::Context& ctx,
+                                                                           const jast::Ref<jast::AssignExpr>& assign) {
+  // The statement and the expression form are one translation: the expression form of
+  // a compound assignment takes the statement's shape.
+  return handleExpressionAssignment(ctx, assign);
+}
+
+Handled<Ref<mast::Statement>> Transpiler::handleStatementFor(language::Context& ctx, const jast::Ref<jast::ForStmt>& stmt) {
+  const bool initialized = stmt->Initialization && !stmt->Initialization->empty();
+  Handled<Ref<mast::Statement>> out;
+  auto body = [&]() -> Error {
+    std::vector<Ref<mast::Statement>> initializers;
+    for (const auto& initializer : stmt->Initialization.value_or(std::vector<jast::Ref<jast::Expression>>{})) {
+      Handled<Ref<mast::Statement>> translated;
+      if (auto declaration = jast::As<jast::VariableDeclarationExpr>(initializer)) {
+        translated = handleExpressionVariableDeclaration(ctx, declaration);
+      } else if (auto assign = jast::As<jast::AssignExpr>(initializer)) {
+        translated = statement(handleStatementExpressionAssign(ctx, assign));
+      } else {
+        translated.Err = nodeError(ErrUnsupportedASTNode, initializer.raw());
+      }
+      if (translated.Err) return translated.Err;
+      initializers.push_back(translated.Node);
+    }
+    auto loop = MakeNode<mast::StatementLoop>();
+    loop->SetCompactFileRange(location(ctx, stmt->Range));
+    if (stmt->Compare) loop->PreCondition = handleExpression(ctx, stmt->Compare).Node;
+    loop->Body = handleStatement(ctx, stmt->Body).Node;
+    if (stmt->Update && !stmt->Update->empty()) {
+      std::vector<Ref<mast::Statement>> updates;
+      for (const auto& update : *stmt->Update) {
+        auto translated = handleStatementExpression(ctx, update);
+        if (translated.Err) return translated.Err;
+        updates.push_back(translated.Node);
+      }
+      auto post = MakeNode<mast::StatementBlock>(updates);
+      post->SetCompactFileRange({updates.front()->CompactFileRange.Start, updates.back()->CompactFileRange.End});
+      loop->Post = post;
+    }
+    if (!initialized) {
+      out.Node = loop;
+      return nullptr;
+    }
+    initializers.push_back(loop);
+    out.Node = MakeNode<mast::StatementBlock>(std::move(initializers));
+    return nullptr;
+  };
+  Error err = initialized ? Scope().Scoped(body) : body();
+  if (err) return {nullptr, err};
+  return out;
+}
+
+Handled<Ref<mast::Statement>> Transpiler::handleStatementReturn(language::Context& ctx,
+                                                                const jast::Ref<jast::ReturnStmt>& stmt) {
+  auto out = MakeNode<mast::StatementReturn>(std::nullopt);
+  out->SetCompactFileRange(location(ctx, stmt->Range));
+  if (stmt->Expression) out->Returns = std::vector<Ref<mast::Expression>>{handleExpression(ctx, stmt->Expression).Node};
+  auto [function, err] = Scope().Function();
+  if (err) return {nullptr, err};
+  if (function->Modifier.Has(mast::ModifierConstructor)) {
+    out->Returns = std::vector<Ref<mast::Expression>>{jast::ThisIdentifier()};
+  }
+  return {out, nullptr};
+}
+
+}  // namespace kelvatrix::language::java::symbol
