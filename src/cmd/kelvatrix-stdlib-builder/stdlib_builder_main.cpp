@@ -53,9 +53,8 @@ const std::set<std::string>& expectedPackages() {
 // Packages whose sources wait in conf/language/java/dependencies/stdlib-pending until
 // the translator takes their declarations and bodies; they may be missing for now.
 const std::set<std::string>& pendingPackages() {
-  static const auto* packages = new std::set<std::string>{
-      "java/io", "java/lang/annotation", "java/nio", "java/time", "java/util", "java/util/function",
-      "javax/xml/bind/annotation", "org/springframework/web/bind", "kelvatrix"};
+  static const auto* packages = new std::set<std::string>{"java/nio", "java/time", "javax/xml/bind/annotation",
+                                                          "org/springframework/web/bind", "kelvatrix"};
   return *packages;
 }
 
