@@ -68,3 +68,12 @@ if(TARGET kvx_commands_bench)
     "KVX_STDLIB_JAVA_ARCHIVE=\"${KVX_STDLIB_JAVA_ARCHIVE}\"")
   add_dependencies(kvx_commands_bench kvx_stdlib_java_archive)
 endif()
+
+# The engine over the goldens of tests/golden/stdlib-java against the real JDK.
+add_executable(kelvatrix-stdlib-java-agreement ${CMAKE_CURRENT_LIST_DIR}/stdlib_java_agreement_main.cpp)
+target_link_libraries(kelvatrix-stdlib-java-agreement PRIVATE kvx_java kvx_test_support GTest::gtest GTest::gtest_main)
+target_compile_definitions(kelvatrix-stdlib-java-agreement PRIVATE
+  "KVX_STDLIB_JAVA_ARCHIVE=\"${KVX_STDLIB_JAVA_ARCHIVE}\"")
+add_dependencies(kelvatrix-stdlib-java-agreement kvx_stdlib_java_archive kvx_kelvatrix_jar kvx_java_jars)
+add_test(NAME kelvatrix-stdlib-java.agreement COMMAND kelvatrix-stdlib-java-agreement)
+set_tests_properties(kelvatrix-stdlib-java.agreement PROPERTIES TIMEOUT 600)
