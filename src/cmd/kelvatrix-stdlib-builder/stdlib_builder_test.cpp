@@ -484,46 +484,87 @@ TEST(JavaStandardLibraryArchive, LoadsThroughTheSecondRoot) {
     ASSERT_NE(f->Body, nullptr);
   }
 
-  // Fixed names, and the superclass part and own fields of the exception values.
+  // Fixed names, with the class's instance fields.
   struct Pinned {
-    std::string source;
-    std::string function;  // a function of the class, or empty
+    std::string name;
+    std::string function;
     std::vector<std::string> fields;
   };
   const std::vector<Pinned> pinned{
-      {"java/lang/String.java", "java/lang/String//String!9abf27636a492e46fe858f34bef8e9eb", {"@java/lang/Object", "value"}},
-      {"java/lang/NullPointerException.java", "java/lang/NullPointerException//NullPointerException!d41d8cd98f00b204e9800998ecf8427e",
+      {"String", "java/lang/String//String!9abf27636a492e46fe858f34bef8e9eb", {"@java/lang/Object", "value"}},
+      {"NullPointerException", "java/lang/NullPointerException//NullPointerException!d41d8cd98f00b204e9800998ecf8427e",
        {"@java/lang/RuntimeException"}},
-      {"java/lang/IllegalArgumentException.java",
-       "java/lang/IllegalArgumentException//IllegalArgumentException!d41d8cd98f00b204e9800998ecf8427e",
+      {"IllegalArgumentException", "java/lang/IllegalArgumentException//IllegalArgumentException!d41d8cd98f00b204e9800998ecf8427e",
        {"@java/lang/RuntimeException"}},
-      {"java/lang/Throwable.java", "", {"@java/lang/Object", "detailMessage"}},
-      {"java/lang/ClassNotFoundException.java", "", {"@java/lang/ReflectiveOperationException", "ex"}},
-      {"java/lang/TypeNotPresentException.java", "", {"@java/lang/RuntimeException", "typeName"}},
-      {"java/lang/NumberFormatException.java", "", {"@java/lang/IllegalArgumentException"}},
-      {"java/lang/ArithmeticException.java", "", {"@java/lang/RuntimeException"}},
-      {"java/lang/Enum.java", "", {"@java/lang/Object", "name", "ordinal"}},
+      {"Enum", "", {"@java/lang/Object", "name", "ordinal"}},
   };
-  std::vector<std::string> pending;
+  std::set<std::string> pending;
+  auto fieldsOf = [&](const std::string& name) {
+    std::vector<std::string> names;
+    auto [fields, err] = model::ast::Fields(scope, model::ast::MakeNode<model::ast::TypeReference>("java/lang/" + name));
+    if (err) return std::vector<std::string>{"error: " + err->Text()};
+    for (const auto& f : *fields) names.push_back(f->Name);
+    return names;
+  };
   for (const auto& p : pinned) {
-    if (!HasJavaSource(p.source)) {
-      pending.push_back(p.source);
+    if (!HasJavaSource("java/lang/" + p.name + ".java")) {
+      pending.insert(p.name);
       continue;
     }
-    const std::string name = "java/lang/" + p.source.substr(10, p.source.size() - 15);
-    auto ts = Class(lang.Package, name);
-    ASSERT_NE(ts, nullptr) << name;
+    auto ts = Class(lang.Package, "java/lang/" + p.name);
+    ASSERT_NE(ts, nullptr) << p.name;
     if (!p.function.empty()) EXPECT_TRUE(Functions(ts).count(p.function)) << p.function;
-    auto [fields, err] = model::ast::Fields(scope, model::ast::MakeNode<model::ast::TypeReference>(name));
-    ASSERT_EQ(err, nullptr) << name << ": " << err->Text();
-    std::vector<std::string> names;
-    for (const auto& f : *fields) names.push_back(f->Name);
-    EXPECT_EQ(names, p.fields) << name;
+    EXPECT_EQ(fieldsOf(p.name), p.fields) << p.name;
   }
+
+  // The exception values of the message table: each class's superclass part, down to
+  // java/lang/Object, and the own fields the table lists.
+  const std::map<std::string, std::vector<std::string>> ownFields{
+      {"Throwable", {"detailMessage"}}, {"ClassNotFoundException", {"ex"}}, {"TypeNotPresentException", {"typeName"}}};
+  const std::vector<std::string> chains{
+      "ArithmeticException < RuntimeException < Exception < Throwable < Object",
+      "ArrayStoreException < RuntimeException < Exception < Throwable < Object",
+      "ClassCastException < RuntimeException < Exception < Throwable < Object",
+      "ClassNotFoundException < ReflectiveOperationException < Exception < Throwable < Object",
+      "CloneNotSupportedException < Exception < Throwable < Object",
+      "IllegalAccessException < ReflectiveOperationException < Exception < Throwable < Object",
+      "IllegalMonitorStateException < RuntimeException < Exception < Throwable < Object",
+      "IllegalStateException < RuntimeException < Exception < Throwable < Object",
+      "IllegalThreadStateException < IllegalArgumentException < RuntimeException < Exception < Throwable < Object",
+      "InstantiationException < ReflectiveOperationException < Exception < Throwable < Object",
+      "InterruptedException < Exception < Throwable < Object",
+      "NoSuchFieldException < ReflectiveOperationException < Exception < Throwable < Object",
+      "NoSuchMethodException < ReflectiveOperationException < Exception < Throwable < Object",
+      "NullPointerException < RuntimeException < Exception < Throwable < Object",
+      "NumberFormatException < IllegalArgumentException < RuntimeException < Exception < Throwable < Object",
+      "SecurityException < RuntimeException < Exception < Throwable < Object",
+      "TypeNotPresentException < RuntimeException < Exception < Throwable < Object",
+      "UnsupportedOperationException < RuntimeException < Exception < Throwable < Object",
+  };
+  for (const auto& chain : chains) {
+    std::vector<std::string> classes;
+    for (std::size_t at = 0; at < chain.size();) {
+      std::size_t end = chain.find(" < ", at);
+      classes.push_back(chain.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      at = end == std::string::npos ? chain.size() : end + 3;
+    }
+    for (std::size_t i = 0; i + 1 < classes.size(); ++i) {
+      if (!HasJavaSource("java/lang/" + classes[i] + ".java")) {
+        pending.insert(classes[i]);
+        continue;
+      }
+      std::vector<std::string> expected{"@java/lang/" + classes[i + 1]};
+      if (auto own = ownFields.find(classes[i]); own != ownFields.end()) {
+        expected.insert(expected.end(), own->second.begin(), own->second.end());
+      }
+      EXPECT_EQ(fieldsOf(classes[i]), expected) << chain;
+    }
+  }
+  EXPECT_EQ(fieldsOf("Object"), std::vector<std::string>{});
   if (!pending.empty()) {
     std::string list;
-    for (const auto& source : pending) list += " " + source;
-    GTEST_SKIP() << "sources still waiting for the translator:" << list;
+    for (const auto& name : pending) list += " " + name;
+    GTEST_SKIP() << "classes whose sources still wait for the translator:" << list;
   }
 }
 
