@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -80,31 +81,52 @@ std::set<std::string> StubFunctions() {
   return names;
 }
 
-TEST(StandardLibraryArchive, HoldsTheDeflatedCacheOfVersionDevAndIsReproducible) {
-  auto list = RunShell("unzip -Z1 " + Quote(kArchive));
+// The archive holds exactly the given entries (sorted), each deflated, tests clean,
+// and the builder run again over the tree gives the same bytes and leaves nothing else.
+void ExpectSoundAndReproducible(const std::string& archive, const std::string& builder, const std::string& entries) {
+  auto list = RunShell("unzip -Z1 " + Quote(archive) + " | LC_ALL=C sort");
   ASSERT_EQ(list.Status, 0);
-  EXPECT_EQ(list.Output, "@dev/@metadata.kvxb\n@dev/bytes.kvxb\n@dev/kelvatrix/internal.kvxb\n");
-  auto verbose = RunShell("unzip -Zv " + Quote(kArchive) + " | grep -c 'compression method:  *deflated'");
-  EXPECT_EQ(verbose.Output, "3\n");
-  auto tested = RunShell("unzip -tq " + Quote(kArchive));
+  EXPECT_EQ(list.Output, entries);
+  auto verbose = RunShell("unzip -Zv " + Quote(archive) + " | grep -c 'compression method:  *deflated'");
+  EXPECT_EQ(verbose.Output, std::to_string(std::count(entries.begin(), entries.end(), '\n')) + "\n");
+  auto tested = RunShell("unzip -tq " + Quote(archive));
   EXPECT_EQ(tested.Status, 0) << tested.Output;
 
   TemporaryDirectory dir;
-  auto again = Build(KVX_SOURCE_DIR, dir / "out/stdlib.zip");
+  auto again = Build(KVX_SOURCE_DIR, dir / "out/stdlib.zip", builder);
   ASSERT_EQ(again.Status, 0) << again.Output;
   EXPECT_EQ(again.Output, "");
-  EXPECT_EQ(osutils::ReadFile(dir / "out/stdlib.zip").Bytes, osutils::ReadFile(kArchive).Bytes);
+  EXPECT_EQ(osutils::ReadFile(dir / "out/stdlib.zip").Bytes, osutils::ReadFile(archive).Bytes);
   EXPECT_EQ(RunShell("ls -A " + Quote(dir / "out")).Output, "stdlib.zip\n");  // no scratch left behind
+}
+
+// A stub tree that must fail the build with a message holding `message`.
+struct BrokenTree {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string message;
+};
+
+// Each tree fails the build with its message, no stack trace, and nothing written.
+void ExpectBrokenTreesFail(const std::vector<BrokenTree>& cases, const std::string& language, const std::string& builder) {
+  for (const auto& c : cases) {
+    TemporaryDirectory root;
+    WriteStubs(root, c.files, language);
+    auto run = Build(root.Path(), root / "out/stdlib.zip", builder);
+    EXPECT_EQ(run.Status, 1) << c.name;
+    EXPECT_NE(run.Output.find(c.message), std::string::npos) << c.name << ": " << run.Output;
+    EXPECT_EQ(run.Output.find("Stacktrace"), std::string::npos) << c.name << ": " << run.Output;
+    EXPECT_EQ(RunShell("ls -A " + Quote(root / "out")).Output, "") << c.name;  // no archive, no scratch
+  }
+}
+
+TEST(StandardLibraryArchive, HoldsTheDeflatedCacheOfVersionDevAndIsReproducible) {
+  ExpectSoundAndReproducible(kArchive, kBuilder, "@dev/@metadata.kvxb\n@dev/bytes.kvxb\n@dev/kelvatrix/internal.kvxb\n");
 }
 
 TEST(StandardLibraryArchive, BrokenStubsFailTheBuildAndWriteNothing) {
   const std::string good = "package bytes\n\nfunc One() int {\n\treturn 1\n}\n";
-  struct Case {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> files;
-    std::string message;
-  };
-  const std::vector<Case> cases{
+  ExpectBrokenTreesFail({
       {"untranslatable body",
        {{"src/bytes/one.go", good}, {"src/bytes/wait.go", "package bytes\n\nfunc Wait() {\n\tselect {}\n}\n"}},
        "src/bytes/wait.go: "},
@@ -114,16 +136,7 @@ TEST(StandardLibraryArchive, BrokenStubsFailTheBuildAndWriteNothing) {
        "unexpected packages \"strings\""},
       {"no bytes", {{"src/other/o.go", "package other\n"}}, "missing packages \"bytes\"; unexpected packages \"other\""},
       {"no stub directory", {}, "no such file or directory"},
-  };
-  for (const auto& c : cases) {
-    TemporaryDirectory root;
-    WriteStubs(root, c.files);
-    auto run = Build(root.Path(), root / "out/stdlib.zip");
-    EXPECT_EQ(run.Status, 1) << c.name;
-    EXPECT_NE(run.Output.find(c.message), std::string::npos) << c.name << ": " << run.Output;
-    EXPECT_EQ(run.Output.find("Stacktrace"), std::string::npos) << c.name << ": " << run.Output;
-    EXPECT_EQ(RunShell("ls -A " + Quote(root / "out")).Output, "") << c.name;  // no archive, no scratch
-  }
+  }, "golang", kBuilder);
 }
 
 // A missing installation and one whose metadata is damaged are the cache's load
@@ -339,30 +352,12 @@ TEST(JavaStandardLibraryArchive, HoldsOneDeflatedEntryPerPackageAndIsReproducibl
   const auto packages = JavaSourcePackages();
   ASSERT_TRUE(packages.count("java/lang"));
   for (const auto& package : packages) expected += "@dev/" + package + ".kvxb\n";
-  auto list = RunShell("unzip -Z1 " + Quote(kJavaArchive) + " | LC_ALL=C sort");
-  ASSERT_EQ(list.Status, 0);
-  EXPECT_EQ(list.Output, expected);
-  auto verbose = RunShell("unzip -Zv " + Quote(kJavaArchive) + " | grep -c 'compression method:  *deflated'");
-  EXPECT_EQ(verbose.Output, std::to_string(packages.size() + 1) + "\n");
-  auto tested = RunShell("unzip -tq " + Quote(kJavaArchive));
-  EXPECT_EQ(tested.Status, 0) << tested.Output;
-
-  TemporaryDirectory dir;
-  auto again = Build(KVX_SOURCE_DIR, dir / "out/stdlib.zip", kJavaBuilder);
-  ASSERT_EQ(again.Status, 0) << again.Output;
-  EXPECT_EQ(again.Output, "");
-  EXPECT_EQ(osutils::ReadFile(dir / "out/stdlib.zip").Bytes, osutils::ReadFile(kJavaArchive).Bytes);
-  EXPECT_EQ(RunShell("ls -A " + Quote(dir / "out")).Output, "stdlib.zip\n");  // no scratch left behind
+  ExpectSoundAndReproducible(kJavaArchive, kJavaBuilder, expected);
 }
 
 TEST(JavaStandardLibraryArchive, BrokenSourcesFailTheBuildNamingThemAndWriteNothing) {
   const std::string object = "package java.lang;\n\npublic class Object {\n    public native int hashCode();\n}\n";
-  struct Case {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> files;
-    std::string message;
-  };
-  const std::vector<Case> cases{
+  ExpectBrokenTreesFail({
       {"untranslatable declaration",
        {{"src/java/lang/Object.java", object}, {"src/java/lang/Pair.java", "package java.lang;\n\npublic record Pair(int a) {\n}\n"}},
        "src/java/lang/Pair.java: "},
@@ -376,16 +371,7 @@ TEST(JavaStandardLibraryArchive, BrokenSourcesFailTheBuildNamingThemAndWriteNoth
       {"no java/lang/Object", {{"src/java/util/Other.java", "package java.util;\n\npublic class Other {\n}\n"}},
        "src/java/util/Other.java: (error) Internal error: unknown type:\n\"java/lang/Object\""},
       {"no stub directory", {}, "no such file or directory"},
-  };
-  for (const auto& c : cases) {
-    TemporaryDirectory root;
-    WriteStubs(root, c.files, "java");
-    auto run = Build(root.Path(), root / "out/stdlib.zip", kJavaBuilder);
-    EXPECT_EQ(run.Status, 1) << c.name;
-    EXPECT_NE(run.Output.find(c.message), std::string::npos) << c.name << ": " << run.Output;
-    EXPECT_EQ(run.Output.find("Stacktrace"), std::string::npos) << c.name << ": " << run.Output;
-    EXPECT_EQ(RunShell("ls -A " + Quote(root / "out")).Output, "") << c.name;  // no archive, no scratch
-  }
+  }, "java", kJavaBuilder);
 }
 
 // The program carries the archive among its assets and unpacks it on its first run.
