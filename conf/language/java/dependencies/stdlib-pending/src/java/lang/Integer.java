@@ -39,7 +39,12 @@ public final class Integer extends Number implements Comparable<Integer> {
         }
         int result = 0;
         while (i < length) {
-            int digit = s.charAt(i) - '0';
+            char c = s.charAt(i);
+            // Beyond ASCII the JDK takes every Unicode decimal digit; the model does not.
+            if (c > 127) {
+                Kelvatrix.unsupported();
+            }
+            int digit = c - '0';
             if (digit < 0 || digit > 9 || result < limit / 10) {
                 throw new NumberFormatException("For input string: \"" + s + "\"");
             }

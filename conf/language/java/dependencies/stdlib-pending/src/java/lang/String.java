@@ -40,8 +40,7 @@ public final class String {
     }
 
     public int indexOf(int ch, int fromIndex) {
-        // The engine's strings hold UTF-16 units only.
-        if (ch < 0 || ch > 65535) {
+        if (ch < 0 || ch > 0x10FFFF) {
             return -1;
         }
         if (fromIndex < 0) {
@@ -50,7 +49,14 @@ public final class String {
         if (fromIndex >= value.length) {
             return -1;
         }
-        return nativeIndexOfCharacter((char) ch, fromIndex);
+        if (ch < 0x10000) {
+            return nativeIndexOfCharacter((char) ch, fromIndex);
+        }
+        // A supplementary code point is its pair of surrogates in UTF-16.
+        char high = (char) ((ch >>> 10) + 0xD7C0);
+        char low = (char) ((ch & 0x3FF) + 0xDC00);
+        string pair = Character.toPrimitiveString(high) + Character.toPrimitiveString(low);
+        return nativeIndexOfString(new String(pair), fromIndex);
     }
 
     public int indexOf(String str) {

@@ -98,7 +98,11 @@ public final class LocalDate {
         return 31;
     }
 
+    // The names of the months that can be too short for a day of 29 to 31.
     private static String monthName(int month) {
+        if (month == 2) {
+            return "FEBRUARY";
+        }
         if (month == 4) {
             return "APRIL";
         }
