@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <sstream>
 #include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -392,7 +392,7 @@ TEST(JavaStandardLibraryArchive, IsInstalledWithTheProgramsAssets) {
   EXPECT_EQ(same.Status, 0) << same.Output;
 }
 
-// The members of a class by name without overload suffix, with their modifier bits.
+// The functions of a class by their full (mangled) names.
 std::map<std::string, model::ast::Ref<model::ast::Function>> Functions(const model::ast::Ref<model::ast::TypeStruct>& ts) {
   std::map<std::string, model::ast::Ref<model::ast::Function>> out;
   for (const auto& d : ts->Declarations.value_or(std::vector<model::ast::Ref<model::ast::Declaration>>{})) {
