@@ -108,6 +108,7 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
   auto transpilation = language::TranspilationContextForSymbols(analyze);
   auto translated = language::java::symbol::Symbols(&transpilation, true);
   ASSERT_EQ(translated.Err, nullptr) << translated.Err->Text();
+  ASSERT_TRUE(translated.Result);
   for (const auto& problem : translated.Result->Problems) ADD_FAILURE() << ProblemText(problem);
 
   // The tests of every golden function, written per file by the JUnit 5 writer.
