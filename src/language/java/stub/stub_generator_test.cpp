@@ -9,6 +9,7 @@
 #include "language/java/stub/allowed_partial_paths.h"
 #include "language/java/stub/stub_test_support.h"
 #include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
 #include "model/workspace.h"
 
 namespace kelvatrix::language::java::stub {
