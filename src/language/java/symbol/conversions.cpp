@@ -234,10 +234,4 @@ Handled<Ref<mast::Expression>> Transpiler::insertAssignmentTypeCasts(const Ref<m
       javaConversionAndPromotionWideningPrimitiveConversion | javaConversionAndPromotionConstantNarrowingPrimitiveConversion);
 }
 
-Handled<Ref<mast::Expression>> Transpiler::concatStrings(const Ref<mast::Expression>&, const Ref<mast::Expression>&,
-                                                         const mast::location::CompactFileRange&) {
-  // String concatenation comes with the call translation, which builds its calls.
-  return {};
-}
-
 }  // namespace kelvatrix::language::java::symbol
