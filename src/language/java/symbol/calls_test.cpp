@@ -38,6 +38,17 @@ struct Translated {
     return text;
   }
   bool Reported(const std::string& part) const { return HasProblem(run.Problems, part); }
+  // The type arguments of the call that the method's last statement returns.
+  std::string ReturnedCallTypeArguments(const std::string& cls, const std::string& name) const {
+    auto f = FindFunction(FindClass(run.Packages, cls), cls + "//" + name);
+    if (!f || !f->Body || !f->Body->List) return "<no " + name + ">";
+    auto ret = mast::As<mast::StatementReturn>(f->Body->List->back());
+    auto call = ret && ret->Returns ? mast::As<mast::Call>((*ret->Returns)[0]) : nullptr;
+    if (!call) return "<no call>";
+    std::string out;
+    for (const auto& t : call->TypeArguments.value_or(std::vector<mast::Ref<mast::Type>>{})) out += (out.empty() ? "" : ", ") + t->String();
+    return out;
+  }
 };
 
 // A short form of a parameter type: the primitive's kind and size, a class's simple
@@ -285,6 +296,44 @@ public class K extends Base {
   EXPECT_NE(constructors.find("=(this, call(select(&(composite(reference(p/K), [])), @@constructor!"), std::string::npos)
       << constructors;
   ExpectNoScopeLeak(t.run.Problems);
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::java::symbol
+
+namespace kelvatrix::language::java::symbol {
+namespace {
+
+using namespace testing;  // NOLINT
+
+TEST(JavaCalls, ClassNamesAndTypeArguments) {
+  auto t = Translate({{"p/G.java", R"(package p;
+
+public class G {
+  static int stat(int x) { return x; }
+  int viaClassName() { return G.stat(1); }
+  static int viaClassNameStatic() { return G.stat(2); }
+  static <U> U id(U u) { return u; }
+  static Object implicitArgument(Object o) { return id(o); }
+  static String explicitArgument(String s) { return G.<String>id(s); }
+  static Box<String> box() { return null; }
+  static String fromBox(Box<String> b) { return b.get(); }
+}
+
+class Box<T> {
+  T value;
+  T get() { return value; }
+}
+)"}});
+  EXPECT_EQ(t.Body("p/G", "viaClassName"), "block([never_nil(this), return([call(stat(int32), [1])])])");
+  EXPECT_EQ(t.Body("p/G", "viaClassNameStatic"), "block([return([call(stat(int32), [2])])])");
+  // A generic method without explicit type arguments gets java/lang/Object; with
+  // them, theirs; a method of a generic class the receiver instance's.
+  EXPECT_EQ(t.ReturnedCallTypeArguments("p/G", "implicitArgument"), "pointer(reference(java/lang/Object))");
+  EXPECT_EQ(t.ReturnedCallTypeArguments("p/G", "explicitArgument"), "pointer(reference(java/lang/String))");
+  EXPECT_EQ(t.Body("p/G", "fromBox"), "block([return([call(select(ensure_not_nil(b), get()), [])])])");
+  EXPECT_EQ(t.ReturnedCallTypeArguments("p/G", "fromBox"), "pointer(reference(java/lang/String))");
+  EXPECT_EQ(t.run.Problems.size(), 0u) << ::testing::PrintToString(ProblemTexts(t.run.Problems));
 }
 
 }  // namespace
