@@ -85,12 +85,15 @@ Handled<Ref<mast::Expression>> Transpiler::concatStrings(const Ref<mast::Express
     auto r = resolveTypeClass(v, kString);
     return {r.Node != nullptr, r.Err};
   };
-  auto [xPrimitive, xerr] = isPrimitiveString(x);
+  // The left operand of a long concatenation is the chain so far, whose type a walk
+  // would compute term by term again.
+  const bool knownString = stringConcatenations_.count(x) > 0;
+  auto [xPrimitive, xerr] = knownString ? std::pair<bool, Error>{true, nullptr} : isPrimitiveString(x);
   if (xerr) return {nullptr, xerr};
   auto [yPrimitive, yerr] = isPrimitiveString(y);
   if (yerr) return {nullptr, yerr};
   if (xPrimitive && yPrimitive) return {};
-  auto [xObject, xoerr] = isStringObject(x);
+  auto [xObject, xoerr] = knownString ? std::pair<bool, Error>{false, nullptr} : isStringObject(x);
   if (xoerr) return {nullptr, xoerr};
   auto [yObject, yoerr] = isStringObject(y);
   if (yoerr) return {nullptr, yoerr};
@@ -119,6 +122,7 @@ Handled<Ref<mast::Expression>> Transpiler::concatStrings(const Ref<mast::Express
     if (plain) {
       auto out = MakeNode<mast::ExpressionBinary>(std::string("+"), left, right);
       out->SetCompactFileRange(range);
+      stringConcatenations_.insert(out);
       return {out, nullptr};
     }
   }

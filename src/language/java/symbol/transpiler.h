@@ -170,6 +170,9 @@ class Transpiler {
   /// deeper trees are refused rather than overflowing the stack.
   int nesting_ = 0;
   friend class Nesting;
+  /// The "+" nodes that join two primitive strings, made by `concatStrings`: their
+  /// type is known without walking the chain of a long concatenation.
+  language::NodeSet stringConcatenations_;
   /// A package's level as last filled, and the number of taints then.
   struct PackageLevel {
     mast::ScopeLevel level;
