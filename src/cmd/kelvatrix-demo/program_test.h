@@ -33,11 +33,6 @@ inline std::string ProgramPath() {
   return (exe.parent_path().parent_path() / "bin" / "kelvatrix").string();
 }
 
-/// The Go tests' build cache inside the build tree, kept between runs.
-inline std::string GoCache() {
-  return (std::filesystem::path(ProgramPath()).parent_path().parent_path() / "go-test-cache").string();
-}
-
 inline std::string Slurp(const std::string& path) {
   auto r = osutils::ReadFile(path);
   return r.Bytes;
@@ -103,7 +98,7 @@ inline std::string GoTestInGopath(const std::string& dir, const std::string& gop
   using osutils::testing::ShellQuote;
   return osutils::testing::RunShell("cd " + ShellQuote(dir) + " && HOME=" + ShellQuote(home) +
                                     " GO111MODULE=off GOFLAGS= GOPATH=" + ShellQuote(gopath) +
-                                    " GOCACHE=" + ShellQuote(GoCache()) + " go test . 2>&1; echo \"status $?\"")
+                                    " GOCACHE=" + ShellQuote(kvxGoBuildCache()) + " go test . 2>&1; echo \"status $?\"")
       .Output;
 }
 
@@ -122,7 +117,7 @@ class ProgramTest : public ::testing::Test {
     if (!hasPath) env.push_back("PATH=" + std::string(kvxGoRoot()) + "/bin:/usr/bin:/bin");
     // A fresh cache would cost seconds of compiling for every run of go.
     bool hasCache = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("GOCACHE="); });
-    if (!hasCache) env.push_back("GOCACHE=" + GoCache());
+    if (!hasCache) env.push_back("GOCACHE=" + std::string(kvxGoBuildCache()));
     return StartProgram(args, env, io, directory);
   }
   TemporaryDirectory home;

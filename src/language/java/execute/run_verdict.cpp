@@ -20,8 +20,8 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 // problem or it is whitelisted.
 Error ExpectedButPassed(const std::shared_ptr<model::AnalyzeProblem>& expected, bool disableProblemWhitelist) {
   if (!disableProblemWhitelist) {
-    for (const auto& [whitelisted, kept] : unittest::WhitelistedJavaExceptions()) {
-      std::string name = whitelisted;
+    for (const auto& [dotted, whitelisted] : unittest::WhitelistedJavaExceptions()) {
+      std::string name = dotted;
       for (char& c : name) {
         if (c == '.') c = '/';
       }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "language/java/symbol/mangling.h"
+#include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
@@ -14,6 +15,27 @@ namespace kelvatrix::language::java::symbol {
 namespace mast = ::kelvatrix::model::ast;
 using mast::Ref;
 
+namespace {
+
+// Whether every supertype up the inheritance resolves (a cycle or a chain deeper than
+// the member lists follow counts as not resolving).
+bool supertypesResolve(const mast::Scope& scope, const mast::TypeStruct& ts, int depth) {
+  if (!ts.Inherits) return true;
+  if (depth > 1000) return false;
+  for (const auto& t : *ts.Inherits) {
+    if (!t || mast::IsA<mast::TypeUnsupported>(*t)) continue;
+    auto r = mast::ResolveGenericInstanceAndStruct(scope, t);
+    if (r.err) {
+      if (ContainsError(r.err, ErrEncounteredTypeUnsupportedNode)) continue;
+      return false;
+    }
+    if (r.structure && !supertypesResolve(scope, *r.structure, depth + 1)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 Error verifyTypeStruct(mast::Scope& scope, const Ref<mast::Declaration>& declaration) {
   auto ts = mast::As<mast::TypeStruct>(declaration);
   if (!ts || ts->Modifier.Has(mast::ModifierAbstract)) return nullptr;
@@ -21,6 +43,13 @@ Error verifyTypeStruct(mast::Scope& scope, const Ref<mast::Declaration>& declara
   if (Error err = ts->ScopeVisit(scope)) {
     mast::EnsureScopeLevel(scope, level, reflect::Any(Ref<mast::Node>(ts)), false);
     return err;
+  }
+  // A supertype that does not resolve was reported for its class already, and the
+  // methods of a class cannot be listed without all of its supertypes.
+  if (!supertypesResolve(scope, *ts, 0)) {
+    ts->ScopeExit(scope);
+    mast::EnsureScopeLevel(scope, level, reflect::Any(Ref<mast::Node>(ts)), false);
+    return nullptr;
   }
   // Ordered by erased signature, so that the reported method is the same in every run.
   std::map<std::string, std::string> abstractSignatures;

@@ -166,7 +166,8 @@ SignaturesResult Transpiler::loadSignatures() {
       out.Err = err;
       return out;
     }
-    if (!dependencies.Dependencies.empty()) {
+    // Preloaded dependencies count as well as the configured ones.
+    if (!T().Dependencies.empty()) {
       if (Error err = loadDefaultImportsOfStandardLibrary()) {
         out.Err = err;
         return out;

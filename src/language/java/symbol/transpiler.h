@@ -517,6 +517,8 @@ class Transpiler {
   Handled<mast::Ref<mast::Expression>> handleStatementExpressionAssign(language::Context& ctx,
                                                                        const jast::Ref<jast::AssignExpr>& assign);
   Handled<mast::Ref<mast::Statement>> handleStatementFor(language::Context& ctx, const jast::Ref<jast::ForStmt>& stmt);
+  /// The condition of an if, while, do or for: a Boolean object is unboxed.
+  mast::Ref<mast::Expression> handleCondition(language::Context& ctx, const jast::Ref<jast::Expression>& condition);
   Handled<mast::Ref<mast::Statement>> handleStatementReturn(language::Context& ctx,
                                                             const jast::Ref<jast::ReturnStmt>& stmt);
 
@@ -552,6 +554,9 @@ class Transpiler {
                                                                   const jast::Ref<jast::AssignExpr>& e);
   /// Masks the distance of a shift to the bits Java uses ("&" 31, or 63 for a long).
   Error maskShiftDistance(mast::ExpressionBinary& shift, const std::string& what);
+  /// Java's boolean "&" and "|" (both operands evaluated) in the model's "&&" and
+  /// "||"; none for other operators and operands.
+  Handled<mast::Ref<mast::Expression>> booleanLogicalOperation(const mast::Ref<mast::ExpressionBinary>& operation);
   Handled<mast::Ref<mast::Expression>> handleExpressionBinary(language::Context& ctx,
                                                               const jast::Ref<jast::BinaryExpr>& e);
   Handled<mast::Ref<mast::Expression>> handleExpressionInstanceOf(language::Context& ctx,
@@ -632,7 +637,8 @@ class Transpiler {
                                                                              const mast::Ref<mast::Expression>& value,
                                                                              unsigned mode);
   /// A cast of the value to the type as Java means it: between a primitive and a
-  /// wrapper class it unboxes or boxes first (no cast between a primitive and a class).
+  /// wrapper class it unboxes or boxes first (no cast between a primitive and a class);
+  /// a primitive of the target type itself is returned as it is.
   Handled<mast::Ref<mast::Expression>> javaCast(const mast::Ref<mast::Expression>& value,
                                                 const mast::Ref<mast::Type>& target);
 
