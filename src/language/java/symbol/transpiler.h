@@ -391,7 +391,8 @@ class Transpiler {
 
   // Member types shared by the type handlers (member_types.cpp).
   /// The types of the fields among the declarations; what fails is reported, tainted
-  /// and taken out, as are functions (not declared yet) and other kinds.
+  /// and taken out, as are functions (which join the declarations later in the phase)
+  /// and other kinds.
   Error resolveMemberFieldTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
   void handleTypeStaticFieldsResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
   void handleTypeFunctionsResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
