@@ -102,7 +102,8 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsConversionAndPromotion
       const auto& boxes = jast::JavaBoxedTypeToPrimitiveType();
       if (auto own = boxes.find(cls->Name); own != boxes.end()) {
         const auto& lp = own->second;
-        if (lp->Size < p->Size && p->Size <= 32 && narrowsConstants(mode)) {
+        // As for primitives, a char constant also narrows into a Short (Short s = 'a').
+        if (lp->Size <= p->Size && lp->Compare(p.raw()) != 0 && p->Size <= 32 && narrowsConstants(mode)) {
           auto narrowed = insertNarrowingPrimitiveConversionForAssignment(lp, p, v);
           if (narrowed.Err) return narrowed;
           if (narrowed.Node) {
@@ -198,6 +199,18 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsConversionAndPromotion
     if (primitive->Kind != "int" && primitive->Kind != "char" && primitive->Kind != "float") return {};
     auto [p, perr] = mast::ExpressionPrimitiveType(Scope(), value);
     if (perr) return {nullptr, perr};
+    if (!p && widens(mode)) {
+      // A wrapper is unboxed and then widened (double d = anInteger).
+      auto [type, terr] = mast::ResolveReferencesAndPointersExpressionType(Scope(), value);
+      if (terr) return {nullptr, terr};
+      auto named = mast::As<mast::TypeNamed>(type);
+      const auto& boxes = jast::JavaBoxedTypeToPrimitiveType();
+      auto wrapper = named ? boxes.find(named->TypeName()) : boxes.end();
+      if (wrapper == boxes.end() || !isWideningPrimitiveConversion(wrapper->second, primitive)) return {};
+      auto unboxed = convertClassExpressionToPrimitiveExpression(value);
+      if (unboxed.Err) return unboxed;
+      return {cast(unboxed.Node, primitive), nullptr};
+    }
     if (!p || (p->Kind != "int" && p->Kind != "char" && p->Kind != "float")) return {};
     // The widening conversions of JLS 5.1.2; a char never widens to a short nor a
     // short to a char, and long widens to float.

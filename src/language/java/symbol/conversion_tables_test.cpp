@@ -179,6 +179,21 @@ TEST(JavaConversionTables, CastsBetweenPrimitivesAndWrappersBoxAndUnbox) {
   EXPECT_EQ(cast(t.V("Integer"), "long"), "cast(select(vInteger, value), primitive(int, 64, false))");
   EXPECT_EQ(cast(t.V("int"), "byte"), "cast(vint, primitive(int, 8, false))");
   EXPECT_EQ(cast(t.V("Animal"), "Dog"), "cast(vAnimal, pointer(reference(p/Dog)))");
+  EXPECT_EQ(cast(t.V("int"), "int"), "vint");
+  EXPECT_EQ(cast(t.V("boolean"), "boolean"), "vboolean");
+  // A float into an integral type as Java narrows it: NaN is 0, a value beyond the
+  // int (long) range its bound, and a char is taken from the int.
+  const std::string kInt = "primitive(int, 32, false)";
+  EXPECT_EQ(cast(t.V("float"), "int"),
+            "conditional(!=(vfloat, vfloat), [0, conditional(>=(vfloat, 2147483648.0), [2147483647, "
+            "conditional(<=(vfloat, -2147483648.0), [-2147483648, cast(vfloat, " + kInt + ")])])])");
+  EXPECT_EQ(cast(t.V("double"), "char"),
+            "cast(conditional(!=(vdouble, vdouble), [0, conditional(>=(vdouble, 2147483648.0), [2147483647, "
+            "conditional(<=(vdouble, -2147483648.0), [-2147483648, cast(vdouble, " + kInt + ")])])]), "
+            "primitive(char, 16, true))");
+  EXPECT_TRUE(cast(t.V("double"), "long")
+                  .starts_with("conditional(!=(vdouble, vdouble), [0, conditional(>=(vdouble, 9223372036854775808.0), "
+                               "[9223372036854775807, "));
 }
 
 }  // namespace

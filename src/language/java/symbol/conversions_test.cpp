@@ -33,6 +33,7 @@ TEST(JavaConversions, TheFrameConvertsEachNodeKind) {
   f.AddLocal("alias", BodyFixture::Pointer("java/lang/Integer"));
   f.AddLocal("shortObject", BodyFixture::Pointer("java/lang/Short"));
   f.AddLocal("byteObject", BodyFixture::Pointer("java/lang/Byte"));
+  f.AddLocal("booleanObject", BodyFixture::Pointer("java/lang/Boolean"));
   f.AddLocal("dog", BodyFixture::Pointer("p/Dog"));
   f.AddLocal("animal", BodyFixture::Pointer("p/Animal"));
   f.AddLocal("a", MakeArrayType());
@@ -78,6 +79,33 @@ TEST(JavaConversions, TheFrameConvertsEachNodeKind) {
       {"boxed += 1;", "=(boxed, " + Box("Integer", kInt, "+(select(boxed, value), 1)") + ")"},
       {"flag = boxed == alias;", "=(flag, ==(select(boxed, value), select(alias, value)))"},
       {"flag = boxed == null;", "=(flag, ==(boxed, nil))"},
+      // Boolean "&" and "|" evaluate both operands; the model's "&&" and "||" do so
+      // when the right one has no effects, else the left one is read twice.
+      {"flag = flag & i > 0;", "=(flag, &&(flag, >(i, 0)))"},
+      {"flag = flag | booleanObject;", "=(flag, ||(flag, select(booleanObject, value)))"},
+      {"flag &= booleanObject;", "=(flag, &&(flag, select(booleanObject, value)))"},
+      {"booleanObject |= flag;", "=(booleanObject, " + Box("Boolean", "primitive(bool, 0, false)",
+                                                         "||(select(booleanObject, value), flag)") + ")"},
+      {"flag = flag & (i++ > 0);", "=(flag, &&(==(flag, >(x++(i), 0)), flag))"},
+      {"flag = (i++ > 0) & (i-- > 0);", "=(flag, unsupported)", "unsupported AST node"},
+      {"if (booleanObject) i = 1;", "if(select(booleanObject, value), =(i, 1), <nil>)"},
+      {"while (booleanObject) {}", "loop(select(booleanObject, value), block([]), <nil>, <nil>)"},
+      // A boxed or narrow shift distance is unboxed or widened before its mask.
+      {"i = i << boxed;", "=(i, <<(i, &(select(boxed, value), 31)))"},
+      {"i = i << c;", "=(i, <<(i, &(cast(c, " + kInt + "), 31)))"},
+      {"boxed <<= l;", "=(boxed, " + Box("Integer", kInt, "<<(select(boxed, value), cast(&(l, 31), " + kInt + "))") + ")"},
+      // Unboxing followed by widening; a char constant into a Short; a final local
+      // with a literal narrows as a constant.
+      {"double dd = boxed;", "declaration([dd], [primitive(float, 64, false)], [cast(select(boxed, value), "
+                             "primitive(float, 64, false))], ModifierVisibilityPublic)"},
+      {"Short so = 'a';", "declaration([so], [pointer(reference(java/lang/Short))], [" +
+                          Box("Short", "primitive(int, 16, false)", "97") + "], ModifierVisibilityPublic)"},
+      {"final int k = 10; byte kb = k;", "declaration([k], [" + kInt + "], [10], Modifier(1048584)); "
+                                         "declaration([kb], [primitive(int, 8, false)], [cast(k, primitive(int, 8, false))], "
+                                         "ModifierVisibilityPublic)"},
+      // Not a constant: left for the model's check to refuse.
+      {"int k2 = 10; byte kb2 = k2;", "declaration([k2], [" + kInt + "], [10], ModifierVisibilityPublic); "
+                                      "declaration([kb2], [primitive(int, 8, false)], [k2], ModifierVisibilityPublic)"},
       {"i = shortObject + byteObject;", "=(i, +(cast(select(shortObject, value), " + kInt + "), cast(select(byteObject, value), " +
                                             kInt + ")))"},
   });

@@ -8,10 +8,7 @@
 #include <sstream>
 
 #include "language/java/symbol/body_test_support.h"
-#include "mathutil/big_int.h"
-#include "mathutil/floats.h"
-#include "strconv/quote.h"
-#include "strconv/utf8.h"
+#include "language/java/symbol/java_values_test_support.h"
 
 namespace kelvatrix::language::java::symbol {
 namespace {
@@ -22,21 +19,6 @@ struct LiteralCase {
   std::string type;  // int, long, float, double, char
   std::string java;
 };
-
-// The value of a model literal as java prints it below.
-std::string ModelValue(const std::string& type, const mast::Ref<mast::Literal>& literal) {
-  if (type == "int" || type == "long") return literal->Value;
-  if (type == "char") {
-    if (!literal->Value.empty() && literal->Value.front() != '\'') return literal->Value;  // a surrogate's code
-    auto text = strconv::Unquote(literal->Value);
-    if (!text) return "<bad quote " + literal->Value + ">";
-    return std::to_string(static_cast<uint32_t>(strconv::DecodeRune(*text).rune));
-  }
-  auto bits = mathutil::FormatFloatAsIEEEBinary(literal->Value, type == "float" ? 32 : 64);
-  if (bits.err) return "<" + bits.err->Text() + ">";
-  auto value = mathutil::BigInt::Parse(bits.sign + bits.exponent + bits.mantissa, 2);
-  return value ? value->Text() : "<bits>";
-}
 
 TEST(JavaLiteralsJavac, EveryLiteralFormEqualsJavacsValue) {
   const std::vector<LiteralCase> cases{
@@ -90,7 +72,7 @@ TEST(JavaLiteralsJavac, EveryLiteralFormEqualsJavacsValue) {
     auto translated = f.t->translateExpression(*f.ctx, (*field->Variables)[0]->Initializer);
     auto literal = mast::As<mast::Literal>(translated.Node);
     ASSERT_TRUE(literal) << (translated.Node ? translated.Node->String() : "<none>");
-    EXPECT_EQ(ModelValue(c.type, literal), expected) << literal->Value;
+    EXPECT_EQ(JavaPrintedValue(c.type, literal->Value), expected) << literal->Value;
   }
 }
 

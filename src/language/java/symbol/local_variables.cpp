@@ -66,6 +66,8 @@ Handled<Ref<mast::Statement>> Transpiler::handleExpressionVariableDeclaration(
     variable->Name = name;
     variable->Type = type.Node;
     variable->Modifier = modifier.Node;
+    // A final local with a literal is a constant: it narrows like the literal.
+    if (modifier.Node.Has(mast::ModifierFinal) && mast::As<mast::Literal>(value)) variable->DefaultValue = value;
     if (Scope().GetLocal(name)) return fail(NewInternalError(ErrNameAlreadyDefined, reflect::Any(name)));
     Scope().Add(name, variable);
     entered.push_back(name);

@@ -1,6 +1,7 @@
 // Assignments (plain and compound), binary operators with the masked shift distance,
 // instanceof tests and unary operators.
 
+#include "language/java/ast/boxed_types.h"
 #include "language/java/symbol/tables.h"
 #include "language/java/symbol/transpiler.h"
 #include "model/ast/expression_type.h"
@@ -14,21 +15,84 @@ namespace kelvatrix::language::java::symbol {
 using mast::MakeNode;
 using mast::Ref;
 
+namespace {
+
+// The primitive of a value's type, through a wrapper class; null for any other type.
+std::pair<Ref<mast::TypePrimitive>, bool> primitiveOrWrapped(mast::Scope& scope, const Ref<mast::Expression>& value,
+                                                             Error& err) {
+  auto [type, terr] = mast::ResolveReferencesAndPointersExpressionType(scope, value);
+  if (terr) {
+    err = terr;
+    return {nullptr, false};
+  }
+  if (auto primitive = mast::As<mast::TypePrimitive>(type)) return {primitive, false};
+  auto named = mast::As<mast::TypeNamed>(type);
+  if (!named) return {nullptr, false};
+  const auto& boxes = jast::JavaBoxedTypeToPrimitiveType();
+  auto wrapper = boxes.find(named->TypeName());
+  if (wrapper == boxes.end()) return {nullptr, false};
+  return {wrapper->second, true};
+}
+
+}  // namespace
+
 Error Transpiler::maskShiftDistance(mast::ExpressionBinary& shift, const std::string& what) {
   if (shift.Operator != "<<" && shift.Operator != ">>" && shift.Operator != ">>>") return nullptr;
-  auto [leftType, lerr] = mast::ResolveExpressionType(Scope(), shift.X);
-  if (lerr) return lerr;
-  auto [rightType, rerr] = mast::ResolveExpressionType(Scope(), shift.Y);
-  if (rerr) return rerr;
-  auto l = mast::As<mast::TypePrimitive>(leftType);
-  auto r = mast::As<mast::TypePrimitive>(rightType);
+  Error err;
+  auto [l, leftBoxed] = primitiveOrWrapped(Scope(), shift.X, err);
+  if (err) return err;
+  auto [r, rightBoxed] = primitiveOrWrapped(Scope(), shift.Y, err);
+  if (err) return err;
   auto integral = [](const Ref<mast::TypePrimitive>& p) { return p && (p->Kind == "int" || p->Kind == "char"); };
   if (!integral(l) || !integral(r) || (l->Size > 32 && l->Size != 64)) {
     return NewInternalError(ErrUnsupportedType, reflect::Any(what));
   }
+  // The mask is built here, after the frame has seen the operands: a boxed distance
+  // is unboxed and a narrow one widened to int before it.
+  if (rightBoxed) {
+    auto unboxed = convertClassExpressionToPrimitiveExpression(shift.Y);
+    if (unboxed.Err) return unboxed.Err;
+    shift.Y = unboxed.Node;
+  }
+  if (r->Size < 32 || r->Kind == "char") {
+    shift.Y = MakeNode<mast::ExpressionCast>(shift.Y, mast::TypeInteger32);
+    r = mast::TypeInteger32;
+  }
   // Java uses only the low five (six for a long) bits of the distance.
   shift.Y = MakeNode<mast::ExpressionBinary>(std::string("&"), shift.Y, mast::NewLiteralInteger(r, l->Size <= 32 ? "31" : "63"));
   return nullptr;
+}
+
+Handled<Ref<mast::Expression>> Transpiler::booleanLogicalOperation(const Ref<mast::ExpressionBinary>& operation) {
+  if (operation->Operator != "&" && operation->Operator != "|") return {};
+  Error err;
+  auto [l, leftBoxed] = primitiveOrWrapped(Scope(), operation->X, err);
+  if (err) return {nullptr, err};
+  auto [r, rightBoxed] = primitiveOrWrapped(Scope(), operation->Y, err);
+  if (err) return {nullptr, err};
+  if (!l || !r || l->Kind != "bool" || r->Kind != "bool") return {};
+  Ref<mast::Expression> x = operation->X;
+  Ref<mast::Expression> y = operation->Y;
+  for (auto [operand, boxed] : {std::pair<Ref<mast::Expression>*, bool>{&x, leftBoxed}, {&y, rightBoxed}}) {
+    if (!boxed) continue;
+    auto unboxed = convertClassExpressionToPrimitiveExpression(*operand);
+    if (unboxed.Err) return unboxed;
+    *operand = unboxed.Node;
+  }
+  const bool conjunction = operation->Operator == "&";
+  Ref<mast::Expression> out;
+  if (!hasSideEffects(y)) {
+    // Skipping a right operand without effects changes nothing.
+    out = MakeNode<mast::ExpressionBinary>(std::string(conjunction ? "&&" : "||"), x, y);
+  } else if (!hasSideEffects(x)) {
+    // Both evaluated once, in order: a & b is (a == b) && a, a | b is (a != b) || a.
+    auto both = MakeNode<mast::ExpressionBinary>(std::string(conjunction ? "==" : "!="), x, y);
+    out = MakeNode<mast::ExpressionBinary>(std::string(conjunction ? "&&" : "||"), both, x);
+  } else {
+    return {nullptr, NewInternalError(ErrUnsupportedASTNode, reflect::Any(operation->String()))};
+  }
+  out->SetCompactFileRange(operation->CompactFileRange);
+  return {out, nullptr};
 }
 
 Handled<Ref<mast::Expression>> Transpiler::handleExpressionAssignment(language::Context& ctx,
@@ -51,6 +115,14 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionAssignment(language::
   operation->SetCompactFileRange(range);
   // A shift assignment masks its distance as the shift does.
   if (Error merr = maskShiftDistance(*operation, describe(e.get()))) return {nullptr, merr};
+  if (auto logical = booleanLogicalOperation(operation); logical.Err || logical.Node) {
+    if (logical.Err) return logical;
+    // The target is a boolean or a Boolean: the result boxes back where needed.
+    auto back = javaCast(logical.Node, targetType);
+    if (back.Err) return back;
+    out->Y = back.Node;
+    return {out, nullptr};
+  }
   auto replacement = insertImplicitJavaCodeNode(ctx, operation);
   if (replacement.Err) return {nullptr, replacement.Err};
   if (replacement.Node) {
@@ -77,6 +149,8 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionBinary(language::Cont
   auto out = MakeNode<mast::ExpressionBinary>(op->second, left, right);
   out->SetCompactFileRange(location(ctx, e->Range));
   if (Error err = maskShiftDistance(*out, describe(e.get()))) return {nullptr, err};
+  auto logical = booleanLogicalOperation(out);
+  if (logical.Err || logical.Node) return logical;
   return {out, nullptr};
 }
 

@@ -166,7 +166,8 @@ SignaturesResult Transpiler::loadSignatures() {
       out.Err = err;
       return out;
     }
-    if (!dependencies.Dependencies.empty()) {
+    // Preloaded dependencies count as well as the configured ones.
+    if (!T().Dependencies.empty()) {
       if (Error err = loadDefaultImportsOfStandardLibrary()) {
         out.Err = err;
         return out;
@@ -291,7 +292,7 @@ Error Transpiler::dispatchResolveTypes(language::Context& ctx, const mast::Ref<m
     case DeclarationKind::Interface:
       return handleInterfaceDeclarationResolveTypes(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::EnumCompanion:
-      return NewInternalError(ErrUnsupportedASTNode, reflect::Any(d->DeclarationName()));
+      return handleEnumDeclarationResolveTypes(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::Unknown:
       break;
   }
@@ -307,7 +308,7 @@ Error Transpiler::dispatchBodies(language::Context& ctx, const mast::Ref<mast::D
     case DeclarationKind::Interface:
       return handleInterfaceDeclarationBodies(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::EnumCompanion:
-      return NewInternalError(ErrUnsupportedASTNode, reflect::Any(d->DeclarationName()));
+      return handleEnumDeclarationBodies(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::Unknown:
       break;
   }

@@ -29,6 +29,36 @@ Ref<mast::Expression> cast(const Ref<mast::Expression>& x, const Ref<mast::Type>
   return MakeNode<mast::ExpressionCast>(x, type);
 }
 
+// Java's narrowing of a float or double to an integral type (JLS 5.1.3): NaN gives 0,
+// a value beyond the range of int (long for a long) gives its bound, and a byte,
+// short or char is taken from that int. The model's cast leaves those cases open, so
+// a value without effects is tested first; one with effects is cast as it is.
+Ref<mast::Expression> floatToIntegral(const Ref<mast::Expression>& value, const Ref<mast::TypePrimitive>& from,
+                                      const Ref<mast::TypePrimitive>& to) {
+  const bool isLong = to->Size == 64;
+  const Ref<mast::TypePrimitive>& wide = isLong ? mast::TypeInteger64 : mast::TypeInteger32;
+  Ref<mast::Expression> converted = cast(value, wide);
+  if (!hasSideEffects(value)) {
+    auto literal = [](const Ref<mast::TypePrimitive>& type, const char* text) {
+      return MakeNode<mast::Literal>(type, std::string(text));
+    };
+    auto conditional = [](Ref<mast::Expression> condition, Ref<mast::Expression> then, Ref<mast::Expression> otherwise) {
+      return MakeNode<mast::ExpressionConditional>(condition, then, otherwise);
+    };
+    auto compare = [&](const char* op, const char* bound) {
+      return MakeNode<mast::ExpressionBinary>(std::string(op), value, literal(from, bound));
+    };
+    auto isNaN = MakeNode<mast::ExpressionBinary>(std::string("!="), value, value);
+    converted = conditional(
+        isNaN, literal(wide, "0"),
+        conditional(compare(">=", isLong ? "9223372036854775808.0" : "2147483648.0"),
+                    literal(wide, isLong ? "9223372036854775807" : "2147483647"),
+                    conditional(compare("<=", isLong ? "-9223372036854775808.0" : "-2147483648.0"),
+                                literal(wide, isLong ? "-9223372036854775808" : "-2147483648"), converted)));
+  }
+  return to->Compare(wide.raw()) == 0 ? converted : cast(converted, to);
+}
+
 bool isComparison(const std::string& op) {
   return op == "<" || op == ">" || op == "<=" || op == ">=" || op == "==" || op == "!=";
 }
@@ -176,6 +206,8 @@ Handled<Ref<mast::Expression>> Transpiler::javaCast(const Ref<mast::Expression>&
   const auto& boxes = jast::JavaBoxedTypeToPrimitiveType();
   auto targetPrimitive = mast::As<mast::TypePrimitive>(targetType);
   auto targetClass = mast::As<mast::TypeNamed>(targetType);
+  // The model has no cast of a boolean, and needs none to the same type.
+  if (primitive && targetPrimitive && primitive->Compare(targetPrimitive.raw()) == 0) return {value, nullptr};
   // A primitive into a wrapper: the primitive of the wrapper, then boxed (JLS 5.5).
   if (primitive && targetClass && !targetPrimitive) {
     auto wrapper = boxes.find(targetClass->TypeName());
@@ -203,6 +235,9 @@ Handled<Ref<mast::Expression>> Transpiler::javaCast(const Ref<mast::Expression>&
       if (wrapper->second->Compare(targetPrimitive.raw()) == 0) return unboxed;
       return {cast(unboxed.Node, target), nullptr};
     }
+  }
+  if (primitive && primitive->Kind == "float" && integral(targetPrimitive)) {
+    return {floatToIntegral(value, primitive, targetPrimitive), nullptr};
   }
   return {cast(value, target), nullptr};
 }

@@ -58,7 +58,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatement(language::Context& ctx
     auto loop = MakeNode<mast::StatementLoop>();
     loop->SetCompactFileRange(location(ctx, doStmt->Range));
     loop->Body = handleStatement(ctx, doStmt->Body).Node;
-    loop->PostCondition = handleExpression(ctx, doStmt->Condition).Node;
+    loop->PostCondition = handleCondition(ctx, doStmt->Condition);
     r.Node = loop;
   } else if (auto empty = jast::As<jast::EmptyStmt>(stmt)) {
     auto block = MakeNode<mast::StatementBlock>(std::nullopt);
@@ -71,7 +71,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatement(language::Context& ctx
   } else if (auto ifStmt = jast::As<jast::IfStmt>(stmt)) {
     auto branch = MakeNode<mast::StatementIf>();
     branch->SetCompactFileRange(location(ctx, ifStmt->Range));
-    branch->Condition = handleExpression(ctx, ifStmt->Condition).Node;
+    branch->Condition = handleCondition(ctx, ifStmt->Condition);
     branch->Body = handleStatement(ctx, ifStmt->ThenStmt).Node;
     if (ifStmt->ElseStmt) branch->Else = handleStatement(ctx, ifStmt->ElseStmt).Node;
     r.Node = branch;
@@ -84,7 +84,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatement(language::Context& ctx
   } else if (auto whileStmt = jast::As<jast::WhileStmt>(stmt)) {
     auto loop = MakeNode<mast::StatementLoop>();
     loop->SetCompactFileRange(location(ctx, whileStmt->Range));
-    loop->PreCondition = handleExpression(ctx, whileStmt->Condition).Node;
+    loop->PreCondition = handleCondition(ctx, whileStmt->Condition);
     loop->Body = handleStatement(ctx, whileStmt->Body).Node;
     r.Node = loop;
   } else {
@@ -179,6 +179,20 @@ Handled<Ref<mast::Expression>> Transpiler::handleStatementExpressionAssign(langu
   return handleExpressionAssignment(ctx, assign);
 }
 
+Ref<mast::Expression> Transpiler::handleCondition(language::Context& ctx, const jast::Ref<jast::Expression>& condition) {
+  auto translated = handleExpression(ctx, condition).Node;
+  if (!translated || mast::As<mast::Unsupported>(translated)) return translated;
+  auto [type, err] = mast::ResolveReferencesAndPointersExpressionType(Scope(), translated);
+  auto named = err ? nullptr : mast::As<mast::TypeNamed>(type);
+  if (!named || named->TypeName() != "java/lang/Boolean") return translated;
+  auto unboxed = convertClassExpressionToPrimitiveExpression(translated);
+  if (!unboxed.Err) return unboxed.Node;
+  ctx.AddProblem(unboxed.Err);
+  auto unsupported = MakeNode<mast::Unsupported>();
+  unsupported->SetCompactFileRange(translated->CompactFileRange);
+  return unsupported;
+}
+
 Handled<Ref<mast::Statement>> Transpiler::handleStatementFor(language::Context& ctx, const jast::Ref<jast::ForStmt>& stmt) {
   const bool initialized = stmt->Initialization && !stmt->Initialization->empty();
   Handled<Ref<mast::Statement>> out;
@@ -198,7 +212,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementFor(language::Context& 
     }
     auto loop = MakeNode<mast::StatementLoop>();
     loop->SetCompactFileRange(location(ctx, stmt->Range));
-    if (stmt->Compare) loop->PreCondition = handleExpression(ctx, stmt->Compare).Node;
+    if (stmt->Compare) loop->PreCondition = handleCondition(ctx, stmt->Compare);
     loop->Body = handleStatement(ctx, stmt->Body).Node;
     if (stmt->Update && !stmt->Update->empty()) {
       std::vector<Ref<mast::Statement>> updates;

@@ -14,10 +14,10 @@ TEST(JavaStatements, SimpleStatements) {
   f.AddLocal("flag", mast::TypeBoolean);
   ExpectBodies(f, {
       {"x = 1;", "=(x, 1)"},
-      {"x += 2;", "=(x, cast(+(x, 2), primitive(int, 32, false)))"},
+      {"x += 2;", "=(x, +(x, 2))"},
       {"b += 1;", "=(b, cast(+(cast(b, primitive(int, 32, false)), 1), primitive(int, 8, false)))"},
-      {"x %= 3;", "=(x, cast(rem(x, 3), primitive(int, 32, false)))"},
-      {"x >>>= 3;", "=(x, cast(>>>(x, &(3, 31)), primitive(int, 32, false)))"},
+      {"x %= 3;", "=(x, rem(x, 3))"},
+      {"x >>>= 3;", "=(x, >>>(x, &(3, 31)))"},
       {"x++;", "x++(x)"},
       {"--x;", "--x(x)"},
       {"while (flag) x = 1;", "loop(flag, =(x, 1), <nil>, <nil>)"},
@@ -75,11 +75,11 @@ TEST(JavaStatements, CompoundAssignmentsThatComputeTheirTargetAreRefused) {
   f.AddLocal("n", mast::TypeInteger32);
   f.AddLocal("k", mast::TypeInteger32);
   ExpectBodies(f, {
-      {"a[i] += 2;", "=(index(a, i), cast(+(index(a, i), 2), primitive(int, 32, false)))"},
+      {"a[i] += 2;", "=(index(a, i), +(index(a, i), 2))"},
       {"a[i++] += 2; n = 1;", "unsupported; =(n, 1)", "unsupported AST node"},
       {"a[i = 1] -= 2;", "unsupported", "unsupported AST node"},
       // The expression form has the statement form's shape.
-      {"while ((n -= k) > 0) {}", "loop(>(=(n, cast(-(n, k), primitive(int, 32, false))), 0), block([]), <nil>, <nil>)"},
+      {"while ((n -= k) > 0) {}", "loop(>(=(n, -(n, k)), 0), block([]), <nil>, <nil>)"},
   });
 }
 

@@ -121,6 +121,13 @@ struct ParentOfCurrentType {
   Error Err;
 };
 
+/// The two declarations of a Java enum: the enum type and its companion class.
+struct EnumDeclarations {
+  mast::Ref<mast::Declaration> e;
+  mast::Ref<mast::Declaration> ec;
+  Error Err;
+};
+
 class Transpiler;
 
 /// Called per file of a walk: the record, the file's problem store, the file and
@@ -324,6 +331,61 @@ class Transpiler {
   Error handleInterfaceDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti);
   Error handleInterfaceDeclarationBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti);
 
+  // Enums (enums.cpp): the enum type beside its companion class, which holds its
+  // members and the generated ones (enum_companions.cpp, enum_bodies.cpp), and the
+  // shims of the companion's methods (enum_shims.cpp).
+  EnumDeclarations handleEnumDeclarationSignature(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                                  const jast::Ref<jast::EnumDeclaration>& d);
+  std::pair<bool, Error> handleEnumDeclarationResolveTypeDeclarations(language::Context& ctx,
+                                                                      const mast::Ref<mast::TypeStruct>& te);
+  Error handleEnumDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& te);
+  Error handleEnumDeclarationBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  Error handleEnumDeclarationImplicitMethod(language::Context& ctx, const mast::Ref<mast::Function>& f,
+                                            const mast::Ref<mast::TypeEnum>& e, const mast::Ref<mast::TypeStruct>& c);
+  /// A warning of the file that a member of an enum without constants is left out.
+  Error deadMemberWarning(language::Context& ctx, const Error& named, const jast::Ref<jast::BodyDeclaration>& member);
+  Error enumCompanionSignature(language::Context& ctx, const mast::Ref<mast::TypeEnum>& e,
+                               const mast::Ref<mast::TypeStruct>& companion);
+  Error enumCompanionSignatureBaseClass(language::Context& ctx, const mast::Ref<mast::TypeEnum>& e,
+                                        const mast::Ref<mast::TypeStruct>& companion);
+  Error addImplicitFunctionDeclaration(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts,
+                                       const mast::Function& f);
+  /// The identifiers of the enum's constants in source order (the enum type or its
+  /// companion).
+  Handled<std::vector<std::string>> enumConstantDeclarationOrder(const mast::Ref<mast::Node>& e);
+  using Statements = Handled<std::vector<mast::Ref<mast::Statement>>>;
+  Statements enumStaticInitializerStatements(language::Context& ctx, const mast::Ref<mast::TypeStruct>& companion,
+                                             const mast::Ref<mast::TypeEnum>& e);
+  Statements enumMethodStatementsOrdinal(const mast::Ref<mast::TypeStruct>& companion);
+  Statements enumMethodStatementsCompareTo(const mast::Ref<mast::TypeStruct>& companion);
+  Statements enumMethodStatementsEquals(const mast::Ref<mast::TypeStruct>& companion);
+  Statements enumMethodStatementsName(const mast::Ref<mast::TypeStruct>& companion);
+  Statements enumMethodStatementsValueOf(const mast::Ref<mast::TypeEnum>& e);
+  Statements enumMethodStatementsValues(const mast::Ref<mast::TypeEnum>& e);
+  Statements boxMethodStatementsEnum(const mast::Ref<mast::TypeStruct>& companion, const mast::Ref<mast::TypeEnum>& e);
+  Statements enumInternalToStringStatements(const mast::Ref<mast::TypeEnum>& e,
+                                            const mast::Ref<mast::TypeStruct>& companion);
+  /// Declares the shim of a method of an enum companion: the method taking the enum
+  /// value first, which boxes it and calls the method.
+  Error declareEnumCompanionShim(language::Context& ctx, const mast::Ref<mast::TypeStruct>& companion,
+                                 const mast::Ref<mast::Function>& f);
+  /// Gives the shim of a completed method its body.
+  Error completeEnumCompanionShim(const mast::Ref<mast::TypeStruct>& companion, const mast::Ref<mast::Function>& f);
+
+  // Annotation types (annotation_types.cpp).
+  Handled<mast::Ref<mast::Declaration>> handleAnnotationDeclarationSignature(
+      language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+      const jast::Ref<jast::AnnotationDeclaration>& d);
+  Error handleAnnotationMemberDeclarationSignature(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                                   const jast::Ref<jast::AnnotationMemberDeclaration>& m);
+  Error handleAnnotationDeclarationResolveTypeDeclarations(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti,
+                                                           const jast::Ref<jast::AnnotationDeclaration>& d);
+  Error handleAnnotationDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti,
+                                                const jast::Ref<jast::AnnotationDeclaration>& d);
+  Error handleAnnotationMemberDeclarationBody(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                              const mast::Ref<mast::Function>& f,
+                                              const jast::Ref<jast::AnnotationMemberDeclaration>& d);
+
   // Member types shared by the type handlers (member_types.cpp).
   /// The types of the fields among the declarations; what fails is reported, tainted
   /// and taken out, as are functions (not declared yet) and other kinds.
@@ -455,6 +517,8 @@ class Transpiler {
   Handled<mast::Ref<mast::Expression>> handleStatementExpressionAssign(language::Context& ctx,
                                                                        const jast::Ref<jast::AssignExpr>& assign);
   Handled<mast::Ref<mast::Statement>> handleStatementFor(language::Context& ctx, const jast::Ref<jast::ForStmt>& stmt);
+  /// The condition of an if, while, do or for: a Boolean object is unboxed.
+  mast::Ref<mast::Expression> handleCondition(language::Context& ctx, const jast::Ref<jast::Expression>& condition);
   Handled<mast::Ref<mast::Statement>> handleStatementReturn(language::Context& ctx,
                                                             const jast::Ref<jast::ReturnStmt>& stmt);
 
@@ -490,6 +554,9 @@ class Transpiler {
                                                                   const jast::Ref<jast::AssignExpr>& e);
   /// Masks the distance of a shift to the bits Java uses ("&" 31, or 63 for a long).
   Error maskShiftDistance(mast::ExpressionBinary& shift, const std::string& what);
+  /// Java's boolean "&" and "|" (both operands evaluated) in the model's "&&" and
+  /// "||"; none for other operators and operands.
+  Handled<mast::Ref<mast::Expression>> booleanLogicalOperation(const mast::Ref<mast::ExpressionBinary>& operation);
   Handled<mast::Ref<mast::Expression>> handleExpressionBinary(language::Context& ctx,
                                                               const jast::Ref<jast::BinaryExpr>& e);
   Handled<mast::Ref<mast::Expression>> handleExpressionInstanceOf(language::Context& ctx,
@@ -570,7 +637,8 @@ class Transpiler {
                                                                              const mast::Ref<mast::Expression>& value,
                                                                              unsigned mode);
   /// A cast of the value to the type as Java means it: between a primitive and a
-  /// wrapper class it unboxes or boxes first (no cast between a primitive and a class).
+  /// wrapper class it unboxes or boxes first (no cast between a primitive and a class);
+  /// a primitive of the target type itself is returned as it is.
   Handled<mast::Ref<mast::Expression>> javaCast(const mast::Ref<mast::Expression>& value,
                                                 const mast::Ref<mast::Type>& target);
 
@@ -622,6 +690,10 @@ bool isWideningPrimitiveConversion(const mast::Ref<mast::TypePrimitive>& from, c
 /// Whether the field's initializer becomes its default value: a static field's, or a
 /// final field's that is a literal.
 bool initializesDefaultValue(const mast::Variable& v, const jast::VariableDeclarator& declarator);
+
+/// Whether a function of the type needs a shim on the enum companion: the type is a
+/// companion and the function neither private nor static.
+bool needsEnumCompanionMethod(const mast::Ref<mast::Type>& tc, const mast::Function& f);
 
 /// Whether the type is java/lang/Object, in its model form or as the plain reference.
 bool isJavaLangObject(const mast::Ref<mast::Type>& t);

@@ -1,0 +1,6 @@
+package java.util.function;
+
+/** An operation on two arguments without result. */
+public interface BiConsumer<T, U> {
+    void accept(T t, U u);
+}

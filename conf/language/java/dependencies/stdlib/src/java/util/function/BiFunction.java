@@ -1,0 +1,6 @@
+package java.util.function;
+
+/** A function of two arguments. */
+public interface BiFunction<T, U, R> {
+    R apply(T t, U u);
+}

@@ -1,0 +1,5 @@
+package java.util.function;
+
+/** A function of two arguments of one type to that type. */
+public interface BinaryOperator<T> extends BiFunction<T, T, T> {
+}

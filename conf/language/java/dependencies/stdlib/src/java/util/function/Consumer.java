@@ -1,0 +1,6 @@
+package java.util.function;
+
+/** An operation on one argument without result. */
+public interface Consumer<T> {
+    void accept(T t);
+}

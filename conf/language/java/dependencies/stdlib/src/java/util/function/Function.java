@@ -1,0 +1,6 @@
+package java.util.function;
+
+/** A function of one argument. */
+public interface Function<T, R> {
+    R apply(T t);
+}

@@ -1,0 +1,378 @@
+// The semantic corpus: the generated static methods of tests/fixtures/javasemantics
+// are translated, explored with the real solver, and every generated input is run
+// through the method by javac and java; the model's result must equal Java's.
+// Paths that end in an overflow problem are skipped (Java wraps where the model
+// reports); methods listed in "expected-differences.txt" are left out with their
+// reason. A subset of each group runs by default, all of it with
+// KELVATRIX_JAVA_SEMANTICS=1.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <tuple>
+
+#include "language/java/symbol/java_values_test_support.h"
+#include "language/java/symbol/translation_test_support.h"
+#include "model/ast/dependency.h"
+#include "model/ast/naming.h"
+#include "model/ast/predefined.h"
+#include "symbolicexecution/analysis_test_support.h"
+#include "testsupport/source_dir.h"
+
+namespace kelvatrix::language::java::symbol {
+namespace {
+
+using namespace testing;  // NOLINT
+using mast::MakeNode;
+using mast::Ref;
+
+const std::string kFixtures = std::string(KVX_SOURCE_DIR) + "/tests/fixtures/javasemantics/";
+// Of each group, every this-many-th method without floating-point values runs by
+// default (the solver takes seconds over those).
+constexpr std::size_t kDefaultSubsetStride = 3;
+
+bool inDefaultSubset(const std::string& method, std::size_t& index) {
+  if (method.find("float") != std::string::npos || method.find("double") != std::string::npos) return false;
+  return index++ % kDefaultSubsetStride == 0;
+}
+
+Ref<mast::Type> pointerTo(const std::string& name) { return MakeNode<mast::TypePointer>(MakeNode<mast::TypeReference>(name)); }
+
+Ref<mast::Variable> variable(const std::string& name, const Ref<mast::Type>& type,
+                             mast::Modifier modifier = mast::ModifierNone) {
+  auto v = MakeNode<mast::Variable>();
+  v->Name = name;
+  v->Type = type;
+  v->Modifier = modifier;
+  return v;
+}
+
+Ref<mast::Identifier> id(const std::string& name) { return MakeNode<mast::Identifier>(name); }
+
+// java/lang/<name>: final, with its field "value" and the constructor of one
+// primitive that boxing calls, which sets the field.
+Ref<mast::TypeStruct> wrapperClass(const std::string& name, const Ref<mast::Type>& primitive, const std::string& parent) {
+  const std::string path = "java/lang/" + name;
+  auto cls = MakeNode<mast::TypeStruct>();
+  cls->Name = path;
+  cls->Modifier = mast::ModifierVisibilityPublic | mast::ModifierFinal;
+  cls->Inherits = std::vector<Ref<mast::Type>>{pointerTo(parent)};
+  auto self = MakeNode<mast::StatementDeclaration>();
+  self->Name = std::vector<std::string>{"this"};
+  self->Type = std::vector<Ref<mast::Type>>{pointerTo(path)};
+  self->Value = std::vector<Ref<mast::Expression>>{MakeNode<mast::New>(pointerTo(path))};
+  auto set = MakeNode<mast::ExpressionBinary>(std::string("="), MakeNode<mast::ExpressionSelect>(id("this"), std::string("value")),
+                                              id("value"));
+  auto ret = MakeNode<mast::StatementReturn>();
+  ret->Returns = std::vector<Ref<mast::Expression>>{id("this")};
+  auto constructor = MakeNode<mast::Function>();
+  constructor->Modifier = mast::ModifierConstructor | mast::ModifierVisibilityPublic;
+  constructor->Name = path + "//" + name + "!" + mast::ManglingHash(primitive->String());
+  constructor->Parameters = std::vector<Ref<mast::Variable>>{variable("value", primitive)};
+  constructor->Returns = std::vector<Ref<mast::Variable>>{variable("", pointerTo(path))};
+  constructor->Body = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{self, set, ret});
+  cls->Declarations = std::vector<Ref<mast::Declaration>>{
+      variable("value", primitive, mast::ModifierVisibilityPrivate | mast::ModifierFinal), constructor};
+  return cls;
+}
+
+// The Java type names of the primitives and wrappers the corpus uses, by model type.
+const std::vector<std::tuple<std::string, Ref<mast::Type>, std::string>>& primitivesAndWrappers() {
+  static const std::vector<std::tuple<std::string, Ref<mast::Type>, std::string>> table{
+      {"int", mast::TypeInteger32, "Integer"},    {"short", mast::TypeInteger16, "Short"},
+      {"byte", mast::TypeInteger8, "Byte"},       {"long", mast::TypeInteger64, "Long"},
+      {"float", mast::TypeFloat32, "Float"},      {"double", mast::TypeFloat64, "Double"},
+      {"char", mast::TypeCharacterUnsigned16, "Character"}, {"boolean", mast::TypeBoolean, "Boolean"}};
+  return table;
+}
+
+// The model java/lang the corpus runs against while no standard library is built:
+// Object and Number translated from their source, the wrappers and String by hand.
+mast::DependencyPtr modelJavaLang() {
+  static mast::DependencyPtr dependency = [] {
+    Project project({{"java/lang/Number.java", "package java.lang;\n\npublic abstract class Number {\n}\n"}});
+    auto context = TranspilationContextForSymbols(project.Context());
+    auto r = Symbols(&context, false);
+    if (r.Err || !r.Result->Packages.count("java/lang")) return mast::DependencyPtr();
+    auto pkg = r.Result->Packages.at("java/lang");
+    for (const auto& [primitive, type, wrapper] : primitivesAndWrappers()) {
+      bool numeric = primitive != "char" && primitive != "boolean";
+      pkg->AddDeclaration(wrapperClass(wrapper, type, numeric ? "java/lang/Number" : "java/lang/Object"));
+    }
+    pkg->AddDeclaration(wrapperClass("String", mast::TypeString32WithUCS2, "java/lang/Object"));
+    auto d = mast::NewDependency("kelvatrix-test-javalang", "1", model::language::LanguageJava);
+    d->SetPackages({{"java/lang", pkg}});
+    return d;
+  }();
+  return dependency;
+}
+
+// The Java name of a model parameter or result type: a primitive, a wrapper, or "".
+std::string javaTypeName(const Ref<mast::Type>& type) {
+  if (!type) return "";
+  const std::string text = type->String();
+  for (const auto& [primitive, model, wrapper] : primitivesAndWrappers()) {
+    if (text == model->String()) return primitive;
+    if (text == pointerTo("java/lang/" + wrapper)->String()) return wrapper;
+  }
+  return "";
+}
+
+// The primitive of a wrapper name, or the name itself.
+std::string primitiveOf(const std::string& type) {
+  for (const auto& [primitive, model, wrapper] : primitivesAndWrappers()) {
+    if (type == wrapper) return primitive;
+  }
+  return type;
+}
+
+bool isWrapper(const std::string& type) { return primitiveOf(type) != type; }
+
+// A model value: the literal text of a primitive or of a box's field "value", or
+// nullopt for null. `ok` is cleared for a value of another form.
+std::optional<std::string> modelValue(const Ref<mast::Expression>& e, bool& ok) {
+  if (auto literal = mast::As<mast::Literal>(e)) return literal->Value;
+  if (mast::As<mast::Nil>(e)) return std::nullopt;
+  if (auto unary = mast::As<mast::ExpressionUnary>(e); unary && unary->Operator == "&") {
+    if (auto composite = mast::As<mast::LiteralComposite>(unary->X); composite && composite->Values) {
+      for (const auto& v : *composite->Values) {
+        auto field = mast::As<mast::ExpressionFieldValue>(v);
+        if (field && field->Field == "value") return modelValue(field->Value, ok);
+      }
+    }
+  }
+  ok = false;
+  return std::nullopt;
+}
+
+// A Java expression of the type for a model value.
+std::string javaArgument(const std::string& type, const std::optional<std::string>& value) {
+  if (!value) return "(" + type + ") null";
+  const std::string primitive = primitiveOf(type);
+  std::string literal;
+  if (primitive == "float") {
+    literal = "Float.intBitsToFloat(" + std::to_string(static_cast<int32_t>(ModelFloatBits(*value, 32))) + ")";
+  } else if (primitive == "double") {
+    literal = "Double.longBitsToDouble(" + std::to_string(static_cast<int64_t>(ModelFloatBits(*value, 64))) + "L)";
+  } else if (primitive == "char") {
+    literal = "(char) " + std::to_string(ModelCharCode(*value));
+  } else if (primitive == "long") {
+    literal = *value + "L";
+  } else if (primitive == "byte" || primitive == "short") {
+    literal = "(" + primitive + ") " + *value;
+  } else {
+    literal = *value;
+  }
+  return isWrapper(type) ? type + ".valueOf(" + literal + ")" : literal;
+}
+
+// What the driver prints for a model result of the type.
+std::string printedResult(const std::string& type, const std::optional<std::string>& value) {
+  if (!value) return "null";
+  return JavaPrintedValue(primitiveOf(type), *value);
+}
+
+// The exception Java throws where the model reports the problem, or "".
+std::string exceptionOfProblem(const std::string& text) {
+  if (text.find("divide by zero") != std::string::npos) return "java.lang.ArithmeticException";
+  if (text.find("nil dereference") != std::string::npos) return "java.lang.NullPointerException";
+  return "";
+}
+
+// The driver's helpers: every value printed in the form `printedResult` gives.
+const char* const kDriverHelpers = R"(
+  static String v(long x) { return Long.toString(x); }
+  static String v(char x) { return Integer.toString(x); }
+  static String v(boolean x) { return Boolean.toString(x); }
+  static String v(float x) { return Integer.toUnsignedString(Float.floatToIntBits(x)); }
+  static String v(double x) { return Long.toUnsignedString(Double.doubleToLongBits(x)); }
+  static String v(Object o) {
+    if (o == null) return "null";
+    if (o instanceof Character) return v(((Character) o).charValue());
+    if (o instanceof Boolean) return v(((Boolean) o).booleanValue());
+    if (o instanceof Float) return v(((Float) o).floatValue());
+    if (o instanceof Double) return v(((Double) o).doubleValue());
+    return v(((Number) o).longValue());
+  }
+)";
+
+// The methods of the expected-differences file by "Group.method", with their reasons.
+std::map<std::string, std::string> expectedDifferences() {
+  std::map<std::string, std::string> out;
+  std::ifstream in(kFixtures + "expected-differences.txt");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    auto colon = line.find(':');
+    if (colon != std::string::npos) out[line.substr(0, colon)] = line.substr(colon + 1);
+  }
+  return out;
+}
+
+struct CorpusCall {
+  std::string call;      // the Java expression
+  std::string expected;  // the model's result as printed, or "throws <exception>"
+  std::string inputs;    // the model's inputs, for the failure message
+};
+
+// Translates, explores and runs the group's file; every compared result must equal.
+void RunGroup(const std::string& group) {
+  const bool all = std::getenv("KELVATRIX_JAVA_SEMANTICS") && std::string(std::getenv("KELVATRIX_JAVA_SEMANTICS")) == "1";
+  auto library = modelJavaLang();
+  ASSERT_TRUE(library);
+  std::ifstream source(kFixtures + group + ".java", std::ios::binary);
+  ASSERT_TRUE(source) << group;
+  std::stringstream content;
+  content << source.rdbuf();
+  Project project({{"sem/" + group + ".java", content.str()}}, false);
+  auto analyze = project.Context();
+  auto context = TranspilationContextForSymbols(analyze);
+  auto r = symbolsWithDependencies(context, {library}, true, TranspilerModeDefault, nullptr);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  const auto differences = expectedDifferences();
+  auto file = r.Files.find("sem/" + group + ".java");
+  ASSERT_NE(file, r.Files.end());
+  // A method without a symbol was refused: it must be listed.
+  std::set<std::string> translated;
+  for (const auto& symbol : file->second->Symbols) {
+    // A statement that failed stands as unsupported: the method counts as refused.
+    if (symbol->Symbol->Function->String().find("unsupported") != std::string::npos) continue;
+    std::string mangled = mast::SplitMangledName(symbol->Symbol->Function->Name).first;
+    translated.insert(mangled.substr(mangled.rfind('/') + 1));
+  }
+  bool unlistedRefusal = false;
+  std::istringstream javaLines(content.str());
+  for (std::string line; std::getline(javaLines, line);) {
+    if (line.rfind("  public static ", 0) != 0) continue;
+    std::string head = line.substr(0, line.find('('));
+    std::string method = head.substr(head.rfind(' ') + 1);
+    auto listed = differences.find(group + "." + method);
+    if (translated.count(method)) {
+      // A refusal that went away leaves the list.
+      if (listed != differences.end() && listed->second.find("refusal") != std::string::npos) {
+        ADD_FAILURE() << group << "." << method << " is listed as refused but translates";
+      }
+      continue;
+    }
+    if (listed != differences.end()) continue;
+    ADD_FAILURE() << group << "." << method << " was refused";
+    unlistedRefusal = true;
+  }
+  if (unlistedRefusal) {
+    for (const auto& p : ProblemTexts(r.Problems)) ADD_FAILURE() << "translation problem: " << p;
+  }
+
+  symbolicexecution::testing::RegisterTestAdapter();
+  auto workspace = analyze->Workspace;
+  workspace->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
+  std::vector<std::shared_ptr<model::AnalyzeSymbol>> symbols;
+  for (const auto& symbol : file->second->Symbols) {
+    const auto& f = symbol->Symbol->Function;
+    if (f->Modifier.Has(mast::ModifierStatic)) symbols.push_back(symbol);
+  }
+  std::sort(symbols.begin(), symbols.end(), [](const auto& a, const auto& b) {
+    return a->Symbol->Function->Name < b->Symbol->Function->Name;
+  });
+  std::vector<CorpusCall> calls;
+  std::size_t index = 0, overflows = 0;
+  for (const auto& symbol : symbols) {
+    const auto& f = symbol->Symbol->Function;
+    std::string mangled = mast::SplitMangledName(f->Name).first;
+    const std::string method = mangled.substr(mangled.rfind('/') + 1);
+    if (differences.count(group + "." + method) || !translated.count(method)) continue;
+    if (!all && !inDefaultSubset(method, index)) continue;
+    SCOPED_TRACE(group + "." + method);
+    std::vector<std::string> parameterTypes;
+    for (const auto& p : f->Parameters.value_or(std::vector<Ref<mast::Variable>>{})) {
+      parameterTypes.push_back(javaTypeName(p->Type));
+      ASSERT_FALSE(parameterTypes.back().empty()) << p->Type->String();
+    }
+    ASSERT_TRUE(f->Returns && f->Returns->size() == 1);
+    const std::string resultType = javaTypeName((*f->Returns)[0]->Type);
+    ASSERT_FALSE(resultType.empty());
+
+    symbol->File->Language = symbolicexecution::testing::kTestLanguage.String();
+    symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
+    auto out = symbolicexecution::AnalyzeResult(ctx);
+    ASSERT_EQ(out.Err, nullptr) << out.Err->Text();
+    ASSERT_TRUE(out.Result) << f->String();
+    for (const auto& p : out.Result->Problems) ADD_FAILURE() << "analysis problem: " << p->Text();
+    EXPECT_FALSE(out.Result->Tests.empty());
+    for (const auto& test : out.Result->Tests) {
+      CorpusCall call;
+      bool ok = true;
+      std::vector<std::string> arguments;
+      const auto& given = test->Data.Arguments.value_or(std::vector<Ref<mast::Expression>>{});
+      ASSERT_EQ(given.size(), parameterTypes.size());
+      for (std::size_t i = 0; i < given.size(); ++i) {
+        auto value = modelValue(given[i], ok);
+        arguments.push_back(javaArgument(parameterTypes[i], value));
+        call.inputs += (i ? ", " : "") + value.value_or("null");
+      }
+      ASSERT_TRUE(ok) << "an input of another form";
+      ASSERT_TRUE(test->Result);
+      bool overflow = false;
+      std::string thrown;
+      for (const auto& p : test->Result->Problems) {
+        const std::string text = p->Text();
+        if (text.find("overflow") != std::string::npos) overflow = true;
+        thrown = exceptionOfProblem(text);
+        if (thrown.empty()) thrown = "problem " + text;
+      }
+      if (overflow) {
+        ++overflows;
+        continue;
+      }
+      if (!thrown.empty()) {
+        call.expected = "throws " + thrown;
+      } else {
+        const auto& returned = test->Result->Data.ReturnArguments;
+        ASSERT_TRUE(returned && returned->size() == 1);
+        auto value = modelValue((*returned)[0], ok);
+        ASSERT_TRUE(ok) << "a result of another form";
+        call.expected = printedResult(resultType, value);
+      }
+      call.call = group + "." + method + "(";
+      for (std::size_t i = 0; i < arguments.size(); ++i) call.call += (i ? ", " : "") + arguments[i];
+      call.call += ")";
+      calls.push_back(std::move(call));
+    }
+  }
+  ::testing::Test::RecordProperty("compared", static_cast<int>(calls.size()));
+  ::testing::Test::RecordProperty("skippedOverflows", static_cast<int>(overflows));
+  if (calls.empty()) return;
+
+  // One driver runs every call, each in a method of its own.
+  std::string driver = "import sem.*;\n\npublic class Driver {" + std::string(kDriverHelpers);
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    driver += "  static void c" + std::to_string(i) + "() {\n    try {\n      System.out.println(v(" + calls[i].call +
+              "));\n    } catch (Throwable e) {\n      System.out.println(\"throws \" + e.getClass().getName());\n    }\n  }\n";
+  }
+  driver += "  public static void main(String[] args) {\n";
+  for (std::size_t i = 0; i < calls.size(); ++i) driver += "    c" + std::to_string(i) + "();\n";
+  driver += "  }\n}\n";
+  project.Write("Driver.java", driver);
+  auto run = osutils::testing::RunShell("cd " + osutils::testing::ShellQuote(project.Path()) +
+                                        " && javac -encoding UTF-8 -d out sem/" + group +
+                                        ".java Driver.java 2>&1 && java -cp out Driver 2>&1");
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  std::istringstream lines(run.Output);
+  for (const auto& call : calls) {
+    std::string got;
+    std::getline(lines, got);
+    EXPECT_EQ(call.expected, got) << call.call << " with the model's inputs " << call.inputs;
+  }
+}
+
+TEST(JavaSemanticsCorpus, MixedArithmetic) { RunGroup("MixedArithmetic"); }
+TEST(JavaSemanticsCorpus, Shifts) { RunGroup("Shifts"); }
+TEST(JavaSemanticsCorpus, CompoundAssignments) { RunGroup("CompoundAssignments"); }
+TEST(JavaSemanticsCorpus, ConstantNarrowing) { RunGroup("ConstantNarrowing"); }
+TEST(JavaSemanticsCorpus, Boxing) { RunGroup("Boxing"); }
+
+}  // namespace
+}  // namespace kelvatrix::language::java::symbol
