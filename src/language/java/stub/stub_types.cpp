@@ -76,7 +76,9 @@ std::pair<jast::Ref<jast::Type>, Error> StubGenerator::convertToJavaTypeWithoutS
     }
     return R{wildcard, nullptr};
   }
-  if (auto named = mast::As<mast::TypeNamed>(typ); named && !mast::As<mast::TypeUnsupported>(typ)) {
+  // Types the stubbing run could not resolve keep the name they were written with.
+  auto unsupported = mast::As<mast::TypeUnsupported>(typ);
+  if (auto named = mast::As<mast::TypeNamed>(typ); named && !(unsupported && unsupported->Name == mast::TypeUnsupportedDefaultName)) {
     std::string path = named->TypeName();
     usedTypes.insert(path);
     return R{classType(path), nullptr};
