@@ -117,7 +117,10 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
               return unsupported;
             }
             if (!n.IsFamily(Family::DeclarationComposed)) return nullptr;
+            // A declaration refused already (a superclass that does not resolve) is
+            // not handed to the language's check, which would meet the same fault.
             MarkMembersUnsupported(n);
+            return nullptr;
           }
           verifyComposed(n);
           return nullptr;

@@ -106,6 +106,14 @@ void Origin::MinimizeToIDs() {
 
 int Origin::Compare(const model::Origin& other) const { return CompareOrigins(*this, other); }
 
+std::shared_ptr<AnalyzeProblem> NewAnalyzeProblem(Error err, const model::ast::location::FileRange& location) {
+  auto problem = std::make_shared<AnalyzeProblem>();
+  problem->Err = std::move(err);
+  problem->Severity = ProblemSeverityWarning;
+  problem->Location = location;
+  return problem;
+}
+
 void AnalyzeProblem::ConvertErrorToMessage() {
   if (!Err) return;
   Message = Err->Text();

@@ -132,6 +132,9 @@ class AnalyzeProblem : public Problem {
   static const reflect::Type* ReflectType();
 };
 
+/// A warning (severity 4) about the error at `location`; its file stays empty.
+std::shared_ptr<AnalyzeProblem> NewAnalyzeProblem(Error err, const model::ast::location::FileRange& location);
+
 /// Sorts problems by `AnalyzeProblem::Compare`.
 void SortAnalyzeProblemByOrder(std::vector<std::shared_ptr<AnalyzeProblem>>& problems);
 

@@ -249,7 +249,8 @@ HandlerResult handleExpressionBinary(kelvatrixExecution& e, Path& path, const Pa
   static const std::set<std::string_view> kBoolean = {"<",  "<=", ">",          ">=",         "==",
                                                       "!=", "exists-key", "has-prefix", "has-suffix"};
   if (kBoolean.contains(op)) return handleExpressionBinaryWithBooleanResult(e, path, item, node);
-  static const std::set<std::string_view> kValue = {"+", "-", "*", "/", "mod", "rem", "&", "|", "^", "<<", ">>", ">>>", "="};
+  static const std::set<std::string_view> kValue = {"+",  "-",  "*",   "/", "mod",     "rem",       "&", "|",
+                                                    "^",  "<<", ">>", ">>>", "=", "rune-at", "rune-width"};
   if (!kValue.contains(op)) return InternalErrorOf(ErrUnknownOperator, node);
   return BinaryValue(e, path, item, node);
 }

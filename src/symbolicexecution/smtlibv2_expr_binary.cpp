@@ -45,6 +45,48 @@ Term orTerm(const Term& x, const Term& y) { return smt::Or(x, y); }
 Term hasPrefix(const Term& x, const Term& y) { return smt::StringHasPrefix(x, y); }
 Term hasSuffix(const Term& x, const Term& y) { return smt::StringHasSuffix(x, y); }
 
+// Go's decoding of the rune whose UTF-8 bytes start at byte `index` of the Go byte
+// string `s` (as utf8.DecodeRuneInString): a byte below 0x80 is itself, a valid
+// encoding of two to four bytes (no overlong form, no surrogate, nothing beyond
+// U+10FFFF) its code point, anything else U+FFFD with width 1.
+struct RuneDecoding {
+  Term rune;   // 32 bits
+  Term width;  // 64 bits, as the index
+};
+RuneDecoding decodeRune(const Term& s, const Term& index) {
+  using namespace smt;
+  auto number = [](int v) { return Atom(std::to_string(v)); };
+  auto plus = [](const Term& a, const Term& b) { return List({Atom("+"), a, b}); };
+  auto payload = [&](const Term& b, int lead, int scale) {
+    return List({Atom("*"), List({Atom("-"), b, number(lead)}), number(scale)});
+  };
+  const Term i = ConvertBitVectorToInt(64, index);
+  // str.to_code of a position past the end is -1, which no test below admits.
+  std::vector<Term> b;
+  for (int k = 0; k < 4; ++k) b.push_back(StringToCode(StringAt(s, k == 0 ? i : plus(i, number(k)))));
+  auto in = [&](const Term& x, int low, int high) { return And(GreaterOrEqual(x, number(low)), Less(x, number(high))); };
+  auto continuation = [&](int k) { return in(b[static_cast<std::size_t>(k)], 128, 192); };
+  const Term two = And(in(b[0], 194, 224), continuation(1));
+  const Term three = And(in(b[0], 224, 240), continuation(1), continuation(2),
+                         If(Equals(b[0], number(224)), GreaterOrEqual(b[1], number(160)),
+                            If(Equals(b[0], number(237)), Less(b[1], number(160)), True)));
+  const Term four = And(in(b[0], 240, 245), continuation(1), continuation(2), continuation(3),
+                        If(Equals(b[0], number(240)), GreaterOrEqual(b[1], number(144)),
+                           If(Equals(b[0], number(244)), Less(b[1], number(144)), True)));
+  const Term ascii = Less(b[0], number(128));
+  Term rune = If(ascii, b[0],
+                 If(two, plus(payload(b[0], 192, 64), payload(b[1], 128, 1)),
+                    If(three, plus(plus(payload(b[0], 224, 4096), payload(b[1], 128, 64)), payload(b[2], 128, 1)),
+                       If(four,
+                          plus(plus(plus(payload(b[0], 240, 262144), payload(b[1], 128, 4096)), payload(b[2], 128, 64)),
+                               payload(b[3], 128, 1)),
+                          number(0xFFFD)))));
+  Term width = If(two, number(2), If(three, number(3), If(four, number(4), number(1))));
+  return {ConvertIntToBitVector(32, rune), ConvertIntToBitVector(64, width)};
+}
+Term runeAt(const Term& s, const Term& index) { return decodeRune(s, index).rune; }
+Term runeWidth(const Term& s, const Term& index) { return decodeRune(s, index).width; }
+
 // Unsigned operands divide and compare as unsigned numbers, as their literals, casts
 // and model values treat them; for them "mod" and "rem" agree.
 struct IntegerOperator {
@@ -96,7 +138,7 @@ const std::map<std::string, Binary, std::less<>>& floatOperators() {
 const std::map<std::string, Binary, std::less<>>& stringOperators() {
   static const std::map<std::string, Binary, std::less<>> table = {
       {"+", smt::StringConcat}, {"==", smt::Equals}, {"!=", notEquals},
-      {"has-prefix", hasPrefix}, {"has-suffix", hasSuffix}};
+      {"has-prefix", hasPrefix}, {"has-suffix", hasSuffix}, {"rune-at", runeAt}, {"rune-width", runeWidth}};
   return table;
 }
 

@@ -312,6 +312,42 @@ namespace {
 
 // Conversions to text, float and string operators, and float-to-integer casts, each
 // a ground term whose value the solver gives as Go would.
+// "rune-at" and "rune-width" decode as Go's utf8.DecodeRuneInString (the table's
+// runes and widths are what Go 1.26 gives): valid forms of one to four bytes,
+// U+FFFD of width 1 for an invalid byte, a surrogate, an overlong form, a code beyond
+// U+10FFFF and a cut-off form.
+TEST(SMTLibv2OperatorsZ3, RunesDecodeAsGoDecodesThem) {
+  executil::IgnoreSigpipe();
+  auto path = Path::NewPath(testing::EngineScope());
+  struct Case {
+    std::string text;
+    int index;
+    std::string rune, width;
+  } cases[] = {
+      {"\xd5\x80", 0, "#x00000540", "#x0000000000000002"},     {"\xff", 0, "#x0000fffd", "#x0000000000000001"},
+      {"a\xc3\xa9", 1, "#x000000e9", "#x0000000000000002"},    {"\xe2\x82\xac", 0, "#x000020ac", "#x0000000000000003"},
+      {"\xf0\x9d\x84\x9e", 0, "#x0001d11e", "#x0000000000000004"}, {"\xed\xa0\x80", 0, "#x0000fffd", "#x0000000000000001"},
+      {"\xf4\x90\x80\x80", 0, "#x0000fffd", "#x0000000000000001"}, {"\xe0\x80\x80", 0, "#x0000fffd", "#x0000000000000001"},
+      {"\xc0\x80", 0, "#x0000fffd", "#x0000000000000001"},       {"\xe2\x82", 0, "#x0000fffd", "#x0000000000000001"},
+      {"\xf4\x8f\xbf\xbf", 0, "#x0010ffff", "#x0000000000000004"}, {"\xe0\xa0\x80", 0, "#x00000800", "#x0000000000000003"},
+      {"\xed\x9f\xbf", 0, "#x0000d7ff", "#x0000000000000003"},
+  };
+  std::vector<std::string> terms;
+  for (const auto& c : cases) {
+    auto text = ast::MakeNode<ast::Literal>(ast::TypeString64WithUTF8, c.text);
+    auto index = ast::MakeNode<ast::Literal>(ast::TypeInteger64, std::to_string(c.index));
+    for (const char* op : {"rune-at", "rune-width"}) {
+      terms.push_back(encode(*path, ast::MakeNode<ast::ExpressionBinary>(op, text, index)));
+    }
+  }
+  auto values = getValues("", terms);
+  ASSERT_EQ(values.err, "");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(parser::ItemString(values.values[2 * i]), cases[i].rune) << terms[2 * i];
+    EXPECT_EQ(parser::ItemString(values.values[2 * i + 1]), cases[i].width) << terms[2 * i + 1];
+  }
+}
+
 TEST(SMTLibv2OperatorsZ3, TextFloatAndStringTermsMeanWhatGoMeans) {
   executil::IgnoreSigpipe();
   auto path = Path::NewPath(testing::EngineScope());

@@ -107,5 +107,31 @@ TEST(GoValidCode, EveryFunctionGetsTestsThatCompileBesideTheUsersOwn) {
   EXPECT_EQ(own.Status, 0) << own.Output;
 }
 
+// A file the load cannot take (a directory name with the byte 0xFF, brackets nested
+// 20,000 deep) is skipped with a problem naming it; the rest of the project loads.
+TEST(GoValidCode, SkippedFilesAreNamedAndTheRestLoads) {
+  TemporaryDirectory dir;
+  const std::string project = dir / "project";
+  const std::string nested = std::string(20000, '(') + "x" + std::string(20000, ')');
+  for (const auto& [path, text] : std::vector<std::pair<std::string, std::string>>{
+           {"src/bad\xff/a.go", "package bad\n\nfunc A(x int) int { return x }\n"},
+           {"src/deep/d.go", "package deep\n\nfunc D(x int) int { return " + nested + " }\n"},
+           {"src/deep/e.go", "package deep\n\nfunc E(x int8) int8 { return x / 2 }\n"}}) {
+    ASSERT_EQ(osutils::MakeDirectories(osutils::ParentDirectory(project + "/" + path), 0750), nullptr);
+    ASSERT_EQ(osutils::WriteFileAtomically(project + "/" + path, text, 0644), nullptr);
+  }
+  ASSERT_EQ(osutils::MakeDirectories(dir / "home", 0700), nullptr);
+  auto run = testing::RunKelvatrix(project, dir / "home");
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_NE(run.Output.find("src/bad\xff/a.go: error: Go file name is not valid UTF-8\n\tdata: \"" + project +
+                            "/src/bad\\xff/a.go\""),
+            std::string::npos)
+      << run.Output;
+  EXPECT_NE(run.Output.find("src/deep/d.go: error: Go source nested too deeply"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("Found 1 Go files"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("Had 2 errors that block a full analysis"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("deep.E: computed 1 unit tests"), std::string::npos) << run.Output;
+}
+
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_demo

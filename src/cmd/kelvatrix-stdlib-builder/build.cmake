@@ -11,6 +11,14 @@ add_dependencies(kelvatrix-stdlib-builder kelvatrix-gohelper)
 set(kvx_stdlib_root ${CMAKE_SOURCE_DIR})
 set(kvx_stdlib_stubs ${kvx_stdlib_root}/conf/language/golang/dependencies/stdlib)
 file(GLOB_RECURSE kvx_stdlib_stub_sources CONFIGURE_DEPENDS ${kvx_stdlib_stubs}/*.go)
+# The list of stubs as a file that changes only with the list: a removed stub must
+# rebuild the archive too, though every remaining one is older than it.
+function(kvx_stdlib_source_list name sources)
+  list(SORT sources)
+  string(REPLACE ";" "\n" text "${sources}")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/stdlib-sources/${name}.txt CONTENT "${text}\n")
+endfunction()
+kvx_stdlib_source_list(golang "${kvx_stdlib_stub_sources}")
 set(KVX_STDLIB_ARCHIVE ${CMAKE_BINARY_DIR}/build/cache/dependencies/golang/stdlib.zip
     CACHE INTERNAL "The Go standard-library cache archive that the program ships")
 set_property(GLOBAL PROPERTY KVX_STDLIB_ARCHIVE ${KVX_STDLIB_ARCHIVE})
@@ -19,6 +27,7 @@ add_custom_command(
   OUTPUT ${KVX_STDLIB_ARCHIVE}
   COMMAND kelvatrix-stdlib-builder ${kvx_stdlib_root} ${KVX_STDLIB_ARCHIVE}
   DEPENDS kelvatrix-stdlib-builder ${CMAKE_BINARY_DIR}/bin/kelvatrix-gohelper ${kvx_stdlib_stub_sources}
+          ${CMAKE_BINARY_DIR}/stdlib-sources/golang.txt
   COMMENT "Translating the Go standard-library stubs"
   VERBATIM)
 add_custom_target(kvx_stdlib_archive ALL DEPENDS ${KVX_STDLIB_ARCHIVE})
@@ -38,3 +47,43 @@ if(TARGET kvx_commands_tests)
     "KVX_STDLIB_BUILDER=\"${CMAKE_BINARY_DIR}/bin/kelvatrix-stdlib-builder\"")
   add_dependencies(kvx_commands_tests kvx_stdlib_archive)
 endif()
+
+# The Java builder: the same source, linking only the Java translator's libraries.
+add_executable(kelvatrix-stdlib-builder-java ${CMAKE_CURRENT_LIST_DIR}/stdlib_builder_main.cpp)
+target_compile_definitions(kelvatrix-stdlib-builder-java PRIVATE KVX_STDLIB_JAVA=1)
+target_link_libraries(kelvatrix-stdlib-builder-java PRIVATE kvx_java)
+set_target_properties(kelvatrix-stdlib-builder-java PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+
+set(kvx_stdlib_java_stubs ${kvx_stdlib_root}/conf/language/java/dependencies/stdlib)
+file(GLOB_RECURSE kvx_stdlib_java_stub_sources CONFIGURE_DEPENDS ${kvx_stdlib_java_stubs}/*.java)
+kvx_stdlib_source_list(java "${kvx_stdlib_java_stub_sources}")
+set(KVX_STDLIB_JAVA_ARCHIVE ${CMAKE_BINARY_DIR}/build/cache/dependencies/java/stdlib.zip
+    CACHE INTERNAL "The Java standard-library cache archive that the program ships")
+add_custom_command(
+  OUTPUT ${KVX_STDLIB_JAVA_ARCHIVE}
+  COMMAND kelvatrix-stdlib-builder-java ${kvx_stdlib_root} ${KVX_STDLIB_JAVA_ARCHIVE}
+  DEPENDS kelvatrix-stdlib-builder-java ${kvx_stdlib_java_stub_sources} ${CMAKE_BINARY_DIR}/stdlib-sources/java.txt
+  COMMENT "Translating the Java standard-library sources"
+  VERBATIM)
+add_custom_target(kvx_stdlib_java_archive ALL DEPENDS ${KVX_STDLIB_JAVA_ARCHIVE})
+
+if(TARGET kvx_commands_tests)
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/stdlib_builder_test.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+    "KVX_STDLIB_JAVA_ARCHIVE=\"${KVX_STDLIB_JAVA_ARCHIVE}\""
+    "KVX_STDLIB_JAVA_BUILDER=\"${CMAKE_BINARY_DIR}/bin/kelvatrix-stdlib-builder-java\"")
+  add_dependencies(kvx_commands_tests kvx_stdlib_java_archive kvx_kelvatrix_jar)
+endif()
+if(TARGET kvx_commands_bench)
+  set_property(SOURCE ${CMAKE_CURRENT_LIST_DIR}/stdlib_java_bench.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+    "KVX_STDLIB_JAVA_ARCHIVE=\"${KVX_STDLIB_JAVA_ARCHIVE}\"")
+  add_dependencies(kvx_commands_bench kvx_stdlib_java_archive)
+endif()
+
+# The engine over the goldens of tests/golden/stdlib-java against the real JDK.
+add_executable(kelvatrix-stdlib-java-agreement ${CMAKE_CURRENT_LIST_DIR}/stdlib_java_agreement_main.cpp)
+target_link_libraries(kelvatrix-stdlib-java-agreement PRIVATE kvx_java kvx_test_support GTest::gtest GTest::gtest_main)
+target_compile_definitions(kelvatrix-stdlib-java-agreement PRIVATE
+  "KVX_STDLIB_JAVA_ARCHIVE=\"${KVX_STDLIB_JAVA_ARCHIVE}\"")
+add_dependencies(kelvatrix-stdlib-java-agreement kvx_stdlib_java_archive kvx_kelvatrix_jar kvx_java_jars)
+add_test(NAME kelvatrix-stdlib-java.agreement COMMAND kelvatrix-stdlib-java-agreement)
+set_tests_properties(kelvatrix-stdlib-java.agreement PROPERTIES TIMEOUT 600)

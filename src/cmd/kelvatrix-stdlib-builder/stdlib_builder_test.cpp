@@ -1,11 +1,15 @@
-// The shipped Go standard-library archive as the build made it, the builder run on
-// broken stub trees, and the archive loaded the way an installation uses it.
+// The shipped Go and Java standard-library archives as the build made them, the
+// builders run on broken stub trees, the archives loaded the way an installation uses
+// them, and the Java support archive beside the JAR groups.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -16,7 +20,10 @@
 #include "language/registry.h"
 #include "model/ast/dependency.h"
 #include "model/ast/dependency_reference.h"
+#include "model/ast/member_cache.h"
+#include "model/ast/naming.h"
 #include "model/ast/nodes.h"
+#include "model/ast/scope_dependencies.h"
 #include "model/config/project_configuration.h"
 #include "model/language/language.h"
 #include "model/notification/notifier.h"
@@ -35,18 +42,24 @@ using osutils::testing::TemporaryDirectory;
 const std::string kArchive = KVX_STDLIB_ARCHIVE;
 const std::string kBuilder = KVX_STDLIB_BUILDER;
 const std::string kStubs = std::string(KVX_SOURCE_DIR) + "/conf/language/golang/dependencies/stdlib/src/bytes";
+const std::string kJavaArchive = KVX_STDLIB_JAVA_ARCHIVE;
+const std::string kJavaBuilder = KVX_STDLIB_JAVA_BUILDER;
+const std::string kJavaSources = std::string(KVX_SOURCE_DIR) + "/conf/language/java/dependencies/stdlib/src";
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 // The builder's exit status and everything it printed.
-osutils::testing::CommandOutput Build(const std::string& root, const std::string& archive) {
-  return RunShell(Quote(kBuilder) + " " + Quote(root) + " " + Quote(archive) + " 2>&1");
+osutils::testing::CommandOutput Build(const std::string& root, const std::string& archive,
+                                      const std::string& builder = kBuilder) {
+  return RunShell(Quote(builder) + " " + Quote(root) + " " + Quote(archive) + " 2>&1");
 }
 
-// A root holding the given stub files (path below the stub directory, content).
-void WriteStubs(const TemporaryDirectory& root, const std::vector<std::pair<std::string, std::string>>& files) {
+// A root holding the given stub files (path below the language's stub directory,
+// content).
+void WriteStubs(const TemporaryDirectory& root, const std::vector<std::pair<std::string, std::string>>& files,
+                const std::string& language = "golang") {
   for (const auto& [path, content] : files) {
-    std::string file = root / ("conf/language/golang/dependencies/stdlib/" + path);
+    std::string file = root / ("conf/language/" + language + "/dependencies/stdlib/" + path);
     ASSERT_EQ(osutils::MakeDirectories(osutils::ParentDirectory(file), 0750), nullptr);
     ASSERT_EQ(osutils::WriteFileAtomically(file, content, 0644), nullptr);
   }
@@ -68,31 +81,52 @@ std::set<std::string> StubFunctions() {
   return names;
 }
 
-TEST(StandardLibraryArchive, HoldsTheDeflatedCacheOfVersionDevAndIsReproducible) {
-  auto list = RunShell("unzip -Z1 " + Quote(kArchive));
+// The archive holds exactly the given entries (sorted), each deflated, tests clean,
+// and the builder run again over the tree gives the same bytes and leaves nothing else.
+void ExpectSoundAndReproducible(const std::string& archive, const std::string& builder, const std::string& entries) {
+  auto list = RunShell("unzip -Z1 " + Quote(archive) + " | LC_ALL=C sort");
   ASSERT_EQ(list.Status, 0);
-  EXPECT_EQ(list.Output, "@dev/@metadata.kvxb\n@dev/bytes.kvxb\n@dev/kelvatrix/internal.kvxb\n");
-  auto verbose = RunShell("unzip -Zv " + Quote(kArchive) + " | grep -c 'compression method:  *deflated'");
-  EXPECT_EQ(verbose.Output, "3\n");
-  auto tested = RunShell("unzip -tq " + Quote(kArchive));
+  EXPECT_EQ(list.Output, entries);
+  auto verbose = RunShell("unzip -Zv " + Quote(archive) + " | grep -c 'compression method:  *deflated'");
+  EXPECT_EQ(verbose.Output, std::to_string(std::count(entries.begin(), entries.end(), '\n')) + "\n");
+  auto tested = RunShell("unzip -tq " + Quote(archive));
   EXPECT_EQ(tested.Status, 0) << tested.Output;
 
   TemporaryDirectory dir;
-  auto again = Build(KVX_SOURCE_DIR, dir / "out/stdlib.zip");
+  auto again = Build(KVX_SOURCE_DIR, dir / "out/stdlib.zip", builder);
   ASSERT_EQ(again.Status, 0) << again.Output;
   EXPECT_EQ(again.Output, "");
-  EXPECT_EQ(osutils::ReadFile(dir / "out/stdlib.zip").Bytes, osutils::ReadFile(kArchive).Bytes);
+  EXPECT_EQ(osutils::ReadFile(dir / "out/stdlib.zip").Bytes, osutils::ReadFile(archive).Bytes);
   EXPECT_EQ(RunShell("ls -A " + Quote(dir / "out")).Output, "stdlib.zip\n");  // no scratch left behind
+}
+
+// A stub tree that must fail the build with a message holding `message`.
+struct BrokenTree {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> files;
+  std::string message;
+};
+
+// Each tree fails the build with its message, no stack trace, and nothing written.
+void ExpectBrokenTreesFail(const std::vector<BrokenTree>& cases, const std::string& language, const std::string& builder) {
+  for (const auto& c : cases) {
+    TemporaryDirectory root;
+    WriteStubs(root, c.files, language);
+    auto run = Build(root.Path(), root / "out/stdlib.zip", builder);
+    EXPECT_EQ(run.Status, 1) << c.name;
+    EXPECT_NE(run.Output.find(c.message), std::string::npos) << c.name << ": " << run.Output;
+    EXPECT_EQ(run.Output.find("Stacktrace"), std::string::npos) << c.name << ": " << run.Output;
+    EXPECT_EQ(RunShell("ls -A " + Quote(root / "out")).Output, "") << c.name;  // no archive, no scratch
+  }
+}
+
+TEST(StandardLibraryArchive, HoldsTheDeflatedCacheOfVersionDevAndIsReproducible) {
+  ExpectSoundAndReproducible(kArchive, kBuilder, "@dev/@metadata.kvxb\n@dev/bytes.kvxb\n@dev/kelvatrix/internal.kvxb\n");
 }
 
 TEST(StandardLibraryArchive, BrokenStubsFailTheBuildAndWriteNothing) {
   const std::string good = "package bytes\n\nfunc One() int {\n\treturn 1\n}\n";
-  struct Case {
-    std::string name;
-    std::vector<std::pair<std::string, std::string>> files;
-    std::string message;
-  };
-  const std::vector<Case> cases{
+  ExpectBrokenTreesFail({
       {"untranslatable body",
        {{"src/bytes/one.go", good}, {"src/bytes/wait.go", "package bytes\n\nfunc Wait() {\n\tselect {}\n}\n"}},
        "src/bytes/wait.go: "},
@@ -102,53 +136,52 @@ TEST(StandardLibraryArchive, BrokenStubsFailTheBuildAndWriteNothing) {
        "unexpected packages \"strings\""},
       {"no bytes", {{"src/other/o.go", "package other\n"}}, "missing packages \"bytes\"; unexpected packages \"other\""},
       {"no stub directory", {}, "no such file or directory"},
-  };
-  for (const auto& c : cases) {
-    TemporaryDirectory root;
-    WriteStubs(root, c.files);
-    auto run = Build(root.Path(), root / "out/stdlib.zip");
-    EXPECT_EQ(run.Status, 1) << c.name;
-    EXPECT_NE(run.Output.find(c.message), std::string::npos) << c.name << ": " << run.Output;
-    EXPECT_EQ(run.Output.find("Stacktrace"), std::string::npos) << c.name << ": " << run.Output;
-    EXPECT_EQ(RunShell("ls -A " + Quote(root / "out")).Output, "") << c.name;  // no archive, no scratch
-  }
+  }, "golang", kBuilder);
 }
 
 // A missing installation and one whose metadata is damaged are the cache's load
-// error, naming the path it could not read.
+// error, naming the path it could not read, for either language.
 TEST(StandardLibraryArchive, MissingOrDamagedInstallationIsTheCachesLoadError) {
-  const auto reference = model::ast::NewDependencyReference("stdlib", "@dev", model::language::LanguageGolang);
-  // Runs before the archive is loaded into the registry below.
-  if (model::ast::RegisteredDependency(model::language::LanguageGolang, reference.Identifier())) {
-    GTEST_SKIP() << "an earlier test registered the standard library";
-  }
-  struct Case {
-    std::string name;
-    std::string damage;  // a file below the version directory to overwrite; empty: nothing installed
-    std::string named;   // the path in the error, below the installation
+  struct Archive {
+    model::language::Language language;
+    std::string archive;
   };
-  const std::vector<Case> cases{
-      {"missing", "", "dependencies/golang/stdlib/@dev"},
-      {"damaged metadata", "@metadata.kvxb", "dependencies/golang/stdlib/@dev/@metadata.kvxb"},
-  };
-  for (const auto& c : cases) {
-    TemporaryDirectory dir;
-    const std::string installed = dir / "install/build/cache";
-    if (!c.damage.empty()) {
-      ASSERT_EQ(osutils::MakeDirectories(installed + "/dependencies/golang/stdlib", 0700), nullptr);
-      ASSERT_EQ(RunShell("unzip -q " + Quote(kArchive) + " -d " + Quote(installed + "/dependencies/golang/stdlib")).Status, 0);
-      ASSERT_EQ(osutils::WriteFileAtomically(installed + "/dependencies/golang/stdlib/@dev/" + c.damage, "KVXB broken", 0644),
-                nullptr);
+  for (const auto& [language, archive] : {Archive{model::language::LanguageGolang, kArchive},
+                                          Archive{model::language::LanguageJava, kJavaArchive}}) {
+    const auto reference = model::ast::NewDependencyReference("stdlib", "@dev", language);
+    // Runs before the archive is loaded into the registry by the tests below.
+    if (model::ast::RegisteredDependency(language, reference.Identifier())) {
+      GTEST_SKIP() << "an earlier test registered the standard library";
     }
-    ::setenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH", installed.c_str(), 1);
-    auto loaded = model::ast::LoadFromCache(reference, dir / "workspace-cache");
-    ::unsetenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH");
-    model::ast::SetDependencyCacheDirectoryAlternativePath("");
-    ASSERT_NE(loaded.Err, nullptr) << c.name;
-    EXPECT_NE(loaded.Err->Text().find("cannot load dependency"), std::string::npos) << c.name << ": " << loaded.Err->Text();
-    EXPECT_NE(loaded.Err->Text().find(installed + "/" + c.named), std::string::npos) << c.name << ": " << loaded.Err->Text();
+    const std::string stdlib = "dependencies/" + language.String() + "/stdlib";
+    struct Case {
+      std::string name;
+      std::string damage;  // a file below the version directory to overwrite; empty: nothing installed
+      std::string named;   // the path in the error, below the installation
+    };
+    const std::vector<Case> cases{
+        {"missing", "", stdlib + "/@dev"},
+        {"damaged metadata", "@metadata.kvxb", stdlib + "/@dev/@metadata.kvxb"},
+    };
+    for (const auto& c : cases) {
+      TemporaryDirectory dir;
+      const std::string installed = dir / "install/build/cache";
+      if (!c.damage.empty()) {
+        ASSERT_EQ(osutils::MakeDirectories(installed + "/" + stdlib, 0700), nullptr);
+        ASSERT_EQ(RunShell("unzip -q " + Quote(archive) + " -d " + Quote(installed + "/" + stdlib)).Status, 0);
+        ASSERT_EQ(osutils::WriteFileAtomically(installed + "/" + stdlib + "/@dev/" + c.damage, "KVXB broken", 0644),
+                  nullptr);
+      }
+      ::setenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH", installed.c_str(), 1);
+      auto loaded = model::ast::LoadFromCache(reference, dir / "workspace-cache");
+      ::unsetenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH");
+      model::ast::SetDependencyCacheDirectoryAlternativePath("");
+      ASSERT_NE(loaded.Err, nullptr) << c.name;
+      EXPECT_NE(loaded.Err->Text().find("cannot load dependency"), std::string::npos) << c.name << ": " << loaded.Err->Text();
+      EXPECT_NE(loaded.Err->Text().find(installed + "/" + c.named), std::string::npos) << c.name << ": " << loaded.Err->Text();
+    }
+    EXPECT_EQ(model::ast::RegisteredDependency(language, reference.Identifier()), nullptr) << language.String();
   }
-  EXPECT_EQ(model::ast::RegisteredDependency(model::language::LanguageGolang, reference.Identifier()), nullptr);
 }
 
 // Unpacked below the second root, as the asset installation does, the archive is
@@ -299,6 +332,290 @@ TEST(StandardLibraryArchive, WithoutTheStandardLibraryCallsIntoBytesGetNoTests) 
   for (const char* test : {"func TestKelvatrixSame(", "func TestKelvatrixStartsWith(", "func TestKelvatrixFind("}) {
     EXPECT_EQ(written.find(test), std::string::npos) << test << " in\n" << written;
   }
+}
+
+// The packages of the Java sources: every directory below the source root that holds
+// a .java file, as a path relative to it.
+std::set<std::string> JavaSourcePackages() {
+  std::set<std::string> packages;
+  (void)osutils::Walk(kJavaSources, [&](const std::string& path, bool isDirectory, const Error&) -> Error {
+    if (!isDirectory && path.ends_with(".java")) packages.insert(osutils::ParentDirectory(path.substr(kJavaSources.size() + 1)));
+    return nullptr;
+  });
+  return packages;
+}
+
+bool HasJavaSource(const std::string& file) { return osutils::KindOfFile(kJavaSources + "/" + file).Kind == osutils::FileKind::Regular; }
+
+TEST(JavaStandardLibraryArchive, HoldsOneDeflatedEntryPerPackageAndIsReproducible) {
+  std::string expected = "@dev/@metadata.kvxb\n";
+  const auto packages = JavaSourcePackages();
+  ASSERT_TRUE(packages.count("java/lang"));
+  for (const auto& package : packages) expected += "@dev/" + package + ".kvxb\n";
+  ExpectSoundAndReproducible(kJavaArchive, kJavaBuilder, expected);
+}
+
+TEST(JavaStandardLibraryArchive, BrokenSourcesFailTheBuildNamingThemAndWriteNothing) {
+  const std::string object = "package java.lang;\n\npublic class Object {\n    public native int hashCode();\n}\n";
+  ExpectBrokenTreesFail({
+      {"untranslatable declaration",
+       {{"src/java/lang/Object.java", object}, {"src/java/lang/Pair.java", "package java.lang;\n\npublic record Pair(int a) {\n}\n"}},
+       "src/java/lang/Pair.java: "},
+      {"unknown type",
+       {{"src/java/lang/Object.java", object},
+        {"src/java/lang/Holder.java", "package java.lang;\n\npublic class Holder {\n    public native Missing get();\n}\n"}},
+       "src/java/lang/Holder.java: "},
+      {"eleventh package",
+       {{"src/java/lang/Object.java", object}, {"src/java/math/BigInteger.java", "package java.math;\n\npublic class BigInteger {\n}\n"}},
+       "unexpected packages \"java/math\""},
+      {"no java/lang/Object", {{"src/java/util/Other.java", "package java.util;\n\npublic class Other {\n}\n"}},
+       "src/java/util/Other.java: (error) Internal error: unknown type:\n\"java/lang/Object\""},
+      {"no stub directory", {}, "no such file or directory"},
+  }, "java", kJavaBuilder);
+}
+
+// The program carries the archive among its assets and unpacks it on its first run.
+TEST(JavaStandardLibraryArchive, IsInstalledWithTheProgramsAssets) {
+  if (!KVX_EMBEDDED_ASSETS) GTEST_SKIP() << "a build without embedded assets";
+  TemporaryDirectory dir;
+  const std::string bin = osutils::ParentDirectory(kBuilder);
+  ASSERT_EQ(osutils::MakeDirectories(dir / "empty", 0700), nullptr);
+  auto run = RunShell("cd " + Quote(dir / "empty") + " && env HOME=" + Quote(dir / "home") + " KELVATRIX_SHARE_PATH=" +
+                      Quote(dir / "share") + " " + Quote(bin + "/kelvatrix") + " version 2>&1");
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  auto listed = RunShell("cd " + Quote(dir / "share/install/build/cache/dependencies/java/stdlib") +
+                         " && find . -type f | LC_ALL=C sort");
+  auto archived = RunShell("unzip -Z1 " + Quote(kJavaArchive) + " | sed 's|^|./|' | LC_ALL=C sort");
+  EXPECT_EQ(listed.Output, archived.Output);
+  auto same = RunShell("cd " + Quote(dir / "share/install/build/cache/dependencies/java/stdlib") +
+                       " && unzip -p " + Quote(kJavaArchive) + " @dev/java/lang.kvxb | cmp - @dev/java/lang.kvxb");
+  EXPECT_EQ(same.Status, 0) << same.Output;
+}
+
+// The functions of a class by their full (mangled) names.
+std::map<std::string, model::ast::Ref<model::ast::Function>> Functions(const model::ast::Ref<model::ast::TypeStruct>& ts) {
+  std::map<std::string, model::ast::Ref<model::ast::Function>> out;
+  for (const auto& d : ts->Declarations.value_or(std::vector<model::ast::Ref<model::ast::Declaration>>{})) {
+    if (auto f = model::ast::As<model::ast::Function>(d)) out[f->Name] = f;
+  }
+  return out;
+}
+
+model::ast::Ref<model::ast::TypeStruct> Class(const model::ast::Ref<model::ast::Package>& package, const std::string& name) {
+  for (const auto& d : package->Declarations.value_or(std::vector<model::ast::Ref<model::ast::Declaration>>{})) {
+    if (auto ts = model::ast::As<model::ast::TypeStruct>(d); ts && ts->Name == name) return ts;
+  }
+  return nullptr;
+}
+
+// The Java archive unpacked below a second root that lives as long as the test
+// program, and "stdlib@@dev" of Java loaded through it: the registry keeps the record
+// with that root, so every test shares the one installation.
+struct InstalledJavaLibrary {
+  std::string Root;
+  model::ast::DependencyPtr Dependency;
+  Error Err;
+};
+
+const InstalledJavaLibrary& InstallJavaLibrary() {
+  static TemporaryDirectory* dir = new TemporaryDirectory;
+  static const InstalledJavaLibrary installed = [] {
+    InstalledJavaLibrary out{*dir / "install/build/cache", nullptr, nullptr};
+    (void)osutils::MakeDirectories(out.Root + "/dependencies/java/stdlib", 0700);
+    auto unzip = RunShell("unzip -q " + Quote(kJavaArchive) + " -d " + Quote(out.Root + "/dependencies/java/stdlib"));
+    if (unzip.Status != 0) {
+      out.Err = NewError("unzip: " + unzip.Output);
+      return out;
+    }
+    const auto reference = model::ast::NewDependencyReference("stdlib", "@dev", model::language::LanguageJava);
+    ::setenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH", out.Root.c_str(), 1);
+    auto loaded = model::ast::LoadFromCache(reference, *dir / "workspace-cache");
+    ::unsetenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH");
+    model::ast::SetDependencyCacheDirectoryAlternativePath("");
+    out.Dependency = loaded.Dependency;
+    out.Err = loaded.Err;
+    return out;
+  }();
+  return installed;
+}
+
+// Unpacked below the second root, the archive is the Java "stdlib@@dev": the
+// packages of the sources, empty metadata, no dependency list, java/lang/Object
+// without superclass and with its natives, and the members other parts of the
+// program call by their fixed mangled names. Sources still waiting for the
+// translator are reported as skipped.
+TEST(JavaStandardLibraryArchive, LoadsThroughTheSecondRoot) {
+  const auto& installed = InstallJavaLibrary();
+  ASSERT_EQ(installed.Err, nullptr) << installed.Err->Text();
+  const auto& stdlib = installed.Dependency;
+  EXPECT_EQ(stdlib->CachePath(), installed.Root);
+  EXPECT_EQ(stdlib->Metadata, (std::map<std::string, std::string>{}));
+  EXPECT_FALSE(stdlib->DependencyMap().has_value());
+  model::ast::Scope scope = model::ast::Scope::NewScope();
+  auto loadedIntoScope = model::ast::LoadDependencies(installed.Root, scope,
+                                                      {{model::language::LanguageJava, {stdlib->ReferenceName()}}});
+  ASSERT_EQ(loadedIntoScope.Err, nullptr) << loadedIntoScope.Err->Text();
+  const auto packages = JavaSourcePackages();
+  EXPECT_EQ(stdlib->importPaths(), std::vector<std::string>(packages.begin(), packages.end()));
+
+  auto lang = stdlib->Package("java/lang");
+  ASSERT_EQ(lang.Err, nullptr);
+  ASSERT_NE(lang.Package, nullptr);
+  auto object = Class(lang.Package, "java/lang/Object");
+  ASSERT_NE(object, nullptr);
+  EXPECT_TRUE(object->Inherits.value_or(std::vector<model::ast::Ref<model::ast::Type>>{}).empty());
+  for (const auto& [name, f] : Functions(object)) {
+    if (model::ast::SplitMangledName(name).first != "java/lang/Object//hashCode") continue;
+    EXPECT_TRUE(f->Modifier.Has(model::ast::ModifierNative));
+    ASSERT_NE(f->Body, nullptr);
+  }
+
+  // Fixed names, with the class's instance fields.
+  struct Pinned {
+    std::string name;
+    std::string function;
+    std::vector<std::string> fields;
+  };
+  const std::vector<Pinned> pinned{
+      {"String", "java/lang/String//String!9abf27636a492e46fe858f34bef8e9eb", {"@java/lang/Object", "value"}},
+      {"NullPointerException", "java/lang/NullPointerException//NullPointerException!d41d8cd98f00b204e9800998ecf8427e",
+       {"@java/lang/RuntimeException"}},
+      {"IllegalArgumentException", "java/lang/IllegalArgumentException//IllegalArgumentException!d41d8cd98f00b204e9800998ecf8427e",
+       {"@java/lang/RuntimeException"}},
+      {"Enum", "", {"@java/lang/Object", "name", "ordinal"}},
+  };
+  std::set<std::string> pending;
+  auto fieldsOf = [&](const std::string& name) {
+    std::vector<std::string> names;
+    auto [fields, err] = model::ast::Fields(scope, model::ast::MakeNode<model::ast::TypeReference>("java/lang/" + name));
+    if (err) return std::vector<std::string>{"error: " + err->Text()};
+    for (const auto& f : *fields) names.push_back(f->Name);
+    return names;
+  };
+  for (const auto& p : pinned) {
+    if (!HasJavaSource("java/lang/" + p.name + ".java")) {
+      pending.insert(p.name);
+      continue;
+    }
+    auto ts = Class(lang.Package, "java/lang/" + p.name);
+    ASSERT_NE(ts, nullptr) << p.name;
+    if (!p.function.empty()) EXPECT_TRUE(Functions(ts).count(p.function)) << p.function;
+    EXPECT_EQ(fieldsOf(p.name), p.fields) << p.name;
+  }
+
+  // The exception values of the message table: each class's superclass part, down to
+  // java/lang/Object, and the own fields the table lists.
+  const std::map<std::string, std::vector<std::string>> ownFields{
+      {"Throwable", {"detailMessage"}}, {"ClassNotFoundException", {"ex"}}, {"TypeNotPresentException", {"typeName"}}};
+  const std::vector<std::string> chains{
+      "ArithmeticException < RuntimeException < Exception < Throwable < Object",
+      "ArrayStoreException < RuntimeException < Exception < Throwable < Object",
+      "ClassCastException < RuntimeException < Exception < Throwable < Object",
+      "ClassNotFoundException < ReflectiveOperationException < Exception < Throwable < Object",
+      "CloneNotSupportedException < Exception < Throwable < Object",
+      "IllegalAccessException < ReflectiveOperationException < Exception < Throwable < Object",
+      "IllegalMonitorStateException < RuntimeException < Exception < Throwable < Object",
+      "IllegalStateException < RuntimeException < Exception < Throwable < Object",
+      "IllegalThreadStateException < IllegalArgumentException < RuntimeException < Exception < Throwable < Object",
+      "InstantiationException < ReflectiveOperationException < Exception < Throwable < Object",
+      "InterruptedException < Exception < Throwable < Object",
+      "NoSuchFieldException < ReflectiveOperationException < Exception < Throwable < Object",
+      "NoSuchMethodException < ReflectiveOperationException < Exception < Throwable < Object",
+      "NullPointerException < RuntimeException < Exception < Throwable < Object",
+      "NumberFormatException < IllegalArgumentException < RuntimeException < Exception < Throwable < Object",
+      "SecurityException < RuntimeException < Exception < Throwable < Object",
+      "TypeNotPresentException < RuntimeException < Exception < Throwable < Object",
+      "UnsupportedOperationException < RuntimeException < Exception < Throwable < Object",
+  };
+  for (const auto& chain : chains) {
+    std::vector<std::string> classes;
+    for (std::size_t at = 0; at < chain.size();) {
+      std::size_t end = chain.find(" < ", at);
+      classes.push_back(chain.substr(at, end == std::string::npos ? std::string::npos : end - at));
+      at = end == std::string::npos ? chain.size() : end + 3;
+    }
+    for (std::size_t i = 0; i + 1 < classes.size(); ++i) {
+      if (!HasJavaSource("java/lang/" + classes[i] + ".java")) {
+        pending.insert(classes[i]);
+        continue;
+      }
+      std::vector<std::string> expected{"@java/lang/" + classes[i + 1]};
+      if (auto own = ownFields.find(classes[i]); own != ownFields.end()) {
+        expected.insert(expected.end(), own->second.begin(), own->second.end());
+      }
+      EXPECT_EQ(fieldsOf(classes[i]), expected) << chain;
+    }
+  }
+  EXPECT_EQ(fieldsOf("Object"), std::vector<std::string>{});
+  if (!pending.empty()) {
+    std::string list;
+    for (const auto& name : pending) list += " " + name;
+    GTEST_SKIP() << "classes whose sources still wait for the translator:" << list;
+  }
+}
+
+// The public methods of a compiled class as javap prints them, one per line, sorted.
+std::string PublicMethods(const std::string& classPath, const std::string& name) {
+  return RunShell("javap -public -cp " + Quote(classPath) + " " + name +
+                  " | grep -E '^  public ' | sed 's/^ *//' | LC_ALL=C sort")
+      .Output;
+}
+
+// Kelvatrix.jar lies beside the JAR groups; its assume and assertTrue throw an
+// AssertionError on false and do nothing on true.
+TEST(KelvatrixJar, AssumptionsAndAssertionsFailOnFalse) {
+  const std::string jar = std::string(kvxJavaJarPath()) + "/Kelvatrix.jar";
+  ASSERT_EQ(osutils::KindOfFile(jar).Kind, osutils::FileKind::Regular) << jar;
+  EXPECT_EQ(PublicMethods(jar, "kelvatrix.Kelvatrix"),
+            "public static void assertTrue(boolean);\npublic static void assume(boolean);\n"
+            "public static void evaluatePartialPath();\n");
+  TemporaryDirectory dir;
+  ASSERT_EQ(osutils::WriteFileAtomically(dir / "Probe.java", R"(public class Probe {
+    public static void main(String[] args) {
+        kelvatrix.Kelvatrix.assume(true);
+        kelvatrix.Kelvatrix.assertTrue(true);
+        kelvatrix.Kelvatrix.evaluatePartialPath();
+        try {
+            kelvatrix.Kelvatrix.assume(false);
+            System.out.println("assume passed");
+        } catch (AssertionError e) {
+            System.out.println("assume failed");
+        }
+        kelvatrix.Kelvatrix.assertTrue(Boolean.parseBoolean(args[0]));
+    }
+}
+)", 0644), nullptr);
+  auto run = RunShell("cd " + Quote(dir.Path()) + " && javac -cp " + Quote(jar) + " Probe.java && java -cp " +
+                      Quote(jar + ":.") + " Probe true && java -cp " + Quote(jar + ":.") + " Probe false 2>&1");
+  EXPECT_NE(run.Status, 0);
+  EXPECT_EQ(run.Output.substr(0, run.Output.find('\n', run.Output.find("Exception"))),
+            "assume failed\nassume failed\nException in thread \"main\" java.lang.AssertionError")
+      << run.Output;
+}
+
+// The model's kelvatrix/Kelvatrix offers what Kelvatrix.jar offers.
+TEST(KelvatrixJar, ModelClassHasTheJarsPublicMethods) {
+  if (!HasJavaSource("kelvatrix/Kelvatrix.java")) GTEST_SKIP() << "kelvatrix/Kelvatrix.java still waits for the translator";
+  const auto& installed = InstallJavaLibrary();
+  ASSERT_EQ(installed.Err, nullptr) << installed.Err->Text();
+  auto package = installed.Dependency->Package("kelvatrix");
+  ASSERT_EQ(package.Err, nullptr);
+  ASSERT_NE(package.Package, nullptr);
+  auto ts = Class(package.Package, "kelvatrix/Kelvatrix");
+  ASSERT_NE(ts, nullptr);
+  std::set<std::string> model;
+  for (const auto& [name, f] : Functions(ts)) {
+    if (f->Modifier.IsVisibilityPublic() && !f->Modifier.Has(model::ast::ModifierConstructor)) {
+      model.insert(model::ast::SplitMangledName(name).first.substr(std::string("kelvatrix/Kelvatrix//").size()));
+    }
+  }
+  std::set<std::string> jar;
+  std::istringstream lines(PublicMethods(std::string(kvxJavaJarPath()) + "/Kelvatrix.jar", "kelvatrix.Kelvatrix"));
+  for (std::string line; std::getline(lines, line);) {
+    auto open = line.find('(');
+    jar.insert(line.substr(line.rfind(' ', open) + 1, open - line.rfind(' ', open) - 1));
+  }
+  EXPECT_EQ(model, jar);
 }
 
 }  // namespace

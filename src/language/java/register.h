@@ -1,7 +1,6 @@
 #pragma once
-// Registers the Java adapter. Java is served only in part: names are readable and
-// generated tests compile and run; every other operation answers as the default
-// adapter does, so runs over mixed projects go on with their other languages.
+// Registers the Java adapter (adapter.h) with the language frame; called once at
+// program start, after the error catalogue exists.
 
 namespace kelvatrix::language::java {
 

@@ -39,6 +39,20 @@ bool YieldsBoolean(std::string_view op) {
 
 bool IsEquality(std::string_view op) { return op == "==" || op == "!="; }
 
+// The rune a string's UTF-8 bytes encode at a byte index, and its width in bytes.
+bool IsRuneDecoding(std::string_view op) { return op == "rune-at" || op == "rune-width"; }
+
+Error VerifyRuneDecoding(Scope& scope, ExpressionBinary& n, const Ref<Type>& tx, const Ref<Type>& ty) {
+  auto [text, err1] = resolve(scope, tx, kAliasesAndVariadic);
+  if (err1) return Fail(err1, n);
+  auto [index, err2] = resolve(scope, ty, kAliasesAndVariadic);
+  if (err2) return Fail(err2, n);
+  auto s = As<TypePrimitive>(text);
+  auto i = As<TypePrimitive>(index);
+  if (!s || s->Kind != "string" || !i || !i->IsIntegral()) return Fail(ErrUnsupportedOperator, n);
+  return nullptr;
+}
+
 // Which operators a primitive kind admits; an unknown kind admits none.
 Error CheckPrimitiveOperator(ExpressionBinary& n, const TypePrimitive& p) {
   const std::string& op = n.Operator;
@@ -99,6 +113,7 @@ Error ExpressionBinary::Verify(Scope& scope) {
   auto [ty, errY] = ExpressionTypeOf(scope, Y);
   if (errY) return errY;
 
+  if (IsRuneDecoding(Operator)) return VerifyRuneDecoding(scope, *this, tx, ty);
   Ref<Type> left, right;
   if (Operator == "exists-key") {
     auto [rx, err1] = resolve(scope, tx, kAliasesAndVariadic);
@@ -118,6 +133,7 @@ Error ExpressionBinary::Verify(Scope& scope) {
 }
 
 Error ExpressionBinary::InferType(Scope& scope, const InferZeroSizeTypeFn& inferZeroSizeType) {
+  if (IsRuneDecoding(Operator)) return nullptr;  // a string and an index: nothing to reconcile
   auto [tx, errX] = ExpressionTypeOf(scope, X);
   if (errX) return errX;
   auto [ty, errY] = ExpressionTypeOf(scope, Y);
@@ -146,6 +162,8 @@ TypeResult ExpressionBinary::ExpressionType(Scope& scope) {
   auto [ty, errY] = ExpressionTypeOf(scope, Y);
   if (errY) return {nullptr, errY};
   if (IsShiftOperator(Operator)) return {tx, nullptr};
+  if (Operator == "rune-at") return {TypeCharacter32, nullptr};
+  if (Operator == "rune-width") return {ty, nullptr};
   // A named type wins over a primitive literal on either side.
   if (ty && IsA<TypePrimitive>(*ty)) return {tx, nullptr};
   return {ty, nullptr};

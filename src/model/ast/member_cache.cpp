@@ -425,6 +425,9 @@ std::pair<Ref<TypeStruct>, Error> ClassForFields(const Scope& scope, const Ref<T
 std::string InheritedFieldName(std::string_view superClassName) { return "@" + std::string(superClassName); }
 bool IsReservedIdentifier(std::string_view name) { return name.starts_with("@@"); }
 std::string ReservedIdentifier(std::string_view name) { return "@@" + std::string(name); }
+std::string TrimReservedIdentifierPrefix(std::string_view name) {
+  return std::string(IsReservedIdentifier(name) ? name.substr(2) : name);
+}
 bool IsInheritedFieldName(std::string_view name) { return name.starts_with("@") && !IsReservedIdentifier(name); }
 
 TypeStruct::~TypeStruct() {

@@ -30,6 +30,8 @@ std::string InheritedFieldName(std::string_view superClassName);
 bool IsReservedIdentifier(std::string_view name);
 /// The reserved form of a name: "@@" and the name.
 std::string ReservedIdentifier(std::string_view name);
+/// The name without the reserved prefix "@@"; other names come back unchanged.
+std::string TrimReservedIdentifierPrefix(std::string_view name);
 /// Whether the name is that of a super-class field ("@", but not "@@").
 bool IsInheritedFieldName(std::string_view name);
 

@@ -295,7 +295,7 @@ TEST(NodeTest, ComposedDeclarations) {
 }
 
 TEST(NodeTest, OperatorKinds) {
-  EXPECT_EQ(AllExpressionBinaryOperatorKinds().size(), 34u);
+  EXPECT_EQ(AllExpressionBinaryOperatorKinds().size(), 36u);
   EXPECT_EQ(AllExpressionUnaryOperatorKinds().size(), 17u);
   EXPECT_EQ(ExpressionBinaryOperatorKindFromString("/"), "/");
   EXPECT_EQ(ExpressionUnaryOperatorKindFromString("&"), "&");

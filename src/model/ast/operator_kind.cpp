@@ -10,12 +10,13 @@
 namespace kelvatrix::model::ast {
 
 namespace {
-constexpr std::array<std::string_view, 34> kBinary{
+constexpr std::array<std::string_view, 36> kBinary{
     "+",          "-",          "*",          "/",          "mod",        "rem",       "&",
     "|",          "^",          "<<",         ">>",         ">>>",        "<",         ">",
     "<=",         ">=",         "==",         "!=",         "&&",         "||",        "=",
     "exists-key", "has-prefix", "has-suffix", "add_no_of",  "sub_no_uf",  "mul_no_of", "add_s_no_of",
     "add_s_no_uf", "sub_s_no_of", "sub_s_no_uf", "mul_s_no_of", "mul_s_no_uf", "div_s_no_of",
+    "rune-at",    "rune-width",
 };
 constexpr std::array<std::string_view, 17> kUnary{
     "+",   "-",   "~",   "!",   "&",      "*",         "addressOf",      "len",         "keys",

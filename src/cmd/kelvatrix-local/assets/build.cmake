@@ -1,6 +1,6 @@
 # The assets the `kelvatrix` executable carries: the solver and the Go helper
-# (gzipped, executable by the mode list), the mode list and, once built, the Go
-# standard-library cache. They are linked in with `.incbin` below a generated index
+# (gzipped, executable by the mode list), the mode list and, once built, the Go and
+# Java standard-library caches. They are linked in with `.incbin` below a generated index
 # in lexical order. Test builds that need no installation turn this off.
 option(KELVATRIX_EMBED_ASSETS "Embed the solver, the Go helper and the standard-library caches in kelvatrix" ON)
 
@@ -69,6 +69,10 @@ const EmbeddedTree* EmbeddedAssets() { return nullptr; }
     endif()
     list(APPEND assets "static/build/cache/dependencies/golang/stdlib.zip|${stdlib}")
     list(APPEND producers kvx_stdlib_archive)
+  endif()
+  if(TARGET kvx_stdlib_java_archive)
+    list(APPEND assets "static/build/cache/dependencies/java/stdlib.zip|${KVX_STDLIB_JAVA_ARCHIVE}")
+    list(APPEND producers kvx_stdlib_java_archive)
   endif()
   list(SORT assets)
 

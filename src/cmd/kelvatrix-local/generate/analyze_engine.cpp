@@ -47,11 +47,8 @@ DuplicateTestResult AnalyzeEngineDefault::DuplicateTest(const model::Workspace& 
   if (d.Err) return {nullptr, d.Err};
   auto file = test.File();
   const std::string path = workspace.AbsolutePath(file && file->File ? file->File->Path : std::string());
-  if (Error err = WriteWholeFile(path, d.File->Data)) {
-    language::FormatErrorResult f = language::FormatError(nullptr, err, true);
-    if (f.Err) return {nullptr, NewInternalError(f.Err, path)};
-    log::Errorf("%s: could not write test file: %s", path, f.Text);
-  }
+  // A copy that did not reach the file is no duplicate: the caller must learn of it.
+  if (Error err = WriteWholeFile(path, d.File->Data)) return {nullptr, NewInternalError(err, path)};
   return {d.File, nullptr};
 }
 

@@ -67,7 +67,7 @@ Answer Server::handleRequestKelvatrixUnitTest(const jsonrpc::Request& request) {
   sendEvent(event);
   Answer answer = WithProgress(*this, "Generating tests...", [&]() -> Answer {
     TestGenerationParameters params;
-    if (Error err = encoding::JSONUnmarshal(request.Params.empty() ? std::string_view("null") : request.Params, &params)) {
+    if (Error err = decodeParameters(request.Params, &params)) {
       return {"", JoinErrors({jsonrpc::ErrInvalidParams, err})};
     }
     lsp::FilePathResult path = params.SourceFile.Uri.FilePath();
@@ -91,11 +91,14 @@ Answer Server::handleRequestKelvatrixUnitTest(const jsonrpc::Request& request) {
                                    return Marshalled({removeDataFromUnitTestFiles(written.Files)});
                                  });
       }
-      // Reviews open a virtual document of their own; they land with the review flow.
-      return {"", NewInternalError(ErrNotImplemented, std::string("test review"))};
+      model::Workspace workspace = workspaceFromFilePath(path.Path);
+      return generateUnitTests(path.Path, params.SourceRange, lang.String(), true,
+                               "language-server-unit-tests-review-problems",
+                               [this, workspace](const GeneratedTests& run) { return reviewHandler(run, workspace); });
     }
     if (params.ForceLLM || !settingBool("LLM.DisableTestGeneration")) {
-      return {"", NewInternalError(ErrNotImplemented, std::string("test generation with a language model"))};
+      return handleTestGenerationWithLLM(lang.Empty() ? params.Language : lang.String(), path.Path,
+                                         params.SourceRange);
     }
     return {"", NewError("only Go and Java files are supported for unit test generation")};
   });
@@ -133,7 +136,7 @@ Answer Server::handleRequestKelvatrixUnitTestSkeleton(const jsonrpc::Request& re
   sendEvent(event);
   Answer answer = WithProgress(*this, "Generating test templates...", [&]() -> Answer {
     TestGenerationParameters params;
-    if (Error err = encoding::JSONUnmarshal(request.Params.empty() ? std::string_view("null") : request.Params, &params)) {
+    if (Error err = decodeParameters(request.Params, &params)) {
       return {"", JoinErrors({jsonrpc::ErrInvalidParams, err})};
     }
     lsp::FilePathResult path = params.SourceFile.Uri.FilePath();
@@ -193,7 +196,7 @@ Answer Server::generateUnitTests(const std::string& filePath, const std::shared_
     }
     updateDiagnostics(*generator->AnalyzeContext->Workspace, adapter.get(), filePath, *generator->Result);
     if (Error err = publishDiagnostics()) return {"", err};
-    return handler(GeneratedTests{adapter.get(), generator, symbols.Files, tests.Maps});
+    return handler(GeneratedTests{adapter, generator, symbols.Files, tests.Maps});
   }();
   sendReportProblems(reportUID, generator->Result.get());
   return answer;

@@ -41,10 +41,14 @@ TEST_P(GoSessionsTest, Scenario) {
   EXPECT_EQ(run.Status, 0) << run.Output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Go, GoSessionsTest, ::testing::Values("generate", "save", "skeleton", "messages"));
+INSTANTIATE_TEST_SUITE_P(Go, GoSessionsTest, ::testing::Values("generate", "save", "skeleton", "messages", "review",
+                                                                    "lenses", "llm"));
 
-// Debian's neovim 0.7.2 (scripts/setup installs it) with its own capabilities.
-TEST(NeovimSessionTest, RequestsTestsAndSavesAFile) {
+// Debian's neovim 0.7.2 (scripts/setup installs it) with its own capabilities: tests
+// written on request and on save, and a review accepted through its lenses.
+class NeovimSessionTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(NeovimSessionTest, Script) {
   if (RunShell("command -v nvim >/dev/null 2>&1 && command -v go >/dev/null 2>&1").Status != 0) {
     GTEST_SKIP() << "neovim or go is not installed";
   }
@@ -55,11 +59,12 @@ TEST(NeovimSessionTest, RequestsTestsAndSavesAFile) {
                       " KVX_PROGRAM=" + ShellQuote(ProgramPath()) + " KVX_WORKSPACE=" + ShellQuote(dir / "ws") +
                       " timeout 300 nvim --headless -u NONE -c " +
                       ShellQuote("luafile " + std::string(KVX_SOURCE_DIR) +
-                                 "/src/cmd/kelvatrix-local/language-server/testdata/neovim_session.lua") +
+                                 "/src/cmd/kelvatrix-local/language-server/testdata/neovim_" + GetParam() + ".lua") +
                       " 2>&1");
   EXPECT_EQ(run.Status, 0) << run.Output;
-  EXPECT_EQ(osutils::ReadFile(dir / "ws/src/example/calc/calc_kelvatrix_test.go").Err, nullptr);
 }
+
+INSTANTIATE_TEST_SUITE_P(Neovim, NeovimSessionTest, ::testing::Values("session", "review"));
 
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_local::language_server

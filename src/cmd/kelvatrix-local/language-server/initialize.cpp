@@ -33,7 +33,7 @@ Answer Server::handleRequestInitialize(const jsonrpc::Request& request) {
     }
   }
   lsp::InitializeParams params;
-  if (Error err = encoding::JSONUnmarshal(request.Params.empty() ? std::string_view("null") : request.Params, &params)) {
+  if (Error err = decodeParameters(request.Params, &params)) {
     log::Errorf("Could not unmarshal initialization parameters: %s", err->Text());
     return {"", JoinErrors({jsonrpc::ErrInvalidParams, err})};
   }

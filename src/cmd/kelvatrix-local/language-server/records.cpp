@@ -43,6 +43,53 @@ const reflect::Type* NotificationMethodKelvatrixFilesClosedParameters::ReflectTy
   return t;
 }
 
+const reflect::Type* RequestMethodKelvatrixUnitTestReviewResponse::ReflectType() {
+  using R = RequestMethodKelvatrixUnitTestReviewResponse;
+  static const reflect::Type* t =
+      reflect::RecordBuilder<R>(kPackage, "RequestMethodKelvatrixUnitTestReviewResponse")
+          .Field<&R::VirtualDocumentContent>("VirtualDocumentContent", {.json = "virtualDocumentContent"})
+          .Field<&R::VirtualDocumentURI>("VirtualDocumentURI", {.json = "virtualDocumentURI"})
+          .Build();
+  return t;
+}
+
+const reflect::Type* RequestMethodKelvatrixTestReviewUpdateReviewFileParameters::ReflectType() {
+  using R = RequestMethodKelvatrixTestReviewUpdateReviewFileParameters;
+  static const reflect::Type* t =
+      reflect::RecordBuilder<R>(kPackage, "RequestMethodKelvatrixTestReviewUpdateReviewFileParameters")
+          .Field<&R::VirtualDocumentContent>("VirtualDocumentContent", {.json = "virtualDocumentContent"})
+          .Field<&R::VirtualDocumentURI>("VirtualDocumentURI", {.json = "virtualDocumentURI"})
+          .Build();
+  return t;
+}
+
+const reflect::Type* RequestMethodKelvatrixTestReviewFinishReviewParameters::ReflectType() {
+  using R = RequestMethodKelvatrixTestReviewFinishReviewParameters;
+  static const reflect::Type* t =
+      reflect::RecordBuilder<R>(kPackage, "RequestMethodKelvatrixTestReviewFinishReviewParameters")
+          .Field<&R::VirtualDocumentURI>("VirtualDocumentURI", {.json = "virtualDocumentURI"})
+          .Build();
+  return t;
+}
+
+const reflect::Type* CommandKelvatrixTestReviewAcceptTestArguments::ReflectType() {
+  using R = CommandKelvatrixTestReviewAcceptTestArguments;
+  static const reflect::Type* t = reflect::RecordBuilder<R>(kPackage, "CommandKelvatrixTestReviewAcceptTestArguments")
+                                      .Field<&R::ReviewDocumentURI>("ReviewDocumentURI", {.json = "reviewDocumentURI"})
+                                      .Field<&R::TestIndex>("TestIndex", {.json = "testIndex"})
+                                      .Build();
+  return t;
+}
+
+const reflect::Type* CommandKelvatrixDuplicateTestArguments::ReflectType() {
+  using R = CommandKelvatrixDuplicateTestArguments;
+  static const reflect::Type* t = reflect::RecordBuilder<R>(kPackage, "CommandKelvatrixDuplicateTestArguments")
+                                      .Field<&R::TestFile>("TestFile", {.json = "testFile"})
+                                      .Field<&R::TestIndex>("TestIndex", {.json = "testIndex"})
+                                      .Build();
+  return t;
+}
+
 std::vector<std::shared_ptr<model::UnitTestFile>> removeDataFromUnitTestFiles(
     const std::vector<std::shared_ptr<model::UnitTestFile>>& files) {
   std::vector<std::shared_ptr<model::UnitTestFile>> out;

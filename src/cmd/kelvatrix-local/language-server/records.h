@@ -43,6 +43,45 @@ struct NotificationMethodKelvatrixFilesClosedParameters {
   static const reflect::Type* ReflectType();
 };
 
+/// The answer that opens a virtual document: a review, or tests of a language model.
+struct RequestMethodKelvatrixUnitTestReviewResponse {
+  std::string VirtualDocumentContent;
+  lsp::DocumentURI VirtualDocumentURI;
+
+  static const reflect::Type* ReflectType();
+};
+
+/// The review document's new content after an accepted test.
+struct RequestMethodKelvatrixTestReviewUpdateReviewFileParameters {
+  std::string VirtualDocumentContent;
+  lsp::DocumentURI VirtualDocumentURI;
+
+  static const reflect::Type* ReflectType();
+};
+
+/// The review whose last test was accepted.
+struct RequestMethodKelvatrixTestReviewFinishReviewParameters {
+  lsp::DocumentURI VirtualDocumentURI;
+
+  static const reflect::Type* ReflectType();
+};
+
+/// The argument of "kelvatrix.testReview.acceptTest".
+struct CommandKelvatrixTestReviewAcceptTestArguments {
+  lsp::DocumentURI ReviewDocumentURI;
+  Int TestIndex = 0;
+
+  static const reflect::Type* ReflectType();
+};
+
+/// The argument of "kelvatrix.test.duplicate".
+struct CommandKelvatrixDuplicateTestArguments {
+  lsp::TextDocumentIdentifier TestFile;
+  Int TestIndex = 0;
+
+  static const reflect::Type* ReflectType();
+};
+
 /// Copies of the files that keep only their paths and tests.
 std::vector<std::shared_ptr<model::UnitTestFile>> removeDataFromUnitTestFiles(
     const std::vector<std::shared_ptr<model::UnitTestFile>>& files);

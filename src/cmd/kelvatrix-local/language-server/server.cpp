@@ -1,14 +1,12 @@
 #include "cmd/kelvatrix-local/language-server/server.h"
 
+#include <thread>
+
 #include "cmd/kelvatrix-local/environment/environment.h"
 #include "cmd/kelvatrix-local/language-server/jsonrpc/wire_error.h"
 #include "cmd/kelvatrix-local/telemetry/telemetry.h"
-#include "service-api/cmd/kelvatrix-api/model/environment.h"
-#include "service-api/cmd/kelvatrix-api/model/event.h"
-#include "cmd/version.h"
 #include "encoding/encoding.h"
 #include "encoding/json.h"
-#include <thread>
 #include "fmt/errorf.h"
 #include "fmt/sprintf.h"
 #include "language/format_error.h"
@@ -18,8 +16,9 @@
 #include "model/errors/internal_error.h"
 #include "model/errors/joined_error.h"
 #include "model/errors/panic.h"
-#include "model/result.h"
 #include "osutils/uuid.h"
+#include "service-api/cmd/kelvatrix-api/model/environment.h"
+#include "service-api/cmd/kelvatrix-api/model/event.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::language_server {
 
@@ -158,12 +157,6 @@ std::string Server::maskedText(const std::string& json) const {
   return r.err ? "(unreadable)" : r.bytes;
 }
 
-// Decodes the parameters of a message into T; `raw` empty reads as null.
-template <class T>
-Error DecodeParameters(const std::string& raw, T* out) {
-  return encoding::JSONUnmarshal(raw.empty() ? std::string_view("null") : std::string_view(raw), out);
-}
-
 Answer Server::handleRequest(const task::Context&, const jsonrpc::Request& request) {
   log::Infof("Handling request(%s, %q)", request.Id->Plain(), request.Method);
   if (log::IsLevelDebug()) {
@@ -182,16 +175,8 @@ Answer Server::handleRequest(const task::Context&, const jsonrpc::Request& reque
   if (method == "kelvatrix/ping") return {"\"pong\"", nullptr};
   if (method == "kelvatrix/unit-test") return handleRequestKelvatrixUnitTest(request);
   if (method == "kelvatrix/unit-test-skeleton") return handleRequestKelvatrixUnitTestSkeleton(request);
-  if (method == "textDocument/codeLens") {
-    lsp::CodeLensParams params;
-    if (Error err = DecodeParameters(request.Params, &params)) return {"", JoinErrors({jsonrpc::ErrInvalidParams, err})};
-    return {"null", nullptr};
-  }
-  if (method == "workspace/executeCommand") {
-    lsp::ExecuteCommandParams params;
-    if (Error err = DecodeParameters(request.Params, &params)) return {"", JoinErrors({jsonrpc::ErrInvalidParams, err})};
-    return {"null", nullptr};
-  }
+  if (method == "textDocument/codeLens") return handleRequestTextDocumentCodeLens(request);
+  if (method == "workspace/executeCommand") return handleRequestWorkspaceExecuteCommand(request);
   return {"null", nullptr};
 }
 
@@ -203,7 +188,7 @@ Error Server::handleNotification(const task::Context&, const jsonrpc::Request& r
     return nullptr;
   }
   auto decode = [&](auto* params) -> Error {
-    Error err = DecodeParameters(request.Params, params);
+    Error err = decodeParameters(request.Params, params);
     if (!err) return nullptr;
     std::string raw = maskedText(request.Params);
     log::Errorf("Failed to unmarshal parameters for %s(%s): %s", method, raw, err->Text());

@@ -20,6 +20,7 @@
 #include "cmd/kelvatrix-local/language-server/jsonrpc/connection.h"
 #include "cmd/kelvatrix-local/language-server/lsp/protocol.h"
 #include "cmd/kelvatrix-local/language-server/records.h"
+#include "encoding/json.h"
 #include "model/config/store.h"
 #include "model/existing_test.h"
 #include "model/workspace.h"
@@ -41,17 +42,40 @@ inline constexpr std::chrono::hours TelemetrySendEnvironmentRepeatTimeDefault{1}
 /// How long the settings pull waits for the client's answer.
 inline constexpr std::chrono::seconds ConfigurationPullTimeoutDefault{60};
 
+/// Decodes the parameters of a message into T; none read as null.
+template <class T>
+Error decodeParameters(const std::string& raw, T* out) {
+  return encoding::JSONUnmarshal(raw.empty() ? std::string_view("null") : std::string_view(raw), out);
+}
+
 /// The answer of a handler: a value as JSON text (empty: null) or an error.
 using Answer = jsonrpc::HandlerResult;
 
 /// What a test handler of the generation step is given.
 struct GeneratedTests {
-  language::Adapter* Adapter = nullptr;
+  language::AdapterRef Adapter;
   std::shared_ptr<generate::Generator> Generator;
   generate::FilesWithSymbols Files;
   generate::TestMaps Maps;
 };
 using TestHandler = std::function<Answer(const GeneratedTests&)>;
+
+/// One running review: the tests still under review and the review file as last made.
+struct testReview {
+  std::shared_ptr<model::AnalyzeContext> AnalyzeContext;
+  language::AdapterRef Adapter;
+  generate::AnalyzeTests Tests;
+  std::shared_ptr<model::UnitTestFile> ReviewFile;
+  std::shared_ptr<model::Workspace> Workspace;
+};
+
+struct ParsedURIResult {
+  lsp::DocumentURI Uri;
+  Error Err;
+};
+/// File and review URIs percent-decoded, a review's drive letter upper-cased; other
+/// URIs unchanged.
+ParsedURIResult parseDocumentURI(const lsp::DocumentURI& uri);
 
 class Server final : public cmd::LanguageServer, public jsonrpc::Handler {
  public:
@@ -133,6 +157,26 @@ class Server final : public cmd::LanguageServer, public jsonrpc::Handler {
   void updateDiagnostics(const model::Workspace& workspace, language::Adapter* adapter, const std::string& filePath,
                          const model::Result& result);
 
+  // Reviews, code lenses, commands and tests of a language model.
+  Answer reviewHandler(const GeneratedTests& run, const model::Workspace& workspace);
+  Answer handleRequestTextDocumentCodeLens(const jsonrpc::Request& request);
+  struct LensesResult {
+    std::vector<lsp::CodeLens> Lenses;
+    Error Err;
+  };
+  LensesResult handleRequestTextDocumentCodeLensKelvatrixTestReview(const lsp::DocumentURI& uri);
+  LensesResult handleRequestTextDocumentCodeLensKelvatrix(const lsp::DocumentURI& uri);
+  LensesResult codeLensesForFile(const model::AnalyzeFileWithSymbols& file, const lsp::DocumentURI& uri);
+  Answer handleRequestWorkspaceExecuteCommand(const jsonrpc::Request& request);
+  Error handleCommandKelvatrixTestReviewAcceptTest(const std::string& command,
+                                                   const std::vector<encoding::RawMessage>& arguments);
+  Error handleCommandKelvatrixDuplicateTest(const std::string& command,
+                                            const std::vector<encoding::RawMessage>& arguments);
+  Error appendUnitTestToExistingTestFile(const model::AnalyzeContext& context, language::Adapter& adapter,
+                                         const std::shared_ptr<model::AnalyzeTest>& test);
+  Answer handleTestGenerationWithLLM(const std::string& languageName, const std::string& filePath,
+                                     const std::shared_ptr<model::ast::location::Range>& range);
+
   // Settings as the handlers read them (absent before the first initialize).
   model::config::LayerRef configurationLayer() const { return configuration; }
   bool settingBool(const std::string& key) const;
@@ -159,6 +203,7 @@ class Server final : public cmd::LanguageServer, public jsonrpc::Handler {
   language_server::diagnostics diagnostics;
   bool hasSeenShutdown = false;
   std::chrono::nanoseconds telemetrySendEnvironmentRepeatTime = TelemetrySendEnvironmentRepeatTimeDefault;
+  std::map<lsp::DocumentURI, testReview> testReviews;
   std::map<lsp::DocumentURI, std::vector<std::shared_ptr<model::ExistingTest>>> existingTests;
   std::mutex existingTestsMutex;
   std::shared_ptr<cmd::ServerStream> stream;

@@ -15,5 +15,7 @@ extern const Error ErrGoHelperMalformedAnswer;
 extern const Error ErrGoSourceChanged;
 /// A source nests deeper than its syntax tree can be carried and read.
 extern const Error ErrGoSourceTooDeep;
+/// A file's name is no valid UTF-8, which the helper's JSON answers cannot carry.
+extern const Error ErrGoFileNameNotUTF8;
 
 }  // namespace kelvatrix::language::golang::ast

@@ -8,6 +8,7 @@
 #include "language/golang/ast/go_files.h"
 #include "language/golang/ast/package_of.h"
 #include "language/golang/ast/parse_errors.h"
+#include "language/golang/ast/source_check.h"
 #include "model/errors/internal_error.h"
 #include "osutils/files.h"
 
@@ -45,8 +46,8 @@ struct ImportResolution {
   PackagesFound& Found;
   std::set<std::string> Unknown;
   std::set<std::string> Scanned;
-  /// Files the helper could not read (too large, not regular): left out of the load,
-  /// their errors become problems.
+  /// Files the helper could not read (too large, not regular) or that it is not
+  /// given (see `RefusedGoFile`): left out of the load, their errors become problems.
   std::set<std::string> Unreadable;
   std::vector<Error> Problems;
 
@@ -62,6 +63,18 @@ struct ImportResolution {
         DropUnreadable();
         return nullptr;
       }
+      // Files whose name or nesting the helper's answers cannot carry are skipped by
+      // name, so that they cost no more than themselves.
+      std::erase_if(toScan, [&](const std::string& f) {
+        Error refused = RefusedGoFile(f);
+        if (!refused) return false;
+        Unreadable.insert(f);
+        auto p = NewSourceCodeProblem(f);
+        p->Err = refused;
+        Problems.push_back(p);
+        return true;
+      });
+      if (toScan.empty()) continue;
       ParseResult parsed = Helper.ParseImports(toScan);
       if (parsed.Err) return parsed.Err;
       for (const auto& file : parsed.Files) {

@@ -37,6 +37,17 @@ Ref<mast::ExpressionIndex> index(const Ref<mast::Expression>& element, const Ref
   return i;
 }
 
+/// go/types' BasicInfo bit of string types.
+constexpr Int kBasicIsString = 1 << 5;
+
+Ref<mast::ExpressionBinary> binary(const std::string& op, const Ref<mast::Expression>& x, const Ref<mast::Expression>& y) {
+  auto b = MakeNode<mast::ExpressionBinary>();
+  b->Operator = op;
+  b->X = x;
+  b->Y = y;
+  return b;
+}
+
 const goast::Node* unparenthesised(const goast::Node* n) {
   while (n != nullptr && n->Is(NodeKind::ParenExpr)) n = n->Child(Field::ParenExpr_X);
   return n;
@@ -84,6 +95,11 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementRange(const goast::Node
   const goast::TypeTables* tables = types();
   const goast::TypeRecord* xType = tables && xNode->Facts ? tables->Type(xNode->Facts->Type) : nullptr;
   const bool isMap = xType && xType->Kind == "map";
+  // A string is ranged over by runes: UTF-8 decoded, U+FFFD of width 1 for bytes that
+  // encode none.
+  const goast::TypeRecord* xUnderlying =
+      xType && xType->Kind == "named" && tables ? tables->Type(xType->Underlying) : xType;
+  const bool isString = xUnderlying && xUnderlying->Kind == "basic" && (xUnderlying->Info & kBasicIsString) != 0;
   if (const goast::Node* literal = unparenthesised(xNode);
       isMap && literal->Is(NodeKind::CompositeLit) && literal->Children(Field::CompositeLit_Elts).size() > kMaxRangeMapLiteral) {
     return {nullptr, nodeError(ErrUnsupportedNode, stmt)};
@@ -146,7 +162,9 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementRange(const goast::Node
     auto value = mast::As<mast::Identifier>(v.Node);
     if (!value) return {nullptr, NewInternalError(ErrUnsupportedASTNode, reflect::Any(Ref<mast::Node>(v.Node)))};
     if (value->Name != "_") {
-      auto [assign, err] = assignOrDefineIdentifier(tok, value->Name, index(collection, keyExpression));
+      Ref<mast::Expression> element = index(collection, keyExpression);
+      if (isString) element = binary("rune-at", collection, indexId);
+      auto [assign, err] = assignOrDefineIdentifier(tok, value->Name, element);
       if (err) return {nullptr, err};
       iteration.push_back(assign);
       if (tok == ":=") declareLocal(value->Name);
@@ -172,6 +190,10 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementRange(const goast::Node
   condition->Y = unary("len", collection, {});
   auto post = MakeNode<mast::StatementBlock>();
   post->List = std::vector<Ref<mast::Statement>>{unary("x++", indexId, {})};
+  if (isString) {
+    post->List = std::vector<Ref<mast::Statement>>{
+        assignment(indexId, binary("+", indexId, binary("rune-width", collection, indexId)))};
+  }
   auto loop = MakeNode<mast::StatementLoop>();
   loop->SetCompactFileRange(location(&stmt));
   loop->PreCondition = condition;

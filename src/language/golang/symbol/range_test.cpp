@@ -40,9 +40,10 @@ TEST(GoRange, Table) {
        "<nil>)]), return([i])])"},
       {"func str(s string) (n int) {\n\tfor _, c := range s {\n\t\tn += int(c)\n\t}\n\treturn\n}", "block([block([declaration([@@kvx_collection, @@kvx_index], [primitive(string, 22, false), "
        "primitive(int, 64, false)], [s, 0], ModifierNone), loop(<(@@kvx_index, len(@@kvx_collection)), "
-       "block([declaration([c], [primitive(char, 8, true)], [index(@@kvx_collection, @@kvx_index)], "
-       "ModifierNone), =(n, +(n, cast(c, reference(int))))]), block([x++(@@kvx_index)]), <nil>)]), "
-       "return([n])])"},
+       "block([declaration([c], [primitive(char, 32, false)], [rune-at(@@kvx_collection, @@kvx_index)], "
+       "ModifierNone), =(n, +(n, cast(c, reference(int))))]), "
+       "block([=(@@kvx_index, +(@@kvx_index, rune-width(@@kvx_collection, @@kvx_index)))]), <nil>)]), "
+       "return([n])])"},  // runes, stepping by each one's width
       {"func keys(m map[string]int) (n int) {\n\tfor k := range m {\n\t\tn += len(k)\n\t}\n\treturn\n}", "block([block([declaration([@@kvx_collection, @@kvx_subcollection, @@kvx_index], "
        "[map(primitive(string, 22, false), reference(int)), array(primitive(string, 22, false), "
        "primitive(int, 8, false), 0), primitive(int, 8, false)], [m, keys(m), 0], ModifierNone), "

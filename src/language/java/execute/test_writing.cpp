@@ -1,35 +1,35 @@
 #include "language/java/execute/test_writing.h"
 
-#include "model/errors/catalogue.h"
-#include "model/errors/internal_error.h"
+#include "language/java/test_framework_choice.h"
 
 namespace kelvatrix::language::java::execute {
 
 namespace {
 
-// Generation goes through the adapter; the framework rules are not part of the
-// program yet.
+// Generation goes through the adapter, the framework follows the test writing's rules.
 class AdapterTestWriting final : public TestWriting {
  public:
-  explicit AdapterTestWriting(Adapter& adapter) : adapter_(adapter) {}
+  explicit AdapterTestWriting(language::Adapter& adapter) : adapter_(adapter) {}
 
   GenerateUnitTestResult GenerateUnitTest(const model::AnalyzeContext& context, const AnalyzeTests& tests) override {
     return adapter_.GenerateUnitTest(context, tests);
   }
-  TestFrameworkResult TestFrameworkForFile(const model::Workspace&, const std::string&) override {
-    return {{}, NewInternalError(ErrNotImplemented, std::string("testFrameworkForFile"))};
+  TestFrameworkResult TestFrameworkForFile(const model::Workspace& workspace, const std::string& path) override {
+    auto chosen = testFrameworkForFile(workspace, path);
+    return {chosen.Framework.value, chosen.Err};
   }
-  TestFrameworkResult TestFrameworkForWorkspace(const model::Workspace&) override {
-    return {{}, NewInternalError(ErrNotImplemented, std::string("testFrameworkForWorkspace"))};
+  TestFrameworkResult TestFrameworkForWorkspace(const model::Workspace& workspace) override {
+    auto chosen = testFrameworkForWorkspace(workspace);
+    return {chosen.Framework.value, chosen.Err};
   }
 
  private:
-  Adapter& adapter_;
+  language::Adapter& adapter_;
 };
 
 }  // namespace
 
-std::shared_ptr<TestWriting> NewAdapterTestWriting(Adapter& adapter) {
+std::shared_ptr<TestWriting> NewAdapterTestWriting(language::Adapter& adapter) {
   return std::make_shared<AdapterTestWriting>(adapter);
 }
 

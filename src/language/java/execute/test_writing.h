@@ -30,6 +30,6 @@ class TestWriting {
 };
 
 /// Test writing through the adapter's `GenerateUnitTest`.
-std::shared_ptr<TestWriting> NewAdapterTestWriting(Adapter& adapter);
+std::shared_ptr<TestWriting> NewAdapterTestWriting(language::Adapter& adapter);
 
 }  // namespace kelvatrix::language::java::execute

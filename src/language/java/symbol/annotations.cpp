@@ -1,8 +1,10 @@
-// The annotations written on declarations as model annotations, with the implicit
-// response-body marker of the members of REST controllers.
+// The annotations written on declarations as model annotations, with the request
+// mappings of Spring handlers and the implicit response-body marker of the members
+// of REST controllers.
 
 #include "language/java/ast/name_operations.h"
 #include "language/java/ast/nodes.h"
+#include "language/java/symbol/request_mappings.h"
 #include "language/java/symbol/tables.h"
 #include "language/java/symbol/transpiler.h"
 #include "model/ast/annotation.h"
@@ -43,7 +45,12 @@ Handled<mast::List<Ref<mast::Annotation>>> Transpiler::handleAnnotations(
   auto current = currentType();
   if (current.Err) return {std::nullopt, current.Err};
   std::vector<Ref<mast::Annotation>> out;
+  // The mapping of the type being translated, which its members' mappings extend.
+  Ref<mast::AnnotationRequestHandler> inherited;
   if (auto ts = mast::As<mast::TypeStruct>(current.Node)) {
+    for (const auto& a : ts->Annotations.value_or(std::vector<Ref<mast::Annotation>>{})) {
+      if ((inherited = mast::As<mast::AnnotationRequestHandler>(a))) break;
+    }
     if (mast::ContainsAnnotation(ts->Annotations, responseBodyAnnotationIdentifiers()).second) {
       out.push_back(MakeNode<mast::AnnotationExpression>(MakeNode<mast::TypeUnsupported>("ResponseBody"), std::nullopt));
     }
@@ -60,6 +67,9 @@ Handled<mast::List<Ref<mast::Annotation>>> Transpiler::handleAnnotations(
     return handled;
   };
   for (const auto& annotation : *annotationExpressions) {
+    auto [mapping, merr] = handleAnnotationRequestHandler(annotation);
+    if (merr) ctx.AddProblem(merr);
+    if (mapping) out.push_back(mergeAnnotationRequestHandlers(mapping, inherited));
     mast::Map<Ref<mast::Expression>> values;
     if (auto single = jast::As<jast::SingleMemberAnnotationExpr>(annotation)) {
       auto value = memberValue(single->MemberValue);

@@ -320,5 +320,34 @@ TEST(JavaClassDeclarations, ChangedTreesAndPlaceholders) {
   EXPECT_NE(multiple->Text().find("cannot inherit from multiple classes"), std::string::npos) << multiple->Text();
 }
 
+// A local class, as the statement translator declares it: local, nested classes too,
+// and no implicit constructor unless asked for.
+TEST(JavaClassDeclarations, LocalClassesAndTheirNestedClasses) {
+  Project project({});
+  auto run = DeclareUnits(project, {{"p/A.java", ParsedUnit("package p;\n\nclass A {\n  void f() {}\n}\n")}});
+  auto a = mast::As<mast::TypeStruct>(run.t->Scope().Get("p/A"));
+  ASSERT_TRUE(a);
+  auto local = jast::As<jast::ClassOrInterfaceDeclaration>(
+      (*ParsedUnit("class L {\n  class M {}\n  int g() { return 1; }\n}\n")->Types)[0]);
+  auto& ctx = *run.contexts.at("p/A.java");
+  auto declared = run.t->handleClassDeclarationSignature(ctx, a, local, false, true);
+  ASSERT_EQ(declared.Err, nullptr) << declared.Err->Text();
+  auto l = mast::As<mast::TypeStruct>(declared.Node);
+  ASSERT_TRUE(l);
+  EXPECT_EQ(l->Name, "p/A//L");
+  EXPECT_TRUE(l->Modifier.Has(mast::ModifierLocal));
+  auto m = mast::As<mast::TypeStruct>(run.t->Scope().Get("p/A//L//M"));
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->Modifier.Has(mast::ModifierLocal));
+  auto names = [&](const Ref<mast::TypeStruct>& ts) {
+    std::vector<std::string> out;
+    for (const auto& f : run.t->TypeFunctions[ts]) out.push_back(f->Name);
+    return out;
+  };
+  EXPECT_EQ(names(l), std::vector<std::string>{"p/A//L//g"});
+  EXPECT_EQ(names(m), (std::vector<std::string>{"p/A//L//M//M", "p/A//L//M//@@constructor"}));
+  EXPECT_EQ(ContextProblems(ctx), std::vector<std::string>{});
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol

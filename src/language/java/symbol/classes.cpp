@@ -118,6 +118,8 @@ Handled<Ref<mast::Declaration>> Transpiler::handleClassDeclarationSignature(
     } else if (auto constructor = jast::As<jast::ConstructorDeclaration>(member)) {
       err = handleConstructorDeclarationSignature(ctx, ts, constructor);
       hasConstructor = hasConstructor || !err;
+    } else if (auto nestedEnum = jast::As<jast::EnumDeclaration>(member)) {
+      err = handleEnumDeclarationSignature(ctx, ts, nestedEnum).Err;
     } else if (auto field = jast::As<jast::FieldDeclaration>(member)) {
       err = handleFieldDeclarationSignature(ctx, ts, field);
     } else if (auto initializer = jast::As<jast::InitializerDeclaration>(member)) {
@@ -125,8 +127,7 @@ Handled<Ref<mast::Declaration>> Transpiler::handleClassDeclarationSignature(
     } else if (auto method = jast::As<jast::MethodDeclaration>(member)) {
       err = handleMethodDeclarationSignature(ctx, ts, method, mast::ModifierVisibilityPackagePrivate);
     } else {
-      // Enums are not declared yet; records, annotation types and compact
-      // constructors are not supported.
+      // Records, annotation types and compact constructors are not supported.
       err = NewInternalError(ErrUnsupportedASTNode,
                              reflect::Any(std::string(member ? jast::NodeKindName(member->KindOf()) : "<nil>")));
     }
@@ -274,7 +275,9 @@ Error Transpiler::handleClassDeclarationResolveTypes(language::Context& ctx, con
 Error Transpiler::handleBodyDeclarationResolveTypes(language::Context& ctx, const Ref<mast::TypeStruct>& ts) {
   if (Error err = resolveMemberFieldTypes(ctx, ts)) return err;
   handleTypeStaticFieldsResolveTypes(ctx, ts);
-  for (const auto& f : TypeFunctions[ts]) {
+  // The shims of an enum's methods join the list while it is walked.
+  const auto functions = TypeFunctions[ts];
+  for (const auto& f : functions) {
     const std::string& name = f->Name;
     if ((name == constructorName(*ts) || name == implicitConstructorName(ts->Name)) &&
         (!f->TypeParameters || f->TypeParameters->empty()) && f->Returns && !f->Returns->empty() &&

@@ -73,8 +73,14 @@ Error Transpiler::handleCompilationUnitSignature(language::Context& ctx, const j
     Handled<Ref<mast::Declaration>> handled;
     if (auto d = jast::As<jast::ClassOrInterfaceDeclaration>(type)) {
       handled = handleClassOrInterfaceDeclarationSignature(ctx, package, d);
+    } else if (auto e = jast::As<jast::EnumDeclaration>(type)) {
+      auto declared = handleEnumDeclarationSignature(ctx, package, e);
+      if (declared.e) file->Declarations.push_back(declared.e);
+      handled = {declared.ec, declared.Err};
+    } else if (auto annotation = jast::As<jast::AnnotationDeclaration>(type)) {
+      handled = handleAnnotationDeclarationSignature(ctx, package, annotation);
     } else {
-      // Enums, annotation types and records are not declared yet.
+      // Records are not supported.
       handled.Err = nodeError(ErrUnsupportedASTNode, type.raw());
     }
     // An interface whose nested type failed comes back with the error, declared
@@ -124,7 +130,7 @@ std::pair<bool, Error> Transpiler::handleResolveTypeDeclarations(language::Conte
     } else if (ts->Modifier.Has(mast::ModifierInterface)) {
       out = handleInterfaceDeclarationResolveTypeDeclarations(own, ts);
     } else if (jast::IsEnumCompanion(ts)) {
-      out = {false, NewInternalError(ErrUnsupportedASTNode, reflect::Any(ts->Name))};
+      out = handleEnumDeclarationResolveTypeDeclarations(own, ts);
     } else {
       out = handleClassDeclarationResolveTypeDeclarations(own, ts);
     }

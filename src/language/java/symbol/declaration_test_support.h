@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "language/java/symbol/translation_test_support.h"
 #include "model/ast/predefined.h"
 #include "osutils/temporary_directory_test.h"
+#include "testsupport/source_dir.h"
 
 namespace kelvatrix::language::java::symbol::testing {
 
@@ -58,6 +61,35 @@ class DeclarationBodies final : public BodyTranslator {
     return ctx.AnalyzeFile->File->Path + ":" + std::to_string(range ? range->BeginLine : 0);
   }
 };
+
+/// The parts of the standard library the enum companions use, in the form the
+/// translated library declares them ("string" is the model's string type).
+inline const std::map<std::string, std::string>& EnumLibrarySources() {
+  static const std::map<std::string, std::string> sources{
+      {"java/lang/Enum.java",
+       "package java.lang;\n\npublic abstract class Enum<E> {\n  string name;\n  int ordinal;\n\n"
+       "  protected Enum(string name, int ordinal) {\n  }\n}\n"},
+      {"java/lang/String.java",
+       "package java.lang;\n\npublic final class String {\n  string value;\n\n  public String(string value) {\n  }\n}\n"},
+      {"java/lang/IllegalArgumentException.java",
+       "package java.lang;\n\npublic class IllegalArgumentException {\n  public IllegalArgumentException() {\n  }\n}\n"},
+  };
+  return sources;
+}
+
+/// Compares with the golden file below tests/golden/javadecls; KELVATRIX_UPDATE_GOLDEN=1
+/// rewrites it instead.
+inline void ExpectDeclarationsGolden(const std::string& name, const std::string& got) {
+  const std::string dir = std::string(KVX_SOURCE_DIR) + "/tests/golden/javadecls";
+  const std::string path = dir + "/" + name;
+  if (std::getenv("KELVATRIX_UPDATE_GOLDEN")) {
+    (void)osutils::MakeDirectories(dir, 0750);
+    std::ofstream(path, std::ios::binary) << got;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::string want((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(want, got) << "golden file " << path;
+}
 
 /// The texts of the problems by the path of their file in the project ("" for
 /// problems without file).

@@ -1,9 +1,7 @@
 #pragma once
 // The two translation steps of a library fetched as sources: its source tree turned
-// into stub files, and the stubs translated into packages. Both need the Java
-// translator and the stub generator; until they land they answer "functionality not
-// yet been implemented", which dependency loading records as the library's
-// translation failure.
+// into stub files (declarations whose bodies only call Kelvatrix), and the stubs
+// translated, bodies included, into the packages of the library's cache entry.
 
 #include <string>
 #include <vector>
@@ -20,7 +18,11 @@ struct StubsResult {
 };
 
 /// Writes stub files for the library below `sourcePath` into `destinationPath` (ending
-/// in "/"), with the libraries loaded before it as preloaded dependencies.
+/// in "/"), with the libraries loaded before it as preloaded dependencies: one file per
+/// type of the stubbing translation, a skeleton (no imports, supertypes or members) of
+/// every Java file directly in `sourcePath` whose stub is not there, and copies of
+/// ".kelvatrix" and "pom.xml". A library without ".kelvatrix/settings.json" gets one in
+/// `sourcePath`. A failed stubbing translation is the first problem; stubbing goes on.
 StubsResult generateStubsWithDependencies(const std::string& cachePath,
                                           const std::vector<model::ast::DependencyPtr>& dependencies,
                                           const std::string& sourcePath, const std::string& destinationPath,
@@ -32,8 +34,14 @@ struct SaveSymbolsResult {
   Error Err;
 };
 
-/// Translates the stub files in `dataPath` as the project `dependencyShortName`.
+/// Translates the stub files in `dataPath` as the project `dependencyShortName`; a
+/// crash of the translation is a "recovered panic" problem and no packages.
 SaveSymbolsResult saveSymbols(const std::string& cachePath, const std::vector<model::ast::DependencyPtr>& dependencies,
                               const std::string& dataPath, const std::string& dependencyShortName);
+
+/// Copies `sourcePath`/`relativePath` to `destinationPath`/`relativePath`: a regular
+/// file's content, or a directory as a tree whose links stay links; nothing when the
+/// source is absent, "unsupported file kind" for any other kind of file.
+Error copyPath(const std::string& sourcePath, const std::string& destinationPath, const std::string& relativePath);
 
 }  // namespace kelvatrix::language::java::symbol

@@ -135,6 +135,12 @@ Handled<Ref<mast::Expression>> Transpiler::assignmentToConstructorCall(
     return {nullptr, resolved.Err};
   }
   mast::List<Ref<mast::Type>> typeArguments = resolved.TypeArguments;
+  // The shadow constructor of a generic class takes the class's type parameters: an
+  // overload resolution that infers none leaves them those of the instance called.
+  if (!typeArguments && resolved.Function->TypeParameters && !typeParameters.empty() &&
+      resolved.Function->TypeParameters->size() == typeParameters.size()) {
+    typeArguments = typeParameters;
+  }
   if (typeArguments) {
     for (auto& argument : *typeArguments) {
       if (auto tgp = mast::As<mast::TypeGenericParameter>(argument)) argument = MakeNode<mast::TypeReference>(tgp->Name);

@@ -70,6 +70,10 @@ Handled<Ref<mast::Declaration>> Transpiler::handleInterfaceDeclarationSignature(
     if (auto nested = jast::As<jast::ClassOrInterfaceDeclaration>(member)) {
       // A nested type that fails ends the members: the interface keeps those before.
       if (Error stop = handleClassOrInterfaceDeclarationSignature(ctx, ti, nested).Err) return {ti, stop};
+    } else if (auto annotation = jast::As<jast::AnnotationDeclaration>(member)) {
+      if (Error stop = handleAnnotationDeclarationSignature(ctx, ti, annotation).Err) return {ti, stop};
+    } else if (auto nestedEnum = jast::As<jast::EnumDeclaration>(member)) {
+      err = handleEnumDeclarationSignature(ctx, ti, nestedEnum).Err;
     } else if (auto field = jast::As<jast::FieldDeclaration>(member)) {
       err = handleFieldDeclarationSignature(ctx, ti, field);
     } else if (auto initializer = jast::As<jast::InitializerDeclaration>(member)) {
@@ -98,6 +102,9 @@ std::pair<bool, Error> Transpiler::handleInterfaceDeclarationResolveTypeDeclarat
   log::Debugf("Handle declarations for interface %q", ti->Name);
   if (Error err = exit.PushType(ti)) return {false, err};
 
+  if (auto annotation = javaDeclarationOf<jast::AnnotationDeclaration>(ti)) {
+    return {true, handleAnnotationDeclarationResolveTypeDeclarations(ctx, ti, annotation)};
+  }
   auto d = javaDeclarationOf<jast::ClassOrInterfaceDeclaration>(ti);
   if (!d) return {false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(ti)))};
 
@@ -141,6 +148,9 @@ Error Transpiler::handleInterfaceDeclarationResolveTypes(language::Context& ctx,
   log::Debugf("Handle types for interface %q", ti->Name);
   if (Error err = exit.PushType(ti)) return err;
   if (!javaDeclarationOf<jast::Node>(ti)) return NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(ti)));
+  if (auto annotation = javaDeclarationOf<jast::AnnotationDeclaration>(ti)) {
+    return handleAnnotationDeclarationResolveTypes(ctx, ti, annotation);
+  }
 
   if (T().HasTypeParameters() || (ti->TypeParameters && !ti->TypeParameters->empty())) {
     exit.PushScopeLevel();

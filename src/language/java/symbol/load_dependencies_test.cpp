@@ -160,13 +160,14 @@ TEST(LoadDependencies, TheProjectsRecordWhenNothingNeedsFetching) {
 
 TEST(LoadDependencies, AFailedTranslationIsSavedEmptyAndAFetchFailureFails) {
   MavenProject p({"a"}, {"a"});
-  // The translation from sources is not there yet: a problem, and an empty library.
+  // Without a standard library in the cache the stubs do not translate: the library's
+  // problem, and an empty library.
   LoadDependenciesResult r = loadDependencies(p.Workspace(), {}, true);
   ASSERT_EQ(r.Err, nullptr);
   ASSERT_EQ(Names(r.Dependencies), "org/ex/a@1.0");
   EXPECT_TRUE(r.Dependencies[0]->Packages().Packages.empty());
-  ASSERT_EQ(r.Problems.size(), 1u);
-  EXPECT_TRUE(ContainsError(r.Problems[0], ErrNotImplemented)) << r.Problems[0]->Text();
+  ASSERT_FALSE(r.Problems.empty());
+  EXPECT_TRUE(ContainsError(r.Problems.back(), ErrCannotLoadDependency)) << r.Problems.back()->Text();
   DependencyPtr again = model::ast::LoadFromCache(*r.Dependencies[0], p.Cache()).Dependency;
   ASSERT_NE(again, nullptr);
   EXPECT_EQ((*again->Metadata)["binaryPath"], "maven/org/ex/a/1.0/a-1.0.jar");
@@ -222,8 +223,10 @@ TEST(LoadDependencyFromSource, ShortNamesAndTheTemporaryDirectory) {
   ASSERT_NE(r.Err, nullptr);
   EXPECT_TRUE(ContainsError(r.Err, ErrUnsupportedFileKind)) << r.Err->Text();
   EXPECT_NE(r.Err->Text().find(dir / "cache/src/file.jar"), std::string::npos);
+  // A library without a single Java file has nothing to translate.
   r = loadDependencyFromSource(dir / "cache", {}, FakeArtifact("src/lib-sources"));
-  EXPECT_TRUE(ContainsError(r.Err, ErrNotImplemented));
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_TRUE(r.Dependency->Packages().Packages.empty());
   EXPECT_TRUE(fs::is_empty(dir / "tmp"));
   if (tmp.empty()) {
     ::unsetenv("TMPDIR");

@@ -4,6 +4,7 @@
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/symbol/transpiler.h"
+#include "model/ast/member_cache.h"
 #include "model/ast/naming.h"
 #include "model/ast/optimize.h"
 #include "model/ast/scope.h"
@@ -173,9 +174,28 @@ std::pair<bool, Error> Transpiler::removeTaintedDeclarationFromStruct(const Ref<
     if (Error err = ts->UnsafeRemoveMember(d)) return {false, err};
     Scope().UnsafeRemoveGlobalIfExists(d->DeclarationName());
   }
-  // Enum companions keep a counterpart of each of their methods, which goes as well;
-  // enums are not declared yet, so no member has one.
-  return {false, nullptr};
+  // A method of an enum companion and its shim go together; functions that have no
+  // shim (the instance initializer, the generated methods) go alone.
+  auto f = mast::As<mast::Function>(d);
+  if (!f || !needsEnumCompanionMethod(ts, *f) ||
+      !(f->Modifier.Has(mast::ModifierShim) || f->Modifier.Has(mast::ModifierShimmed))) {
+    return {false, nullptr};
+  }
+  const std::string member = mast::FunctionName(f->Name);
+  const std::string counterpartMember = mast::IsReservedIdentifier(member) ? mast::TrimReservedIdentifierPrefix(member)
+                                                                          : mast::ReservedIdentifier(member);
+  const std::string counterpart = f->Name.substr(0, f->Name.size() - member.size()) + counterpartMember;
+  for (std::size_t j = 0; ts->Declarations && j < ts->Declarations->size(); ++j) {
+    Ref<mast::Declaration> other = (*ts->Declarations)[j];
+    if (!other || other->DeclarationName() != counterpart) continue;
+    ts->Declarations->erase(ts->Declarations->begin() + static_cast<std::ptrdiff_t>(j));
+    if (ts->Declarations->empty()) ts->Declarations = std::nullopt;
+    if (Error err = ts->UnsafeRemoveMember(other)) return {false, err};
+    T().Taint(other, nullptr);
+    Scope().UnsafeRemoveGlobalIfExists(counterpart);
+    return {j < i, nullptr};
+  }
+  return {false, NewInternalError(ErrMissingEnumCompanionFunction, reflect::Any(Ref<mast::Node>(f)))};
 }
 
 }  // namespace kelvatrix::language::java::symbol

@@ -187,6 +187,10 @@ Error Transpiler::handleMethodDeclarationResolveTypes(language::Context& ctx, co
                                                          method->ThrownExceptions, method->Type, method->Annotations)) {
         return err;
       }
+      auto ts = mast::As<mast::TypeStruct>(parent);
+      if (ts && needsEnumCompanionMethod(ts, *f)) {
+        if (Error err = declareEnumCompanionShim(ctx, ts, f)) return err;
+      }
     } else if (auto constructor = jast::As<jast::ConstructorDeclaration>(*node)) {
       if (Error err = handleConstructorDeclarationResolveTypes(ctx, parent, constructor, f)) return err;
       Ref<mast::Function> shadow;
@@ -237,9 +241,8 @@ BodyOutcome Transpiler::handleMethodDeclarationBody(language::Context& ctx, cons
     if (std::holds_alternative<jast::ImplicitDeclaration>(origin->second)) return finish({false, nullptr});
     const auto* node = std::get_if<jast::Ref<jast::Node>>(&origin->second);
     auto method = node ? jast::As<jast::MethodDeclaration>(*node) : nullptr;
-    if (node && jast::As<jast::AnnotationMemberDeclaration>(*node)) {
-      // Annotation types are not declared yet.
-      return finish({false, nodeError(ErrUnsupportedASTNode, node->raw())});
+    if (auto element = node ? jast::As<jast::AnnotationMemberDeclaration>(*node) : nullptr) {
+      return finish({false, handleAnnotationMemberDeclarationBody(ctx, parent, f, element)});
     }
     if (!method) return finish({false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(f)))});
     if (f->Modifier.Has(mast::ModifierNative)) {
@@ -294,6 +297,8 @@ BodyOutcome Transpiler::handleMethodDeclarationBody(language::Context& ctx, cons
       }
     }
     if (completeFunctionAndVerify(ctx, f)) return finish({true, nullptr});
+    auto ts = mast::As<mast::TypeStruct>(parent);
+    if (ts && needsEnumCompanionMethod(ts, *f)) return finish({false, completeEnumCompanionShim(ts, f)});
     return finish({false, nullptr});
   } catch (...) {
     if (visited) f->ScopeExit(Scope());

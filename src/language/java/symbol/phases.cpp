@@ -292,7 +292,7 @@ Error Transpiler::dispatchResolveTypes(language::Context& ctx, const mast::Ref<m
     case DeclarationKind::Interface:
       return handleInterfaceDeclarationResolveTypes(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::EnumCompanion:
-      return NewInternalError(ErrUnsupportedASTNode, reflect::Any(d->DeclarationName()));
+      return handleEnumDeclarationResolveTypes(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::Unknown:
       break;
   }
@@ -308,7 +308,7 @@ Error Transpiler::dispatchBodies(language::Context& ctx, const mast::Ref<mast::D
     case DeclarationKind::Interface:
       return handleInterfaceDeclarationBodies(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::EnumCompanion:
-      return NewInternalError(ErrUnsupportedASTNode, reflect::Any(d->DeclarationName()));
+      return handleEnumDeclarationBodies(ctx, mast::As<mast::TypeStruct>(d));
     case DeclarationKind::Unknown:
       break;
   }

@@ -121,6 +121,13 @@ struct ParentOfCurrentType {
   Error Err;
 };
 
+/// The two declarations of a Java enum: the enum type and its companion class.
+struct EnumDeclarations {
+  mast::Ref<mast::Declaration> e;
+  mast::Ref<mast::Declaration> ec;
+  Error Err;
+};
+
 class Transpiler;
 
 /// Called per file of a walk: the record, the file's problem store, the file and
@@ -327,9 +334,65 @@ class Transpiler {
   Error handleInterfaceDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti);
   Error handleInterfaceDeclarationBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti);
 
+  // Enums (enums.cpp): the enum type beside its companion class, which holds its
+  // members and the generated ones (enum_companions.cpp, enum_bodies.cpp), and the
+  // shims of the companion's methods (enum_shims.cpp).
+  EnumDeclarations handleEnumDeclarationSignature(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                                  const jast::Ref<jast::EnumDeclaration>& d);
+  std::pair<bool, Error> handleEnumDeclarationResolveTypeDeclarations(language::Context& ctx,
+                                                                      const mast::Ref<mast::TypeStruct>& te);
+  Error handleEnumDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& te);
+  Error handleEnumDeclarationBodies(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
+  Error handleEnumDeclarationImplicitMethod(language::Context& ctx, const mast::Ref<mast::Function>& f,
+                                            const mast::Ref<mast::TypeEnum>& e, const mast::Ref<mast::TypeStruct>& c);
+  /// A warning of the file that a member of an enum without constants is left out.
+  Error deadMemberWarning(language::Context& ctx, const Error& named, const jast::Ref<jast::BodyDeclaration>& member);
+  Error enumCompanionSignature(language::Context& ctx, const mast::Ref<mast::TypeEnum>& e,
+                               const mast::Ref<mast::TypeStruct>& companion);
+  Error enumCompanionSignatureBaseClass(language::Context& ctx, const mast::Ref<mast::TypeEnum>& e,
+                                        const mast::Ref<mast::TypeStruct>& companion);
+  Error addImplicitFunctionDeclaration(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts,
+                                       const mast::Function& f);
+  /// The identifiers of the enum's constants in source order (the enum type or its
+  /// companion).
+  Handled<std::vector<std::string>> enumConstantDeclarationOrder(const mast::Ref<mast::Node>& e);
+  using Statements = Handled<std::vector<mast::Ref<mast::Statement>>>;
+  Statements enumStaticInitializerStatements(language::Context& ctx, const mast::Ref<mast::TypeStruct>& companion,
+                                             const mast::Ref<mast::TypeEnum>& e);
+  Statements enumMethodStatementsOrdinal(const mast::Ref<mast::TypeStruct>& companion);
+  Statements enumMethodStatementsCompareTo(const mast::Ref<mast::TypeStruct>& companion);
+  Statements enumMethodStatementsEquals(const mast::Ref<mast::TypeStruct>& companion);
+  Statements enumMethodStatementsName(const mast::Ref<mast::TypeStruct>& companion);
+  Statements enumMethodStatementsValueOf(const mast::Ref<mast::TypeEnum>& e);
+  Statements enumMethodStatementsValues(const mast::Ref<mast::TypeEnum>& e);
+  Statements boxMethodStatementsEnum(const mast::Ref<mast::TypeStruct>& companion, const mast::Ref<mast::TypeEnum>& e);
+  Statements enumInternalToStringStatements(const mast::Ref<mast::TypeEnum>& e,
+                                            const mast::Ref<mast::TypeStruct>& companion);
+  /// Declares the shim of a method of an enum companion: the method taking the enum
+  /// value first, which boxes it and calls the method.
+  Error declareEnumCompanionShim(language::Context& ctx, const mast::Ref<mast::TypeStruct>& companion,
+                                 const mast::Ref<mast::Function>& f);
+  /// Gives the shim of a completed method its body.
+  Error completeEnumCompanionShim(const mast::Ref<mast::TypeStruct>& companion, const mast::Ref<mast::Function>& f);
+
+  // Annotation types (annotation_types.cpp).
+  Handled<mast::Ref<mast::Declaration>> handleAnnotationDeclarationSignature(
+      language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+      const jast::Ref<jast::AnnotationDeclaration>& d);
+  Error handleAnnotationMemberDeclarationSignature(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                                   const jast::Ref<jast::AnnotationMemberDeclaration>& m);
+  Error handleAnnotationDeclarationResolveTypeDeclarations(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti,
+                                                           const jast::Ref<jast::AnnotationDeclaration>& d);
+  Error handleAnnotationDeclarationResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ti,
+                                                const jast::Ref<jast::AnnotationDeclaration>& d);
+  Error handleAnnotationMemberDeclarationBody(language::Context& ctx, const mast::Ref<mast::Declaration>& parent,
+                                              const mast::Ref<mast::Function>& f,
+                                              const jast::Ref<jast::AnnotationMemberDeclaration>& d);
+
   // Member types shared by the type handlers (member_types.cpp).
   /// The types of the fields among the declarations; what fails is reported, tainted
-  /// and taken out, as are functions (not declared yet) and other kinds.
+  /// and taken out, as are functions (which join the declarations later in the phase)
+  /// and other kinds.
   Error resolveMemberFieldTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
   void handleTypeStaticFieldsResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
   void handleTypeFunctionsResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
@@ -753,6 +816,10 @@ bool isWideningPrimitiveConversion(const mast::Ref<mast::TypePrimitive>& from, c
 /// Whether the field's initializer becomes its default value: a static field's, or a
 /// final field's that is a literal.
 bool initializesDefaultValue(const mast::Variable& v, const jast::VariableDeclarator& declarator);
+
+/// Whether a function of the type needs a shim on the enum companion: the type is a
+/// companion and the function neither private nor static.
+bool needsEnumCompanionMethod(const mast::Ref<mast::Type>& tc, const mast::Function& f);
 
 /// Whether the type is java/lang/Object, in its model form or as the plain reference.
 bool isJavaLangObject(const mast::Ref<mast::Type>& t);

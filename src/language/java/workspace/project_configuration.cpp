@@ -36,6 +36,8 @@ ProjectConfigurationResult parseProjectConfigurationMaven(const std::string& pro
   osutils::ReadFileResult read = osutils::ReadFile(path);
   if (read.Err) return {nullptr, {}, NewInternalError(read.Err, path)};
   ProjectConfigurationResult result = parseProjectConfigurationMavenData(projectPath, relativePath, read.Bytes);
+  // The run ends with this error: it names the file the user has to mend.
+  if (result.Err) result.Err = NewInternalError(result.Err, path);
   for (Error& err : result.Problems) {
     auto problem = std::make_shared<Problem>();
     problem->Err = err;

@@ -117,12 +117,13 @@ TEST(ParseProjectConfiguration, Failures) {
     EXPECT_EQ(r.Layer, nullptr);
   }
   {
-    // A broken POM fails, and the loader stays installed.
+    // A broken POM fails naming it, and the loader stays installed.
     osutils::testing::TemporaryDirectory root;
     std::ofstream(root / "pom.xml") << "<project><build>";
     model::Workspace w = model::NewWorkspaceForDataPath(root / "cache", root.Path());
     ProjectConfigurationResult r = parseProjectConfiguration(w, root.Path());
-    EXPECT_NE(r.Err, nullptr);
+    ASSERT_NE(r.Err, nullptr);
+    EXPECT_NE(r.Err->Text().find(root / "pom.xml"), std::string::npos) << r.Err->Text();
     EXPECT_EQ(r.Layer, nullptr);
     EXPECT_EQ(LoaderKind(w), "maven");
   }

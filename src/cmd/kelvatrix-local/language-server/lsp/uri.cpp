@@ -26,17 +26,15 @@ bool IsWindowsDriveURIPath(std::string_view path) {
 // "c:/x": at least three bytes, a letter and ":".
 bool IsWindowsDrivePath(std::string_view path) { return path.size() >= 3 && StartsWithDriveLetter(path); }
 
-bool Unreserved(unsigned char c) {
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("-_.~$&+,/:;=@").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-std::string EscapePath(std::string_view path) {
+// Every byte but letters, digits and `kept` as "%" and two upper-case hex digits.
+std::string Escape(std::string_view text, std::string_view kept) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
-  out.reserve(path.size());
-  for (unsigned char c : path) {
-    if (Unreserved(c)) {
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 kept.find(static_cast<char>(c)) != std::string_view::npos;
+    if (plain) {
       out.push_back(static_cast<char>(c));
     } else {
       out.push_back('%');
@@ -46,6 +44,8 @@ std::string EscapePath(std::string_view path) {
   }
   return out;
 }
+
+std::string EscapePath(std::string_view path) { return Escape(path, "-_.~$&+,/:;=@"); }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -104,6 +104,8 @@ std::string UpperDriveLetter(unsigned char c) {
   strconv::AppendRune(out, upper);
   return out;
 }
+
+std::string EscapePathSegment(std::string_view segment) { return Escape(segment, "-_.~$&+:=@"); }
 
 Error UnescapePath(std::string_view s, std::string* out) {
   out->reserve(out->size() + s.size());

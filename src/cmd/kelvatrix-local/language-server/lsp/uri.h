@@ -60,6 +60,9 @@ DocumentURI DocumentURIFromFilePath(std::string_view path);
 bool StartsWithDriveLetter(std::string_view path);
 /// The byte as a Latin-1 letter upper-cased, in UTF-8 ("c" gives "C").
 std::string UpperDriveLetter(unsigned char letter);
+/// A text escaped as one URL path segment (Go's url.PathEscape): "/", ",", ";", "?",
+/// spaces and every non-ASCII byte become escapes.
+std::string EscapePathSegment(std::string_view segment);
 /// Percent-decoding of a URL path: every "%hh" becomes its byte, "+" stays; a "%"
 /// without two hexadecimal digits fails.
 Error UnescapePath(std::string_view s, std::string* out);

@@ -91,6 +91,7 @@ TEST(URITest, BuildsFileURIsFromPaths) {
     EXPECT_EQ(DocumentURIFromFilePath(c.path), c.want) << c.path;
   }
   EXPECT_EQ(DocumentURI(DocumentURIFromFilePath("/w/a b#c.go")).FilePath().Path, "/w/a b#c.go");
+  EXPECT_EQ(EscapePathSegment("Tests for a/b;c,d?é.go"), "Tests%20for%20a%2Fb%3Bc%2Cd%3F%C3%A9.go");
 }
 
 }  // namespace

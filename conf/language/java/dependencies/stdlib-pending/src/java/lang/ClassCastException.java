@@ -1,0 +1,12 @@
+package java.lang;
+
+/** An exception of the Java runtime. */
+public class ClassCastException extends RuntimeException {
+    public ClassCastException() {
+        super();
+    }
+
+    public ClassCastException(String message) {
+        super(message);
+    }
+}

@@ -1,0 +1,108 @@
+package java.lang;
+
+/** The wrapper of a int value. */
+public final class Integer extends Number implements Comparable<Integer> {
+    private final int value;
+
+    public Integer(int value) {
+        this.value = value;
+    }
+
+    public static Integer valueOf(int i) {
+        return new Integer(i);
+    }
+
+    public static String toString(int i) {
+        return new String(toPrimitiveString(i));
+    }
+
+    static native string toPrimitiveString(int i);
+
+    public static int parseInt(String s) {
+        if (s == null) {
+            throw new NumberFormatException("Cannot parse null string: null");
+        }
+        int length = s.length();
+        int i = 0;
+        boolean negative = false;
+        if (length > 0 && (s.charAt(0) == '-' || s.charAt(0) == '+')) {
+            negative = s.charAt(0) == '-';
+            i = 1;
+        }
+        if (i == length) {
+            throw new NumberFormatException("For input string: \"" + s + "\"");
+        }
+        // Accumulated below zero, as the JDK does, so that the minimum parses too.
+        int limit = -2147483647;
+        if (negative) {
+            limit = -2147483648;
+        }
+        int result = 0;
+        while (i < length) {
+            char c = s.charAt(i);
+            // Beyond ASCII the JDK takes every Unicode decimal digit; the model does not.
+            if (c > 127) {
+                Kelvatrix.unsupported();
+            }
+            int digit = c - '0';
+            if (digit < 0 || digit > 9 || result < limit / 10) {
+                throw new NumberFormatException("For input string: \"" + s + "\"");
+            }
+            result = result * 10;
+            if (result < limit + digit) {
+                throw new NumberFormatException("For input string: \"" + s + "\"");
+            }
+            result = result - digit;
+            i++;
+        }
+        if (negative) {
+            return result;
+        }
+        return -result;
+    }
+
+    public int intValue() {
+        return value;
+    }
+
+    public long longValue() {
+        return value;
+    }
+
+    public float floatValue() {
+        return value;
+    }
+
+    public double doubleValue() {
+        return value;
+    }
+
+    public static int compare(int x, int y) {
+        if (x < y) {
+            return -1;
+        }
+        if (x > y) {
+            return 1;
+        }
+        return 0;
+    }
+
+    public int compareTo(Integer anotherInteger) {
+        return compare(value, anotherInteger.value);
+    }
+
+    public boolean equals(Object obj) {
+        if (obj instanceof Integer) {
+            return value == ((Integer) obj).value;
+        }
+        return false;
+    }
+
+    public int hashCode() {
+        return value;
+    }
+
+    public String toString() {
+        return toString(value);
+    }
+}

@@ -1,0 +1,65 @@
+package java.lang;
+
+/** The wrapper of a long value. */
+public final class Long extends Number implements Comparable<Long> {
+    private final long value;
+
+    public Long(long value) {
+        this.value = value;
+    }
+
+    public static Long valueOf(long l) {
+        return new Long(l);
+    }
+
+    public static String toString(long l) {
+        return new String(toPrimitiveString(l));
+    }
+
+    static native string toPrimitiveString(long l);
+
+    public long longValue() {
+        return value;
+    }
+
+    public int intValue() {
+        return (int) value;
+    }
+
+    public float floatValue() {
+        return value;
+    }
+
+    public double doubleValue() {
+        return value;
+    }
+
+    public static int compare(long x, long y) {
+        if (x < y) {
+            return -1;
+        }
+        if (x > y) {
+            return 1;
+        }
+        return 0;
+    }
+
+    public int compareTo(Long anotherLong) {
+        return compare(value, anotherLong.value);
+    }
+
+    public boolean equals(Object obj) {
+        if (obj instanceof Long) {
+            return value == ((Long) obj).value;
+        }
+        return false;
+    }
+
+    public int hashCode() {
+        return (int) (value ^ (value >>> 32));
+    }
+
+    public String toString() {
+        return toString(value);
+    }
+}

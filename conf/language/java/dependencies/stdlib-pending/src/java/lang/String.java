@@ -1,0 +1,243 @@
+package java.lang;
+
+/** A string object wrapping the engine's primitive string. */
+public final class String {
+    private final string value;
+
+    public String() {
+        this.value = "";
+    }
+
+    public String(string value) {
+        this.value = value;
+    }
+
+    public int length() {
+        return value.length;
+    }
+
+    public boolean isEmpty() {
+        return value.length == 0;
+    }
+
+    public char charAt(int index) {
+        if (index < 0 || index >= value.length) {
+            throw new StringIndexOutOfBoundsException();
+        }
+        return nativeCharAt(index);
+    }
+
+    public boolean startsWith(String prefix) {
+        return nativeStartsWith(prefix.value);
+    }
+
+    public boolean endsWith(String suffix) {
+        return nativeEndsWith(suffix.value);
+    }
+
+    public int indexOf(int ch) {
+        return indexOf(ch, 0);
+    }
+
+    public int indexOf(int ch, int fromIndex) {
+        if (ch < 0 || ch > 0x10FFFF) {
+            return -1;
+        }
+        if (fromIndex < 0) {
+            fromIndex = 0;
+        }
+        if (fromIndex >= value.length) {
+            return -1;
+        }
+        if (ch < 0x10000) {
+            return nativeIndexOfCharacter((char) ch, fromIndex);
+        }
+        // A supplementary code point is its pair of surrogates in UTF-16.
+        char high = (char) ((ch >>> 10) + 0xD7C0);
+        char low = (char) ((ch & 0x3FF) + 0xDC00);
+        string pair = Character.toPrimitiveString(high) + Character.toPrimitiveString(low);
+        return nativeIndexOfString(new String(pair), fromIndex);
+    }
+
+    public int indexOf(String str) {
+        return indexOf(str, 0);
+    }
+
+    public int indexOf(String str, int fromIndex) {
+        int length = str.value.length;
+        if (fromIndex < 0) {
+            fromIndex = 0;
+        }
+        if (fromIndex >= value.length) {
+            if (length == 0) {
+                return value.length;
+            }
+            return -1;
+        }
+        return nativeIndexOfString(str, fromIndex);
+    }
+
+    public boolean contains(String s) {
+        return indexOf(s, 0) >= 0;
+    }
+
+    public String substring(int beginIndex) {
+        return substring(beginIndex, value.length);
+    }
+
+    public String substring(int beginIndex, int endIndex) {
+        if (beginIndex < 0 || endIndex > value.length || beginIndex > endIndex) {
+            throw new StringIndexOutOfBoundsException();
+        }
+        return new String(nativeSubstring(beginIndex, endIndex));
+    }
+
+    public String replace(char oldChar, char newChar) {
+        return new String(nativeReplace(oldChar, newChar));
+    }
+
+    public String concat(String str) {
+        return new String(value + str.value);
+    }
+
+    public boolean equals(Object anObject) {
+        if (anObject instanceof String) {
+            String other = (String) anObject;
+            return value == other.value;
+        }
+        return false;
+    }
+
+    public int hashCode() {
+        int h = 0;
+        for (int i = 0; i < value.length; i++) {
+            h = 31 * h + nativeCharAt(i);
+        }
+        return h;
+    }
+
+    public String toString() {
+        return this;
+    }
+
+    public static String valueOf(Object obj) {
+        return new String(internalToString(obj));
+    }
+
+    public static String valueOf(boolean b) {
+        return Boolean.toString(b);
+    }
+
+    public static String valueOf(char c) {
+        return Character.toString(c);
+    }
+
+    public static String valueOf(int i) {
+        return Integer.toString(i);
+    }
+
+    public static String valueOf(long l) {
+        return Long.toString(l);
+    }
+
+    public String internalConcat(String s) {
+        return new String(value + internalToString(s));
+    }
+
+    public String internalConcat(Integer i) {
+        return new String(value + internalToString(i));
+    }
+
+    public String internalConcat(Long l) {
+        return new String(value + internalToString(l));
+    }
+
+    public String internalConcat(Short s) {
+        return new String(value + internalToString(s));
+    }
+
+    public String internalConcat(Byte b) {
+        return new String(value + internalToString(b));
+    }
+
+    public String internalConcat(Character c) {
+        return new String(value + internalToString(c));
+    }
+
+    public String internalConcat(Boolean b) {
+        return new String(value + internalToString(b));
+    }
+
+    public static string internalToString(String s) {
+        if (s == null) {
+            return "null";
+        }
+        return s.value;
+    }
+
+    public static string internalToString(Integer i) {
+        if (i == null) {
+            return "null";
+        }
+        return Integer.toPrimitiveString(i.intValue());
+    }
+
+    public static string internalToString(Long l) {
+        if (l == null) {
+            return "null";
+        }
+        return Long.toPrimitiveString(l.longValue());
+    }
+
+    public static string internalToString(Short s) {
+        if (s == null) {
+            return "null";
+        }
+        return Short.toPrimitiveString(s.shortValue());
+    }
+
+    public static string internalToString(Byte b) {
+        if (b == null) {
+            return "null";
+        }
+        return Byte.toPrimitiveString(b.byteValue());
+    }
+
+    public static string internalToString(Character c) {
+        if (c == null) {
+            return "null";
+        }
+        return Character.toPrimitiveString(c.charValue());
+    }
+
+    public static string internalToString(Boolean b) {
+        if (b == null) {
+            return "null";
+        }
+        if (b.booleanValue()) {
+            return "true";
+        }
+        return "false";
+    }
+
+    public static string internalToString(Object o) {
+        if (o == null) {
+            return "null";
+        }
+        return internalToString(o.toString());
+    }
+
+    private native char nativeCharAt(int index);
+
+    private native boolean nativeEndsWith(string suffix);
+
+    private native int nativeIndexOfCharacter(char ch, int fromIndex);
+
+    private native int nativeIndexOfString(String str, int fromIndex);
+
+    private native string nativeReplace(char oldChar, char newChar);
+
+    private native boolean nativeStartsWith(string prefix);
+
+    private native string nativeSubstring(int beginIndex, int endIndex);
+}

@@ -1,0 +1,6 @@
+package java.lang;
+
+/** Turns compiler warnings off. */
+public @interface SuppressWarnings {
+    String[] value();
+}

@@ -1,0 +1,5 @@
+package java.lang;
+
+/** Marks a method that overrides another. */
+public @interface Override {
+}

@@ -1,0 +1,5 @@
+package java.lang;
+
+/** Asserts that a variadic method handles its array safely. */
+public @interface SafeVarargs {
+}

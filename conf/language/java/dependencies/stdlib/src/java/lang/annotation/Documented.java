@@ -1,0 +1,5 @@
+package java.lang.annotation;
+
+/** Marks an annotation that documentation shows. */
+public @interface Documented {
+}

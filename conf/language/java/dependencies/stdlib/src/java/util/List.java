@@ -1,0 +1,24 @@
+package java.util;
+
+/** An ordered collection with positional access. */
+public interface List<E> extends Iterable<E> {
+    int size();
+
+    boolean isEmpty();
+
+    boolean contains(Object o);
+
+    int indexOf(Object o);
+
+    E get(int index);
+
+    E set(int index, E element);
+
+    boolean add(E e);
+
+    void add(int index, E element);
+
+    E remove(int index);
+
+    void clear();
+}

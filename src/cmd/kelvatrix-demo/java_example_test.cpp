@@ -1,0 +1,136 @@
+// The program on copies of the bundled Maven example (examples/java-maven): the JUnit
+// test file it writes, which Maven then runs, a second run over the same cache, JUnit 4
+// through the project's dependencies, and the bad inputs a user meets first.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "cmd/kelvatrix-demo/program_test.h"
+#include "osutils/files.h"
+#include "osutils/temporary_directory_test.h"
+#include "testsupport/source_dir.h"
+
+namespace kelvatrix::cmd::kelvatrix_demo {
+namespace {
+
+using osutils::testing::ShellQuote;
+using osutils::testing::TemporaryDirectory;
+using testing::ProgramRun;
+using testing::ProgramTest;
+using testing::Slurp;
+
+constexpr const char* kTestFile = "src/test/java/com/acme/CalcKelvatrixTest.java";
+
+class JavaExample : public ProgramTest {
+ protected:
+  void SetUp() override {
+    std::string example = std::string(kvxSourceDir()) + "/examples/java-maven";
+    ASSERT_EQ(osutils::testing::CopyTree(example, project.Path()), nullptr);
+    // Maven takes its plugins from the kept repository instead of the network.
+    ASSERT_EQ(osutils::MakeDirectories(project / ".mvn", 0700), nullptr);
+    ASSERT_EQ(osutils::WriteFileAtomically(project / ".mvn/maven.config",
+                                           std::string("-Dmaven.repo.local=") + kvxMavenRepository() + "\n", 0600),
+              nullptr);
+    // A mvn first on PATH that records its arguments before running the real one.
+    std::string mvn = osutils::testing::RunShell("command -v mvn").Output;
+    while (!mvn.empty() && mvn.back() == '\n') mvn.pop_back();
+    ASSERT_FALSE(mvn.empty());
+    ASSERT_EQ(osutils::WriteFileAtomically(tools / "mvn",
+                                           "#!/bin/sh\necho \"$*\" >> " + ShellQuote(tools / "calls") + "\nexec " +
+                                               ShellQuote(mvn) + " \"$@\"\n",
+                                           0700),
+              nullptr);
+  }
+
+  static bool HasJavaStandardLibrary() {
+    return std::filesystem::is_directory(std::string(kvxSourceDir()) + "/conf/language/java/dependencies/stdlib");
+  }
+
+  ProgramRun UnitTests(const std::vector<std::string>& args = {}) {
+    return Run(args, {"PATH=" + tools.Path() + ":/usr/bin:/bin", "KELVATRIX_JAVA_JAR_PATH=" + std::string(kvxJavaJarPath())},
+               project.Path());
+  }
+
+  // The output of "mvn -B test" in the project, ending in "status <exit status>".
+  std::string MavenTest() {
+    return osutils::testing::RunShell("cd " + ShellQuote(project.Path()) + " && HOME=" + ShellQuote(home.Path()) +
+                                      " mvn -B test 2>&1; echo \"status $?\"")
+        .Output;
+  }
+
+  TemporaryDirectory project, tools, cache;
+};
+
+// The tests of the example: every one passes but that of the division by zero, whose
+// ArithmeticException the test writer notes without enforcing it.
+void ExpectMavenRanTheWrittenTests(const std::string& maven) {
+  EXPECT_NE(maven.find("Tests run: 7, Failures: 0, Errors: 1, Skipped: 0"), std::string::npos) << maven;
+  EXPECT_NE(maven.find("CalcKelvatrixTest.divide5:"), std::string::npos) << maven;
+  EXPECT_NE(maven.find("Arithmetic / by zero"), std::string::npos) << maven;
+}
+
+TEST_F(JavaExample, WritesAJUnit5TestFileThatMavenRunsAndRewritesItFromTheCache) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  ProgramRun first = UnitTests({"--cache-path", cache.Path()});
+  ASSERT_EQ(first.Status, 0) << first.Stderr;
+  EXPECT_NE(first.Stderr.find("src/main/java/com/acme/Calc.java: generated unit test file " + std::string(kTestFile)),
+            std::string::npos)
+      << first.Stderr;
+  EXPECT_NE(first.Stderr.find("Kelvatrix's table driven test style is not supported, switching to basic style"),
+            std::string::npos);
+  std::string written = Slurp(project / kTestFile);
+  auto firstJUnit = written.find("import org.junit");
+  ASSERT_NE(firstJUnit, std::string::npos) << written;
+  EXPECT_EQ(written.find("import org.junit.jupiter"), firstJUnit) << written;
+  EXPECT_NE(Slurp(tools / "calls").find("dependency:sources"), std::string::npos);
+
+  ASSERT_EQ(osutils::WriteFileAtomically(tools / "calls", "", 0600), nullptr);
+  ProgramRun second = UnitTests({"--cache-path", cache.Path()});
+  ASSERT_EQ(second.Status, 0) << second.Stderr;
+  EXPECT_EQ(Slurp(project / kTestFile), written);
+  EXPECT_EQ(Slurp(tools / "calls").find("dependency:sources"), std::string::npos) << Slurp(tools / "calls");
+
+  ExpectMavenRanTheWrittenTests(MavenTest());
+}
+
+TEST_F(JavaExample, JUnit4FromTheProjectsDependencies) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::string pom = Slurp(project / "pom.xml");
+  auto replace = [&](const std::string& from, const std::string& to) {
+    auto at = pom.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    pom.replace(at, from.size(), to);
+  };
+  replace("<groupId>org.junit.jupiter</groupId>", "<groupId>junit</groupId>");
+  replace("<artifactId>junit-jupiter</artifactId>", "<artifactId>junit</artifactId>");
+  replace("<version>5.10.5</version>", "<version>4.13.2</version>");
+  ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", pom, 0644), nullptr);
+  ProgramRun r = UnitTests();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  std::string written = Slurp(project / kTestFile);
+  EXPECT_NE(written.find("import org.junit.*;"), std::string::npos) << written;
+  EXPECT_EQ(written.find("jupiter"), std::string::npos) << written;
+  ExpectMavenRanTheWrittenTests(MavenTest());
+}
+
+TEST_F(JavaExample, AnUnparsablePOMEndsTheRunNamingIt) {
+  ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", "<project><broken", 0644), nullptr);
+  ProgramRun r = UnitTests();
+  EXPECT_EQ(r.Status, 1) << r.Stderr;
+  EXPECT_NE(r.Stderr.find(project / "pom.xml"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("recovered panic"), std::string::npos) << r.Stderr;
+}
+
+TEST_F(JavaExample, AnExistingTestFileThatDoesNotParseIsLeftAlone) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  const std::string broken = "package com.acme;\npublic class CalcTest { void x( }\n";
+  testing::WriteFiles(project.Path(), {{"src/test/java/com/acme/CalcTest.java", broken}});
+  ProgramRun r = UnitTests({"unit-test-skeletons"});
+  EXPECT_NE(r.Stderr.find("source could not be parsed"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(Slurp(project / "src/test/java/com/acme/CalcTest.java"), broken);
+}
+
+}  // namespace
+}  // namespace kelvatrix::cmd::kelvatrix_demo

@@ -1,0 +1,86 @@
+// Declarations explored with the real solver: fields set by constructors, the
+// enclosing instance of inner classes.
+
+#include <gtest/gtest.h>
+
+#include "language/java/symbol/declaration_test_support.h"
+#include "symbolicexecution/analysis_test_support.h"
+
+namespace kelvatrix::language::java::symbol {
+namespace {
+
+using namespace testing;  // NOLINT
+
+// The tests AnalyzeResult gives the symbol of `function` in `file`.
+std::size_t TestsOf(const Project& project, const std::string& file, const std::string& function) {
+  auto analyze = project.Context();
+  auto context = TranspilationContextForSymbols(analyze);
+  auto r = Symbols(&context, true);
+  EXPECT_EQ(r.Err, nullptr) << r.Err->Text();
+  if (!r.Result) return 0;
+  for (const auto& p : ProblemTexts(r.Result->Problems)) ADD_FAILURE() << p;
+  auto found = r.Result->Files.find(file);
+  if (found == r.Result->Files.end()) {
+    ADD_FAILURE() << "no symbols for " << file;
+    return 0;
+  }
+  for (const auto& symbol : found->second->Symbols) {
+    if (mast::SplitMangledName(symbol->Symbol->Function->Name).first != function) continue;
+    symbol->File->Language = symbolicexecution::testing::kTestLanguage.String();
+    symbolicexecution::testing::RegisterTestAdapter();
+    auto workspace = analyze->Workspace;
+    workspace->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
+    symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
+    auto out = symbolicexecution::AnalyzeResult(ctx);
+    EXPECT_EQ(out.Err, nullptr) << out.Err->Text();
+    if (!out.Result) return 0;
+    for (const auto& p : out.Result->Problems) ADD_FAILURE() << p->Text();
+    return out.Result->Tests.size();
+  }
+  ADD_FAILURE() << "no symbol " << function;
+  return 0;
+}
+
+TEST(JavaDeclarationsAnalyze, AMethodReadsAFieldTheConstructorSets) {
+  Project project({{"p/Counter.java", R"(package p;
+
+public class Counter {
+  int limit = 3;
+  int count;
+
+  public Counter(int count) {
+    this.count = count;
+  }
+
+  public int over() {
+    if (count > limit) {
+      return 1;
+    }
+    return 0;
+  }
+}
+)"}});
+  EXPECT_EQ(TestsOf(project, "p/Counter.java", "p/Counter//over"), 2u);
+}
+
+TEST(JavaDeclarationsAnalyze, AnInnerClassUsesItsEnclosingInstance) {
+  Project project({{"p/Outer.java", R"(package p;
+
+public class Outer {
+  int base;
+
+  public class Inner {
+    public int above(int n) {
+      if (n > base) {
+        return 1;
+      }
+      return 0;
+    }
+  }
+}
+)"}});
+  EXPECT_EQ(TestsOf(project, "p/Outer.java", "p/Outer//Inner//above"), 2u);
+}
+
+}  // namespace
+}  // namespace kelvatrix::language::java::symbol
