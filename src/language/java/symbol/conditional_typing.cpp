@@ -123,11 +123,28 @@ Transpiler::ConditionalParts Transpiler::insertTypeCastsConditionalConversion(
     }
     if (applied) return out;
   }
-  auto promoted = insertTypeCastsBinaryNumericPromotion(
-      MakeNode<mast::ExpressionBinary>(std::string(""), conditional->Then, conditional->Else));
+  // A numeric wrapper beside another numeric type is unboxed, and the two are
+  // promoted (JLS 15.25: Long beside int is long).
+  auto numericPrimitive = [](const Ref<mast::TypePrimitive>& p) { return p && p->IsNumeric(); };
+  auto numericWrapper = [&](const Ref<mast::Type>& t) {
+    const auto& boxes = jast::JavaBoxedTypeToPrimitiveType();
+    auto found = boxes.find(typeNameOf(t));
+    return found != boxes.end() && found->second->IsNumeric();
+  };
+  const bool thenWrapped = numericWrapper(thenType), elseWrapped = numericWrapper(elseType);
+  Ref<mast::Expression> thenValue = conditional->Then, elseValue = conditional->Else;
+  if ((thenWrapped || numericPrimitive(thenPrimitive)) && (elseWrapped || numericPrimitive(elsePrimitive))) {
+    for (auto [wrapped, value] : {std::pair<bool, Ref<mast::Expression>*>{thenWrapped, &thenValue}, {elseWrapped, &elseValue}}) {
+      if (!wrapped) continue;
+      auto unboxed = convertClassExpressionToPrimitiveExpression(*value);
+      if (unboxed.Err) return fail(unboxed.Err);
+      *value = unboxed.Node;
+    }
+  }
+  auto promoted = insertTypeCastsBinaryNumericPromotion(MakeNode<mast::ExpressionBinary>(std::string(""), thenValue, elseValue));
   if (promoted.Err) return fail(promoted.Err);
-  out.Then = promoted.X;
-  out.Else = promoted.Y;
+  out.Then = promoted.X ? promoted.X : thenValue != conditional->Then ? thenValue : nullptr;
+  out.Else = promoted.Y ? promoted.Y : elseValue != conditional->Else ? elseValue : nullptr;
   return out;
 }
 

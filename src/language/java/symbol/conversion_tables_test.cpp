@@ -157,7 +157,10 @@ TEST(JavaConversionTables, ConditionalTyping) {
   // A primitive beside its own wrapper: the wrapper is unboxed (JLS 15.25).
   EXPECT_EQ(conditional("boolean", t.V("int"), t.V("Integer")), "- | - | select(vInteger, value)");
   EXPECT_EQ(conditional("boolean", t.V("Integer"), t.V("int")), "- | select(vInteger, value) | -");
-  EXPECT_EQ(conditional("boolean", t.V("int"), t.V("Long")), "- | - | -");
+  // A numeric wrapper beside another numeric type: unboxed and promoted (long here).
+  EXPECT_EQ(conditional("boolean", t.V("int"), t.V("Long")), "- | cast(vint, primitive(int, 64, false)) | select(vLong, value)");
+  EXPECT_EQ(conditional("boolean", t.V("Integer"), t.V("Long")),
+            "- | cast(select(vInteger, value), primitive(int, 64, false)) | select(vLong, value)");
   EXPECT_EQ(conditional("boolean", t.V("byte"), t.V("short")), "- | cast(vbyte, primitive(int, 16, false)) | -");
   EXPECT_EQ(conditional("boolean", t.V("Byte"), t.V("short")), "- | cast(select(vByte, value), primitive(int, 16, false)) | -");
   EXPECT_EQ(conditional("boolean", t.V("byte"), t.V("int")), "- | cast(vbyte, primitive(int, 32, false)) | -");

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -52,6 +53,7 @@ std::string javaTypeName(const Ref<mast::Type>& type) {
     if (text == model->String()) return primitive;
     if (text == PointerTo("java/lang/" + wrapper)->String()) return wrapper;
   }
+  if (text == PointerTo("java/lang/String")->String()) return "String";
   return "";
 }
 
@@ -82,9 +84,29 @@ std::optional<std::string> modelValue(const Ref<mast::Expression>& e, bool& ok) 
   return std::nullopt;
 }
 
+// The characters of a model string (its text is UTF-8).
+std::vector<uint32_t> codePoints(const std::string& text) {
+  std::vector<uint32_t> out;
+  for (std::size_t i = 0; i < text.size();) {
+    auto decoded = strconv::DecodeRune(std::string_view(text).substr(i));
+    out.push_back(static_cast<uint32_t>(decoded.rune));
+    i += decoded.width > 0 ? decoded.width : 1;
+  }
+  return out;
+}
+
 // A Java expression of the type for a model value.
 std::string javaArgument(const std::string& type, const std::optional<std::string>& value) {
   if (!value) return "(" + type + ") null";
+  if (type == "String") {
+    std::string literal = "\"";
+    for (uint32_t code : codePoints(*value)) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
+      literal += escaped;
+    }
+    return literal + "\"";
+  }
   const std::string primitive = primitiveOf(type);
   std::string literal;
   if (primitive == "float") {
@@ -106,13 +128,26 @@ std::string javaArgument(const std::string& type, const std::optional<std::strin
 // What the driver prints for a model result of the type.
 std::string printedResult(const std::string& type, const std::optional<std::string>& value) {
   if (!value) return "null";
+  if (type == "String") {
+    std::string out = "s";
+    for (uint32_t code : codePoints(*value)) out += ":" + std::to_string(code);
+    return out;
+  }
   return JavaPrintedValue(primitiveOf(type), *value);
 }
 
-// The exception Java throws where the model reports the problem, or "".
+// The exception Java throws where the model reports the problem, or "": a thrown
+// object is named by its class, the first type of its text.
 std::string exceptionOfProblem(const std::string& text) {
   if (text.find("divide by zero") != std::string::npos) return "java.lang.ArithmeticException";
   if (text.find("nil dereference") != std::string::npos) return "java.lang.NullPointerException";
+  static const std::string thrown = "{\"Operator\":\"\\u0026\",\"X\":{\"Type\":{\"Name\":\"";
+  if (auto at = text.find(thrown); at != std::string::npos) {
+    auto start = at + thrown.size();
+    std::string name = text.substr(start, text.find('"', start) - start);
+    std::replace(name.begin(), name.end(), '/', '.');
+    return name;
+  }
   return "";
 }
 
@@ -125,6 +160,11 @@ const char* const kDriverHelpers = R"(
   static String v(double x) { return Long.toUnsignedString(Double.doubleToLongBits(x)); }
   static String v(Object o) {
     if (o == null) return "null";
+    if (o instanceof String) {
+      StringBuilder b = new StringBuilder("s");
+      for (char c : ((String) o).toCharArray()) b.append(':').append((int) c);
+      return b.toString();
+    }
     if (o instanceof Character) return v(((Character) o).charValue());
     if (o instanceof Boolean) return v(((Boolean) o).booleanValue());
     if (o instanceof Float) return v(((Float) o).floatValue());
@@ -142,6 +182,92 @@ std::map<std::string, std::string> expectedDifferences() {
     if (line.empty() || line[0] == '#') continue;
     auto colon = line.find(':');
     if (colon != std::string::npos) out[line.substr(0, colon)] = line.substr(colon + 1);
+  }
+  return out;
+}
+
+// The JVM descriptor of a model parameter type.
+std::string descriptorOf(const Ref<mast::Type>& type) {
+  if (auto variadic = mast::As<mast::TypeVariadicParameter>(type)) return descriptorOf(variadic->Type);
+  if (auto array = mast::As<mast::TypeArray>(type)) return "[" + descriptorOf(array->Type);
+  if (auto pointer = mast::As<mast::TypePointer>(type)) return descriptorOf(pointer->Type);
+  if (auto reference = mast::As<mast::TypeReference>(type)) {
+    std::string name = reference->Name;
+    for (std::size_t at = name.find("//"); at != std::string::npos; at = name.find("//", at)) name.replace(at, 2, "$");
+    return "L" + name + ";";
+  }
+  static const std::map<std::string, std::string> primitives{
+      {mast::TypeInteger32->String(), "I"}, {mast::TypeInteger64->String(), "J"},
+      {mast::TypeInteger16->String(), "S"}, {mast::TypeInteger8->String(), "B"},
+      {mast::TypeCharacterUnsigned16->String(), "C"}, {mast::TypeFloat32->String(), "F"},
+      {mast::TypeFloat64->String(), "D"}, {mast::TypeBoolean->String(), "Z"}};
+  auto found = primitives.find(type ? type->String() : "");
+  return found == primitives.end() ? "?" + (type ? type->String() : std::string("<nil>")) : found->second;
+}
+
+// The parameter descriptors of the project's functions that the function calls, in
+// the order the calls run (arguments first).
+std::vector<std::string> calledDescriptors(const Ref<mast::Function>& f,
+                                           const std::map<std::string, Ref<mast::Function>>& functions) {
+  std::vector<std::string> out;
+  if (!f->Body) return out;
+  (void)f->Body->Walk(nullptr, true, [&](mast::Scope*, mast::Node& node) -> mast::WalkAnswer {
+    auto call = dynamic_cast<mast::Call*>(&node);
+    if (!call) return {};
+    std::string name;
+    if (auto id = mast::As<mast::Identifier>(call->Function)) name = id->Name;
+    if (auto select = mast::As<mast::ExpressionSelect>(call->Function)) name = select->Selector;
+    auto found = functions.find(name);
+    if (found == functions.end()) return {};
+    std::string descriptor = "(";
+    for (const auto& p : found->second->Parameters.value_or(std::vector<Ref<mast::Variable>>{})) {
+      descriptor += descriptorOf(p->Type);
+    }
+    out.push_back(descriptor + ")");
+    return {};
+  });
+  return out;
+}
+
+// Every function of the run's packages by full name and by member name.
+std::map<std::string, Ref<mast::Function>> projectFunctions(const mast::SymbolTable& packages) {
+  std::map<std::string, Ref<mast::Function>> out;
+  std::function<void(const Ref<mast::Declaration>&)> collect = [&](const Ref<mast::Declaration>& d) {
+    if (auto f = mast::As<mast::Function>(d); f && f->Name.find("@@") == std::string::npos) {
+      out[f->Name] = f;
+      out[mast::FunctionName(f->Name)] = f;
+    }
+    if (auto ts = mast::As<mast::TypeStruct>(d); ts && ts->Declarations) {
+      for (const auto& member : *ts->Declarations) collect(member);
+    }
+  };
+  for (const auto& [path, package] : packages) {
+    if (path.rfind("sem", 0) != 0) continue;
+    for (const auto& d : package->Declarations.value_or(std::vector<Ref<mast::Declaration>>{})) collect(d);
+  }
+  return out;
+}
+
+// From javap -c: each method's calls of the corpus's own classes, as parameter
+// descriptors in the order of the code.
+std::map<std::string, std::vector<std::string>> javapCalls(const std::string& output) {
+  std::map<std::string, std::vector<std::string>> out;
+  std::istringstream lines(output);
+  std::string method;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  ", 0) == 0 && line.rfind("   ", 0) != 0 && line.find('(') != std::string::npos) {
+      std::string head = line.substr(0, line.find('('));
+      method = head.substr(head.rfind(' ') + 1);
+      continue;
+    }
+    auto at = line.find("// Method ");
+    if (at == std::string::npos) at = line.find("// InterfaceMethod ");
+    if (at == std::string::npos || line.find("invoke") == std::string::npos) continue;
+    std::string target = line.substr(line.find("Method ", at) + 7);
+    auto colon = target.find(":(");
+    std::string owner = target.substr(0, colon);
+    if (owner.find('.') != std::string::npos && owner.rfind("sem/", 0) != 0) continue;
+    out[method].push_back(target.substr(colon + 1, target.find(')', colon) - colon));
   }
   return out;
 }
@@ -205,13 +331,15 @@ void RunGroup(const std::string& group) {
   std::vector<std::shared_ptr<model::AnalyzeSymbol>> symbols;
   for (const auto& symbol : file->second->Symbols) {
     const auto& f = symbol->Symbol->Function;
-    if (f->Modifier.Has(mast::ModifierStatic)) symbols.push_back(symbol);
+    if (f->Modifier.Has(mast::ModifierStatic) && f->Modifier.Has(mast::ModifierVisibilityPublic)) symbols.push_back(symbol);
   }
   std::sort(symbols.begin(), symbols.end(), [](const auto& a, const auto& b) {
     return a->Symbol->Function->Name < b->Symbol->Function->Name;
   });
   std::vector<CorpusCall> calls;
   std::size_t index = 0, overflows = 0;
+  const auto functions = projectFunctions(r.Packages);
+  std::map<std::string, std::vector<std::string>> modelCalls;
   for (const auto& symbol : symbols) {
     const auto& f = symbol->Symbol->Function;
     std::string mangled = mast::SplitMangledName(f->Name).first;
@@ -228,6 +356,7 @@ void RunGroup(const std::string& group) {
     const std::string resultType = javaTypeName((*f->Returns)[0]->Type);
     ASSERT_FALSE(resultType.empty());
 
+    modelCalls[method] = calledDescriptors(f, functions);
     symbol->File->Language = symbolicexecution::testing::kTestLanguage.String();
     symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
     auto out = symbolicexecution::AnalyzeResult(ctx);
@@ -291,7 +420,7 @@ void RunGroup(const std::string& group) {
   project.Write("Driver.java", driver);
   auto run = osutils::testing::RunShell("cd " + osutils::testing::ShellQuote(project.Path()) +
                                         " && javac -encoding UTF-8 -d out sem/" + group +
-                                        ".java Driver.java 2>&1 && java -cp out Driver 2>&1");
+                                        ".java Driver.java 2>&1 && java -ea -cp out Driver 2>&1");
   ASSERT_EQ(run.Status, 0) << run.Output;
   std::istringstream lines(run.Output);
   for (const auto& call : calls) {
@@ -299,6 +428,17 @@ void RunGroup(const std::string& group) {
     std::getline(lines, got);
     EXPECT_EQ(call.expected, got) << call.call << " with the model's inputs " << call.inputs;
   }
+  // Every call chose the overload javac chose.
+  auto javap = osutils::testing::RunShell("cd " + osutils::testing::ShellQuote(project.Path()) +
+                                          " && javap -c -p -cp out sem." + group + " 2>&1");
+  ASSERT_EQ(javap.Status, 0) << javap.Output;
+  auto compiled = javapCalls(javap.Output);
+  int checked = 0;
+  for (const auto& [method, descriptors] : modelCalls) {
+    EXPECT_EQ(descriptors, compiled[method]) << group << "." << method;
+    checked += static_cast<int>(descriptors.size());
+  }
+  ::testing::Test::RecordProperty("checkedCalls", checked);
 }
 
 TEST(JavaSemanticsCorpus, MixedArithmetic) { RunGroup("MixedArithmetic"); }
@@ -306,6 +446,9 @@ TEST(JavaSemanticsCorpus, Shifts) { RunGroup("Shifts"); }
 TEST(JavaSemanticsCorpus, CompoundAssignments) { RunGroup("CompoundAssignments"); }
 TEST(JavaSemanticsCorpus, ConstantNarrowing) { RunGroup("ConstantNarrowing"); }
 TEST(JavaSemanticsCorpus, Boxing) { RunGroup("Boxing"); }
+TEST(JavaSemanticsCorpus, Overloads) { RunGroup("Overloads"); }
+TEST(JavaSemanticsCorpus, Strings) { RunGroup("Strings"); }
+TEST(JavaSemanticsCorpus, Expressions) { RunGroup("Expressions"); }
 
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol
