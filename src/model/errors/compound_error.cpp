@@ -1,5 +1,6 @@
 #include "model/errors/compound_error.h"
 
+#include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 #include "pretty/pretty.h"
 #include "reflect/record.h"
@@ -70,7 +71,9 @@ bool ContainsError(const Error& err, const Error& search) {
   if (!err || !search) return false;
   if (err == search) return true;
   if (StandardIs(err, search)) return true;
-  if (err->Text() == search->Text()) return true;
+  // An internal error's text holds its data and stack, which no other error's text
+  // equals, and printing them is costly; its wrapped error is compared below.
+  if (!dynamic_cast<const InternalError*>(err.get()) && err->Text() == search->Text()) return true;
   if (err->HasContains()) return err->Contains(search);
   return false;
 }

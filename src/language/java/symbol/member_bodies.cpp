@@ -108,7 +108,8 @@ Error Transpiler::handleClassAndInterfaceDeclarationBodies(language::Context& ct
     if (f && f->Modifier.Has(mast::ModifierConstructor)) return nullptr;
   }
   auto problem = std::make_shared<model::AnalyzeProblem>();
-  problem->Err = NewInternalError(ErrNoSupportedConstructor, reflect::Any(Ref<mast::Node>(ts)));
+  // The class by name: printing a whole class with its bodies is costly.
+  problem->Err = NewInternalError(ErrNoSupportedConstructor, reflect::Any(ts->Name));
   problem->Severity = ProblemSeverityUnsupported;
   problem->Location = mast::location::NoFileRange;
   return problem;
