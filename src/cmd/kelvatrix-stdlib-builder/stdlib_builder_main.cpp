@@ -49,14 +49,6 @@ const std::set<std::string>& expectedPackages() {
   return *packages;
 }
 
-// Packages whose sources wait in conf/language/java/dependencies/stdlib-pending until
-// the translator takes their declarations and bodies; they may be missing for now.
-const std::set<std::string>& pendingPackages() {
-  static const auto* packages =
-      new std::set<std::string>{"java/nio", "java/time", "org/springframework/web/bind", "kelvatrix"};
-  return *packages;
-}
-
 std::shared_ptr<language::Adapter> translatingAdapter() { return language::java::DefaultAdapter(); }
 
 // Natives without a model body (Object's equals and toString, for one) are
@@ -75,11 +67,6 @@ const std::set<std::string>& expectedPackages() {
 std::shared_ptr<language::Adapter> translatingAdapter() { return language::golang::DefaultAdapter(); }
 
 bool isIntended(const Error&) { return false; }
-
-const std::set<std::string>& pendingPackages() {
-  static const auto* packages = new std::set<std::string>{};
-  return *packages;
-}
 #endif
 
 int fail(const std::string& message) {
@@ -98,7 +85,7 @@ std::string joined(const std::vector<std::string>& names) {
 std::string packageSetDifference(const model::ast::SymbolTable& packages) {
   std::vector<std::string> missing, extra;
   for (const auto& name : expectedPackages()) {
-    if (!packages.count(name) && !pendingPackages().count(name)) missing.push_back(name);
+    if (!packages.count(name)) missing.push_back(name);
   }
   for (const auto& [name, package] : packages) {
     if (!expectedPackages().count(name)) extra.push_back(name);

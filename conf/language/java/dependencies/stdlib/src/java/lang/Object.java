@@ -5,4 +5,6 @@ public class Object {
     public native int hashCode();
 
     public native boolean equals(Object obj);
+
+    public native String toString();
 }
