@@ -134,8 +134,9 @@ function(kvx_build_areas)
     endif()
     if(${area}_bench AND TARGET benchmark::benchmark)
       add_executable(${lib}_bench ${${area}_bench})
+      # gtest for the test-support helpers that benchmarks share with the tests.
       target_link_libraries(${lib}_bench PRIVATE ${lib} kvx_test_support benchmark::benchmark
-                            benchmark::benchmark_main)
+                            benchmark::benchmark_main GTest::gtest)
       target_compile_options(${lib}_bench PRIVATE -include testsupport/source_dir.h)
     endif()
   endforeach()

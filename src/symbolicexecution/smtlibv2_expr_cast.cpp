@@ -172,7 +172,9 @@ SMTLibv2ExpressionResult smtLibv2ExpressionConvert(Path& path, ast::ExpressionCo
   } else if (p->Kind == "char" && detail::IsByteString(*text)) {
     term = utf8Text(*p, x.term);
   } else if (p->Kind == "char") {
-    term = smt::StringFromCode(smt::ConvertBitVectorToInt(8, smt::BitVectorExtract(7, 0, x.term)));
+    // The character's whole code: a UCS-2 string holds 16-bit characters (z3 takes
+    // codes up to 65535), so "" + '\u4e2d' is that character, not its low byte.
+    term = smt::StringFromCode(smt::ConvertBitVectorToInt(p->Size == 0 ? 16 : p->Size, x.term));
   } else if (p->Kind == "bool") {
     term = smt::If(x.term, smt::StringLiteral("true"), smt::StringLiteral("false"));
   } else {

@@ -237,7 +237,7 @@ TEST_F(SMTLibv2Encoding, TermsOfScalarExpressions) {
       {"signed int to text", Convert(x8, ast::TypeString64WithUTF8),
        "(ite (= ((_ extract 7 7) x) #b1) (str.++ \"-\" (int.to.str (bv2nat (bvneg x)))) (int.to.str (bv2nat x)))"},
       {"char to UCS-2 text", Convert(Var("c", u16), ast::TypeString32WithUCS2),
-       "(str.from_code ((_ bv2int 8) ((_ extract 7 0) c)))"},
+       "(str.from_code ((_ bv2int 16) c))"},
       {"bool to text", Convert(b, ast::TypeString64WithUTF8), "(ite b \"true\" \"false\")"},
       {"float to text", Convert(f64, ast::TypeString64WithUTF8), "error: unsupported type conversion"},
       {"string to text", Convert(s, ast::TypeString64WithUTF8), "error: unsupported type conversion"},

@@ -370,8 +370,12 @@ TEST(SMTLibv2OperatorsZ3, TextFloatAndStringTermsMeanWhatGoMeans) {
       {text(lit(ast::TypeInteger8, "-128")), "\"-128\""},
       {text(lit(ast::TypeInteger64, "-9223372036854775808")), "\"-9223372036854775808\""},
       {text(lit(ast::TypeIntegerUnsigned64, "18446744073709551615")), "\"18446744073709551615\""},
+      // A UCS-2 character keeps its whole code. The solver runs with characters up
+      // to 255, so 0x141 is no character at all rather than the 'A' of its low byte.
+      {ast::MakeNode<ast::ExpressionConvert>(lit(ast::TypeCharacterUnsigned16, "65"), ast::TypeString32WithUCS2),
+       "\"A\""},
       {ast::MakeNode<ast::ExpressionConvert>(lit(ast::TypeCharacterUnsigned16, "321"), ast::TypeString32WithUCS2),
-       "\"A\""},  // the low 8 bits of 0x141
+       "\"\""},
       {text(ast::DefaultConstantTrue()), "\"true\""},
       {text(ast::DefaultConstantFalse()), "\"false\""},
       {ast::MakeNode<ast::ExpressionUnary>("len", goString("é")), "#x0000000000000002"},

@@ -24,8 +24,7 @@
 #include "osutils/zip_archive.h"
 
 #if KVX_STDLIB_JAVA
-#include "language/common/adapter.h"
-#include "language/java/symbol/symbols.h"
+#include "language/java/adapter.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #else
@@ -53,21 +52,12 @@ const std::set<std::string>& expectedPackages() {
 // Packages whose sources wait in conf/language/java/dependencies/stdlib-pending until
 // the translator takes their declarations and bodies; they may be missing for now.
 const std::set<std::string>& pendingPackages() {
-  static const auto* packages = new std::set<std::string>{"java/nio", "java/time", "javax/xml/bind/annotation",
-                                                          "org/springframework/web/bind", "kelvatrix"};
+  static const auto* packages =
+      new std::set<std::string>{"java/nio", "java/time", "org/springframework/web/bind", "kelvatrix"};
   return *packages;
 }
 
-// The translator alone: the builder needs the Java adapter's symbols and nothing else.
-class JavaTranslator final : public language::common::Adapter {
- public:
-  JavaTranslator() : language::common::Adapter("Java", model::language::LanguageJava, ".java") {}
-  language::SymbolsResult Symbols(const language::TranspilationContext& context, bool collectSymbols) override {
-    return language::java::symbol::Symbols(&context, collectSymbols);
-  }
-};
-
-std::shared_ptr<language::Adapter> translatingAdapter() { return std::make_shared<JavaTranslator>(); }
+std::shared_ptr<language::Adapter> translatingAdapter() { return language::java::DefaultAdapter(); }
 
 // Natives without a model body (Object's equals and toString, for one) are
 // unsupported by design: a path that calls one ends as unsupported.

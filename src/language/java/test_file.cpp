@@ -107,8 +107,8 @@ GenerateUnitTestResult generate(const model::AnalyzeContext& context, const Anal
   auto [suffix, suffixErr] = TestClassSuffix(workspace, *target.File);
   if (suffixErr) return {{}, {}, suffixErr};
 
-  auto [quantity, found] =
-      model::config::GetIfExists<model::TestFileQuantity>(Configuration(workspace), "TestGeneration.TestFileQuantity");
+  auto quantity =
+      model::config::GetIfExists<model::TestFileQuantity>(Configuration(workspace), "TestGeneration.TestFileQuantity").first;
   if (quantity == model::TestFileQuantityEnforceSingleFile) {
     auto file = generateUnitTestFileForType(context, tests, unittest::TestClassNameForFile(target.File->Path, suffix),
                                             *target.File);
@@ -199,8 +199,8 @@ Error checkAndReportAbstractFunction(const model::AnalyzeContext& context, const
 }
 
 model::UnitTestStyle testStyleForProject(const model::Workspace& workspace) {
-  auto [style, found] =
-      model::config::GetIfExists<model::UnitTestStyle>(Configuration(workspace), "TestGeneration.UnitTestStyle");
+  model::UnitTestStyle style =
+      model::config::GetIfExists<model::UnitTestStyle>(Configuration(workspace), "TestGeneration.UnitTestStyle").first;
   if (style == model::UnitTestStyleTableDrivenKelvatrix) {
     log::Warning("Kelvatrix's table driven test style is not supported, switching to basic style");
     return model::UnitTestStyleBasic;

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace kelvatrix::errors {
@@ -26,30 +28,46 @@ std::shared_ptr<const StackTrace> StackTrace::Capture(int skip) {
   return trace;
 }
 
+namespace {
+
+// The printed lines of one frame: the function, the object file and the offset.
+std::string symbolizeFrame(void* frame) {
+  Dl_info info{};
+  std::string name;
+  std::string object;
+  uintptr_t offset = 0;
+  if (dladdr(frame, &info) != 0) {
+    if (info.dli_sname != nullptr) {
+      int status = 0;
+      char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
+      name = status == 0 && demangled != nullptr ? demangled : info.dli_sname;
+      std::free(demangled);
+    }
+    if (info.dli_fname != nullptr) object = info.dli_fname;
+    offset = reinterpret_cast<uintptr_t>(frame) - reinterpret_cast<uintptr_t>(info.dli_fbase);
+  }
+  char line[64];
+  std::snprintf(line, sizeof line, " +0x%lx", static_cast<unsigned long>(offset));
+  return (name.empty() ? "???" : name) + "\n\t" + (object.empty() ? "?" : object) + line + "\n";
+}
+
+// The lines of each frame address met so far: a run prints the same call sites over
+// and over, and dladdr searches the symbol tables anew each time.
+const std::string& cachedFrame(void* frame) {
+  static std::mutex mu;
+  static auto* lines = new std::unordered_map<void*, std::string>;
+  std::lock_guard lock(mu);
+  auto found = lines->find(frame);
+  if (found == lines->end()) found = lines->emplace(frame, symbolizeFrame(frame)).first;
+  return found->second;
+}
+
+}  // namespace
+
 std::string StackTrace::Symbolize(std::size_t limit) const {
   std::string out;
   for (void* frame : frames_) {
-    Dl_info info{};
-    std::string name;
-    std::string object;
-    uintptr_t offset = 0;
-    if (dladdr(frame, &info) != 0) {
-      if (info.dli_sname != nullptr) {
-        int status = 0;
-        char* demangled = abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status);
-        name = status == 0 && demangled != nullptr ? demangled : info.dli_sname;
-        std::free(demangled);
-      }
-      if (info.dli_fname != nullptr) object = info.dli_fname;
-      offset = reinterpret_cast<uintptr_t>(frame) - reinterpret_cast<uintptr_t>(info.dli_fbase);
-    }
-    char line[64];
-    std::snprintf(line, sizeof line, " +0x%lx", static_cast<unsigned long>(offset));
-    out += name.empty() ? "???" : name;
-    out += "\n\t";
-    out += object.empty() ? "?" : object;
-    out += line;
-    out += "\n";
+    out += cachedFrame(frame);
     if (out.size() >= limit) {
       out.resize(limit);
       break;

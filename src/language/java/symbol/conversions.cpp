@@ -39,6 +39,14 @@ Replacement Transpiler::insertImplicitJavaCodeNode(language::Context&, const Ref
       auto concatenated = concatStrings(binary->X, binary->Y, binary->CompactFileRange);
       if (concatenated.Err) return {nullptr, concatenated.Err};
       if (concatenated.Node) return {concatenated.Node, nullptr};
+      // Two primitive strings need nothing more, and the node's type is remembered
+      // for the next term of a long concatenation.
+      auto right = resolveTypePrimitive(binary->Y, "string");
+      if (right.Err) return {nullptr, right.Err};
+      if (right.Node && stringConcatenations_.count(binary->X)) {
+        stringConcatenations_.insert(binary);
+        return {};
+      }
     }
     auto operands = insertTypeCastsBinaryNumericPromotion(binary);
     if (operands.Err) return {nullptr, operands.Err};
@@ -232,12 +240,6 @@ Handled<Ref<mast::Expression>> Transpiler::insertAssignmentTypeCasts(const Ref<m
   return insertTypeCastsConversionAndPromotion(
       type, y,
       javaConversionAndPromotionWideningPrimitiveConversion | javaConversionAndPromotionConstantNarrowingPrimitiveConversion);
-}
-
-Handled<Ref<mast::Expression>> Transpiler::concatStrings(const Ref<mast::Expression>&, const Ref<mast::Expression>&,
-                                                         const mast::location::CompactFileRange&) {
-  // String concatenation comes with the call translation, which builds its calls.
-  return {};
 }
 
 }  // namespace kelvatrix::language::java::symbol

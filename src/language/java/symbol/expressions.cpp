@@ -73,10 +73,19 @@ Handled<Ref<mast::Expression>> Transpiler::translateExpression(language::Context
     r = handleExpressionThis(ctx, self);
   } else if (auto unary = jast::As<jast::UnaryExpr>(e)) {
     r = handleExpressionUnary(ctx, unary);
+  } else if (auto call = jast::As<jast::MethodCallExpr>(e)) {
+    r = handleExpressionMethodCall(ctx, call);
+  } else if (auto creation = jast::As<jast::ObjectCreationExpr>(e)) {
+    r = handleExpressionObjectCreationExpr(ctx, creation);
+  } else if (auto cast = jast::As<jast::CastExpr>(e)) {
+    r = handleExpressionCast(ctx, cast);
+  } else if (auto classLiteral = jast::As<jast::ClassExpr>(e)) {
+    r = handleExpressionClass(ctx, classLiteral);
+  } else if (auto conditional = jast::As<jast::ConditionalExpr>(e)) {
+    r = handleExpressionConditional(ctx, conditional);
   } else {
-    // Method calls, object creations, casts, class literals and conditional
-    // expressions come with their own translations; lambdas, method references,
-    // switch expressions and text blocks are not supported here.
+    // Lambdas come with the closures; method references, switch expressions and text
+    // blocks are not supported.
     r.Err = nodeError(ErrUnsupportedASTNode, e.raw());
   }
 

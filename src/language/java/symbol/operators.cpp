@@ -151,6 +151,8 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionBinary(language::Cont
   if (Error err = maskShiftDistance(*out, describe(e.get()))) return {nullptr, err};
   auto logical = booleanLogicalOperation(out);
   if (logical.Err || logical.Node) return logical;
+  auto classes = compareClassNames(out);
+  if (classes.Err || classes.Node) return classes;
   return {out, nullptr};
 }
 

@@ -15,6 +15,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "language/java/symbol/java_lang_model_test_support.h"
 #include "language/java/symbol/java_values_test_support.h"
 #include "language/java/symbol/translation_test_support.h"
 #include "model/ast/dependency.h"
@@ -40,91 +41,23 @@ bool inDefaultSubset(const std::string& method, std::size_t& index) {
   return index++ % kDefaultSubsetStride == 0;
 }
 
-Ref<mast::Type> pointerTo(const std::string& name) { return MakeNode<mast::TypePointer>(MakeNode<mast::TypeReference>(name)); }
-
-Ref<mast::Variable> variable(const std::string& name, const Ref<mast::Type>& type,
-                             mast::Modifier modifier = mast::ModifierNone) {
-  auto v = MakeNode<mast::Variable>();
-  v->Name = name;
-  v->Type = type;
-  v->Modifier = modifier;
-  return v;
-}
-
-Ref<mast::Identifier> id(const std::string& name) { return MakeNode<mast::Identifier>(name); }
-
-// java/lang/<name>: final, with its field "value" and the constructor of one
-// primitive that boxing calls, which sets the field.
-Ref<mast::TypeStruct> wrapperClass(const std::string& name, const Ref<mast::Type>& primitive, const std::string& parent) {
-  const std::string path = "java/lang/" + name;
-  auto cls = MakeNode<mast::TypeStruct>();
-  cls->Name = path;
-  cls->Modifier = mast::ModifierVisibilityPublic | mast::ModifierFinal;
-  cls->Inherits = std::vector<Ref<mast::Type>>{pointerTo(parent)};
-  auto self = MakeNode<mast::StatementDeclaration>();
-  self->Name = std::vector<std::string>{"this"};
-  self->Type = std::vector<Ref<mast::Type>>{pointerTo(path)};
-  self->Value = std::vector<Ref<mast::Expression>>{MakeNode<mast::New>(pointerTo(path))};
-  auto set = MakeNode<mast::ExpressionBinary>(std::string("="), MakeNode<mast::ExpressionSelect>(id("this"), std::string("value")),
-                                              id("value"));
-  auto ret = MakeNode<mast::StatementReturn>();
-  ret->Returns = std::vector<Ref<mast::Expression>>{id("this")};
-  auto constructor = MakeNode<mast::Function>();
-  constructor->Modifier = mast::ModifierConstructor | mast::ModifierVisibilityPublic;
-  constructor->Name = path + "//" + name + "!" + mast::ManglingHash(primitive->String());
-  constructor->Parameters = std::vector<Ref<mast::Variable>>{variable("value", primitive)};
-  constructor->Returns = std::vector<Ref<mast::Variable>>{variable("", pointerTo(path))};
-  constructor->Body = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{self, set, ret});
-  cls->Declarations = std::vector<Ref<mast::Declaration>>{
-      variable("value", primitive, mast::ModifierVisibilityPrivate | mast::ModifierFinal), constructor};
-  return cls;
-}
-
-// The Java type names of the primitives and wrappers the corpus uses, by model type.
-const std::vector<std::tuple<std::string, Ref<mast::Type>, std::string>>& primitivesAndWrappers() {
-  static const std::vector<std::tuple<std::string, Ref<mast::Type>, std::string>> table{
-      {"int", mast::TypeInteger32, "Integer"},    {"short", mast::TypeInteger16, "Short"},
-      {"byte", mast::TypeInteger8, "Byte"},       {"long", mast::TypeInteger64, "Long"},
-      {"float", mast::TypeFloat32, "Float"},      {"double", mast::TypeFloat64, "Double"},
-      {"char", mast::TypeCharacterUnsigned16, "Character"}, {"boolean", mast::TypeBoolean, "Boolean"}};
-  return table;
-}
-
-// The model java/lang the corpus runs against while no standard library is built:
-// Object and Number translated from their source, the wrappers and String by hand.
-mast::DependencyPtr modelJavaLang() {
-  static mast::DependencyPtr dependency = [] {
-    Project project({{"java/lang/Number.java", "package java.lang;\n\npublic abstract class Number {\n}\n"}});
-    auto context = TranspilationContextForSymbols(project.Context());
-    auto r = Symbols(&context, false);
-    if (r.Err || !r.Result->Packages.count("java/lang")) return mast::DependencyPtr();
-    auto pkg = r.Result->Packages.at("java/lang");
-    for (const auto& [primitive, type, wrapper] : primitivesAndWrappers()) {
-      bool numeric = primitive != "char" && primitive != "boolean";
-      pkg->AddDeclaration(wrapperClass(wrapper, type, numeric ? "java/lang/Number" : "java/lang/Object"));
-    }
-    pkg->AddDeclaration(wrapperClass("String", mast::TypeString32WithUCS2, "java/lang/Object"));
-    auto d = mast::NewDependency("kelvatrix-test-javalang", "1", model::language::LanguageJava);
-    d->SetPackages({{"java/lang", pkg}});
-    return d;
-  }();
-  return dependency;
-}
+using model_java_lang::PointerTo;
+using model_java_lang::PrimitivesAndWrappers;
 
 // The Java name of a model parameter or result type: a primitive, a wrapper, or "".
 std::string javaTypeName(const Ref<mast::Type>& type) {
   if (!type) return "";
   const std::string text = type->String();
-  for (const auto& [primitive, model, wrapper] : primitivesAndWrappers()) {
+  for (const auto& [primitive, model, wrapper] : PrimitivesAndWrappers()) {
     if (text == model->String()) return primitive;
-    if (text == pointerTo("java/lang/" + wrapper)->String()) return wrapper;
+    if (text == PointerTo("java/lang/" + wrapper)->String()) return wrapper;
   }
   return "";
 }
 
 // The primitive of a wrapper name, or the name itself.
 std::string primitiveOf(const std::string& type) {
-  for (const auto& [primitive, model, wrapper] : primitivesAndWrappers()) {
+  for (const auto& [primitive, model, wrapper] : PrimitivesAndWrappers()) {
     if (type == wrapper) return primitive;
   }
   return type;
@@ -222,7 +155,7 @@ struct CorpusCall {
 // Translates, explores and runs the group's file; every compared result must equal.
 void RunGroup(const std::string& group) {
   const bool all = std::getenv("KELVATRIX_JAVA_SEMANTICS") && std::string(std::getenv("KELVATRIX_JAVA_SEMANTICS")) == "1";
-  auto library = modelJavaLang();
+  auto library = ModelJavaLang();
   ASSERT_TRUE(library);
   std::ifstream source(kFixtures + group + ".java", std::ios::binary);
   ASSERT_TRUE(source) << group;

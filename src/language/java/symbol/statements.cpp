@@ -87,10 +87,13 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatement(language::Context& ctx
     loop->PreCondition = handleCondition(ctx, whileStmt->Condition);
     loop->Body = handleStatement(ctx, whileStmt->Body).Node;
     r.Node = loop;
+  } else if (auto assertStmt = jast::As<jast::AssertStmt>(stmt)) {
+    r = handleStatementAssert(ctx, assertStmt);
+  } else if (auto invocation = jast::As<jast::ExplicitConstructorInvocationStmt>(stmt)) {
+    r = handleExplicitConstructorCall(ctx, invocation);
   } else {
-    // Assertions and explicit constructor calls come with method calls; for-each,
-    // switch and try with their own translations; labels, synchronized blocks, local
-    // classes and records, yield and comments are not supported.
+    // For-each, switch and try come with their own translations; labels, synchronized
+    // blocks, local classes and records, yield and comments are not supported.
     r = unsupportedStatement(stmt);
   }
 
@@ -168,8 +171,62 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementExpression(language::Co
     out->SetCompactFileRange(location(ctx, unary->Range));
     return {out, nullptr};
   }
-  // Method calls and object creations come with their own translation.
+  if (auto call = jast::As<jast::MethodCallExpr>(expression)) return statement(handleExpressionMethodCall(ctx, call));
+  if (auto creation = jast::As<jast::ObjectCreationExpr>(expression)) {
+    return statement(handleExpressionObjectCreationExpr(ctx, creation));
+  }
   return {nullptr, nodeError(ErrUnsupportedASTNode, expression.raw())};
+}
+
+Handled<Ref<mast::Statement>> Transpiler::handleStatementAssert(language::Context& ctx,
+                                                                const jast::Ref<jast::AssertStmt>& stmt) {
+  auto condition = handleExpression(ctx, stmt->Check).Node;
+  auto [type, err] = mast::ExpressionTypeOf(Scope(), condition);
+  if (err) return {nullptr, err};
+  auto primitive = mast::As<mast::TypePrimitive>(type);
+  if (!primitive || primitive->Kind != "bool") {
+    return {nullptr, NewProblemWithErrorSeverity(NewInternalError(ErrNotABooleanType, reflect::Any(condition->String())))};
+  }
+  std::vector<Ref<mast::Expression>> arguments;
+  if (stmt->Message) arguments.push_back(handleExpression(ctx, stmt->Message).Node);
+  auto constructor = getConstructor("java/lang/AssertionError", std::nullopt, arguments);
+  if (constructor.Err) return {nullptr, constructor.Err};
+  auto call = MakeNode<mast::Call>(MakeNode<mast::Identifier>(constructor.Function->Name), constructor.TypeArguments,
+                                   argumentList(constructor.Arguments));
+  auto block = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{MakeNode<mast::Throw>(call)});
+  auto out = MakeNode<mast::StatementIf>(MakeNode<mast::ExpressionUnary>(std::string("!"), condition), block, nullptr);
+  out->SetCompactFileRange(location(ctx, stmt->Range));
+  return {out, nullptr};
+}
+
+Handled<Ref<mast::Statement>> Transpiler::handleExplicitConstructorCall(
+    language::Context& ctx, const jast::Ref<jast::ExplicitConstructorInvocationStmt>& stmt) {
+  if ((stmt->TypeArguments && !stmt->TypeArguments->empty()) || stmt->Expression) {
+    return {nullptr, nodeError(ErrUnsupportedASTNode, stmt.get())};
+  }
+  Ref<mast::TypeStruct> cls;
+  std::vector<Ref<mast::Type>> typeArguments;
+  if (stmt->IsThis) {
+    cls = TypeStack.empty() ? nullptr : mast::As<mast::TypeStruct>(TypeStack.back());
+    if (!cls) return {nullptr, nodeError(ErrNotATypeStruct, stmt.get())};
+    if (cls->Modifier.Has(mast::ModifierInterface)) return {nullptr, nodeError(ErrUnexpectedInterface, stmt.get())};
+    for (const auto& parameter : cls->TypeParameters.value_or(std::vector<Ref<mast::TypeGenericParameter>>{})) {
+      typeArguments.push_back(MakeNode<mast::TypeReference>(parameter->Name));
+    }
+  } else {
+    auto parent = parentOfCurrentType();
+    if (parent.Err) return {nullptr, parent.Err};
+    cls = parent.parent;
+    if (parent.parentInstance && parent.parentInstance->TypeArguments) typeArguments = *parent.parentInstance->TypeArguments;
+  }
+  if (!cls) return {nullptr, nodeError(ErrMissingType, stmt.get())};
+  auto arguments = handleArguments(ctx, stmt->Arguments);
+  if (arguments.Err) return {nullptr, arguments.Err};
+  auto assignment = assignmentToConstructorCall(cls, typeArguments,
+                                                arguments.Node.value_or(std::vector<Ref<mast::Expression>>{}),
+                                                location(ctx, stmt->Range), stmt->IsThis);
+  if (assignment.Err) return {nullptr, assignment.Err};
+  return {assignment.Node, nullptr};
 }
 
 Handled<Ref<mast::Expression>> Transpiler::handleStatementExpressionAssign(language::Context& ctx,

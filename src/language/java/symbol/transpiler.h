@@ -177,6 +177,9 @@ class Transpiler {
   /// deeper trees are refused rather than overflowing the stack.
   int nesting_ = 0;
   friend class Nesting;
+  /// The "+" nodes that join two primitive strings, made by `concatStrings`: their
+  /// type is known without walking the chain of a long concatenation.
+  language::NodeSet stringConcatenations_;
   /// A package's level as last filled, and the number of taints then.
   struct PackageLevel {
     mast::ScopeLevel level;
@@ -388,7 +391,8 @@ class Transpiler {
 
   // Member types shared by the type handlers (member_types.cpp).
   /// The types of the fields among the declarations; what fails is reported, tainted
-  /// and taken out, as are functions (not declared yet) and other kinds.
+  /// and taken out, as are functions (which join the declarations later in the phase)
+  /// and other kinds.
   Error resolveMemberFieldTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
   void handleTypeStaticFieldsResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
   void handleTypeFunctionsResolveTypes(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts);
@@ -500,9 +504,121 @@ class Transpiler {
     Error Err;
   };
   NotNil ensureNotNil(const mast::Ref<mast::Expression>& expression);
+  /// The overload of `name` (through the receiver's class, or the scope without one)
+  /// that the arguments call, its call type arguments and the converted arguments;
+  /// none fitting is "unknown function", several most specific "call is ambiguous".
   ResolvedFunction getFunction(const mast::Ref<mast::Type>& receiver, const std::string& name,
                                const mast::List<mast::Ref<mast::Type>>& typeArguments,
                                const std::vector<mast::Ref<mast::Expression>>& arguments);
+
+  // Method calls (calls.cpp).
+  /// A Java call as a model `Call`, or `Unsupported` (with a recorded problem when no
+  /// overload fits).
+  Handled<mast::Ref<mast::Expression>> handleExpressionMethodCall(language::Context& ctx,
+                                                                  const jast::Ref<jast::MethodCallExpr>& e);
+  /// Fills the call's type arguments: the receiver instance's (or one slot per type
+  /// parameter of its class), then the explicit ones, java/lang/Object for the rest.
+  Error handleMethodCallTypeArguments(language::Context& ctx, const mast::Ref<mast::Call>& call,
+                                      const jast::List<jast::Ref<jast::Type>>& explicitTypes,
+                                      const mast::Ref<mast::Type>& receiverType);
+  ResolvedFunction handleMethodCallReceiver(const std::string& name, const mast::Ref<mast::Type>& receiverType,
+                                            const mast::List<mast::Ref<mast::Type>>& typeArguments,
+                                            const std::vector<mast::Ref<mast::Expression>>& arguments);
+  /// `getFunction`, with the trailing arguments of a variadic function packed.
+  ResolvedFunction handleMethodCallResolveOverloads(const std::string& name, const mast::Ref<mast::Type>& receiverType,
+                                                    const mast::List<mast::Ref<mast::Type>>& typeArguments,
+                                                    const std::vector<mast::Ref<mast::Expression>>& arguments);
+  /// The receiver itself when its class has the member, else the enclosing instance
+  /// ("@@outer" steps) whose class has it.
+  Handled<mast::Ref<mast::Expression>> getReceiverExpressionForMethod(const mast::Ref<mast::Expression>& receiver,
+                                                                      const std::string& member);
+  /// The callee of an unqualified call of an instance method: the member on `this` or
+  /// on the enclosing instance that has it, guarded against null.
+  Handled<mast::Ref<mast::Expression>> handleMethodCallReceiverExpression(const mast::Ref<mast::Function>& function,
+                                                                          const mast::location::CompactFileRange& range);
+  Handled<mast::List<mast::Ref<mast::Expression>>> handleArguments(
+      language::Context& ctx, const jast::List<jast::Ref<jast::Expression>>& arguments);
+
+  // Object creation, casts, class literals, conditionals (object_creation.cpp, casts.cpp).
+  Handled<mast::Ref<mast::Expression>> handleExpressionObjectCreationExpr(language::Context& ctx,
+                                                                          const jast::Ref<jast::ObjectCreationExpr>& e);
+  /// The innermost enclosing instance whose class is `outer` or a subclass of it:
+  /// `this`, or `this` and "@@outer" steps; a problem in a static context.
+  Handled<mast::Ref<mast::Expression>> enclosingInstanceOf(const mast::Ref<mast::TypeNamed>& outer);
+  Handled<mast::Ref<mast::Expression>> handleExpressionCast(language::Context& ctx, const jast::Ref<jast::CastExpr>& e);
+  /// C.class as the creation of Class with C's simple name, dotted name and simple name.
+  Handled<mast::Ref<mast::Expression>> handleExpressionClass(language::Context& ctx, const jast::Ref<jast::ClassExpr>& e);
+  /// "==" or "!=" of two java/lang/Class values as the comparison of their names;
+  /// none for other comparisons.
+  Handled<mast::Ref<mast::Expression>> compareClassNames(const mast::Ref<mast::ExpressionBinary>& comparison);
+  Handled<mast::Ref<mast::Expression>> handleExpressionConditional(language::Context& ctx,
+                                                                   const jast::Ref<jast::ConditionalExpr>& e);
+  /// The label of a case over an enum: the constant's value.
+  Handled<mast::Ref<mast::Expression>> desugarEnumLabel(language::Context& ctx, const jast::Ref<jast::Expression>& label,
+                                                        const mast::Ref<mast::TypeEnum>& enumType);
+  Handled<mast::Ref<mast::Expression>> handleExpressionWithParent(language::Context& ctx,
+                                                                  const jast::Ref<jast::Expression>& expression,
+                                                                  const mast::Ref<mast::Type>& target);
+
+  // Strings (strings.cpp).
+  /// The value as a string: a primitive string, or a String object where the library
+  /// converts it.
+  Handled<mast::Ref<mast::Expression>> convertToString(const mast::Ref<mast::Expression>& value);
+  bool isDirectlyConcatenable(const mast::Ref<mast::Expression>& value);
+  Handled<mast::Ref<mast::Expression>> boxLeftPrimitiveString(const mast::Ref<mast::Expression>& x,
+                                                              const mast::Ref<mast::Expression>& y);
+  /// The "equals" call of two strings; none when the left one is no string.
+  Handled<mast::Ref<mast::Expression>> equalStrings(const mast::Ref<mast::Expression>& x,
+                                                    const mast::Ref<mast::Expression>& y);
+
+  // Overload resolution (overloads.cpp).
+  /// The first candidate that takes the arguments as they are, else the most specific
+  /// applicable one of the first of Java's phases that has any (no boxing, boxing,
+  /// variadic); no function when none applies. Sorts `candidates` for the ambiguity
+  /// report.
+  ResolvedFunction matchOverloadingFunction(std::vector<mast::Ref<mast::Function>>& candidates,
+                                            const mast::Ref<mast::Type>& receiver,
+                                            const mast::List<mast::Ref<mast::Type>>& typeArguments,
+                                            const std::vector<mast::Ref<mast::Expression>>& arguments);
+  struct Applicability {
+    bool isApplicable = false;
+    bool allTypesAreEqual = false;
+    /// An argument is boxed or unboxed for it (Java's second phase).
+    bool needsBoxing = false;
+    std::vector<mast::Ref<mast::Type>> callTypeArguments;
+    /// A copy of the arguments with the converted ones replaced; empty when none changed.
+    std::vector<mast::Ref<mast::Expression>> argumentsConverted;
+    Error Err;
+  };
+  Applicability checkFunctionApplicability(const mast::Ref<mast::Function>& f, const mast::Ref<mast::Type>& receiver,
+                                           const mast::List<mast::Ref<mast::Type>>& typeArguments,
+                                           const std::vector<mast::Ref<mast::Expression>>& arguments);
+  struct ParameterTypes {
+    std::vector<mast::Ref<mast::Type>> callTypeArguments;
+    std::vector<mast::Ref<mast::Type>> parameterTypesResolved;
+    std::vector<mast::Ref<mast::Type>> parameterTypesResolvedWithPointers;
+    Error Err;
+  };
+  /// The candidate's call type arguments (receiver instance's, explicit ones, then
+  /// java/lang/Object) and its parameter types with them bound.
+  ParameterTypes resolveTypeGenericMethodParametersAndArguments(const mast::Ref<mast::Function>& f,
+                                                                const mast::Ref<mast::Type>& receiver,
+                                                                const mast::List<mast::Ref<mast::Type>>& typeArguments);
+  /// `result` negative when a is the more specific, positive when b is; `success`
+  /// false when they are incomparable.
+  struct Specificity {
+    bool success = false;
+    int result = 0;
+    Error Err;
+  };
+  Specificity compareFunctionSpecificity(const mast::Ref<mast::Function>& a, const mast::Ref<mast::Function>& b);
+  Specificity compareTypeSpecificity(const mast::Ref<mast::Type>& a, const mast::Ref<mast::Type>& b);
+  /// The arguments with the variadic zone packed into one array.
+  Handled<std::vector<mast::Ref<mast::Expression>>> boxArgumentsForVariadic(
+      const mast::Ref<mast::Function>& f, const std::vector<mast::Ref<mast::Expression>>& arguments);
+  /// The creator of the class (class path, "//", simple name) that the arguments call.
+  ResolvedFunction getConstructor(const std::string& classPath, const mast::List<mast::Ref<mast::Type>>& typeArguments,
+                                  const std::vector<mast::Ref<mast::Expression>>& arguments);
 
   // The statement frame and simple statements (statements.cpp, loops.cpp).
   /// The statement frame's block: the statements in a fresh scope level.
@@ -517,6 +633,10 @@ class Transpiler {
   Handled<mast::Ref<mast::Expression>> handleStatementExpressionAssign(language::Context& ctx,
                                                                        const jast::Ref<jast::AssignExpr>& assign);
   Handled<mast::Ref<mast::Statement>> handleStatementFor(language::Context& ctx, const jast::Ref<jast::ForStmt>& stmt);
+  Handled<mast::Ref<mast::Statement>> handleStatementAssert(language::Context& ctx,
+                                                            const jast::Ref<jast::AssertStmt>& stmt);
+  Handled<mast::Ref<mast::Statement>> handleExplicitConstructorCall(
+      language::Context& ctx, const jast::Ref<jast::ExplicitConstructorInvocationStmt>& stmt);
   /// The condition of an if, while, do or for: a Boolean object is unboxed.
   mast::Ref<mast::Expression> handleCondition(language::Context& ctx, const jast::Ref<jast::Expression>& condition);
   Handled<mast::Ref<mast::Statement>> handleStatementReturn(language::Context& ctx,
@@ -675,6 +795,12 @@ Handled<std::string> handleLiteralDouble(const std::string& text);
 /// Whether evaluating the expression can change something: a call, an assignment,
 /// an increment or decrement, an allocation anywhere in it.
 bool hasSideEffects(const mast::Ref<mast::Expression>& expression);
+
+/// A call's argument list as the model keeps it: none when empty.
+inline mast::List<mast::Ref<mast::Expression>> argumentList(std::vector<mast::Ref<mast::Expression>> arguments) {
+  if (arguments.empty()) return std::nullopt;
+  return arguments;
+}
 
 /// Conversion modes of `insertTypeCastsConversionAndPromotion`.
 inline constexpr unsigned javaConversionAndPromotionWideningPrimitiveConversion = 1;

@@ -21,9 +21,10 @@ constexpr int kClassesPerPackage = 50;
 // src/main/java/com/acme/p<N>/C<M>.java with src/test/java/.../C<M>Test.java beside
 // it, every tenth test generated instead; made once, removed at exit.
 const std::string& Project() {
-  static const std::string root = [] {
+  // Never destroyed, so that the removal at exit still knows the directory.
+  static const std::string* root = [] {
     std::string dir = "/tmp/kvx-test-files-bench-XXXXXX";
-    if (::mkdtemp(dir.data()) == nullptr) return std::string();
+    if (::mkdtemp(dir.data()) == nullptr) return new std::string();
     for (int p = 0; p < kPackages; ++p) {
       std::string package = "com/acme/p" + std::to_string(p) + "/";
       std::string main = dir + "/src/main/java/" + package, test = dir + "/src/test/java/" + package;
@@ -37,9 +38,9 @@ const std::string& Project() {
       }
     }
     std::atexit([] { (void)osutils::RemoveAll(Project()); });
-    return dir;
+    return new std::string(dir);
   }();
-  return root;
+  return *root;
 }
 
 model::AnalyzeContext Context() {
