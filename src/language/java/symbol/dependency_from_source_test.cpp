@@ -68,11 +68,15 @@ TEST(GenerateStubs, TypesAreStubbedAndFilesDirectlyInTheSourceCopiedAsSkeletons)
   EXPECT_EQ(library.Stub("Single.java"),
             WithHeader("public class Single {\n\tpublic int one() {\n\t\tKelvatrix.unsupported();\n\t\treturn 0;\n\t}\n}\n"));
 
-  // Helpers.java declares Util and an enum: a skeleton beside Util's own stub. The
-  // annotation type and the record are no skeletons, and nothing below the top is.
+  // Helpers.java declares Util and an enum: a skeleton beside their own stubs, the enum's
+  // constants in byte order. The file of the annotation type and the record give no
+  // skeleton, and nothing below the top does.
   EXPECT_EQ(library.Stub("Helpers.java"), WithHeader("class Util {}\n\nenum Mode {\n\tSLOW,\n\tFAST;\n}\n"));
+  EXPECT_EQ(library.Stub("Mode.java"),
+            WithHeader("enum Mode {\n\tFAST,\n\tSLOW;\n\n\tpublic void run() {\n\t\tKelvatrix.unsupported();\n\t}\n}\n"));
   EXPECT_TRUE(library.Exists(library.Stubs() + "Util.java"));
-  EXPECT_FALSE(library.Exists(library.Stubs() + "Marker.java"));
+  EXPECT_TRUE(library.Exists(library.Stubs() + "Marker.java"));
+  EXPECT_FALSE(library.Exists(library.Stubs() + "Annotations.java"));
   EXPECT_FALSE(library.Exists(library.Stubs() + "Point.java"));
   EXPECT_TRUE(library.Exists(library.Stubs() + "org/ex/Left.java"));
   EXPECT_FALSE(library.Exists(library.Stubs() + "org/ex/Pair.java"));
@@ -114,7 +118,7 @@ TEST(GenerateStubs, ADestinationThatCannotBeAskedAboutIsTheError) {
   // Without stubs, the skeletons meet it.
   r = generateStubsWithDependencies(library.Cache(), {}, library.Source(), library.Stubs(), MissingLibrary());
   ASSERT_NE(r.Err, nullptr);
-  EXPECT_NE(r.Err->Text().find(library.Stubs() + "Helpers.java: not a directory"), std::string::npos) << r.Err->Text();
+  EXPECT_NE(r.Err->Text().find(library.Stubs() + "Annotations.java: not a directory"), std::string::npos) << r.Err->Text();
 }
 
 TEST(CopyPath, FilesTreesWithTheirLinksAndNothingElse) {

@@ -1,13 +1,8 @@
 #include "language/java/symbol/load_dependencies.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <exception>
 
 #include "cache/cache_path.h"
-#include "executil/os_error.h"
 #include "language/java/build/fetch_dependencies.h"
 #include "language/java/symbol/dependency_from_source.h"
 #include "log/log.h"
@@ -17,28 +12,11 @@
 #include "model/errors/panic.h"
 #include "model/language/language.h"
 #include "osutils/files.h"
+#include "osutils/temporary_directory.h"
 
 namespace kelvatrix::language::java::symbol {
 
-namespace {
-
 using model::ast::DependencyPtr;
-
-struct TemporaryDirectoryResult {
-  std::string Path;
-  Error Err;
-};
-
-TemporaryDirectoryResult MakeTemporaryDirectory(const std::string& prefix) {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = osutils::JoinPath(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", prefix + "XXXXXX");
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    return {"", NewInternalError(executil::NewOsError("mkdir", pattern, errno))};
-  }
-  return {pattern, nullptr};
-}
-
-}  // namespace
 
 std::string dependencyShortName(const build::Artifact& artifact) {
   std::string name = osutils::BaseName(cache::CleanPath(artifact.SourcePath()));
@@ -52,10 +30,11 @@ LoadDependencyResult loadDependencyFromSource(const std::string& cachePath, cons
   log::Infof("Transpile dependency %s:%s", artifact.Name(), artifact.Version());
   DependencyPtr dependency = model::ast::NewDependency(artifact.Name(), artifact.Version(), model::language::LanguageJava);
   std::string shortName = dependencyShortName(artifact);
-  TemporaryDirectoryResult tmpDir = MakeTemporaryDirectory("loadDependencyFromSource-" + shortName + "-");
+  osutils::TemporaryDirectoryResult tmpDir =
+      osutils::MakeTemporaryDirectory("", "loadDependencyFromSource-" + shortName + "-");
   if (tmpDir.Err) return {nullptr, {}, tmpDir.Err};
 
-  LoadDependencyResult result = [&]() -> LoadDependencyResult {
+  auto translate = [&]() -> LoadDependencyResult {
     osutils::AbsolutePathResult dependencyPath = osutils::AbsolutePath(osutils::JoinPath(cachePath, artifact.SourcePath()));
     if (dependencyPath.Err) return {nullptr, {}, NewInternalError(dependencyPath.Err)};
     if (osutils::KindOfFile(dependencyPath.Path).Kind != osutils::FileKind::Directory) {
@@ -73,7 +52,15 @@ LoadDependencyResult loadDependencyFromSource(const std::string& cachePath, cons
     if (symbols.Err) return {nullptr, std::move(problems), symbols.Err};
     dependency->SetPackages(std::move(symbols.Packages));
     return {dependency, std::move(problems), nullptr};
-  }();
+  };
+  LoadDependencyResult result;
+  try {
+    result = translate();
+  } catch (...) {
+    // The directory goes also when the translation crashes; the crash passes on.
+    (void)osutils::RemoveAll(tmpDir.Path);
+    throw;
+  }
 
   if (Error err = osutils::RemoveAll(tmpDir.Path)) {
     Error removal = NewInternalError(err, tmpDir.Path);

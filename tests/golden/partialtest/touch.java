@@ -1,0 +1,7 @@
+package com.acme;
+
+public class PartialTest {
+	public static void main(java.lang.String[] args) {
+		com.acme.Values.touch();
+	}
+}
