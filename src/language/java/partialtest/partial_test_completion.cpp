@@ -1,4 +1,4 @@
-#include "language/java/partialtest/complete_partial_test.h"
+#include "language/java/partialtest/partial_test_completion.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -81,7 +81,7 @@ Error runDriver(const model::Workspace& workspace, m::Scope& scope, model::Analy
   const std::string driverFilePath = osutils::JoinPath(offsetPath, subPath + std::string(PartialTestClassName) + ".java");
   const std::string filePath = osutils::JoinPath(offsetPath, file.Path);
   // A file path that climbs out of the project has no place in its copy.
-  if (!osutils::IsBelow(filePath, buildPath)) return NewInternalError(ErrMalformedData, file.Path);
+  if (!osutils::IsBelow(filePath, osutils::JoinPath(buildPath, ""))) return NewInternalError(ErrMalformedData, file.Path);
   if (Error err = osutils::WriteFileAtomically(driverFilePath, source, 0600)) return NewInternalError(err, driverFilePath);
   log::Debugf("Partial test driver file %q with data: %s", driverFilePath, source);
 
