@@ -1,6 +1,7 @@
 #include "language/java/partialtest/partial_test_completion.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "encoding/raw_message.h"
 #include "language/java/build/dependency_jars.h"
@@ -165,6 +166,27 @@ TEST(CompletePartialTest, RunsEndInAnExceptionOrFail) {
       {"a private field", ValuesTest("locked", {}, {}, ClassRef("com/acme/Locked")), "<none>", "<none>",
        "internal partial test execution error"},
   });
+}
+
+// The copy of the project keeps its links as links: one to the root and a loop are
+// neither followed nor copied from elsewhere.
+TEST(CompletePartialTest, TheProjectsLinksStayLinksInItsCopy) {
+  build::SetJavaJARPath(kvxJavaJarPath());
+  osutils::testing::TemporaryDirectory dir;
+  const std::string data = dir / "project";
+  ASSERT_EQ(osutils::testing::CopyTree(PartialFixture(), data), nullptr);
+  ASSERT_EQ(::symlink("/", (data + "/root").c_str()), 0);
+  ASSERT_EQ(::symlink(".", (data + "/com/acme/loop").c_str()), 0);
+  model::AnalyzeContext context;
+  context.Workspace = std::make_shared<model::Workspace>(
+      model::NewWorkspaceForDataPath("/nonexistent-cache", data).ForLanguage("java"));
+  context.Workspace->BuildPath = dir / "builds";
+  ASSERT_EQ(osutils::MakeDirectories(context.Workspace->BuildPath, 0700), nullptr);
+  auto test = ValuesTest("twice", {Var("x", m::TypeInteger32)}, {Int(-4)}, m::TypeInteger32);
+  auto completed = CompletePartialTest(&context, test);
+  ASSERT_EQ(completed.Err, nullptr) << completed.Err->Text();
+  EXPECT_EQ(ReturnText(*test), "-8");
+  EXPECT_TRUE(Entries(context.Workspace->BuildPath).empty());
 }
 
 TEST(CompletePartialTest, AProjectThatIsGoneCannotBeFound) {
