@@ -5,7 +5,6 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 
 #include <cstdlib>
 #include <string>
@@ -14,6 +13,7 @@
 #include "model/ast/dependency.h"
 #include "model/ast/dependency_reference.h"
 #include "model/language/language.h"
+#include "language/java/symbol/bench_corpus_support.h"
 #include "osutils/files.h"
 #include "testsupport/source_dir.h"
 
@@ -65,19 +65,10 @@ const Corpus& CommonsLang3() {
       return c;
     }
     c.dependencies = {loaded.Dependency};
-    (void)osutils::Walk(c.sources, [&](const std::string& path, bool isDir, const kelvatrix::Error& e) {
-      if (!e && !isDir && path.ends_with(".java")) ++c.files;
-      return kelvatrix::Error();
-    });
+    c.files = testing::CountJavaFiles(c.sources);
     return c;
   }();
   return corpus;
-}
-
-double PeakMegabytes(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // Stubbing and translating the stubs, as the first run over a project with this
@@ -114,7 +105,7 @@ void BM_StubAndTranslateCommonsLang3(benchmark::State& state) {
   state.counters["files"] = corpus.files;
   state.counters["packages"] = static_cast<double>(packages);
   state.counters["problems"] = static_cast<double>(problems);
-  state.counters["peak_MB"] = PeakMegabytes(RUSAGE_SELF);
+  state.counters["peak_MB"] = testing::PeakMegabytes(RUSAGE_SELF);
 }
 
 // javac's parse and attribution of the same sources, as the measure to compare with.
@@ -135,7 +126,7 @@ void BM_JavacAttributesCommonsLang3(benchmark::State& state) {
     }
   }
   state.counters["files"] = corpus.files;
-  state.counters["peak_MB"] = PeakMegabytes(RUSAGE_CHILDREN);
+  state.counters["peak_MB"] = testing::PeakMegabytes(RUSAGE_CHILDREN);
 }
 
 BENCHMARK(BM_StubAndTranslateCommonsLang3)->Unit(benchmark::kMillisecond)->Iterations(3);
