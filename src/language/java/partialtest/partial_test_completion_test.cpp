@@ -124,7 +124,9 @@ void RunDrivers(const std::vector<RunCase>& cases) {
     PartialTestDriver driver = generatePartialTest(workspace, scope, *c.test);
     ASSERT_EQ(driver.Err, nullptr) << c.name << ": " << driver.Err->Text();
     Error err = executePartialTest(workspace, scope, *c.test, {}, driver.Source);
-    if (driver.ScopeExit) EXPECT_EQ(driver.ScopeExit(), nullptr) << c.name;
+    if (driver.ScopeExit) {
+      EXPECT_EQ(driver.ScopeExit(), nullptr) << c.name;
+    }
     if (!c.err.empty()) {
       ASSERT_NE(err, nullptr) << c.name;
       EXPECT_NE(err->Text().find(c.err), std::string::npos) << c.name << ": " << err->Text();
@@ -187,6 +189,37 @@ TEST(CompletePartialTest, TheProjectsLinksStayLinksInItsCopy) {
   ASSERT_EQ(completed.Err, nullptr) << completed.Err->Text();
   EXPECT_EQ(ReturnText(*test), "-8");
   EXPECT_TRUE(Entries(context.Workspace->BuildPath).empty());
+}
+
+TEST(CompletePartialTest, ADriverThatDoesNotCompileFailsWithJavacsOutput) {
+  build::SetJavaJARPath(kvxJavaJarPath());
+  osutils::testing::TemporaryDirectory builds;
+  model::Workspace workspace =
+      model::NewWorkspaceForDataPath("/nonexistent-cache", PartialFixture()).ForLanguage("java");
+  workspace.BuildPath = builds.Path();
+  auto test = ValuesTest("touch", {}, {}, nullptr);
+  m::Scope scope = m::Scope::NewScopeWithOverloadedFunctions();
+  Error err = executePartialTest(workspace, scope, *test, {}, "package com.acme;\nclass PartialTest { broken }\n");
+  ASSERT_NE(err, nullptr);
+  EXPECT_TRUE(ContainsError(err, ErrInternalPartialTestExecutionFailure)) << err->Text();
+  EXPECT_NE(err->Text().find("PartialTest.java:2: error"), std::string::npos) << err->Text();
+  EXPECT_TRUE(Entries(builds.Path()).empty());
+}
+
+// A crash mid-run (here a setting of the wrong type) is "recovered panic", and the
+// build directory still goes.
+TEST(CompletePartialTest, ACrashIsARecoveredPanic) {
+  build::SetJavaJARPath(kvxJavaJarPath());
+  osutils::testing::TemporaryDirectory builds;
+  model::AnalyzeContext context;
+  context.Workspace = std::make_shared<model::Workspace>(
+      model::NewWorkspaceForDataPath("/nonexistent-cache", PartialFixture()).ForLanguage("java"));
+  context.Workspace->BuildPath = builds.Path();
+  context.Workspace->Project->Configuration->Set("Code.SourceCharsetArgument", reflect::Any(std::uint64_t{8}));
+  auto completed = CompletePartialTest(&context, ValuesTest("touch", {}, {}, nullptr));
+  ASSERT_NE(completed.Err, nullptr);
+  EXPECT_TRUE(ContainsError(completed.Err, ErrRecoverPanic)) << completed.Err->Text();
+  EXPECT_TRUE(Entries(builds.Path()).empty());
 }
 
 TEST(CompletePartialTest, AProjectThatIsGoneCannotBeFound) {
