@@ -370,7 +370,10 @@ TEST_F(RunTest, ChildStartsClean) {
   pthread_sigmask(SIG_BLOCK, &block, &old);
   Command cmd;
   cmd.Cmd = {"sh", "-c",
-             "ls -m /proc/$$/fd; grep -E '^Sig(Blk|Ign)' /proc/$$/status; "
+             // The shell blocks signals while it starts a command, so its status
+             // is read by a builtin, never by a child racing that window.
+             "ls -m /proc/$$/fd; "
+             "while IFS= read -r l; do case $l in SigBlk*|SigIgn*) echo \"$l\";; esac; done </proc/$$/status; "
              "cut -d' ' -f1,5 /proc/$$/stat"};
   cmd.Capture = true;
   RunResult r = executil::Run(cmd);
