@@ -34,6 +34,16 @@ int ThreadCount() {
   return n;
 }
 
+// A joined thread can linger in /proc for a moment after join returns.
+int ThreadCountSettled(int want) {
+  int n = ThreadCount();
+  for (int i = 0; i < 200 && n != want; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    n = ThreadCount();
+  }
+  return n;
+}
+
 // Runs `sleep 30` under `ctx` (absent: the default limit), which must end it within
 // `limit`.
 RunResult RunLongSleep(const task::Context& ctx, Clock::duration limit) {
@@ -424,12 +434,12 @@ TEST_F(RunTest, NoThreadLeftBehind) {
   timed.Cmd = {"true"};
   timed.Timeout = 10s;
   EXPECT_EQ(executil::Run(timed).Err, nullptr);
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCountSettled(before), before);
   Command killed;
   killed.Cmd = {"sleep", "30"};
   killed.Timeout = 100ms;
   EXPECT_TRUE(ContainsError(executil::Run(killed).Err, ErrExecTimeout));
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCountSettled(before), before);
 }
 
 TEST_F(RunTest, ConcurrentRuns) {
