@@ -191,6 +191,26 @@ TEST(CompletePartialTest, TheProjectsLinksStayLinksInItsCopy) {
   EXPECT_TRUE(Entries(context.Workspace->BuildPath).empty());
 }
 
+// A tested file's directory that the copy keeps as a link to elsewhere gets no
+// driver: it would land outside the copy.
+TEST(CompletePartialTest, NoDriverIsWrittenThroughALinkedDirectory) {
+  osutils::testing::TemporaryDirectory dir;
+  const std::string elsewhere = dir / "elsewhere";
+  ASSERT_EQ(osutils::testing::CopyTree(PartialFixture() + "/com/acme", elsewhere), nullptr);
+  ASSERT_EQ(osutils::MakeDirectories(dir / "project/com", 0700), nullptr);
+  ASSERT_EQ(::symlink(elsewhere.c_str(), (dir / "project/com/acme").c_str()), 0);
+  model::Workspace workspace =
+      model::NewWorkspaceForDataPath("/nonexistent-cache", dir / "project").ForLanguage("java");
+  workspace.BuildPath = dir / "builds";
+  ASSERT_EQ(osutils::MakeDirectories(workspace.BuildPath, 0700), nullptr);
+  auto test = ValuesTest("touch", {}, {}, nullptr);
+  m::Scope scope = m::Scope::NewScopeWithOverloadedFunctions();
+  Error err = executePartialTest(workspace, scope, *test, {}, "package com.acme;\nclass PartialTest {}\n");
+  EXPECT_TRUE(ContainsError(err, ErrMalformedData)) << (err ? err->Text() : "no error");
+  EXPECT_EQ(Entries(elsewhere), std::vector<std::string>{"Values.java"});
+  EXPECT_TRUE(Entries(workspace.BuildPath).empty());
+}
+
 TEST(CompletePartialTest, ADriverThatDoesNotCompileFailsWithJavacsOutput) {
   build::SetJavaJARPath(kvxJavaJarPath());
   osutils::testing::TemporaryDirectory builds;
