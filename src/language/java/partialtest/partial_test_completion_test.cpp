@@ -191,6 +191,31 @@ TEST(CompletePartialTest, TheProjectsLinksStayLinksInItsCopy) {
   EXPECT_TRUE(Entries(context.Workspace->BuildPath).empty());
 }
 
+// A file at the project's top, without package: the driver lies beside it in the
+// copy's top directory and runs as the class PartialTest.
+TEST(CompletePartialTest, AFileAtTheTopWithoutPackage) {
+  build::SetJavaJARPath(kvxJavaJarPath());
+  osutils::testing::TemporaryDirectory dir;
+  ASSERT_EQ(osutils::MakeDirectories(dir / "project", 0700), nullptr);
+  ASSERT_EQ(osutils::WriteFileAtomically(dir / "project/Top.java",
+                                         "public class Top {\n    public static int one() {\n        return 1;\n    }\n}\n",
+                                         0600),
+            nullptr);
+  model::AnalyzeContext context;
+  context.Workspace = std::make_shared<model::Workspace>(
+      model::NewWorkspaceForDataPath("/nonexistent-cache", dir / "project").ForLanguage("java"));
+  context.Workspace->BuildPath = dir / "builds";
+  ASSERT_EQ(osutils::MakeDirectories(context.Workspace->BuildPath, 0700), nullptr);
+  auto test = ValuesTest("one", {}, {}, m::TypeInteger32);
+  test->Symbol->Function->Name = m::MangledName("Top//one", m::ManglingHash("one"));
+  test->File->Path = "Top.java";
+  test->File->Package = "";
+  auto completed = CompletePartialTest(&context, test);
+  ASSERT_EQ(completed.Err, nullptr) << completed.Err->Text();
+  EXPECT_EQ(ReturnText(*test), "1");
+  EXPECT_TRUE(Entries(context.Workspace->BuildPath).empty());
+}
+
 // A tested file's directory that the copy keeps as a link to elsewhere gets no
 // driver: it would land outside the copy.
 TEST(CompletePartialTest, NoDriverIsWrittenThroughALinkedDirectory) {
