@@ -556,9 +556,6 @@ class Transpiler {
   /// The label of a case over an enum: the constant's value.
   Handled<mast::Ref<mast::Expression>> desugarEnumLabel(language::Context& ctx, const jast::Ref<jast::Expression>& label,
                                                         const mast::Ref<mast::TypeEnum>& enumType);
-  Handled<mast::Ref<mast::Expression>> handleExpressionWithParent(language::Context& ctx,
-                                                                  const jast::Ref<jast::Expression>& expression,
-                                                                  const mast::Ref<mast::Type>& target);
 
   // Strings (strings.cpp).
   /// The value as a string: a primitive string, or a String object where the library
