@@ -840,6 +840,9 @@ std::string resolveClassOrInterfaceTypeName(const jast::ClassOrInterfaceType& ty
 std::string describe(const jast::Node* node);
 /// An internal error around a named error with a Java node's description as data.
 Error nodeError(const Error& named, const jast::Node* node);
+/// A model type as error data: a declared type (class, interface, enum) as a reference
+/// to its name, since printing it prints all its members, for every problem again.
+reflect::Any typeData(const mast::Ref<mast::Type>& type);
 
 /// The two names of a constructor pair before mangling.
 std::string constructorName(const mast::TypeStruct& ts);
