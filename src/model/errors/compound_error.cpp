@@ -2,6 +2,7 @@
 
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
+#include "model/errors/problem.h"
 #include "pretty/pretty.h"
 #include "reflect/record.h"
 
@@ -72,8 +73,14 @@ bool ContainsError(const Error& err, const Error& search) {
   if (err == search) return true;
   if (StandardIs(err, search)) return true;
   // An internal error's text holds its data and stack, which no other error's text
-  // equals, and printing them is costly; its wrapped error is compared below.
-  if (!dynamic_cast<const InternalError*>(err.get()) && err->Text() == search->Text()) return true;
+  // equals, and printing them is costly; its wrapped error is compared below. A
+  // problem's text, as costly, starts with its severity in parentheses, so only a
+  // text that does too can equal it.
+  if (!dynamic_cast<const InternalError*>(err.get())) {
+    const std::string wanted = search->Text();
+    const bool problem = dynamic_cast<const Problem*>(err.get()) != nullptr;
+    if ((!problem || wanted.starts_with("(")) && err->Text() == wanted) return true;
+  }
   if (err->HasContains()) return err->Contains(search);
   return false;
 }

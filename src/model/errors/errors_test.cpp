@@ -5,6 +5,7 @@
 #include "model/errors/crash_text_test_support.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
+#include "model/errors/problem.h"
 #include "model/errors/stack_trace.h"
 
 namespace kelvatrix {
@@ -73,6 +74,23 @@ TEST(ContainsErrorTest, LooksThroughAllWrappers) {
   EXPECT_FALSE(ContainsError(target, nullptr));
   EXPECT_EQ(ConvertErrorsToError({})->Text(), "");
   EXPECT_EQ(ConvertErrorsToError({NewError("a"), NewError("b")})->Text(), "a\nb");
+}
+
+TEST(ContainsErrorTest, AProblemIsFoundByItsErrorAndByAnEqualProblem) {
+  auto target = NewError("target");
+  Error problem = NewProblemWithErrorSeverity(target, reflect::Any(std::string("data")));
+  EXPECT_TRUE(ContainsError(problem, target));
+  EXPECT_FALSE(ContainsError(problem, NewError("other")));
+  // Problems of a message compare by their whole text, severity included.
+  auto message = [](const std::string& text) {
+    auto p = std::make_shared<Problem>();
+    p->Message = text;
+    p->Severity = ProblemSeverityError;
+    return p;
+  };
+  EXPECT_TRUE(ContainsError(message("m"), message("m")));
+  EXPECT_FALSE(ContainsError(message("m"), message("n")));
+  EXPECT_TRUE(ContainsError(message("m"), NewError("m")));
 }
 
 TEST(InternalErrorTest, RecoverPanicOfText) {

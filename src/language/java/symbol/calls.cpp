@@ -228,7 +228,7 @@ Handled<Ref<mast::Expression>> Transpiler::getReceiverExpressionForMethod(const 
     auto outer = outerTypeOfInnerClass(resolved);
     if (!outer) {
       return {nullptr, problem(ErrUnknownFunction,
-                               reflect::Any(std::vector<reflect::Any>{reflect::Any(Ref<mast::Node>(resolved)),
+                               reflect::Any(std::vector<reflect::Any>{typeData(resolved),
                                                                       reflect::Any(member)}))};
     }
     auto up = MakeNode<mast::ExpressionSelect>(current, std::string(jast::OuterIdentifier));

@@ -8,6 +8,7 @@
 #include <map>
 #include <regex>
 
+#include "language/java/symbol/body_test_support.h"
 #include "language/java/symbol/java_lang_model_test_support.h"
 #include "language/java/symbol/translation_test_support.h"
 #include "model/ast/naming.h"
@@ -141,14 +142,6 @@ public class O {
             "block([declaration([r], [primitive(int, 32, false)], [1], ModifierVisibilityPublic), =(r, unsupported), return([r])])");
 }
 
-}  // namespace
-}  // namespace kelvatrix::language::java::symbol
-
-namespace kelvatrix::language::java::symbol {
-namespace {
-
-using namespace testing;  // NOLINT
-
 TEST(JavaCalls, ReceiversAndOuterInstances) {
   auto t = Translate({{"p/R.java", R"(package p;
 
@@ -208,14 +201,6 @@ public class R {
   EXPECT_EQ(t.Body("p/R", "plain"), "block([return([call(R(), [])])])");
   ExpectNoScopeLeak(t.run.Problems);
 }
-
-}  // namespace
-}  // namespace kelvatrix::language::java::symbol
-
-namespace kelvatrix::language::java::symbol {
-namespace {
-
-using namespace testing;  // NOLINT
 
 TEST(JavaCalls, CastsLiteralsConditionalsConcatenationAndAssertions) {
   auto t = Translate({{"p/Base.java", "package p;\n\npublic class Base {\n  Base(int x) {}\n}\n"},
@@ -298,14 +283,6 @@ public class K extends Base {
   ExpectNoScopeLeak(t.run.Problems);
 }
 
-}  // namespace
-}  // namespace kelvatrix::language::java::symbol
-
-namespace kelvatrix::language::java::symbol {
-namespace {
-
-using namespace testing;  // NOLINT
-
 TEST(JavaCalls, ClassNamesAndTypeArguments) {
   auto t = Translate({{"p/G.java", R"(package p;
 
@@ -334,6 +311,46 @@ class Box<T> {
   EXPECT_EQ(t.Body("p/G", "fromBox"), "block([return([call(select(ensure_not_nil(b), get()), [])])])");
   EXPECT_EQ(t.ReturnedCallTypeArguments("p/G", "fromBox"), "pointer(reference(java/lang/String))");
   EXPECT_EQ(t.run.Problems.size(), 0u) << ::testing::PrintToString(ProblemTexts(t.run.Problems));
+}
+
+TEST(JavaCalls, EnumReceiversAndCreationsThatJavaRefuses) {
+  auto t = Translate({{"p/E.java", R"(package p;
+
+public class E {
+  enum Color {
+    RED, GREEN;
+
+    int code() { return 7; }
+  }
+  static abstract class Shape {}
+  interface Named {}
+  static int colorCode() { return Color.RED.code(); }
+  static Object abstractOne() { Object o = null; o = new Shape(); return o; }
+  static Object interfaceOne() { Object o = null; o = new Named(); return o; }
+}
+)"}});
+  // A method of an enum constant is called on its companion object.
+  EXPECT_EQ(t.Body("p/E", "colorCode"),
+            "block([return([call(select(ensure_not_nil(call(@@box(Color), [&(composite(reference(p/E//Color), [\"RED\"]))])), "
+            "code()), [])])])");
+  EXPECT_TRUE(t.Reported("(error) Internal error: cannot instantiate an abstract class:\n\"ClassOrInterfaceType at 12:58\""));
+  EXPECT_TRUE(t.Reported("(error) Internal error: cannot instantiate an interface:\n\"ClassOrInterfaceType at 13:59\""));
+  EXPECT_EQ(t.Body("p/E", "abstractOne"),
+            "block([declaration([o], [pointer(reference(java/lang/Object))], [nil], ModifierVisibilityPublic), unsupported, "
+            "return([o])])");
+}
+
+TEST(JavaCalls, EnumLabelsAreTheirConstants) {
+  BodyFixture f;
+  auto color = mast::MakeNode<mast::TypeEnum>();
+  color->Name = "p/Color";
+  auto label = jast::MakeNode<jast::NameExpr>();
+  label->Name = jast::MakeNode<jast::SimpleName>("RED");
+  auto constant = f.t->desugarEnumLabel(*f.ctx, label, color);
+  ASSERT_EQ(constant.Err, nullptr);
+  EXPECT_EQ(constant.Node->String(), "composite(pointer(reference(p/Color)), [\"RED\"])");
+  auto qualified = jast::MakeNode<jast::FieldAccessExpr>();
+  EXPECT_TRUE(ContainsError(f.t->desugarEnumLabel(*f.ctx, qualified, color).Err, ErrUnsupportedASTNode));
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 // Casts (with `(Super) this` as the select of the superclass part), class literals as
-// creations of Class, conditional expressions, enum labels, and expressions
-// translated against a known target type.
+// creations of Class, conditional expressions and enum labels.
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
@@ -109,15 +108,14 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionConditional(language:
     auto boxed = resolveTypeClass(condition, "java/lang/Boolean");
     if (boxed.Err) return {nullptr, boxed.Err};
     if (!boxed.Node) {
-      return {nullptr, NewProblemWithErrorSeverity(NewInternalError(ErrNotABooleanType, reflect::Any(condition->String())))};
+      return {nullptr, NewProblemWithErrorSeverity(ErrNotABooleanType, reflect::Any(condition->String()))};
     }
   }
   auto branch = [&](const jast::Ref<jast::Expression>& java) -> Handled<Ref<mast::Expression>> {
     auto translated = handleExpression(ctx, java).Node;
     if (Error err = mast::VerifyCallForExpression(Scope(), translated)) {
       if (ContainsError(err, ErrIncorrectAmountOfReturnArguments)) {
-        return {nullptr, NewProblemWithErrorSeverity(
-                             NewInternalError(ErrExpressionCantBeVoidMethod, reflect::Any(translated->String())))};
+        return {nullptr, NewProblemWithErrorSeverity(ErrExpressionCantBeVoidMethod, reflect::Any(translated->String()))};
       }
       return {nullptr, err};
     }
@@ -141,14 +139,6 @@ Handled<Ref<mast::Expression>> Transpiler::desugarEnumLabel(language::Context& c
   return {MakeNode<mast::LiteralComposite>(MakeNode<mast::TypePointer>(MakeNode<mast::TypeReference>(enumType->Name)),
                                            std::vector<Ref<mast::Expression>>{constant}),
           nullptr};
-}
-
-Handled<Ref<mast::Expression>> Transpiler::handleExpressionWithParent(language::Context&,
-                                                                      const jast::Ref<jast::Expression>& expression,
-                                                                      const Ref<mast::Type>&) {
-  // Only a lambda is translated against its target type; lambdas come with the
-  // closures, so every expression is refused until then.
-  return {nullptr, nodeError(ErrUnsupportedASTNode, expression.raw())};
 }
 
 }  // namespace kelvatrix::language::java::symbol

@@ -1,7 +1,7 @@
 #pragma once
 // A small model java/lang for tests that run translated code while no standard
-// library is built: Object, Number, Throwable, Error and AssertionError translated
-// from Java source; the wrappers (field "value", the boxing constructor, a static
+// library is built: Object, Number, Enum, Throwable, Error and AssertionError
+// translated from Java source; the wrappers (field "value", the boxing constructor, a static
 // toString), String (the primitive string in "value", internalConcat and
 // internalToString for String, the integral wrappers, Character and Boolean, a null
 // argument as "null") and Class (three names, getName) built by hand.
@@ -178,6 +178,10 @@ inline mast::DependencyPtr ModelJavaLang() {
     Project project({{"java/lang/Number.java", "package java.lang;\n\npublic abstract class Number {\n}\n"},
                      {"java/lang/Throwable.java", "package java.lang;\n\npublic class Throwable {\n}\n"},
                      {"java/lang/Error.java", "package java.lang;\n\npublic class Error extends Throwable {\n}\n"},
+                     {"java/lang/Enum.java",
+                      "package java.lang;\n\npublic abstract class Enum<E extends Enum<E>> {\n"
+                      "  private final string name;\n  private final int ordinal;\n\n"
+                      "  protected Enum(string name, int ordinal) {\n    this.name = name;\n    this.ordinal = ordinal;\n  }\n}\n"},
                      {"java/lang/AssertionError.java",
                       "package java.lang;\n\npublic class AssertionError extends Error {\n"
                       "  public AssertionError() {}\n  public AssertionError(Object detailMessage) {}\n}\n"}});

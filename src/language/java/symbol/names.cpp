@@ -105,14 +105,14 @@ Handled<Ref<mast::Expression>> Transpiler::resolveThisWithName(language::Context
       return {nullptr, NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(cls)))};
     }
     auto outer = cls->Field(Scope(), jast::OuterIdentifier);
-    if (!outer) return {nullptr, NewInternalError(ErrUnknownField, reflect::Any(Ref<mast::Node>(cls)))};
+    if (!outer) return {nullptr, NewInternalError(ErrUnknownField, typeData(cls))};
     expression = MakeNode<mast::ExpressionSelect>(expression, std::string(jast::OuterIdentifier));
     auto [next, nerr] = resolvedOf(outer->Type);
     if (nerr) return {nullptr, nerr};
     current = next;
     if (current == type) return {expression, nullptr};
   }
-  return {nullptr, NewInternalError(ErrNotAnEnclosingType, reflect::Any(Ref<mast::Node>(type)))};
+  return {nullptr, NewInternalError(ErrNotAnEnclosingType, typeData(type))};
 }
 
 Handled<Ref<mast::Expression>> Transpiler::handleExpressionSuper(language::Context& ctx,

@@ -80,7 +80,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionObjectCreationExpr(
     if (auto ts = mast::As<mast::TypeStruct>(resolved); ts && ts->Modifier.Has(mast::ModifierAbstract)) {
       const auto& which = ts->Modifier.Has(mast::ModifierInterface) ? ErrObjectCreationOnInterface
                                                                      : ErrObjectCreationOnAbstractStruct;
-      return {nullptr, NewProblemWithErrorSeverity(NewInternalError(which, reflect::Any(describe(e->Type.get()))))};
+      return {nullptr, NewProblemWithErrorSeverity(which, reflect::Any(describe(e->Type.get())))};
     }
     if (!resolved || mast::As<mast::TypeUnsupported>(resolved)) return {unsupportedAt(range), nullptr};
     if (Error err = handleMethodCallTypeArguments(ctx, call, e->TypeArguments, written)) return {nullptr, err};

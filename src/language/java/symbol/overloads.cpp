@@ -34,7 +34,7 @@ reflect::Any callData(const Ref<mast::Type>& receiver, const std::string& name,
   std::vector<Ref<mast::Node>> argumentNodes(arguments.begin(), arguments.end());
   std::vector<Ref<mast::Node>> typeNodes;
   if (typeArguments) typeNodes.assign(typeArguments->begin(), typeArguments->end());
-  return reflect::Any(std::vector<reflect::Any>{reflect::Any(Ref<mast::Node>(receiver)), reflect::Any(name),
+  return reflect::Any(std::vector<reflect::Any>{typeData(receiver), reflect::Any(name),
                                                 reflect::Any(typeNodes), reflect::Any(argumentNodes)});
 }
 

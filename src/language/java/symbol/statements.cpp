@@ -185,7 +185,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementAssert(language::Contex
   if (err) return {nullptr, err};
   auto primitive = mast::As<mast::TypePrimitive>(type);
   if (!primitive || primitive->Kind != "bool") {
-    return {nullptr, NewProblemWithErrorSeverity(NewInternalError(ErrNotABooleanType, reflect::Any(condition->String())))};
+    return {nullptr, NewProblemWithErrorSeverity(ErrNotABooleanType, reflect::Any(condition->String()))};
   }
   std::vector<Ref<mast::Expression>> arguments;
   if (stmt->Message) arguments.push_back(handleExpression(ctx, stmt->Message).Node);

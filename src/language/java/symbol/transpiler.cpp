@@ -21,6 +21,13 @@ Error nodeError(const Error& named, const jast::Node* node) {
   return NewInternalError(named, reflect::Any(describe(node)));
 }
 
+reflect::Any typeData(const mast::Ref<mast::Type>& type) {
+  if (mast::As<mast::TypeNamed>(type) && !mast::As<mast::TypeReference>(type)) {
+    return reflect::Any(mast::Ref<mast::Node>(mast::MakeNode<mast::TypeReference>(type->TypeName())));
+  }
+  return reflect::Any(mast::Ref<mast::Node>(type));
+}
+
 Handled<mast::Ref<mast::StatementBlock>> Transpiler::handleBlock(language::Context& ctx,
                                                                   const jast::Ref<jast::BlockStmt>& block) {
   if (!block) return {};

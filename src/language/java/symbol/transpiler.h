@@ -556,9 +556,6 @@ class Transpiler {
   /// The label of a case over an enum: the constant's value.
   Handled<mast::Ref<mast::Expression>> desugarEnumLabel(language::Context& ctx, const jast::Ref<jast::Expression>& label,
                                                         const mast::Ref<mast::TypeEnum>& enumType);
-  Handled<mast::Ref<mast::Expression>> handleExpressionWithParent(language::Context& ctx,
-                                                                  const jast::Ref<jast::Expression>& expression,
-                                                                  const mast::Ref<mast::Type>& target);
 
   // Strings (strings.cpp).
   /// The value as a string: a primitive string, or a String object where the library
@@ -843,6 +840,9 @@ std::string resolveClassOrInterfaceTypeName(const jast::ClassOrInterfaceType& ty
 std::string describe(const jast::Node* node);
 /// An internal error around a named error with a Java node's description as data.
 Error nodeError(const Error& named, const jast::Node* node);
+/// A model type as error data: a declared type (class, interface, enum) as a reference
+/// to its name, since printing it prints all its members, for every problem again.
+reflect::Any typeData(const mast::Ref<mast::Type>& type);
 
 /// The two names of a constructor pair before mangling.
 std::string constructorName(const mast::TypeStruct& ts);
