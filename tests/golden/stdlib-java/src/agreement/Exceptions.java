@@ -9,7 +9,8 @@ public class Exceptions {
     }
 
     public static String message(String text) {
-        return new IllegalStateException(text).getMessage();
+        IllegalStateException e = new IllegalStateException(text);
+        return e.getMessage();
     }
 
     public static int checked(int x) {
@@ -19,7 +20,15 @@ public class Exceptions {
         return x;
     }
 
+    public static int quotient(int a, int b) {
+        if (b == 0) {
+            throw new IllegalArgumentException("cannot divide " + a + " by zero");
+        }
+        return a / b;
+    }
+
     public static String typeNotPresent(String name) {
-        return new TypeNotPresentException(name, null).getMessage();
+        TypeNotPresentException e = new TypeNotPresentException(name, null);
+        return e.getMessage();
     }
 }
