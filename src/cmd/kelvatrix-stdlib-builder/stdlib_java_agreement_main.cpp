@@ -198,6 +198,7 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
                       " execute --disable-banner --details=tree --disable-ansi-colors -cp " +
                       Quote(dir / "classes" + ":" + cp) + " --scan-classpath " + Quote(dir / "classes") + " 2>&1");
   EXPECT_EQ(run.Status, 0) << run.Output;
+  RecordProperty("tests", std::to_string(written));
   const std::string successful = std::to_string(written) + " tests successful";
   EXPECT_NE(run.Output.find(successful), std::string::npos) << successful << "\n" << run.Output;
 }
