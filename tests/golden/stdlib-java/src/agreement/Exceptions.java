@@ -31,4 +31,33 @@ public class Exceptions {
         TypeNotPresentException e = new TypeNotPresentException(name, null);
         return e.getMessage();
     }
+
+    public static boolean leap(int year) {
+        return LocalDate.of(year, 2, 1).isLeapYear();
+    }
+
+    public static boolean before(int d1, int d2) {
+        return LocalDate.of(2024, 3, d1).isBefore(LocalDate.of(2024, 3, d2));
+    }
+
+    public static int[] sized(int n) {
+        return new int[n];
+    }
+
+    public static String cast(Object o) {
+        return (String) o;
+    }
+
+    public static void asserted(boolean b) {
+        if (!b) {
+            throw new AssertionError("must hold");
+        }
+    }
+
+    public static String unsupported(int x) {
+        if (x == 7) {
+            throw new UnsupportedOperationException("seven");
+        }
+        return Integer.toString(x);
+    }
 }
