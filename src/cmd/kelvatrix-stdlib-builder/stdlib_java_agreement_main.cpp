@@ -186,7 +186,8 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
 
   // The goldens against the real JDK, then the written tests against them.
   const std::string cp = ClassPath();
-  auto goldens = RunShell("cd " + Quote(kGoldens) + " && javac -nowarn -d " + Quote(dir / "classes") +
+  auto goldens = RunShell("cd " + Quote(kGoldens) + " && javac -nowarn -cp " + Quote(kJars + "/Kelvatrix.jar") + " -d " +
+                          Quote(dir / "classes") +
                           " $(find src -name '*.java' | LC_ALL=C sort) 2>&1");
   ASSERT_EQ(goldens.Status, 0) << goldens.Output;
   std::string sources;
