@@ -34,6 +34,16 @@ int ThreadCount() {
   return n;
 }
 
+// A joined thread can linger in /proc for a moment after join returns.
+int ThreadCountSettled(int want) {
+  int n = ThreadCount();
+  for (int i = 0; i < 200 && n != want; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    n = ThreadCount();
+  }
+  return n;
+}
+
 // Runs `sleep 30` under `ctx` (absent: the default limit), which must end it within
 // `limit`.
 RunResult RunLongSleep(const task::Context& ctx, Clock::duration limit) {
@@ -370,7 +380,10 @@ TEST_F(RunTest, ChildStartsClean) {
   pthread_sigmask(SIG_BLOCK, &block, &old);
   Command cmd;
   cmd.Cmd = {"sh", "-c",
-             "ls -m /proc/$$/fd; grep -E '^Sig(Blk|Ign)' /proc/$$/status; "
+             // The shell blocks signals while it starts a command, so its status
+             // is read by a builtin, never by a child racing that window.
+             "ls -m /proc/$$/fd; "
+             "while IFS= read -r l; do case $l in SigBlk*|SigIgn*) echo \"$l\";; esac; done </proc/$$/status; "
              "cut -d' ' -f1,5 /proc/$$/stat"};
   cmd.Capture = true;
   RunResult r = executil::Run(cmd);
@@ -421,12 +434,12 @@ TEST_F(RunTest, NoThreadLeftBehind) {
   timed.Cmd = {"true"};
   timed.Timeout = 10s;
   EXPECT_EQ(executil::Run(timed).Err, nullptr);
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCountSettled(before), before);
   Command killed;
   killed.Cmd = {"sleep", "30"};
   killed.Timeout = 100ms;
   EXPECT_TRUE(ContainsError(executil::Run(killed).Err, ErrExecTimeout));
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_EQ(ThreadCountSettled(before), before);
 }
 
 TEST_F(RunTest, ConcurrentRuns) {

@@ -63,12 +63,11 @@ class JavaExample : public ProgramTest {
   TemporaryDirectory project, tools, cache;
 };
 
-// The tests of the example: every one passes but that of the division by zero, whose
-// ArithmeticException the test writer notes without enforcing it.
+// Every test of the example passes, the division by zero's through the
+// IllegalArgumentException the method throws.
 void ExpectMavenRanTheWrittenTests(const std::string& maven) {
-  EXPECT_NE(maven.find("Tests run: 7, Failures: 0, Errors: 1, Skipped: 0"), std::string::npos) << maven;
-  EXPECT_NE(maven.find("CalcKelvatrixTest.divide5:"), std::string::npos) << maven;
-  EXPECT_NE(maven.find("Arithmetic / by zero"), std::string::npos) << maven;
+  EXPECT_NE(maven.find("Tests run: 7, Failures: 0, Errors: 0, Skipped: 0"), std::string::npos) << maven;
+  EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
 }
 
 TEST_F(JavaExample, WritesAJUnit5TestFileThatMavenRunsAndRewritesItFromTheCache) {
@@ -84,6 +83,7 @@ TEST_F(JavaExample, WritesAJUnit5TestFileThatMavenRunsAndRewritesItFromTheCache)
   auto firstJUnit = written.find("import org.junit");
   ASSERT_NE(firstJUnit, std::string::npos) << written;
   EXPECT_EQ(written.find("import org.junit.jupiter"), firstJUnit) << written;
+  EXPECT_NE(written.find("assertThrows(IllegalArgumentException.class, () -> {"), std::string::npos) << written;
   EXPECT_NE(Slurp(tools / "calls").find("dependency:sources"), std::string::npos);
 
   ASSERT_EQ(osutils::WriteFileAtomically(tools / "calls", "", 0600), nullptr);

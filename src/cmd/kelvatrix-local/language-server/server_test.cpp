@@ -1,5 +1,8 @@
 #include "cmd/kelvatrix-local/language-server/server.h"
 
+#include <chrono>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include "cmd/kelvatrix-local/language-server/server_test_session.h"
@@ -122,7 +125,13 @@ TEST(ServerTest, ServesTheNextMessageWhenTheClientNeverAnswersThePull) {
   EXPECT_EQ(s.Next().Method(), "workspace/configuration");
   s.Request(2, "kelvatrix/ping");
   EXPECT_EQ(s.Answer(2), R"({"jsonrpc":"2.0","id":2,"result":"pong"})");
-  EXPECT_NE(s.logs->Text().find("no answer to workspace/configuration within 0 s"), std::string::npos) << s.logs->Text();
+  // The ping may be answered before the pull times out: the log comes when it does.
+  bool logged = false;
+  for (int i = 0; i < 200 && !logged; ++i) {
+    logged = s.logs->Text().find("no answer to workspace/configuration within 0 s") != std::string::npos;
+    if (!logged) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_TRUE(logged) << s.logs->Text();
 }
 
 class CrashingEngine final : public generate::testing::RefusingEngine {

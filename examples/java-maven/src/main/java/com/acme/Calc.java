@@ -9,6 +9,9 @@ public class Calc {
     }
 
     public static int divide(int a, int b) {
+        if (b == 0) {
+            throw new IllegalArgumentException("division by zero");
+        }
         return a / b;
     }
 
