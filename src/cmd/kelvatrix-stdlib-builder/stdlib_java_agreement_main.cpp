@@ -83,7 +83,7 @@ std::string EnforcedExceptions(std::string source) {
 }
 
 // The explorations of the symbols with the real solver, in their order, three at a
-// time on threads with large stacks as the program's own analyses run.
+// time (each solver is a child process, and the machine is shared).
 std::vector<symbolicexecution::AnalyzeOutcome> Explore(const std::shared_ptr<model::Workspace>& workspace,
                                                        const std::vector<std::shared_ptr<model::AnalyzeSymbol>>& symbols) {
   std::vector<symbolicexecution::AnalyzeOutcome> out(symbols.size());
