@@ -10,6 +10,7 @@
 #include "language/java/ast/treesitter/compilation_unit.h"
 #include "language/java/execute/compilation_runner.h"
 #include "language/java/execute/unit_test_execution.h"
+#include "language/java/partialtest/partial_test_completion.h"
 #include "language/java/partialtest/exception_messages.h"
 #include "language/java/symbol/mangling.h"
 #include "language/java/symbol/symbols.h"
@@ -56,10 +57,11 @@ CompileTestFileResult Adapter::CompileTestFile(const model::AnalyzeContext& anal
   return execute::CompileTestFile(analyzeContext, symbol, testFile, RunOptions(*this));
 }
 
-// Completing partial tests by a driver program is not part of the program yet.
-CompletePartialTestResult Adapter::CompletePartialTest(const model::AnalyzeContext&,
-                                                       const std::shared_ptr<model::AnalyzeTest>&) {
-  return {nullptr, {}, NotImplemented("CompletePartialTest")};
+CompletePartialTestResult Adapter::CompletePartialTest(const model::AnalyzeContext& analyzeContext,
+                                                       const std::shared_ptr<model::AnalyzeTest>& test) {
+  auto completed = partialtest::CompletePartialTest(&analyzeContext, test);
+  if (completed.Err) return {nullptr, {}, completed.Err};
+  return {test, std::move(completed.Problems), nullptr};
 }
 
 ConfigurationForPathResult Adapter::ConfigurationForPath(const model::Workspace& workspaceRoot,

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include "language/java/build/dependency_jars.h"
 #include "language/java/partialtest/exception_messages.h"
+#include "language/java/partialtest/partial_test_support.h"
 #include "model/analyze_context.h"
 #include "language/java/symbol/mangling.h"
 #include "model/ast/predefined.h"
@@ -12,6 +14,7 @@
 #include "model/errors/internal_error.h"
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
+#include "testsupport/source_dir.h"
 
 namespace kelvatrix::language::java {
 namespace {
@@ -146,6 +149,36 @@ TEST(JavaAdapter, RepairIsNotImplemented) {
   EXPECT_NE(Text(r.Err).find("Java.Repair"), std::string::npos) << Text(r.Err);
   EXPECT_TRUE(r.RepairedFiles.empty());
   EXPECT_TRUE(r.Problems.empty());
+}
+
+// The partial test comes back completed by a run of its driver, or not at all with the
+// completion's error.
+TEST(JavaAdapter, CompletePartialTestGivesTheSameTestOrTheError) {
+  namespace pt = partialtest::testing;
+  Adapter a;
+  build::SetJavaJARPath(kvxJavaJarPath());
+  osutils::testing::TemporaryDirectory builds;
+  model::AnalyzeContext context;
+  auto workspaceFor = [&](const std::string& dataPath) {
+    auto workspace = std::make_shared<model::Workspace>(
+        model::NewWorkspaceForDataPath("/nonexistent-cache", dataPath).ForLanguage("java"));
+    workspace->BuildPath = builds.Path();
+    return workspace;
+  };
+  context.Workspace = workspaceFor(pt::PartialFixture());
+  auto test = pt::ValuesTest("twice", {pt::Var("x", m::TypeInteger32)}, {pt::Int(4)}, m::TypeInteger32);
+  auto r = a.CompletePartialTest(context, test);
+  ASSERT_EQ(r.Err, nullptr) << Text(r.Err);
+  EXPECT_EQ(r.CompletedTest, test);
+  ASSERT_TRUE(test->Test->Result && test->Test->Result->Data.ReturnArguments);
+  auto literal = m::As<m::Literal>((*test->Test->Result->Data.ReturnArguments)[0]);
+  ASSERT_NE(literal, nullptr);
+  EXPECT_EQ(literal->Value, "8");
+
+  context.Workspace = workspaceFor(builds / "gone");
+  r = a.CompletePartialTest(context, pt::ValuesTest("touch", {}, {}, nullptr));
+  EXPECT_EQ(r.CompletedTest, nullptr);
+  EXPECT_NE(Text(r.Err).find("repository cannot be found"), std::string::npos) << Text(r.Err);
 }
 
 constexpr const char* kUnsorted =

@@ -58,7 +58,9 @@ std::string Driver(const std::shared_ptr<model::AnalyzeTest>& test) {
   EXPECT_EQ(driver.Err, nullptr) << driver.Err->Text();
   EXPECT_TRUE(driver.Problems.empty());
   EXPECT_NE(driver.ScopeExit, nullptr);
-  if (driver.ScopeExit) EXPECT_EQ(driver.ScopeExit(), nullptr);
+  if (driver.ScopeExit) {
+    EXPECT_EQ(driver.ScopeExit(), nullptr);
+  }
   return driver.Source;
 }
 

@@ -68,7 +68,13 @@ inline std::vector<m::Ref<m::Declaration>> FixtureClasses() {
   integer->Name = "java/lang/Integer";
   integer->Declarations = std::vector<m::Ref<m::Declaration>>{Var("value", m::TypeInteger32)};
   integer->Inherits = std::vector<m::Ref<m::Type>>{ClassRef("java/lang/Object")};
-  return {object, string, shape, square, level, box, integer};
+  auto locked = m::MakeNode<m::TypeStruct>();
+  locked->Name = "com/acme/Locked";
+  auto secret = Var("secret", m::TypeInteger32);
+  secret->Modifier = m::ModifierVisibilityPrivate;
+  locked->Declarations = std::vector<m::Ref<m::Declaration>>{secret};
+  locked->Inherits = std::vector<m::Ref<m::Type>>{ClassRef("java/lang/Object")};
+  return {object, string, shape, square, level, box, integer, locked};
 }
 
 /// The partial test of com/acme/Values//`name` with the arguments; `result` null for

@@ -1,12 +1,11 @@
 // A Maven project's library fetched by the real Maven, stubbed, translated and cached:
-// slf4j-api 2.0.17, whose sources the lock pins into the kept Maven repository. Maven
-// resolves through that repository first (a global settings file of the fixture's
-// copy), so the run needs no network once the set-up fetched the lock.
+// slf4j-api 2.0.17, whose sources the lock pins into the kept Maven repository.
 #include <gtest/gtest.h>
 
 #include "language/java/stub/stub_generator.h"
 #include "language/java/symbol/dependency_from_source.h"
 #include "language/java/symbol/load_dependencies.h"
+#include "language/java/symbol/maven_fixture_test_support.h"
 #include "language/java/symbol/stdlib_test_support.h"
 #include "log/log.h"
 #include "model/errors/catalogue.h"
@@ -39,38 +38,6 @@ class CapturedLog {
     std::string text;
   };
   std::shared_ptr<Writer> writer_;
-};
-
-// The fixture project in a directory of its own whose Maven runs resolve through the
-// kept repository before Maven Central.
-class MavenProject {
- public:
-  MavenProject() {
-    EXPECT_EQ(osutils::testing::CopyTree(StubFixtures() + "/maven-slf4j", Data()), nullptr);
-    std::string kept = std::string("file://") + kvxMavenRepository();
-    std::string settings = dir_ / "global-settings.xml";
-    EXPECT_EQ(osutils::WriteFileAtomically(
-                  settings,
-                  "<settings><profiles><profile><id>kept</id>"
-                  "<repositories><repository><id>kept</id><url>" + kept + "</url></repository></repositories>"
-                  "<pluginRepositories><pluginRepository><id>kept</id><url>" + kept +
-                      "</url></pluginRepository></pluginRepositories>"
-                  "</profile></profiles><activeProfiles><activeProfile>kept</activeProfile></activeProfiles>"
-                  "</settings>\n",
-                  0600),
-              nullptr);
-    EXPECT_EQ(osutils::MakeDirectories(Data() + "/.mvn", 0700), nullptr);
-    EXPECT_EQ(osutils::WriteFileAtomically(Data() + "/.mvn/maven.config", "--global-settings=" + settings + "\n", 0600),
-              nullptr);
-    SaveStandardLibrary(Cache());
-  }
-  std::string Cache() const { return dir_ / "cache"; }
-  std::string Data() const { return dir_ / "project"; }
-  std::string Stubs() const { return dir_.Path() + "/stubs/"; }
-  model::Workspace Workspace() const { return model::NewWorkspaceForDataPath(Cache(), Data()); }
-
- private:
-  osutils::testing::TemporaryDirectory dir_;
 };
 
 std::vector<std::shared_ptr<mast::DependencyReference>> StandardLibrary() {

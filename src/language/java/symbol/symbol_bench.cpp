@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "model/analyze_context.h"
 #include "model/config/registry.h"
 #include "model/workspace.h"
+#include "language/java/symbol/bench_corpus_support.h"
 #include "osutils/files.h"
 
 namespace kelvatrix::language::java::symbol {
@@ -47,19 +47,10 @@ const Corpus& JavaUtil() {
                         c.dir;
     if (std::system(unzip.c_str()) != 0) return c;
     c.root = c.dir + "/java.base";
-    (void)osutils::Walk(c.root + "/java/util", [&](const std::string& path, bool isDir, const kelvatrix::Error& e) {
-      if (!e && !isDir && path.ends_with(".java")) ++c.files;
-      return kelvatrix::Error();
-    });
+    c.files = testing::CountJavaFiles(c.root + "/java/util");
     return c;
   }();
   return corpus;
-}
-
-double PeakMegabytes(int who) {
-  rusage usage{};
-  getrusage(who, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 void BM_SignaturesOfJavaUtil(benchmark::State& state) {
@@ -88,7 +79,7 @@ void BM_SignaturesOfJavaUtil(benchmark::State& state) {
   }
   state.counters["files"] = corpus.files;
   state.counters["problems"] = static_cast<double>(problems);
-  state.counters["peak_MB"] = PeakMegabytes(RUSAGE_SELF);
+  state.counters["peak_MB"] = testing::PeakMegabytes(RUSAGE_SELF);
 }
 
 // javac's parse and attribution of the same files, once, as the measure to compare with.
@@ -109,7 +100,7 @@ void BM_JavacAttributesJavaUtil(benchmark::State& state) {
   }
   (void)osutils::RemoveAll(out);
   state.counters["files"] = corpus.files;
-  state.counters["peak_MB"] = PeakMegabytes(RUSAGE_CHILDREN);
+  state.counters["peak_MB"] = testing::PeakMegabytes(RUSAGE_CHILDREN);
 }
 
 BENCHMARK(BM_SignaturesOfJavaUtil)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -1,7 +1,8 @@
-#include "language/java/partialtest/complete_partial_test.h"
+#include "language/java/partialtest/partial_test_completion.h"
 
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 
 #include "bytesutil/join.h"
 #include "executil/errors.h"
@@ -69,6 +70,15 @@ Error copyProject(const std::string& dataPath, const std::string& buildPath) {
   return problem;
 }
 
+// Whether the existing directory `directory`, its links followed, is `root` or lies
+// below it.
+bool resolvesBelow(const std::string& directory, const std::string& root) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(directory.c_str(), nullptr), &std::free);
+  std::unique_ptr<char, decltype(&std::free)> resolvedRoot(::realpath(root.c_str(), nullptr), &std::free);
+  if (!resolved || !resolvedRoot) return false;
+  return std::string_view(resolved.get()) == resolvedRoot.get() || osutils::IsBelow(resolved.get(), resolvedRoot.get());
+}
+
 Error runDriver(const model::Workspace& workspace, m::Scope& scope, model::AnalyzeTest& test,
                 const std::vector<std::string>& dependencyClassPaths, const std::string& source,
                 const std::string& buildPath) {
@@ -80,8 +90,12 @@ Error runDriver(const model::Workspace& workspace, m::Scope& scope, model::Analy
   const std::string subPath = directory == "." ? "" : directory + "/";
   const std::string driverFilePath = osutils::JoinPath(offsetPath, subPath + std::string(PartialTestClassName) + ".java");
   const std::string filePath = osutils::JoinPath(offsetPath, file.Path);
-  // A file path that climbs out of the project has no place in its copy.
-  if (!osutils::IsBelow(filePath, buildPath)) return NewInternalError(ErrMalformedData, file.Path);
+  // A file path that climbs out of the project has no place in its copy, and neither
+  // has a directory that the copy keeps as a link to elsewhere.
+  if (!osutils::IsBelow(filePath, osutils::JoinPath(buildPath, "")) ||
+      !resolvesBelow(osutils::ParentDirectory(driverFilePath), buildPath)) {
+    return NewInternalError(ErrMalformedData, file.Path);
+  }
   if (Error err = osutils::WriteFileAtomically(driverFilePath, source, 0600)) return NewInternalError(err, driverFilePath);
   log::Debugf("Partial test driver file %q with data: %s", driverFilePath, source);
 

@@ -1,0 +1,51 @@
+#pragma once
+// Test support: the Maven fixture tests/fixtures/javastubs/maven-slf4j (a class calling
+// slf4j-api 2.0.17) in a directory of its own with the small standard library in its
+// cache. Its Maven runs resolve through the kept Maven repository before Maven Central
+// (a global settings file named in the copy's .mvn/maven.config), so they need no
+// network once the set-up fetched the lock.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "language/java/symbol/stdlib_test_support.h"
+#include "model/workspace.h"
+#include "osutils/files.h"
+#include "osutils/temporary_directory_test.h"
+#include "testsupport/source_dir.h"
+
+namespace kelvatrix::language::java::symbol::testing {
+
+/// The fixture project in a directory of its own.
+class MavenProject {
+ public:
+  MavenProject() {
+    EXPECT_EQ(osutils::testing::CopyTree(StubFixtures() + "/maven-slf4j", Data()), nullptr);
+    std::string kept = std::string("file://") + kvxMavenRepository();
+    std::string settings = dir_ / "global-settings.xml";
+    EXPECT_EQ(osutils::WriteFileAtomically(
+                  settings,
+                  "<settings><profiles><profile><id>kept</id>"
+                  "<repositories><repository><id>kept</id><url>" + kept + "</url></repository></repositories>"
+                  "<pluginRepositories><pluginRepository><id>kept</id><url>" + kept +
+                      "</url></pluginRepository></pluginRepositories>"
+                  "</profile></profiles><activeProfiles><activeProfile>kept</activeProfile></activeProfiles>"
+                  "</settings>\n",
+                  0600),
+              nullptr);
+    EXPECT_EQ(osutils::MakeDirectories(Data() + "/.mvn", 0700), nullptr);
+    EXPECT_EQ(osutils::WriteFileAtomically(Data() + "/.mvn/maven.config", "--global-settings=" + settings + "\n", 0600),
+              nullptr);
+    SaveStandardLibrary(Cache());
+  }
+  std::string Cache() const { return dir_ / "cache"; }
+  std::string Data() const { return dir_ / "project"; }
+  std::string Stubs() const { return dir_.Path() + "/stubs/"; }
+  model::Workspace Workspace() const { return model::NewWorkspaceForDataPath(Cache(), Data()); }
+
+ private:
+  osutils::testing::TemporaryDirectory dir_;
+};
+
+}  // namespace kelvatrix::language::java::symbol::testing
