@@ -131,7 +131,7 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
   ASSERT_TRUE(translated.Result);
   for (const auto& problem : translated.Result->Problems) ADD_FAILURE() << ProblemText(problem);
 
-  // Every golden function explored at once, then its tests written per file by the
+  // Every golden function explored first, then its tests written per file by the
   // JUnit 5 writer.
   std::vector<std::shared_ptr<model::AnalyzeSymbol>> symbols;
   for (const auto& [path, file] : translated.Result->Files) symbols.insert(symbols.end(), file->Symbols.begin(), file->Symbols.end());
