@@ -17,6 +17,7 @@
 #include "cmd/kelvatrix-local/generate/analyze_engine.h"
 #include "language/common/adapter.h"
 #include "language/golang/adapter.h"
+#include "language/java/register.h"
 #include "language/registry.h"
 #include "model/ast/dependency.h"
 #include "model/ast/dependency_reference.h"
@@ -372,6 +373,40 @@ TEST(JavaStandardLibraryArchive, BrokenSourcesFailTheBuildNamingThemAndWriteNoth
        "src/java/util/Other.java: (error) Internal error: unknown type:\n\"java/lang/Object\""},
       {"no stub directory", {}, "no such file or directory"},
   }, "java", kJavaBuilder);
+}
+
+// A Java run with no standard library installed: its load error, naming the path it
+// looked in, is a problem of the run, and the run itself goes on.
+TEST(JavaStandardLibraryArchive, MissingInstallationIsAProblemOfTheJavaRun) {
+  TemporaryDirectory dir;
+  ASSERT_EQ(osutils::MakeDirectories(dir / "project/src/com/acme", 0700), nullptr);
+  ASSERT_EQ(osutils::WriteFileAtomically(dir / "project/src/com/acme/Calc.java",
+                                         "package com.acme;\n\npublic class Calc {\n    public static int twice(int x) {\n"
+                                         "        return x + x;\n    }\n}\n",
+                                         0644),
+            nullptr);
+  ASSERT_EQ(osutils::MakeDirectories(dir / "empty", 0700), nullptr);
+  if (!language::AdaptersLookup().count(model::language::LanguageGolang)) language::golang::Register();
+  if (!language::AdaptersLookup().count(model::language::LanguageJava)) language::java::Register();
+  auto layer = model::config::NewMapStore();
+  layer->SetImmutable();
+  ::setenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH", (dir / "empty").c_str(), 1);
+  auto run = cmd::kelvatrix_local::generate::AnalyzeEngineDefault().UnitTests(
+      model::NewWorkspaceForDataPath(dir / "cache", dir / "project"), layer, {},
+      std::make_shared<model::notification::Notifier>(), {});
+  ::unsetenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH");
+  model::ast::SetDependencyCacheDirectoryAlternativePath("");
+  ASSERT_EQ(run.Err, nullptr) << run.Err->Text();
+  ASSERT_NE(run.Result, nullptr);
+  std::string problems;
+  bool named = false;
+  for (const auto& problem : run.Result->Problems) {
+    const std::string text = problem->Text();
+    problems += text + "\n";
+    named = named || (text.find("cannot load dependency") != std::string::npos &&
+                      text.find(dir / "empty/dependencies/java/stdlib/@dev") != std::string::npos);
+  }
+  EXPECT_TRUE(named) << problems;
 }
 
 // The program carries the archive among its assets and unpacks it on its first run.

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -31,6 +32,7 @@
 #include "osutils/temporary_directory_test.h"
 #include "symbolicexecution/analyze.h"
 #include "task/context.h"
+#include "task/large_stack_thread.h"
 #include "testsupport/source_dir.h"
 
 namespace kelvatrix {
@@ -80,6 +82,24 @@ std::string EnforcedExceptions(std::string source) {
   return source;
 }
 
+// The explorations of the symbols with the real solver, in their order, three at a
+// time (each solver is a child process, and the machine is shared).
+std::vector<symbolicexecution::AnalyzeOutcome> Explore(const std::shared_ptr<model::Workspace>& workspace,
+                                                       const std::vector<std::shared_ptr<model::AnalyzeSymbol>>& symbols) {
+  std::vector<symbolicexecution::AnalyzeOutcome> out(symbols.size());
+  std::atomic<std::size_t> next{0};
+  std::vector<task::LargeStackThread> workers;
+  for (int w = 0; w < 3; ++w) {
+    workers.emplace_back([&] {
+      for (std::size_t i = next++; i < symbols.size(); i = next++) {
+        out[i] = symbolicexecution::AnalyzeResult({task::Background(), workspace, symbols[i], nullptr});
+      }
+    });
+  }
+  for (auto& worker : workers) worker.Join();
+  return out;
+}
+
 // The workspace of the goldens: their own cache, the standard library as the one
 // configured dependency, nothing fetched.
 std::shared_ptr<model::AnalyzeContext> GoldensContext(const std::string& cache) {
@@ -111,7 +131,12 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
   ASSERT_TRUE(translated.Result);
   for (const auto& problem : translated.Result->Problems) ADD_FAILURE() << ProblemText(problem);
 
-  // The tests of every golden function, written per file by the JUnit 5 writer.
+  // Every golden function explored first, then its tests written per file by the
+  // JUnit 5 writer.
+  std::vector<std::shared_ptr<model::AnalyzeSymbol>> symbols;
+  for (const auto& [path, file] : translated.Result->Files) symbols.insert(symbols.end(), file->Symbols.begin(), file->Symbols.end());
+  auto explorations = Explore(analyze->Workspace, symbols);
+  std::size_t explored = 0;
   std::vector<std::string> testFiles;
   std::size_t written = 0;
   std::set<std::string> untested;
@@ -127,11 +152,10 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
                                                           model::TestFrameworkType{"JUnit5"});
     ASSERT_EQ(styler.Err, nullptr) << styler.Err->Text();
     for (const auto& symbol : file->Symbols) {
-      symbolicexecution::Context ctx{task::Background(), analyze->Workspace, symbol, nullptr};
-      auto explored = symbolicexecution::AnalyzeResult(ctx);
-      ASSERT_EQ(explored.Err, nullptr) << symbol->Symbol->Function->Name << ": " << explored.Err->Text();
-      ASSERT_TRUE(explored.Result) << symbol->Symbol->Function->Name;
-      for (const auto& problem : explored.Result->Problems) {
+      const auto& exploration = explorations[explored++];
+      ASSERT_EQ(exploration.Err, nullptr) << symbol->Symbol->Function->Name << ": " << exploration.Err->Text();
+      ASSERT_TRUE(exploration.Result) << symbol->Symbol->Function->Name;
+      for (const auto& problem : exploration.Result->Problems) {
         // Exceptions of the function are the tests' business; anything else (an
         // unsupported path, an internal error) is a fault.
         auto p = std::dynamic_pointer_cast<const Problem>(problem);
@@ -139,8 +163,8 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
           ADD_FAILURE() << symbol->Symbol->Function->Name << ": " << ProblemText(problem);
         }
       }
-      if (explored.Result->Tests.empty()) untested.insert(symbol->Symbol->Function->Name);
-      for (const auto& test : explored.Result->Tests) {
+      if (exploration.Result->Tests.empty()) untested.insert(symbol->Symbol->Function->Name);
+      for (const auto& test : exploration.Result->Tests) {
         model::AnalyzeTest analyzed;
         static_cast<model::AnalyzeSymbol&>(analyzed) = *symbol;
         analyzed.Test = test;
@@ -162,7 +186,8 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
 
   // The goldens against the real JDK, then the written tests against them.
   const std::string cp = ClassPath();
-  auto goldens = RunShell("cd " + Quote(kGoldens) + " && javac -nowarn -d " + Quote(dir / "classes") +
+  auto goldens = RunShell("cd " + Quote(kGoldens) + " && javac -nowarn -cp " + Quote(kJars + "/Kelvatrix.jar") + " -d " +
+                          Quote(dir / "classes") +
                           " $(find src -name '*.java' | LC_ALL=C sort) 2>&1");
   ASSERT_EQ(goldens.Status, 0) << goldens.Output;
   std::string sources;
@@ -174,6 +199,7 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
                       " execute --disable-banner --details=tree --disable-ansi-colors -cp " +
                       Quote(dir / "classes" + ":" + cp) + " --scan-classpath " + Quote(dir / "classes") + " 2>&1");
   EXPECT_EQ(run.Status, 0) << run.Output;
+  RecordProperty("tests", std::to_string(written));
   const std::string successful = std::to_string(written) + " tests successful";
   EXPECT_NE(run.Output.find(successful), std::string::npos) << successful << "\n" << run.Output;
 }

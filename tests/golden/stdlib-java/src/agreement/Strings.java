@@ -10,8 +10,8 @@ public class Strings {
         return s.charAt(index);
     }
 
-    public static int indexOf(String s, char c) {
-        return s.indexOf(c);
+    public static int indexOf(String s, int ch) {
+        return s.indexOf(ch);
     }
 
     public static int indexOfString(String s, String part, int from) {
