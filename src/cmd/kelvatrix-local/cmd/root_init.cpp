@@ -58,8 +58,7 @@ void Command::memoryLimitExceeded(Uint usedMiB, Uint limitMiB) {
     sendErrorReport("cli-error-limit-memory", err);
     log::Error(err->Text());
     // Only the exploration under way ends; the tests of the others are still written.
-    if (generate::CancelExplorations()) {
-      log::Error("Stopping the analysis and writing the tests found so far");
+    if (generate::CancelExplorations([] { log::Error("Stopping the analysis and writing the tests found so far"); })) {
       return;
     }
   } else if (check < kChecksToWriteTests && usedMiB < 2 * limitMiB) {

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -53,13 +54,14 @@ struct Watch {
   std::map<std::uint64_t, task::CancelFunc> pending;
   std::uint64_t next = 0;
 
-  // Whether there was anything to cancel.
-  bool CancelAll() {
+  // Whether there was anything to cancel; `first` runs before the cancelling when there is.
+  bool CancelAll(const std::function<void()>& first = {}) {
     std::map<std::uint64_t, task::CancelFunc> taken;
     {
       std::lock_guard<std::mutex> lock(mutex);
       taken.swap(pending);
     }
+    if (!taken.empty() && first) first();
     for (auto& [id, cancel] : taken) cancel();
     return !taken.empty();
   }
@@ -95,7 +97,7 @@ Watch& TheWatch() {
 
 bool Interrupted() { return interrupts.load() > 0; }
 
-bool CancelExplorations() { return TheWatch().CancelAll(); }
+bool CancelExplorations(const std::function<void()>& first) { return TheWatch().CancelAll(first); }
 
 task::ContextWithCancel WithInterrupt(const task::Context& parent) {
   Watch& watch = TheWatch();

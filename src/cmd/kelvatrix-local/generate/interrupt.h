@@ -4,6 +4,8 @@
 // is taken over, so terminate and quit keep their effect. Once installed the watch
 // stays until the process ends.
 
+#include <functional>
+
 #include "task/context.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::generate {
@@ -16,7 +18,8 @@ task::ContextWithCancel WithInterrupt(const task::Context& parent);
 bool Interrupted();
 
 /// Cancels the explorations under way, as a first interrupt does, so that what they
-/// found is written; false when none is under way.
-bool CancelExplorations();
+/// found is written; false when none is under way. `first` runs before they are
+/// cancelled, when there are any, so that what it logs comes before what they write.
+bool CancelExplorations(const std::function<void()>& first = {});
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::generate
