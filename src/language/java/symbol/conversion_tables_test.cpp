@@ -80,6 +80,10 @@ TEST(JavaConversionTables, WideningPrimitiveConversionPairByPair) {
       {"char", "long"},   {"char", "float"},   {"char", "double"},  {"int", "long"},    {"int", "float"},
       {"int", "double"},  {"long", "float"},   {"long", "double"},  {"float", "double"},
   };
+  auto copy = [](const Ref<mast::Type>& type) {
+    auto p = mast::As<mast::TypePrimitive>(type);
+    return MakeNode<mast::TypePrimitive>(p->Kind, p->Size, p->Unsigned);
+  };
   for (const auto& from : kinds) {
     for (const auto& to : kinds) {
       SCOPED_TRACE(from + " to " + to);
@@ -87,6 +91,8 @@ TEST(JavaConversionTables, WideningPrimitiveConversionPairByPair) {
       EXPECT_EQ(isWideningPrimitiveConversion(mast::As<mast::TypePrimitive>(t.types[from]),
                                               mast::As<mast::TypePrimitive>(t.types[to])),
                 wanted);
+      // The types of a library loaded from its archive are equal copies, not ours.
+      EXPECT_EQ(isWideningPrimitiveConversion(copy(t.types[from]), copy(t.types[to])), wanted);
       auto r = t.t->insertTypeCastsConversionAndPromotion(t.types[to], t.V(from),
                                                           javaConversionAndPromotionWideningPrimitiveConversion);
       ASSERT_EQ(r.Err, nullptr);

@@ -74,15 +74,16 @@ std::string numericText(const mast::Literal& literal, const mast::TypePrimitive&
   return std::to_string(static_cast<uint32_t>(strconv::DecodeRune(*text).rune));
 }
 
-// Java's rank of a primitive among the widening steps of JLS 5.1.2: 0 none.
+// Java's rank of a primitive among the widening steps of JLS 5.1.2: 0 none. Types
+// are compared by value: those of loaded libraries are other objects than ours.
 int javaPrimitive(const Ref<mast::TypePrimitive>& p) {
-  if (p == mast::TypeInteger8) return 1;
-  if (p == mast::TypeInteger16) return 2;
-  if (p == mast::TypeCharacterUnsigned16) return 3;
-  if (p == mast::TypeInteger32) return 4;
-  if (p == mast::TypeInteger64) return 5;
-  if (p == mast::TypeFloat32) return 6;
-  if (p == mast::TypeFloat64) return 7;
+  if (!p) return 0;
+  const Ref<mast::TypePrimitive>* ranks[] = {&mast::TypeInteger8,  &mast::TypeInteger16, &mast::TypeCharacterUnsigned16,
+                                             &mast::TypeInteger32, &mast::TypeInteger64, &mast::TypeFloat32,
+                                             &mast::TypeFloat64};
+  for (int i = 0; i < 7; ++i) {
+    if (p->Compare(ranks[i]->raw()) == 0) return i + 1;
+  }
   return 0;
 }
 
