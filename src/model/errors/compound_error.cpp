@@ -2,6 +2,7 @@
 
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
+#include "model/errors/problem.h"
 #include "pretty/pretty.h"
 #include "reflect/record.h"
 
@@ -72,8 +73,13 @@ bool ContainsError(const Error& err, const Error& search) {
   if (err == search) return true;
   if (StandardIs(err, search)) return true;
   // An internal error's text holds its data and stack, which no other error's text
-  // equals, and printing them is costly; its wrapped error is compared below.
-  if (!dynamic_cast<const InternalError*>(err.get()) && err->Text() == search->Text()) return true;
+  // equals, and printing them is costly; its wrapped error is compared below. The
+  // texts of problems and compound errors hold their wrapped errors' and begin with
+  // their own prefix, so they can equal only the text of an error of their kind.
+  const bool costly = dynamic_cast<const InternalError*>(err.get()) ||
+                      (dynamic_cast<const Problem*>(err.get()) && !dynamic_cast<const Problem*>(search.get())) ||
+                      (dynamic_cast<const CompoundError*>(err.get()) && !dynamic_cast<const CompoundError*>(search.get()));
+  if (!costly && err->Text() == search->Text()) return true;
   if (err->HasContains()) return err->Contains(search);
   return false;
 }
