@@ -78,6 +78,8 @@ void TranslateCorpus(const std::string& patterns, const std::string& exclude) {
     std::cout << pattern << (bodies ? " with bodies" : " signatures only") << ": " << r.Files.size() << " files, "
               << r.Problems.size() << " problems in " << seconds << " s\n";
     for (const auto& [error, count] : counts) std::cout << "  " << count << "\t" << error << "\n";
+    // The whole module with bodies runs long: show each mode's figures as it ends.
+    std::cout << std::flush;
   }
 }
 
