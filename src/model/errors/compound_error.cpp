@@ -73,14 +73,13 @@ bool ContainsError(const Error& err, const Error& search) {
   if (err == search) return true;
   if (StandardIs(err, search)) return true;
   // An internal error's text holds its data and stack, which no other error's text
-  // equals, and printing them is costly; its wrapped error is compared below. A
-  // problem's text, as costly, starts with its severity in parentheses, so only a
-  // text that does too can equal it.
-  if (!dynamic_cast<const InternalError*>(err.get())) {
-    const std::string wanted = search->Text();
-    const bool problem = dynamic_cast<const Problem*>(err.get()) != nullptr;
-    if ((!problem || wanted.starts_with("(")) && err->Text() == wanted) return true;
-  }
+  // equals, and printing them is costly; its wrapped error is compared below. The
+  // texts of problems and compound errors hold their wrapped errors' and begin with
+  // their own prefix, so they can equal only the text of an error of their kind.
+  const bool costly = dynamic_cast<const InternalError*>(err.get()) ||
+                      (dynamic_cast<const Problem*>(err.get()) && !dynamic_cast<const Problem*>(search.get())) ||
+                      (dynamic_cast<const CompoundError*>(err.get()) && !dynamic_cast<const CompoundError*>(search.get()));
+  if (!costly && err->Text() == search->Text()) return true;
   if (err->HasContains()) return err->Contains(search);
   return false;
 }

@@ -88,6 +88,11 @@ TEST(ProblemTest, ContainsLooksThroughErrAndMessage) {
   p->Err = NewInternalError(NewCompoundError(NewError("outer"), {}, ErrUnexpectedNil));
   EXPECT_TRUE(ContainsError(p, ErrUnexpectedNil));
   EXPECT_TRUE(ContainsError(NewCompoundError(NewError("a"), {}, p), ErrUnexpectedNil));
+  // Problems and compound errors still match one of their kind with the same text.
+  auto same = P(ProblemSeverityError, "", {}, "divide by zero");
+  same->Err = p->Err;
+  EXPECT_TRUE(ContainsError(p, same));
+  EXPECT_TRUE(ContainsError(NewCompoundError(NewError("a"), {}, nullptr), NewCompoundError(NewError("a"), {}, nullptr)));
 }
 
 TEST(ProblemTest, CompareIsATotalPreorder) {

@@ -60,7 +60,14 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
       auto [boxedType, berr] = mast::ExpressionTypeOf(Scope(), receiver);
       if (berr) return {nullptr, berr};
       type = boxedType;
-    } else if (auto enumType = mast::As<mast::TypeEnum>(type)) {
+    } else if (auto enumType = mast::As<mast::TypeEnum>(type);
+               enumType && mast::As<mast::Identifier>(receiver) &&
+               mast::As<mast::TypeNamed>(Scope().Get(mast::As<mast::Identifier>(receiver)->Name))) {
+      // A call through the enum's name is a static call of its companion.
+      auto companion = MakeNode<mast::Identifier>(jast::EnumCompanionName(enumType->Name));
+      companion->SetCompactFileRange(receiver->CompactFileRange);
+      receiver = companion;
+    } else if (enumType) {
       auto boxed = enumBoxingCall(enumType, receiver);
       if (boxed.Err) return boxed;
       if (boxed.Node) receiver = boxed.Node;

@@ -82,5 +82,37 @@ public class Outer {
   EXPECT_EQ(TestsOf(project, "p/Outer.java", "p/Outer//Inner//above"), 2u);
 }
 
+// Each branch over an enum parameter gets its test; the call of valueOf through the
+// enum's name translates (exploring it runs the constants' construction through the
+// generic java/lang/Enum, which the engine does not take yet).
+TEST(JavaDeclarationsAnalyze, BranchesOverAnEnumParameter) {
+  Project project({{"p/Color.java", R"(package p;
+
+public enum Color {
+  RED, GREEN, BLUE
+}
+)"},
+                   {"p/Paint.java", R"(package p;
+
+public class Paint {
+  public static int code(Color c) {
+    if (c == Color.RED) {
+      return 1;
+    }
+    if (c == Color.GREEN) {
+      return 2;
+    }
+    return 3;
+  }
+
+  public static Color parse(String s) {
+    return Color.valueOf(s);
+  }
+}
+)"}});
+  for (const auto& [path, content] : EnumLibrarySources()) project.Write(path, content);
+  EXPECT_EQ(TestsOf(project, "p/Paint.java", "p/Paint//code"), 3u);
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol

@@ -14,6 +14,10 @@
 
 #include "language/java/symbol/declaration_test_support.h"
 #include "model/analysis.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "task/large_stack_thread.h"
 
 namespace kelvatrix::language::java::symbol {
@@ -23,13 +27,22 @@ using namespace testing;  // NOLINT
 
 constexpr const char* kSourceZip = "/usr/lib/jvm/openjdk-17/lib/src.zip";
 
-// The error a problem is about: the first line of its text without severity and the
-// "Internal error: " wrappers, up to the data.
-std::string ErrorValue(const std::string& text) {
-  std::string line = text.substr(0, text.find('\n'));
-  if (line.starts_with("(")) line = line.substr(line.find(") ") + 2);
-  for (const std::string wrapper = "Internal error: "; line.starts_with(wrapper);) line = line.substr(wrapper.size());
-  return line.substr(0, line.find(':'));
+// The error a problem is about: the named error inside its wrappers (problems,
+// internal errors, the current error of compound errors).
+std::string ErrorValue(Error err) {
+  for (int depth = 0; err && depth < 100; ++depth) {
+    if (const auto* problem = dynamic_cast<const Problem*>(err.get())) {
+      if (!problem->Err) return problem->Message;
+      err = problem->Err;
+    } else if (const auto* internal = dynamic_cast<const InternalError*>(err.get())) {
+      err = internal->Err;
+    } else if (const auto* compound = dynamic_cast<const CompoundError*>(err.get())) {
+      err = compound->Current;
+    } else {
+      return err->Text();
+    }
+  }
+  return "<none>";
 }
 
 // `patterns` are the zip entries to translate, `exclude` those to leave out.
@@ -55,16 +68,18 @@ void TranslateCorpus(const std::string& patterns, const std::string& exclude) {
     ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
     std::map<std::string, int> counts;
     for (const auto& problem : r.Problems) {
-      const std::string text = problem->Text();
-      EXPECT_EQ(text.find("recovered panic"), std::string::npos) << text.substr(0, 2000);
-      EXPECT_EQ(text.find("scope leak"), std::string::npos) << text.substr(0, 2000);
+      // Problems are printed only when they fail: their data can be whole classes.
+      EXPECT_FALSE(ContainsError(problem, ErrRecoverPanic)) << problem->Text().substr(0, 2000);
+      EXPECT_FALSE(ContainsError(problem, ErrScopeLeak)) << problem->Text().substr(0, 2000);
       auto analysis = std::dynamic_pointer_cast<const model::AnalyzeProblem>(problem);
-      EXPECT_TRUE(analysis && analysis->Origin.File) << "no file: " << text.substr(0, 2000);
-      ++counts[ErrorValue(text)];
+      EXPECT_TRUE(analysis && analysis->Origin.File) << "no file: " << problem->Text().substr(0, 2000);
+      ++counts[ErrorValue(problem)];
     }
     std::cout << pattern << (bodies ? " with bodies" : " signatures only") << ": " << r.Files.size() << " files, "
               << r.Problems.size() << " problems in " << seconds << " s\n";
     for (const auto& [error, count] : counts) std::cout << "  " << count << "\t" << error << "\n";
+    // The whole module with bodies runs long: show each mode's figures as it ends.
+    std::cout << std::flush;
   }
 }
 
