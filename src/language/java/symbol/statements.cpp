@@ -91,9 +91,15 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatement(language::Context& ctx
     r = handleStatementAssert(ctx, assertStmt);
   } else if (auto invocation = jast::As<jast::ExplicitConstructorInvocationStmt>(stmt)) {
     r = handleExplicitConstructorCall(ctx, invocation);
+  } else if (auto forEach = jast::As<jast::ForEachStmt>(stmt)) {
+    r = handleStatementForEach(ctx, forEach);
+  } else if (auto switchStmt = jast::As<jast::SwitchStmt>(stmt)) {
+    r = handleStatementSwitch(ctx, switchStmt);
+  } else if (auto tryStmt = jast::As<jast::TryStmt>(stmt)) {
+    r = handleStatementTry(ctx, tryStmt);
   } else {
-    // For-each, switch and try come with their own translations; labels, synchronized
-    // blocks, local classes and records, yield and comments are not supported.
+    // Labels, synchronized blocks, local classes and records, yield and comments are
+    // not supported.
     r = unsupportedStatement(stmt);
   }
 

@@ -642,6 +642,27 @@ class Transpiler {
   Handled<mast::Ref<mast::Statement>> handleStatementReturn(language::Context& ctx,
                                                             const jast::Ref<jast::ReturnStmt>& stmt);
 
+  // For-each loops, switches and try statements (for_each.cpp, switches.cpp, try_catch.cpp).
+  Handled<mast::Ref<mast::Statement>> handleStatementForEach(language::Context& ctx,
+                                                             const jast::Ref<jast::ForEachStmt>& stmt);
+  Handled<mast::Ref<mast::Statement>> handleStatementForEachArray(language::Context& ctx,
+                                                                  const jast::Ref<jast::ForEachStmt>& stmt,
+                                                                  const mast::Ref<mast::Expression>& collection,
+                                                                  const mast::Ref<mast::Type>& type);
+  Handled<mast::Ref<mast::Statement>> handleStatementForEachIterable(language::Context& ctx,
+                                                                     const jast::Ref<jast::ForEachStmt>& stmt,
+                                                                     const mast::Ref<mast::Expression>& collection,
+                                                                     const mast::Ref<mast::Type>& type);
+  Handled<mast::Ref<mast::Statement>> handleStatementSwitch(language::Context& ctx,
+                                                            const jast::Ref<jast::SwitchStmt>& stmt);
+  Handled<mast::Ref<mast::ClauseCase>> handleStatementSwitchEntry(language::Context& ctx,
+                                                                  const mast::Ref<mast::Expression>& selector,
+                                                                  const jast::Ref<jast::SwitchEntry>& entry);
+  /// The selector's type with aliases, pointers and variadic parameters resolved.
+  Handled<mast::Ref<mast::Type>> switchSelectorType(const mast::Ref<mast::Expression>& selector);
+  Handled<mast::Ref<mast::Statement>> handleStatementTry(language::Context& ctx, const jast::Ref<jast::TryStmt>& stmt);
+  Handled<mast::Ref<mast::Catch>> handleCatchClause(language::Context& ctx, const jast::Ref<jast::CatchClause>& clause);
+
   // The expression frame and its handlers (expressions.cpp, literals.cpp, arrays.cpp,
   // operators.cpp, names.cpp, local_variables.cpp).
   /// The expression frame: a failure becomes an `Unsupported` expression and a problem.
