@@ -138,16 +138,18 @@ Handled<Ref<mast::Expression>> Transpiler::desugarEnumLabel(language::Context& c
   if (!name || !name->Name) return {nullptr, nodeError(ErrUnsupportedASTNode, label.raw())};
   auto constant = MakeNode<mast::Literal>(mast::TypeString32WithUCS2, name->Name->Identifier);
   constant->SetCompactFileRange(location(ctx, label->NodeRange()));
-  return {MakeNode<mast::LiteralComposite>(MakeNode<mast::TypePointer>(MakeNode<mast::TypeReference>(enumType->Name)),
-                                           std::vector<Ref<mast::Expression>>{constant}),
-          nullptr};
+  // The same value as the constant written with its enum's name: the address of the
+  // composite, which compares equal to the selector's value.
+  auto composite = MakeNode<mast::LiteralComposite>(MakeNode<mast::TypeReference>(enumType->Name),
+                                                    std::vector<Ref<mast::Expression>>{constant});
+  return {MakeNode<mast::ExpressionUnary>(std::string("&"), composite), nullptr};
 }
 
-Handled<Ref<mast::Expression>> Transpiler::handleExpressionWithParent(language::Context&,
+Handled<Ref<mast::Expression>> Transpiler::handleExpressionWithParent(language::Context& ctx,
                                                                       const jast::Ref<jast::Expression>& expression,
-                                                                      const Ref<mast::Type>&) {
-  // Only a lambda is translated against its target type; lambdas come with the
-  // closures, so every expression is refused until then.
+                                                                      const Ref<mast::Type>& target) {
+  // Only a lambda is translated against its target type.
+  if (auto lambda = jast::As<jast::LambdaExpr>(expression)) return handleExpressionLambda(ctx, lambda, target);
   return {nullptr, nodeError(ErrUnsupportedASTNode, expression.raw())};
 }
 

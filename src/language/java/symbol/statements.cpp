@@ -237,6 +237,17 @@ Handled<Ref<mast::Statement>> Transpiler::handleExplicitConstructorCall(
 
 Handled<Ref<mast::Expression>> Transpiler::handleStatementExpressionAssign(language::Context& ctx,
                                                                            const jast::Ref<jast::AssignExpr>& assign) {
+  // A lambda is translated against the target's type.
+  if (assign->Operator.value == "=" && jast::As<jast::LambdaExpr>(assign->Value)) {
+    auto target = handleExpression(ctx, assign->Target).Node;
+    auto [type, err] = mast::ExpressionTypeOf(Scope(), target);
+    if (err) return {nullptr, err};
+    auto lambda = handleExpressionWithParent(ctx, assign->Value, type);
+    if (lambda.Err) return lambda;
+    auto out = MakeNode<mast::ExpressionBinary>(std::string("="), target, lambda.Node);
+    out->SetCompactFileRange(location(ctx, assign->Range));
+    return {out, nullptr};
+  }
   // The statement and the expression form are one translation: the expression form of
   // a compound assignment takes the statement's shape.
   return handleExpressionAssignment(ctx, assign);
