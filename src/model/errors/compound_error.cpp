@@ -2,6 +2,7 @@
 
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
+#include "model/errors/problem.h"
 #include "pretty/pretty.h"
 #include "reflect/record.h"
 
@@ -73,7 +74,11 @@ bool ContainsError(const Error& err, const Error& search) {
   if (StandardIs(err, search)) return true;
   // An internal error's text holds its data and stack, which no other error's text
   // equals, and printing them is costly; its wrapped error is compared below.
-  if (!dynamic_cast<const InternalError*>(err.get()) && err->Text() == search->Text()) return true;
+  // A problem's text leads with its severity, which only another problem's text can
+  // match; for anything else its wrapped error is compared below.
+  const bool textCanMatch = !dynamic_cast<const InternalError*>(err.get()) &&
+                            (!dynamic_cast<const Problem*>(err.get()) || dynamic_cast<const Problem*>(search.get()));
+  if (textCanMatch && err->Text() == search->Text()) return true;
   if (err->HasContains()) return err->Contains(search);
   return false;
 }
