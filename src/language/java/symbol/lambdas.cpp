@@ -222,6 +222,7 @@ Transpiler::LambdaFunction Transpiler::handleLambdaFunction(language::Context& c
         block->Statements->push_back(expression);
       }
     }
+    if (!block) return nodeError(ErrUnsupportedASTNode, e.get());
     auto body = handleBlock(ctx, block);
     if (body.Err) return body.Err;
     f->Body = body.Node;
