@@ -298,7 +298,13 @@ HandlerResult handleStatementSwitch(kelvatrixExecution& e, Path& path, const Pat
       item->Index = 0;
       for (std::size_t i = 0; i < cases; ++i) {
         const auto& clause = (*node->Cases)[i];
-        if (clause && (!clause->List || clause->List->empty())) return handlerEvaluate(clause, item);
+        if (!clause || (clause->List && !clause->List->empty())) continue;
+        // A default before other clauses falls through into the next one.
+        if (i + 1 < cases) {
+          item->Phase = statementSwitchPhaseClauses;
+          item->Index = static_cast<int64_t>(i + 1);
+        }
+        return handlerEvaluate(clause, item);
       }
       return {flowKindNext, item, nullptr};
     case statementSwitchPhaseComplete:

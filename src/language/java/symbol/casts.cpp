@@ -1,5 +1,6 @@
 // Casts (with `(Super) this` as the select of the superclass part), class literals as
-// creations of Class, conditional expressions and enum labels.
+// creations of Class, conditional expressions, enum labels, and expressions
+// translated against a known target type.
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
@@ -108,14 +109,15 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionConditional(language:
     auto boxed = resolveTypeClass(condition, "java/lang/Boolean");
     if (boxed.Err) return {nullptr, boxed.Err};
     if (!boxed.Node) {
-      return {nullptr, NewProblemWithErrorSeverity(ErrNotABooleanType, reflect::Any(condition->String()))};
+      return {nullptr, NewProblemWithErrorSeverity(NewInternalError(ErrNotABooleanType, reflect::Any(condition->String())))};
     }
   }
   auto branch = [&](const jast::Ref<jast::Expression>& java) -> Handled<Ref<mast::Expression>> {
     auto translated = handleExpression(ctx, java).Node;
     if (Error err = mast::VerifyCallForExpression(Scope(), translated)) {
       if (ContainsError(err, ErrIncorrectAmountOfReturnArguments)) {
-        return {nullptr, NewProblemWithErrorSeverity(ErrExpressionCantBeVoidMethod, reflect::Any(translated->String()))};
+        return {nullptr, NewProblemWithErrorSeverity(
+                             NewInternalError(ErrExpressionCantBeVoidMethod, reflect::Any(translated->String())))};
       }
       return {nullptr, err};
     }
@@ -136,9 +138,19 @@ Handled<Ref<mast::Expression>> Transpiler::desugarEnumLabel(language::Context& c
   if (!name || !name->Name) return {nullptr, nodeError(ErrUnsupportedASTNode, label.raw())};
   auto constant = MakeNode<mast::Literal>(mast::TypeString32WithUCS2, name->Name->Identifier);
   constant->SetCompactFileRange(location(ctx, label->NodeRange()));
-  return {MakeNode<mast::LiteralComposite>(MakeNode<mast::TypePointer>(MakeNode<mast::TypeReference>(enumType->Name)),
-                                           std::vector<Ref<mast::Expression>>{constant}),
-          nullptr};
+  // The same value as the constant written with its enum's name: the address of the
+  // composite, which compares equal to the selector's value.
+  auto composite = MakeNode<mast::LiteralComposite>(MakeNode<mast::TypeReference>(enumType->Name),
+                                                    std::vector<Ref<mast::Expression>>{constant});
+  return {MakeNode<mast::ExpressionUnary>(std::string("&"), composite), nullptr};
+}
+
+Handled<Ref<mast::Expression>> Transpiler::handleExpressionWithParent(language::Context& ctx,
+                                                                      const jast::Ref<jast::Expression>& expression,
+                                                                      const Ref<mast::Type>& target) {
+  // Only a lambda is translated against its target type.
+  if (auto lambda = jast::As<jast::LambdaExpr>(expression)) return handleExpressionLambda(ctx, lambda, target);
+  return {nullptr, nodeError(ErrUnsupportedASTNode, expression.raw())};
 }
 
 }  // namespace kelvatrix::language::java::symbol

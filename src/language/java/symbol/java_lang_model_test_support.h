@@ -1,7 +1,7 @@
 #pragma once
 // A small model java/lang for tests that run translated code while no standard
-// library is built: Object, Number, Enum, Throwable, Error and AssertionError
-// translated from Java source; the wrappers (field "value", the boxing constructor, a static
+// library is built: Object, Number, Throwable, Error and AssertionError translated
+// from Java source; the wrappers (field "value", the boxing constructor, a static
 // toString), String (the primitive string in "value", internalConcat and
 // internalToString for String, the integral wrappers, Character and Boolean, a null
 // argument as "null") and Class (three names, getName) built by hand.
@@ -141,6 +141,14 @@ inline Ref<mast::TypeStruct> StringClass() {
     members.push_back(Function(cls, "internalToString", {Var("s", PointerTo(path))}, mast::TypeString32WithUCS2,
                                {Return(orNullAgain)}, false));
   }
+  // Equal texts; the argument is taken as a String, which is all that switches and
+  // the tests compare.
+  auto other = Select(MakeNode<mast::ExpressionCast>(Id("o"), PointerTo(cls)), "value");
+  auto equal = MakeNode<mast::ExpressionBinary>(
+      std::string("&&"), MakeNode<mast::ExpressionBinary>(std::string("!="), Id("o"), MakeNode<mast::Nil>()),
+      MakeNode<mast::ExpressionBinary>(std::string("=="), Select(Id("this"), "value"), other));
+  members.push_back(Function(cls, "equals", {Var("o", PointerTo("java/lang/Object"))}, mast::TypeBoolean,
+                             {Return(equal)}, true));
   return Class(cls, "java/lang/Object", std::move(members));
 }
 
@@ -170,32 +178,49 @@ inline Ref<mast::TypeStruct> ClassClass() {
 
 }  // namespace model_java_lang
 
+/// The Java sources of the model java/lang.
+inline std::vector<std::pair<std::string, std::string>> ModelJavaLangSources() {
+  return {{"java/lang/Number.java", "package java.lang;\n\npublic abstract class Number {\n}\n"},
+          {"java/lang/Throwable.java", "package java.lang;\n\npublic class Throwable {\n}\n"},
+          {"java/lang/Error.java", "package java.lang;\n\npublic class Error extends Throwable {\n}\n"},
+          {"java/lang/Enum.java",
+           "package java.lang;\n\npublic abstract class Enum<E extends Enum<E>> {\n"
+           "  private final string name;\n  private final int ordinal;\n\n"
+           "  protected Enum(string name, int ordinal) {\n    this.name = name;\n    this.ordinal = ordinal;\n  }\n}\n"},
+          {"java/lang/AssertionError.java",
+           "package java.lang;\n\npublic class AssertionError extends Error {\n"
+           "  public AssertionError() {}\n  public AssertionError(Object detailMessage) {}\n}\n"}};
+}
+
+/// The model java/lang translated with `extra` sources (other packages too), the
+/// hand-built classes added, as one dependency of the packages the sources declare;
+/// none when the translation fails.
+inline mast::DependencyPtr ModelJavaLibrary(const std::string& name,
+                                            const std::vector<std::pair<std::string, std::string>>& extra) {
+  using namespace model_java_lang;  // NOLINT
+  Project project({}, true);
+  for (const auto& [path, content] : ModelJavaLangSources()) project.Write(path, content);
+  for (const auto& [path, content] : extra) project.Write(path, content);
+  auto context = TranspilationContextForSymbols(project.Context());
+  auto r = Symbols(&context, false);
+  if (r.Err || !r.Result->Packages.count("java/lang")) return mast::DependencyPtr();
+  auto pkg = r.Result->Packages.at("java/lang");
+  for (const auto& [primitive, type, wrapper] : PrimitivesAndWrappers()) pkg->AddDeclaration(Wrapper(wrapper, type));
+  pkg->AddDeclaration(StringClass());
+  pkg->AddDeclaration(ClassClass());
+  auto d = mast::NewDependency(name, "1", model::language::LanguageJava);
+  mast::SymbolTable packages;
+  for (const auto& [path, package] : r.Result->Packages) {
+    if (package->Declarations && !package->Declarations->empty()) packages[path] = package;
+  }
+  d->SetPackages(packages);
+  return d;
+}
+
 /// The model java/lang as one dependency, built once per process (and never
 /// destroyed: the trees outlive the release machinery's statics at exit).
 inline mast::DependencyPtr ModelJavaLang() {
-  using namespace model_java_lang;  // NOLINT
-  static const auto* dependency = new mast::DependencyPtr([] {
-    Project project({{"java/lang/Number.java", "package java.lang;\n\npublic abstract class Number {\n}\n"},
-                     {"java/lang/Throwable.java", "package java.lang;\n\npublic class Throwable {\n}\n"},
-                     {"java/lang/Error.java", "package java.lang;\n\npublic class Error extends Throwable {\n}\n"},
-                     {"java/lang/Enum.java",
-                      "package java.lang;\n\npublic abstract class Enum<E extends Enum<E>> {\n"
-                      "  private final string name;\n  private final int ordinal;\n\n"
-                      "  protected Enum(string name, int ordinal) {\n    this.name = name;\n    this.ordinal = ordinal;\n  }\n}\n"},
-                     {"java/lang/AssertionError.java",
-                      "package java.lang;\n\npublic class AssertionError extends Error {\n"
-                      "  public AssertionError() {}\n  public AssertionError(Object detailMessage) {}\n}\n"}});
-    auto context = TranspilationContextForSymbols(project.Context());
-    auto r = Symbols(&context, false);
-    if (r.Err || !r.Result->Packages.count("java/lang")) return mast::DependencyPtr();
-    auto pkg = r.Result->Packages.at("java/lang");
-    for (const auto& [primitive, type, wrapper] : PrimitivesAndWrappers()) pkg->AddDeclaration(Wrapper(wrapper, type));
-    pkg->AddDeclaration(StringClass());
-    pkg->AddDeclaration(ClassClass());
-    auto d = mast::NewDependency("kelvatrix-test-javalang", "1", model::language::LanguageJava);
-    d->SetPackages({{"java/lang", pkg}});
-    return d;
-  }());
+  static const auto* dependency = new mast::DependencyPtr(ModelJavaLibrary("kelvatrix-test-javalang", {}));
   return *dependency;
 }
 

@@ -46,6 +46,10 @@ Handled<Ref<mast::Statement>> Transpiler::handleExpressionVariableDeclaration(
       auto unsupported = MakeNode<mast::Unsupported>();
       unsupported->SetCompactFileRange(location(ctx, declarator->Range));
       value = unsupported;
+    } else if (jast::As<jast::LambdaExpr>(declarator->Initializer)) {
+      auto lambda = handleExpressionWithParent(ctx, declarator->Initializer, type.Node);
+      if (lambda.Err) return fail(lambda.Err);
+      value = lambda.Node;
     } else if (declarator->Initializer) {
       value = handleExpression(ctx, declarator->Initializer).Node;
       auto array = mast::As<mast::TypeArray>(type.Node);

@@ -56,8 +56,7 @@ Handled<Ref<mast::Expression>> Transpiler::enclosingInstanceOf(const Ref<mast::T
 
 Handled<Ref<mast::Expression>> Transpiler::handleExpressionObjectCreationExpr(
     language::Context& ctx, const jast::Ref<jast::ObjectCreationExpr>& e) {
-  // Anonymous classes come with local classes.
-  if (e->AnonymousClassBody && !e->AnonymousClassBody->empty()) return {nullptr, nodeError(ErrUnsupportedASTNode, e.get())};
+  if (e->AnonymousClassBody && !e->AnonymousClassBody->empty()) return handleAnonymousClass(ctx, e);
   const auto range = location(ctx, e->Range);
   auto call = MakeNode<mast::Call>();
   call->SetCompactFileRange(range);

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "language/java/symbol/control_test_support.h"
 #include "language/java/symbol/java_lang_model_test_support.h"
 #include "language/java/symbol/java_values_test_support.h"
 #include "language/java/symbol/translation_test_support.h"
@@ -279,9 +280,8 @@ struct CorpusCall {
 };
 
 // Translates, explores and runs the group's file; every compared result must equal.
-void RunGroup(const std::string& group) {
+void RunGroup(const std::string& group, const mast::DependencyPtr& library = ModelJavaLang()) {
   const bool all = std::getenv("KELVATRIX_JAVA_SEMANTICS") && std::string(std::getenv("KELVATRIX_JAVA_SEMANTICS")) == "1";
-  auto library = ModelJavaLang();
   ASSERT_TRUE(library);
   std::ifstream source(kFixtures + group + ".java", std::ios::binary);
   ASSERT_TRUE(source) << group;
@@ -449,6 +449,10 @@ TEST(JavaSemanticsCorpus, Boxing) { RunGroup("Boxing"); }
 TEST(JavaSemanticsCorpus, Overloads) { RunGroup("Overloads"); }
 TEST(JavaSemanticsCorpus, Strings) { RunGroup("Strings"); }
 TEST(JavaSemanticsCorpus, Expressions) { RunGroup("Expressions"); }
+// Loops, switches, try statements and lambdas need the library's Iterable, exceptions,
+// enums and functional interfaces.
+TEST(JavaSemanticsCorpus, ControlFlow) { RunGroup("ControlFlow", ControlLibrary()); }
+TEST(JavaSemanticsCorpus, Lambdas) { RunGroup("Lambdas", ControlLibrary()); }
 
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol

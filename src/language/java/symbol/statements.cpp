@@ -91,9 +91,15 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatement(language::Context& ctx
     r = handleStatementAssert(ctx, assertStmt);
   } else if (auto invocation = jast::As<jast::ExplicitConstructorInvocationStmt>(stmt)) {
     r = handleExplicitConstructorCall(ctx, invocation);
+  } else if (auto forEach = jast::As<jast::ForEachStmt>(stmt)) {
+    r = handleStatementForEach(ctx, forEach);
+  } else if (auto switchStmt = jast::As<jast::SwitchStmt>(stmt)) {
+    r = handleStatementSwitch(ctx, switchStmt);
+  } else if (auto tryStmt = jast::As<jast::TryStmt>(stmt)) {
+    r = handleStatementTry(ctx, tryStmt);
   } else {
-    // For-each, switch and try come with their own translations; labels, synchronized
-    // blocks, local classes and records, yield and comments are not supported.
+    // Labels, synchronized blocks, local classes and records, yield and comments are
+    // not supported.
     r = unsupportedStatement(stmt);
   }
 
@@ -231,6 +237,17 @@ Handled<Ref<mast::Statement>> Transpiler::handleExplicitConstructorCall(
 
 Handled<Ref<mast::Expression>> Transpiler::handleStatementExpressionAssign(language::Context& ctx,
                                                                            const jast::Ref<jast::AssignExpr>& assign) {
+  // A lambda is translated against the target's type.
+  if (assign->Operator.value == "=" && jast::As<jast::LambdaExpr>(assign->Value)) {
+    auto target = handleExpression(ctx, assign->Target).Node;
+    auto [type, err] = mast::ExpressionTypeOf(Scope(), target);
+    if (err) return {nullptr, err};
+    auto lambda = handleExpressionWithParent(ctx, assign->Value, type);
+    if (lambda.Err) return lambda;
+    auto out = MakeNode<mast::ExpressionBinary>(std::string("="), target, lambda.Node);
+    out->SetCompactFileRange(location(ctx, assign->Range));
+    return {out, nullptr};
+  }
   // The statement and the expression form are one translation: the expression form of
   // a compound assignment takes the statement's shape.
   return handleExpressionAssignment(ctx, assign);

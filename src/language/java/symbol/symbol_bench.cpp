@@ -1,6 +1,6 @@
-// Time and peak memory of translating the signatures of java/util (121 files of the
-// OpenJDK 17 sources that scripts/setup installs, with java/lang/Object and Enum),
-// beside javac's parse and attribution of the same files.
+// Time and peak memory of translating the signatures and the bodies of java/util (121
+// files of the OpenJDK 17 sources that scripts/setup installs, with java/lang/Object
+// and Enum), beside javac's parse, attribution and flow of the same files.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "language/java/symbol/bench_corpus_support.h"
 #include "language/java/symbol/symbols.h"
 #include "model/analyze_context.h"
 #include "model/config/registry.h"
 #include "model/workspace.h"
-#include "language/java/symbol/bench_corpus_support.h"
 #include "osutils/files.h"
 
 namespace kelvatrix::language::java::symbol {
@@ -53,20 +53,25 @@ const Corpus& JavaUtil() {
   return corpus;
 }
 
-void BM_SignaturesOfJavaUtil(benchmark::State& state) {
-  const auto& corpus = JavaUtil();
-  if (corpus.files == 0) {
-    state.SkipWithError("OpenJDK sources missing: run scripts/setup");
-    return;
-  }
-  // The project alone, without configured dependencies.
+// The project alone, without configured dependencies.
+std::shared_ptr<model::AnalyzeContext> JavaUtilContext(const Corpus& corpus) {
   auto analyze = std::make_shared<model::AnalyzeContext>();
   analyze->Workspace = std::make_shared<model::Workspace>(
       model::NewWorkspaceForDataPath(corpus.cache, corpus.root + "/").ForLanguage("java"));
   analyze->Workspace->Project->Configuration->Push();
   analyze->Workspace->Project->Configuration->Set("Code.Dependencies",
                                                   reflect::Any(model::config::DependencyReferences{}));
-  auto context = TranspilationContextForSignatures(analyze);
+  return analyze;
+}
+
+void TranslateJavaUtil(benchmark::State& state, bool bodies) {
+  const auto& corpus = JavaUtil();
+  if (corpus.files == 0) {
+    state.SkipWithError("OpenJDK sources missing: run scripts/setup");
+    return;
+  }
+  auto analyze = JavaUtilContext(corpus);
+  auto context = bodies ? TranspilationContextForSymbols(analyze) : TranspilationContextForSignatures(analyze);
   std::size_t problems = 0;
   for (auto _ : state) {
     auto r = symbolsWithDependencies(context, {}, false, TranspilerModeDefault);
@@ -79,10 +84,14 @@ void BM_SignaturesOfJavaUtil(benchmark::State& state) {
   }
   state.counters["files"] = corpus.files;
   state.counters["problems"] = static_cast<double>(problems);
+  // The process's peak so far: the bodies run after the signatures.
   state.counters["peak_MB"] = testing::PeakMegabytes(RUSAGE_SELF);
 }
 
-// javac's parse and attribution of the same files, once, as the measure to compare with.
+void BM_SignaturesOfJavaUtil(benchmark::State& state) { TranslateJavaUtil(state, false); }
+void BM_BodiesOfJavaUtil(benchmark::State& state) { TranslateJavaUtil(state, true); }
+
+// javac's parse, attribution and flow of the same files, as the measure to compare with.
 void BM_JavacAttributesJavaUtil(benchmark::State& state) {
   const auto& corpus = JavaUtil();
   if (corpus.files == 0) {
@@ -104,6 +113,7 @@ void BM_JavacAttributesJavaUtil(benchmark::State& state) {
 }
 
 BENCHMARK(BM_SignaturesOfJavaUtil)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BodiesOfJavaUtil)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_JavacAttributesJavaUtil)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -186,6 +186,8 @@ class Transpiler {
     std::size_t taints = 0;
   };
   language::NodeMap<PackageLevel> packageLevels_;
+  /// The next number of the lambda classes of each interface method's container.
+  std::map<std::string, int> lambdaNumbers_;
 
  public:
 
@@ -556,6 +558,11 @@ class Transpiler {
   /// The label of a case over an enum: the constant's value.
   Handled<mast::Ref<mast::Expression>> desugarEnumLabel(language::Context& ctx, const jast::Ref<jast::Expression>& label,
                                                         const mast::Ref<mast::TypeEnum>& enumType);
+  /// An expression translated against the type it is given to: a lambda; anything
+  /// else is refused.
+  Handled<mast::Ref<mast::Expression>> handleExpressionWithParent(language::Context& ctx,
+                                                                  const jast::Ref<jast::Expression>& expression,
+                                                                  const mast::Ref<mast::Type>& target);
 
   // Strings (strings.cpp).
   /// The value as a string: a primitive string, or a String object where the library
@@ -638,6 +645,72 @@ class Transpiler {
   mast::Ref<mast::Expression> handleCondition(language::Context& ctx, const jast::Ref<jast::Expression>& condition);
   Handled<mast::Ref<mast::Statement>> handleStatementReturn(language::Context& ctx,
                                                             const jast::Ref<jast::ReturnStmt>& stmt);
+
+  // For-each loops, switches and try statements (for_each.cpp, switches.cpp, try_catch.cpp).
+  Handled<mast::Ref<mast::Statement>> handleStatementForEach(language::Context& ctx,
+                                                             const jast::Ref<jast::ForEachStmt>& stmt);
+  Handled<mast::Ref<mast::Statement>> handleStatementForEachArray(language::Context& ctx,
+                                                                  const jast::Ref<jast::ForEachStmt>& stmt,
+                                                                  const mast::Ref<mast::Expression>& collection,
+                                                                  const mast::Ref<mast::Type>& type);
+  Handled<mast::Ref<mast::Statement>> handleStatementForEachIterable(language::Context& ctx,
+                                                                     const jast::Ref<jast::ForEachStmt>& stmt,
+                                                                     const mast::Ref<mast::Expression>& collection,
+                                                                     const mast::Ref<mast::Type>& type);
+  Handled<mast::Ref<mast::Statement>> handleStatementSwitch(language::Context& ctx,
+                                                            const jast::Ref<jast::SwitchStmt>& stmt);
+  Handled<mast::Ref<mast::ClauseCase>> handleStatementSwitchEntry(language::Context& ctx,
+                                                                  const mast::Ref<mast::Expression>& selector,
+                                                                  const jast::Ref<jast::SwitchEntry>& entry);
+  /// The selector's type with aliases, pointers and variadic parameters resolved.
+  Handled<mast::Ref<mast::Type>> switchSelectorType(const mast::Ref<mast::Expression>& selector);
+  Handled<mast::Ref<mast::Statement>> handleStatementTry(language::Context& ctx, const jast::Ref<jast::TryStmt>& stmt);
+  Handled<mast::Ref<mast::Catch>> handleCatchClause(language::Context& ctx, const jast::Ref<jast::CatchClause>& clause);
+
+  // Lambdas and the capture of local variables (lambdas.cpp).
+  struct Captures {
+    std::vector<std::string> Names;
+    Error Err;
+  };
+  struct LambdaFunction {
+    mast::Ref<mast::Function> Function;
+    std::vector<std::string> Captured;
+    Error Err;
+  };
+  /// The lambda against its target type: the address of a composite literal of a
+  /// class made for it.
+  Handled<mast::Ref<mast::Expression>> handleExpressionLambda(language::Context& ctx,
+                                                              const jast::Ref<jast::LambdaExpr>& e,
+                                                              const mast::Ref<mast::Type>& target);
+  LambdaFunction handleLambdaFunction(language::Context& ctx, const jast::Ref<jast::LambdaExpr>& e,
+                                      const mast::Ref<mast::TypeStruct>& cls, const mast::Ref<mast::Function>& abstract);
+  /// The abstract method as the generic instance sees it: its parameter and result
+  /// types with the instance's type arguments.
+  Handled<mast::Ref<mast::Function>> instanceView(const mast::Ref<mast::TypeGenericInstance>& instance,
+                                                  const mast::Ref<mast::Function>& method);
+  /// Replaces each identifier of a local variable below the level `bound` by the select
+  /// of `receiver` with its name, and gives the names in the order met.
+  Captures captureVariables(const mast::Ref<mast::Node>& node, const std::string& receiver, int64_t bound);
+
+  // Anonymous classes (anonymous_classes.cpp).
+  /// A class declared in a method: the class, the assignments of the field
+  /// initializers moved into "@@constructor", and the fields of the captured locals.
+  struct LocalClass {
+    mast::Ref<mast::TypeStruct> Class;
+    std::vector<mast::Ref<mast::Statement>> MovedInitializers;
+    std::vector<mast::Ref<mast::Variable>> CapturedFields;
+    Error Err;
+  };
+  /// The creation of an anonymous class: the call of its creator.
+  Handled<mast::Ref<mast::Expression>> handleAnonymousClass(language::Context& ctx,
+                                                            const jast::Ref<jast::ObjectCreationExpr>& e);
+  LocalClass handleLocalClass(language::Context& ctx, const jast::Ref<jast::ClassOrInterfaceDeclaration>& d,
+                              bool addImplicitConstructor);
+  Captures handleLocalClassMethod(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts,
+                                  const mast::Ref<mast::Function>& f, int64_t bound);
+  Captures handleLocalClassInitializer(language::Context& ctx, const mast::Ref<mast::Function>& f, int64_t bound);
+  Captures handleLocalClassField(language::Context& ctx, const mast::Ref<mast::TypeStruct>& ts,
+                                 const mast::Ref<mast::Variable>& v, int64_t bound);
 
   // The expression frame and its handlers (expressions.cpp, literals.cpp, arrays.cpp,
   // operators.cpp, names.cpp, local_variables.cpp).
