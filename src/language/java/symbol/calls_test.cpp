@@ -348,7 +348,8 @@ TEST(JavaCalls, EnumLabelsAreTheirConstants) {
   label->Name = jast::MakeNode<jast::SimpleName>("RED");
   auto constant = f.t->desugarEnumLabel(*f.ctx, label, color);
   ASSERT_EQ(constant.Err, nullptr);
-  EXPECT_EQ(constant.Node->String(), "composite(pointer(reference(p/Color)), [\"RED\"])");
+  // The same value as the constant written with its enum's name.
+  EXPECT_EQ(constant.Node->String(), "&(composite(reference(p/Color), [\"RED\"]))");
   auto qualified = jast::MakeNode<jast::FieldAccessExpr>();
   EXPECT_TRUE(ContainsError(f.t->desugarEnumLabel(*f.ctx, qualified, color).Err, ErrUnsupportedASTNode));
 }
