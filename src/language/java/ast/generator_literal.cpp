@@ -26,6 +26,25 @@ GeneratedValue Fail(const Error& named, reflect::Any data) {
   return {{}, nullptr, {}, NewInternalError(named, std::move(data))};
 }
 GeneratedValue Failed(Error err) { return {{}, nullptr, {}, std::move(err)}; }
+
+// Whether `name` reads as a (qualified, possibly nested) Java type name: dotted
+// ASCII identifiers, with "$" and "_" as Java allows.
+bool isJavaTypeName(std::string_view name) {
+  bool start = true;
+  for (char c : name) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == '$';
+    const bool digit = c >= '0' && c <= '9';
+    if (c == '.') {
+      if (start) return false;
+      start = true;
+    } else if (letter || (digit && !start)) {
+      start = false;
+    } else {
+      return false;
+    }
+  }
+  return !start;
+}
 GeneratedValue Value(Ref<Expression> e) { return {{}, std::move(e), {}, nullptr}; }
 
 // A field of a class, written with the class as a scope of its own.
@@ -212,6 +231,9 @@ GeneratedValue Generator::literalForReferenceType(const Ref<Expression>& target,
     auto field = third ? m::As<m::ExpressionFieldValue>(*third) : nullptr;
     auto literal = field ? m::As<m::Literal>(field->Value) : nullptr;
     if (!literal || !literal->Type || literal->Type->Kind != "string") return Fail(ErrMalformedData, value);
+    // A name the solver made up ("" above all) is no class a test could name: `.class`
+    // would not compile and would take every test of the file with it.
+    if (!isJavaTypeName(literal->Value)) return Fail(ErrMalformedData, value);
     if (FileHandler != nullptr) FileHandler->AddFQNSimplificationCandidate(literal->Value);
     auto classType = MakeNode<ClassOrInterfaceType>();
     classType->Name = MakeNode<SimpleName>(literal->Value);

@@ -147,6 +147,11 @@ TEST(GeneratorLiteral, ReferenceValues) {
       {"class value", PointerTo(TypeRef("java/lang/Class")), AddressOf(ClassValue("java.lang.String")),
        "java.lang.String.class"},
       {"class value short", TypeRef("java/lang/Class"), Composite(nullptr, {Str("x")}), "malformed data", true},
+      // A name the solver made up names no class: ".class" would not compile.
+      {"class value without name", PointerTo(TypeRef("java/lang/Class")), AddressOf(ClassValue("")), "malformed data", true},
+      {"class value not a name", PointerTo(TypeRef("java/lang/Class")), AddressOf(ClassValue("a..b")), "malformed data", true},
+      {"class value nested", PointerTo(TypeRef("java/lang/Class")), AddressOf(ClassValue("java.util.Map$Entry")),
+       "java.util.Map$Entry.class"},
       {"interface", PointerTo(TypeRef("com/example/Shape")), AddressOf(Composite(nullptr, {})), "mock"},
       {"subclass", TypeRef("com/example/Base"), Composite(TypeRef("com/example/Derived"), {}),
        "no supported constructor available", true},
