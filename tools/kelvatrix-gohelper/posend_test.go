@@ -4,6 +4,8 @@ import (
 	"go/ast"
 	"go/parser"
 	"go/token"
+	"runtime"
+	"runtime/debug"
 	"strings"
 	"testing"
 	"time"
@@ -72,6 +74,9 @@ func TestNestedSourcesAreWrittenInLinearTime(t *testing.T) {
 			if err != nil {
 				t.Fatalf("%q: %v", shape.open+shape.close, err)
 			}
+			// Collections would count in the time of whichever run they fall into.
+			defer debug.SetGCPercent(debug.SetGCPercent(-1))
+			runtime.GC()
 			best := time.Duration(1 << 62)
 			for k := 0; k < 5; k++ {
 				start := time.Now()
@@ -83,9 +88,11 @@ func TestNestedSourcesAreWrittenInLinearTime(t *testing.T) {
 			}
 			return best
 		}
-		small, large := cost(4000), cost(16000)
-		if large > 8*small+50*time.Millisecond {
-			t.Errorf("%q: 4,000 levels take %v, 16,000 take %v", shape.open+shape.leaf+shape.close, small, large)
+		// Eight times the levels: linear is about 8 times the time, quadratic 64; the
+		// margin between them absorbs a loaded machine.
+		small, large := cost(2000), cost(16000)
+		if large > 24*small+20*time.Millisecond {
+			t.Errorf("%q: 2,000 levels take %v, 16,000 take %v", shape.open+shape.leaf+shape.close, small, large)
 		}
 	}
 }
