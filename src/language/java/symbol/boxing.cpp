@@ -17,9 +17,6 @@ namespace kelvatrix::language::java::symbol {
 using mast::MakeNode;
 using mast::Ref;
 
-namespace {
-
-// The boxed class of a primitive type; empty when it has none.
 std::string boxedClassOf(const Ref<mast::TypePrimitive>& primitive) {
   if (!primitive) return "";
   const auto& table = jast::JavaPrimitiveTypeToBoxedType();
@@ -31,8 +28,6 @@ std::string typeNameOf(const Ref<mast::Type>& t) {
   auto named = mast::As<mast::TypeNamed>(t);
   return named ? named->TypeName() : "";
 }
-
-}  // namespace
 
 Handled<std::string> Transpiler::getBoxingConstructorName(const std::string& boxedClass) {
   auto [cls, err] = Scope().GetType(boxedClass);

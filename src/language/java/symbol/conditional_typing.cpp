@@ -16,21 +16,6 @@ namespace kelvatrix::language::java::symbol {
 using mast::MakeNode;
 using mast::Ref;
 
-namespace {
-
-std::string boxedClassOf(const Ref<mast::TypePrimitive>& primitive) {
-  const auto& table = jast::JavaPrimitiveTypeToBoxedType();
-  auto found = table.find(jast::ValueOfPrimitiveType(*primitive));
-  return found == table.end() ? "" : found->second;
-}
-
-std::string typeNameOf(const Ref<mast::Type>& t) {
-  auto named = mast::As<mast::TypeNamed>(t);
-  return named ? named->TypeName() : "";
-}
-
-}  // namespace
-
 Transpiler::ConditionalParts Transpiler::insertTypeCastsConditionalConversion(
     const Ref<mast::ExpressionConditional>& conditional) {
   ConditionalParts out;

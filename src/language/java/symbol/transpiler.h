@@ -880,6 +880,12 @@ inline constexpr unsigned javaConversionAndPromotionConstantNarrowingPrimitiveCo
 /// argument java/lang/Object.
 mast::TypeResult resolveExpressionTypeForDiamondOperator(mast::Scope& scope, const mast::Ref<mast::Expression>& e);
 
+/// The boxed class of a primitive type; empty when it has none.
+std::string boxedClassOf(const mast::Ref<mast::TypePrimitive>& primitive);
+
+/// The name of a named type; empty for any other type.
+std::string typeNameOf(const mast::Ref<mast::Type>& t);
+
 /// Whether Java widens a value of primitive type `from` to `to` (JLS 5.1.2).
 bool isWideningPrimitiveConversion(const mast::Ref<mast::TypePrimitive>& from, const mast::Ref<mast::TypePrimitive>& to);
 
