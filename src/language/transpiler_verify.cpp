@@ -72,7 +72,6 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
   auto restore = [&] { scope.PopToScopeLevel(entry); };
 
   const auto& bodies = t.TranspilationContext.transpileBodiesForFiles;
-  Error result;
   try {
     for (auto& [path, package] : packages) {
       if (!package || !package->Declarations || package->Declarations->empty()) continue;
@@ -127,15 +126,29 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
         };
         // The declaration itself cannot be replaced; its children can.
         check(*declaration);
-        Error err = declaration->Swap(&scope, false, [&](model::ast::Scope*, Node& child) -> model::ast::SwapAnswer {
-          return {check(child), nullptr};
-        });
-        if (err) {
-          result = err;
-          break;
+        // A walk that fails (a scope hook that meets a broken tree) is a problem of
+        // the declaration's file: the function it failed in loses its body and the
+        // walk starts over; failing again in the same place, or outside any function,
+        // the declaration's members lose theirs.
+        int64_t level = scope.CurrentScopeLevel();
+        Function* failedIn = nullptr;
+        for (;;) {
+          Function* entered = As<Function>(declaration).get();
+          Error err = declaration->Swap(&scope, false, [&](model::ast::Scope*, Node& child) -> model::ast::SwapAnswer {
+            if (child.KindOf() == model::ast::NodeKind::Function) entered = static_cast<Function*>(&child);
+            return {check(child), nullptr};
+          });
+          if (!err) break;
+          scope.PopToScopeLevel(level);
+          record(err);
+          if (entered == nullptr || entered == failedIn) {
+            if (declaration->IsFamily(Family::DeclarationComposed)) MarkMembersUnsupported(*declaration);
+            break;
+          }
+          entered->Body = UnsupportedBlock();
+          failedIn = entered;
         }
       }
-      if (result) break;
       scope.Pop();
     }
   } catch (...) {
@@ -143,7 +156,7 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
     throw;
   }
   restore();
-  return result;
+  return nullptr;
 }
 
 std::vector<Range> CoverableLines(std::vector<Range> lines,
