@@ -66,7 +66,7 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsConversionAndPromotion
       if (verr) return {nullptr, verr};
       if (!valueType) valueType = l;
       auto valueArray = mast::As<mast::TypeArray>(valueType);
-      if (!valueArray) return {nullptr, NewInternalError(ErrNotATypeArray, reflect::Any(Ref<mast::Node>(valueType)))};
+      if (!valueArray) return {nullptr, NewInternalError(ErrNotATypeArray, nodeData(valueType))};
       bool changed = false;
       if (literal && literal->Values) {
         for (auto& v : *literal->Values) {
@@ -115,7 +115,7 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsConversionAndPromotion
       const auto& back = jast::JavaPrimitiveTypeToBoxedType();
       auto boxedClass = back.find(jast::ValueOfPrimitiveType(*primitive));
       if (boxedClass == back.end()) {
-        return {nullptr, NewInternalError(ErrUnknownTypeKind, reflect::Any(Ref<mast::Node>(primitive)))};
+        return {nullptr, NewInternalError(ErrUnknownTypeKind, nodeData(primitive))};
       }
       auto boxed = convertPrimitiveExpressionToClassExpression(v);
       if (boxed.Err) return boxed;
@@ -149,7 +149,7 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsConversionAndPromotion
       auto [compatible, werr] = wildcard->IsCompatibleType(Scope(), target);
       if (werr) return {nullptr, werr};
       if (compatible) return {cast(value, target), nullptr};
-      return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(target)))};
+      return {nullptr, NewInternalError(ErrUnsupportedType, nodeData(target))};
     }
     auto [inherits, ierr] = mast::Inherits(Scope(), r, cls);
     if (ierr) return {nullptr, ierr};

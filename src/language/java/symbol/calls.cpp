@@ -195,7 +195,7 @@ ResolvedFunction Transpiler::handleMethodCallReceiver(const std::string& name, c
                                                       const std::vector<Ref<mast::Expression>>& arguments) {
   auto named = mast::As<mast::TypeNamed>(receiverType);
   if (!named) {
-    return {nullptr, std::nullopt, {}, problem(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(receiverType)))};
+    return {nullptr, std::nullopt, {}, problem(ErrNotATypeNamed, nodeData(receiverType))};
   }
   const std::string typeName = named->TypeName();
   return handleMethodCallResolveOverloads(typeName.empty() ? name : typeName + "//" + name, receiverType, typeArguments,

@@ -35,7 +35,7 @@ Transpiler::ConditionalParts Transpiler::insertTypeCastsConditionalConversion(
   auto elsePrimitive = mast::As<mast::TypePrimitive>(elseType);
   auto box = [&](const Ref<mast::Expression>& branch, const Ref<mast::TypePrimitive>& primitive) -> Handled<Ref<mast::Expression>> {
     if (boxedClassOf(primitive).empty()) {
-      return {nullptr, NewInternalError(ErrUnsupportedTypeConversion, reflect::Any(Ref<mast::Node>(primitive)))};
+      return {nullptr, NewInternalError(ErrUnsupportedTypeConversion, nodeData(primitive))};
     }
     return convertPrimitiveExpressionToClassExpression(branch);
   };

@@ -79,7 +79,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementForEach(language::Conte
       out = handleStatementForEachIterable(ctx, stmt, collection, type);
       return out.Err;
     }
-    return NewProblemWithErrorSeverity(NewInternalError(ErrUnsupportedCollection, reflect::Any(Ref<mast::Node>(type))));
+    return NewProblemWithErrorSeverity(NewInternalError(ErrUnsupportedCollection, nodeData(type)));
   });
   if (err) return {nullptr, err};
   return out;
@@ -92,7 +92,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementForEachArray(language::
   auto variable = handleExpressionVariableDeclaration(ctx, stmt->Variable);
   if (variable.Err) return variable;
   auto element = mast::As<mast::StatementDeclaration>(variable.Node);
-  if (!element) return {nullptr, NewInternalError(ErrNotAStatement, reflect::Any(Ref<mast::Node>(variable.Node)))};
+  if (!element) return {nullptr, NewInternalError(ErrNotAStatement, nodeData(variable.Node))};
   auto index = MakeNode<mast::Identifier>(std::string(kIndexName));
   auto array = MakeNode<mast::Identifier>(std::string(kCollectionName));
   auto temporaries = declaration({kIndexName, kCollectionName}, {mast::TypeInteger32, type},
@@ -153,7 +153,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementForEachIterable(languag
   auto variable = handleExpressionVariableDeclaration(ctx, stmt->Variable);
   if (variable.Err) return variable;
   auto element = mast::As<mast::StatementDeclaration>(variable.Node);
-  if (!element) return {nullptr, NewInternalError(ErrNotAStatement, reflect::Any(Ref<mast::Node>(variable.Node)))};
+  if (!element) return {nullptr, NewInternalError(ErrNotAStatement, nodeData(variable.Node))};
   element->Value = std::vector<Ref<mast::Expression>>{next.Node};
   Scope().Add(kIteratorName, temporary(kIteratorName, iteratorType));
   // The conversion rewrites the declaration in place (an unboxing or a cast of the

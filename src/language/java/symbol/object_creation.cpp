@@ -68,7 +68,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionObjectCreationExpr(
     auto [type, terr] = mast::ResolveExpressionType(Scope(), outer);
     if (terr) return {nullptr, terr};
     auto named = mast::As<mast::TypeNamed>(type);
-    if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(type)))};
+    if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, nodeData(type))};
     const std::string outerName = named->TypeName();
     className = outerName.empty() ? simpleName : outerName + "//" + simpleName;
     outerInstance = MakeNode<mast::ExpressionUnary>(std::string("ensure_not_nil"), outer);
@@ -86,7 +86,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionObjectCreationExpr(
     Ref<mast::Type> base = resolved;
     if (auto instance = mast::As<mast::TypeGenericInstance>(base)) base = instance->Type;
     auto named = mast::As<mast::TypeNamed>(base);
-    if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(resolved)))};
+    if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, nodeData(resolved))};
     className = named->TypeName();
     if (auto outer = outerTypeOfInnerClass(resolved)) {
       // The innermost enclosing instance of the outer class: this, or this and its

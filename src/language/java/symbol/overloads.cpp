@@ -123,7 +123,7 @@ Transpiler::Applicability Transpiler::checkFunctionApplicability(const Ref<mast:
     auto [argumentType, terr] = mast::ExpressionTypeOf(Scope(), argument);
     if (terr) return {false, false, false, {}, {}, terr};
     if (argumentType && mast::As<mast::TypeUnsupported>(argumentType)) {
-      return {false, false, false, {}, {}, NewInternalError(ErrEncounteredTypeUnsupportedNode, reflect::Any(Ref<mast::Node>(argumentType)))};
+      return {false, false, false, {}, {}, NewInternalError(ErrEncounteredTypeUnsupportedNode, nodeData(argumentType))};
     }
     const bool inVariadicZone = variadic && i + 1 >= parameters;
     Ref<mast::Type> parameterType;
@@ -134,7 +134,7 @@ Transpiler::Applicability Transpiler::checkFunctionApplicability(const Ref<mast:
       withPointers = resolved.parameterTypesResolvedWithPointers[i];
     } else {
       auto last = mast::As<mast::TypeVariadicParameter>(resolved.parameterTypesResolved.back());
-      if (!last) return {false, false, false, {}, {}, NewInternalError(ErrMalformedData, reflect::Any(Ref<mast::Node>(f)))};
+      if (!last) return {false, false, false, {}, {}, NewInternalError(ErrMalformedData, nodeData(f))};
       auto [element, eerr] = last->VariadicElementType();
       if (eerr) return {false, false, false, {}, {}, eerr};
       parameterType = element;
@@ -355,7 +355,7 @@ ResolvedFunction Transpiler::getConstructor(const std::string& classPath, const 
   Ref<mast::Type> base = type;
   if (auto instance = mast::As<mast::TypeGenericInstance>(base)) base = instance->Type;
   auto named = mast::As<mast::TypeNamed>(base);
-  if (!named) return {nullptr, std::nullopt, {}, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(type)))};
+  if (!named) return {nullptr, std::nullopt, {}, NewInternalError(ErrUnsupportedType, nodeData(type))};
   return getFunction(MakeNode<mast::TypeReference>(classPath),
                      classPath + "//" + mast::FunctionName(classPath), typeArguments, arguments);
 }

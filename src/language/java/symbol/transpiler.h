@@ -922,6 +922,10 @@ Error nodeError(const Error& named, const jast::Node* node);
 /// A model type as error data: a declared type (class, interface, enum) as a reference
 /// to its name, since printing it prints all its members, for every problem again.
 reflect::Any typeData(const mast::Ref<mast::Type>& type);
+/// A model node as error data: a type as `typeData` gives it, a node of more than a
+/// few dozen nodes by its kind, name and start ("StatementBlock at 12:5"), a smaller
+/// one as it is.
+reflect::Any nodeData(const mast::Ref<mast::Node>& node);
 
 /// The two names of a constructor pair before mangling.
 std::string constructorName(const mast::TypeStruct& ts);
