@@ -1,6 +1,7 @@
 // Declarations explored with the real solver: fields set by constructors, the
 // enclosing instance of inner classes.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "language/java/symbol/declaration_test_support.h"
