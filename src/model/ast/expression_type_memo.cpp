@@ -53,7 +53,8 @@ TypeResult ExpressionTypeMemo::TypeOf(Scope& scope, ExpressionBinary& e) {
 }
 
 void ForgetExpressionTypes() {
-  if (active != nullptr) active->Clear();
+  // A walk started inside another's operation may retype what the outer one remembers.
+  for (ExpressionTypeMemo* m = active; m != nullptr; m = m->outer_) m->Clear();
 }
 
 }  // namespace kelvatrix::model::ast

@@ -47,9 +47,10 @@ class ExpressionTypeMemo {
   const Scope* scope_ = nullptr;
   int64_t level_ = -1;
   ExpressionTypeMemo* outer_;
+  friend void ForgetExpressionTypes();
 };
 
-/// Forgets the remembered types of the active walk, if any: called where the tree's
+/// Forgets the remembered types of every walk in progress: called where the tree's
 /// types change under a walk (literals retyped).
 void ForgetExpressionTypes();
 

@@ -66,11 +66,16 @@ TEST(ExpressionTypeMemo, AnswersAfreshWhereOperandsTypesOrTheScopeChange) {
   memo.BeforeOperation(scope, *outer);
   EXPECT_NE(TypeText(scope, outer), int32);
 
+  // A walk inside another's operation that retypes literals reaches the outer memo.
+  auto sum = Plus(Lit(TypeInteger, "4"), Lit(TypeInteger, "5"));
+  ASSERT_EQ(TypeText(scope, sum), untyped);
   {
     ExpressionTypeMemo nested;
     EXPECT_EQ(ExpressionTypeMemo::Active(), &nested);
+    ASSERT_EQ(SetLiteralTypes(scope, sum, TypeInteger8), nullptr);
   }
   EXPECT_EQ(ExpressionTypeMemo::Active(), &memo);
+  EXPECT_NE(TypeText(scope, sum), untyped);
 }
 
 TEST(ExpressionTypeMemo, InferenceSeesTheLiteralsItRetypedDeepInAChain) {
