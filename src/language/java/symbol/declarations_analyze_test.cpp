@@ -55,7 +55,7 @@ std::string Describe(const mast::Ref<mast::Expression>& e) {
   if (auto u = mast::As<mast::ExpressionUnary>(e)) return u->Operator + Describe(u->X);
   if (auto f = mast::As<mast::ExpressionFieldValue>(e)) return f->Field + ": " + Describe(f->Value);
   if (auto c = mast::As<mast::LiteralComposite>(e)) {
-    std::string out = "{";
+    std::string out = "[" + (c->Type ? mast::NodeText(c->Type.raw()) : std::string("-")) + "]{";
     for (const auto& v : c->Values.value_or(std::vector<mast::Ref<mast::Expression>>{})) {
       out += (out.size() > 1 ? ", " : "") + Describe(v);
     }
@@ -68,7 +68,7 @@ std::string Describe(const mast::Ref<mast::Expression>& e) {
 std::vector<std::string> Outcomes(const std::vector<std::shared_ptr<model::ProjectTest>>& tests) {
   std::vector<std::string> out;
   for (const auto& t : tests) {
-    std::string line;
+    std::string line = t->Data.Receiver ? "R=" + Describe(t->Data.Receiver) + " " : "";
     for (const auto& a : t->Data.Arguments.value_or(std::vector<mast::Ref<mast::Expression>>{})) line += Describe(a) + " ";
     line += "->";
     if (t->Result) {
@@ -266,6 +266,7 @@ public class Use {
     std::sort(out.begin(), out.end());
     return out;
   };
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Box.java", "p/Box//get")), ElementsAre("x"));
   EXPECT_THAT(results("p/Use//heavy"),
               ElementsAre("-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:6:9"));
   EXPECT_THAT(results("p/Use//shelved"),
