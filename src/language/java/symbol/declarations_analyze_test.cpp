@@ -1,14 +1,17 @@
 // Declarations explored with the real solver: fields set by constructors, the
 // enclosing instance of inner classes.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "language/java/symbol/declaration_test_support.h"
+#include "language/java/symbol/translation_test_support.h"
 #include "symbolicexecution/analysis_test_support.h"
 
 namespace kelvatrix::language::java::symbol {
 namespace {
 
+using namespace testing;
 using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
