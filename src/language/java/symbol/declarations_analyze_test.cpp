@@ -58,7 +58,7 @@ std::string Describe(const mast::Ref<mast::Expression>& e) {
   if (auto u = mast::As<mast::ExpressionUnary>(e)) return u->Operator + Describe(u->X);
   if (auto f = mast::As<mast::ExpressionFieldValue>(e)) return f->Field + ": " + Describe(f->Value);
   if (auto c = mast::As<mast::LiteralComposite>(e)) {
-    std::string out = "[" + (c->Type ? mast::NodeText(c->Type.raw()) : std::string("-")) + "]{";
+    std::string out = "{";
     for (const auto& v : c->Values.value_or(std::vector<mast::Ref<mast::Expression>>{})) {
       out += (out.size() > 1 ? ", " : "") + Describe(v);
     }
@@ -71,7 +71,7 @@ std::string Describe(const mast::Ref<mast::Expression>& e) {
 std::vector<std::string> Outcomes(const std::vector<std::shared_ptr<model::ProjectTest>>& tests) {
   std::vector<std::string> out;
   for (const auto& t : tests) {
-    std::string line = t->Data.Receiver ? "R=" + Describe(t->Data.Receiver) + " " : "";
+    std::string line;
     for (const auto& a : t->Data.Arguments.value_or(std::vector<mast::Ref<mast::Expression>>{})) line += Describe(a) + " ";
     line += "->";
     if (t->Result) {
@@ -263,16 +263,17 @@ public class Use {
 }
 )"}});
   // The weights are the solver's choice; the results are not.
-  auto results = [&](const std::string& function) {
+  auto results = [&](const std::string& file, const std::string& function) {
     std::vector<std::string> out;
-    for (const auto& o : Outcomes(TestsFor(project, "p/Use.java", function))) out.push_back(o.substr(o.find("->")));
+    for (const auto& o : Outcomes(TestsFor(project, file, function))) out.push_back(o.substr(o.find("->")));
     std::sort(out.begin(), out.end());
     return out;
   };
-  EXPECT_THAT(Outcomes(TestsFor(project, "p/Box.java", "p/Box//get")), ElementsAre("x"));
-  EXPECT_THAT(results("p/Use//heavy"),
+  // A method of the generic class itself runs with the parameter's bound.
+  EXPECT_THAT(results("p/Box.java", "p/Box//count"), ElementsAre("-> 0"));
+  EXPECT_THAT(results("p/Use.java", "p/Use//heavy"),
               ElementsAre("-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:6:9"));
-  EXPECT_THAT(results("p/Use//shelved"),
+  EXPECT_THAT(results("p/Use.java", "p/Use//shelved"),
               ElementsAre("-> 0", "-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:15:26",
                           "-> problem: (critical) nil dereference at p/Use.java:15:48"));
 }
