@@ -263,15 +263,17 @@ public class Use {
 }
 )"}});
   // The weights are the solver's choice; the results are not.
-  auto results = [&](const std::string& function) {
+  auto results = [&](const std::string& file, const std::string& function) {
     std::vector<std::string> out;
-    for (const auto& o : Outcomes(TestsFor(project, "p/Use.java", function))) out.push_back(o.substr(o.find("->")));
+    for (const auto& o : Outcomes(TestsFor(project, file, function))) out.push_back(o.substr(o.find("->")));
     std::sort(out.begin(), out.end());
     return out;
   };
-  EXPECT_THAT(results("p/Use//heavy"),
+  // A method of the generic class itself runs with the parameter's bound.
+  EXPECT_THAT(results("p/Box.java", "p/Box//count"), ElementsAre("-> 0"));
+  EXPECT_THAT(results("p/Use.java", "p/Use//heavy"),
               ElementsAre("-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:6:9"));
-  EXPECT_THAT(results("p/Use//shelved"),
+  EXPECT_THAT(results("p/Use.java", "p/Use//shelved"),
               ElementsAre("-> 0", "-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:15:26",
                           "-> problem: (critical) nil dereference at p/Use.java:15:48"));
 }
