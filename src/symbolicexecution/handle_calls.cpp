@@ -122,7 +122,7 @@ ExpressionResult ReceiverOfImplementation(Path& path, const ast::Ref<ast::Call>&
   if (oerr) return {nullptr, oerr};
   if (!cls || !own) return {nullptr, UnsupportedAccess(call)};
   if (cls->Compare(own.raw()) == 0) return {typed, nullptr};
-  auto [super, superErr] = SuperType(path, declared, call);
+  auto [super, superErr] = SuperType(path, declared);
   if (superErr) return {nullptr, superErr};
   auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, typed, super);
   return {part, perr};
