@@ -180,6 +180,9 @@ class Transpiler {
   /// The "+" nodes that join two primitive strings, made by `concatStrings`: their
   /// type is known without walking the chain of a long concatenation.
   language::NodeSet stringConcatenations_;
+  /// The creations written with a diamond: their type arguments are Object until a
+  /// target type (a declaration, an assignment, a return, an argument) infers them.
+  language::NodeSet diamondCreations_;
   /// A package's level as last filled, and the number of taints then.
   struct PackageLevel {
     mast::ScopeLevel level;
@@ -603,11 +606,19 @@ class Transpiler {
     std::vector<mast::Ref<mast::Type>> parameterTypesResolvedWithPointers;
     Error Err;
   };
-  /// The candidate's call type arguments (receiver instance's, explicit ones, then
-  /// java/lang/Object) and its parameter types with them bound.
+  /// The candidate's call type arguments (receiver instance's, explicit ones, those
+  /// inferred from `arguments`, then java/lang/Object) and its parameter types with
+  /// them bound.
   ParameterTypes resolveTypeGenericMethodParametersAndArguments(const mast::Ref<mast::Function>& f,
                                                                 const mast::Ref<mast::Type>& receiver,
-                                                                const mast::List<mast::Ref<mast::Type>>& typeArguments);
+                                                                const mast::List<mast::Ref<mast::Type>>& typeArguments,
+                                                                const std::vector<mast::Ref<mast::Expression>>& arguments = {});
+  /// The type argument of a method's own type parameter that the arguments imply, as
+  /// Java infers it where the parameter is the declared type of parameters (`<T> T
+  /// requireNonNull(T obj)`): the arguments' one type, a primitive boxed; none when
+  /// they disagree or nothing implies it.
+  Handled<mast::Ref<mast::Type>> inferTypeArgumentFromArguments(const mast::Function& f, const std::string& parameter,
+                                                                 const std::vector<mast::Ref<mast::Expression>>& arguments);
   /// `result` negative when a is the more specific, positive when b is; `success`
   /// false when they are incomparable.
   struct Specificity {
@@ -818,8 +829,11 @@ class Transpiler {
     Error Err;
   };
   ConditionalParts insertTypeCastsConditionalConversion(const mast::Ref<mast::ExpressionConditional>& conditional);
-  Error inferTypeArguments(const mast::Ref<mast::TypeGenericInstance>& target,
-                           const mast::Ref<mast::TypeGenericInstance>& value, const mast::Ref<mast::Call>& call);
+  /// A diamond creation (`new C<>()`) with the type arguments its target instance
+  /// implies (`List<String>` makes `ArrayList<String>`); none for another value or a
+  /// target that implies nothing.
+  Handled<mast::Ref<mast::Expression>> inferDiamondTypeArguments(const mast::Ref<mast::TypeGenericInstance>& target,
+                                                                 const mast::Ref<mast::Expression>& value);
   /// The value converted into a slot of the target type: widening (mode bit 1),
   /// narrowing of constants (mode bit 2), boxing, reference widening, enum boxing and
   /// diamond type arguments. The value itself, a new expression, or none.
@@ -875,10 +889,6 @@ inline mast::List<mast::Ref<mast::Expression>> argumentList(std::vector<mast::Re
 /// Conversion modes of `insertTypeCastsConversionAndPromotion`.
 inline constexpr unsigned javaConversionAndPromotionWideningPrimitiveConversion = 1;
 inline constexpr unsigned javaConversionAndPromotionConstantNarrowingPrimitiveConversion = 2;
-
-/// The provisional type of an expression: a diamond creation's type with every type
-/// argument java/lang/Object.
-mast::TypeResult resolveExpressionTypeForDiamondOperator(mast::Scope& scope, const mast::Ref<mast::Expression>& e);
 
 /// The boxed class of a primitive type; empty when it has none.
 std::string boxedClassOf(const mast::Ref<mast::TypePrimitive>& primitive);
