@@ -279,6 +279,8 @@ std::map<std::string, std::vector<std::string>> javapCalls(const std::string& ou
     auto colon = target.find(":(");
     std::string owner = target.substr(0, colon);
     if (owner.find('.') != std::string::npos && owner.rfind("sem/", 0) != 0) continue;
+    // javac switches over an enum by its ordinal, which the model compares directly.
+    if (owner.size() > 8 && owner.compare(owner.size() - 8, 8, ".ordinal") == 0) continue;
     out[method].push_back(target.substr(colon + 1, target.find(')', colon) - colon));
   }
   return out;

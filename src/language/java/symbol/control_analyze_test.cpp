@@ -1,7 +1,8 @@
-// Calls through interfaces explored with the real solver: each runs the method of the
-// class of the object the receiver holds (a named class, a super class, a default
-// method, a lambda class, an anonymous class); a receiver of no known class keeps a
-// clear problem.
+// Java control flow explored with the real solver: calls through interfaces run the
+// method of the class of the object the receiver holds (a named class, a super class,
+// a default method, a lambda class, an anonymous class), a receiver of no known class
+// keeps a clear problem; enum constants compare by value; a multi-catch takes either
+// type.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -64,6 +65,10 @@ class Holder {
   Shape shape;
 }
 
+enum Color {
+  RED, GREEN
+}
+
 public class Calls {
   public static int named() {
     Shape s = new Square(3);
@@ -121,6 +126,24 @@ public class Calls {
 
   static Shape current;
 
+  public static int sameConstant(int x) {
+    Color c = x == 1 ? Color.RED : Color.GREEN;
+    if (c == Color.RED) {
+      return 1;
+    }
+    return 0;
+  }
+
+  public static int multiCatch(int x) {
+    try {
+      if (x > 0) throw new IllegalStateException();
+      if (x < -3) throw new IllegalArgumentException();
+      return 1;
+    } catch (IllegalStateException | IllegalArgumentException e) {
+      return 2;
+    }
+  }
+
   public static int unknownStatic() {
     return current.area();
   }
@@ -177,7 +200,7 @@ const std::map<std::string, Explored>& Calls() {
   return *explored;
 }
 
-TEST(JavaDispatchAnalyze, CallsThroughInterfacesRunTheMethodOfTheObjectsClass) {
+TEST(JavaControlAnalyze, EveryPathGivesJavasResult) {
   const auto& explored = Calls();
   const std::map<std::string, std::set<std::string>> expected{
       {"named", {"9"}},
@@ -187,6 +210,8 @@ TEST(JavaDispatchAnalyze, CallsThroughInterfacesRunTheMethodOfTheObjectsClass) {
       {"lambdaMadeInACallee", {"603"}},
       {"genericLambda", {"0", "1"}},
       {"anonymous", {"10"}},
+      {"sameConstant", {"0", "1"}},
+      {"multiCatch", {"1", "2"}},
   };
   for (const auto& [method, results] : expected) {
     SCOPED_TRACE(method);
@@ -200,7 +225,7 @@ TEST(JavaDispatchAnalyze, CallsThroughInterfacesRunTheMethodOfTheObjectsClass) {
 // An interface field of an input is null for the solver, so the call throws; a static
 // field of an interface type holds an object of no known class: the call is a clear
 // problem, never a method of a class the solver made up.
-TEST(JavaDispatchAnalyze, AReceiverOfNoKnownClassIsAProblem) {
+TEST(JavaControlAnalyze, AReceiverOfNoKnownClassIsAProblem) {
   const auto& explored = Calls();
   auto field = explored.find("unknownClass");
   ASSERT_NE(field, explored.end());
