@@ -199,7 +199,8 @@ public class Paint {
 
 // Methods and constructors of a generic class run for the instance's type arguments:
 // fields typed by the type parameter, read and written through `this`, directly and
-// through the super-type part of a subclass.
+// through the super-type part of a subclass, and casts to the type parameter whose
+// values reach the caller.
 TEST(JavaDeclarationsAnalyze, AGenericClassRunsForItsInstance) {
   Project project({{"p/Item.java", "package p;\n\npublic class Item {\n  public int weight;\n}\n"},
                    {"p/Box.java", R"(package p;
@@ -233,6 +234,22 @@ public class Box<T> {
   }
 }
 )"},
+                   {"p/Pile.java", R"(package p;
+
+public class Pile<E> {
+  private Object[] elements = new Object[4];
+  private int size;
+
+  public void push(E e) {
+    elements[size] = e;
+    size = size + 1;
+  }
+
+  public E top() {
+    return (E) elements[size - 1];
+  }
+}
+)"},
                    {"p/Shelf.java", R"(package p;
 
 public class Shelf extends Box<Item> {
@@ -247,6 +264,15 @@ public class Use {
   public static int heavy(Item i) {
     Box<Item> b = new Box<Item>(i);
     if (b.get().weight > 10) {
+      return 1;
+    }
+    return 0;
+  }
+
+  public static int piled(Item i) {
+    Pile<Item> p = new Pile<Item>();
+    p.push(i);
+    if (p.top().weight > 5) {
       return 1;
     }
     return 0;
@@ -271,11 +297,13 @@ public class Use {
   };
   // A method of the generic class itself runs with the parameter's bound.
   EXPECT_THAT(results("p/Box.java", "p/Box//count"), ElementsAre("-> 0"));
+  EXPECT_THAT(results("p/Use.java", "p/Use//piled"),
+              ElementsAre("-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:15:9"));
   EXPECT_THAT(results("p/Use.java", "p/Use//heavy"),
               ElementsAre("-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:6:9"));
   EXPECT_THAT(results("p/Use.java", "p/Use//shelved"),
-              ElementsAre("-> 0", "-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:15:26",
-                          "-> problem: (critical) nil dereference at p/Use.java:15:48"));
+              ElementsAre("-> 0", "-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:24:26",
+                          "-> problem: (critical) nil dereference at p/Use.java:24:48"));
 }
 
 }  // namespace
