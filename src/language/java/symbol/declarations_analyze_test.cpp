@@ -1,5 +1,5 @@
 // Declarations explored with the real solver: fields set by constructors, the
-// enclosing instance of inner classes.
+// enclosing instance of inner classes, enums and generic classes.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -72,7 +72,9 @@ std::vector<std::string> Outcomes(const std::vector<std::shared_ptr<model::Proje
   std::vector<std::string> out;
   for (const auto& t : tests) {
     std::string line;
-    for (const auto& a : t->Data.Arguments.value_or(std::vector<mast::Ref<mast::Expression>>{})) line += Describe(a) + " ";
+    for (const auto& a : t->Data.Arguments.value_or(std::vector<mast::Ref<mast::Expression>>{})) {
+      line += Describe(a) + " ";
+    }
     line += "->";
     if (t->Result) {
       for (const auto& r : t->Result->Data.ReturnArguments.value_or(std::vector<mast::Ref<mast::Expression>>{})) {
@@ -165,7 +167,8 @@ public class Paint {
   AddEnumLibrary(project);
   EXPECT_EQ(TestsOf(project, "p/Paint.java", "p/Paint//code"), 3u);
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Paint.java", "p/Paint//kind")),
-              ElementsAre("&{BLUE} -> 3", "&{GREEN} -> 2", "&{RED} -> 1", "nil -> problem: (critical) nil dereference"));
+              ElementsAre("&{BLUE} -> 3", "&{GREEN} -> 2", "&{RED} -> 1",
+                          "nil -> problem: (critical) nil dereference"));
 }
 
 // valueOf runs the constants' construction through the generic java/lang/Enum: a
@@ -191,7 +194,8 @@ public class Paint {
 )"}});
   AddEnumLibrary(project);
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Paint.java", "p/Paint//parse")),
-              ElementsAre("&{@java/lang/Object: &{}, value: RED} -> &{RED}", "nil -> problem: (critical) nil dereference"));
+              ElementsAre("&{@java/lang/Object: &{}, value: RED} -> &{RED}",
+                          "nil -> problem: (critical) nil dereference"));
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Paint.java", "p/Paint//green")), ElementsAre("-> &{GREEN}"));
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Paint.java", "p/Paint//purple")),
               ElementsAre(AllOf(StartsWith("-> problem: "), HasSubstr("java/lang/IllegalArgumentException"))));
