@@ -6,6 +6,7 @@
 #include "bytesutil/lines.h"
 #include "log/log.h"
 #include "model/analyze_context.h"
+#include "model/ast/expression_type_memo.h"
 #include "model/ast/flow/control_flow_graph.h"
 #include "model/ast/optimize.h"
 #include "model/ast/type_resolve.h"
@@ -70,6 +71,7 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
   scope.Push();
   scope.AddDeclarations(packages);
   auto restore = [&] { scope.PopToScopeLevel(entry); };
+  model::ast::ExpressionTypeMemo types;
 
   const auto& bodies = t.TranspilationContext.transpileBodiesForFiles;
   Error result;
@@ -96,10 +98,16 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
             record(problem);
             MarkMembersUnsupported(n);
           }
+          types.Clear();
         };
         // The check of one node; gives its replacement, if any.
         auto check = [&](Node& n) -> Ref<Node> {
-          if (Error problem = n.Verify(scope)) {
+          types.BeforeOperation(scope, n);
+          Error problem = n.Verify(scope);
+          types.AfterOperation(n);
+          if (problem) {
+            // What replaces or refuses the node changes the types of those above it.
+            types.Clear();
             record(problem);
             if (auto f = As<Function>(n)) {
               f->Body = UnsupportedBlock();

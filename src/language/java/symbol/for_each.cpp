@@ -7,6 +7,7 @@
 #include "model/ast/expression_type.h"
 #include "model/ast/predefined.h"
 #include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
@@ -72,9 +73,16 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementForEach(language::Conte
       out = handleStatementForEachArray(ctx, stmt, collection, type);
       return out.Err;
     }
-    auto [iterable, ierr] =
-        mast::InheritsOrImplements(Scope(), type, MakeNode<mast::TypeReference>(std::string("java/lang/Iterable")));
-    if (ierr) return ierr;
+    const auto iterableType = MakeNode<mast::TypeReference>(std::string("java/lang/Iterable"));
+    // Iterable itself, or a class or interface below it.
+    auto behind = mast::ResolveGenericInstanceAndStruct(Scope(), type);
+    if (behind.err) return behind.err;
+    bool iterable = behind.structure && behind.structure->Name == iterableType->Name;
+    if (!iterable) {
+      auto [below, ierr] = mast::InheritsOrImplements(Scope(), type, iterableType);
+      if (ierr) return ierr;
+      iterable = below;
+    }
     if (iterable) {
       out = handleStatementForEachIterable(ctx, stmt, collection, type);
       return out.Err;

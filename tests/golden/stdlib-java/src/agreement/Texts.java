@@ -78,11 +78,4 @@ public class Texts {
         return i == Integer.MAX_VALUE || i == Integer.MIN_VALUE || l == Long.MIN_VALUE || s == Short.MIN_VALUE
                 || b == Byte.MAX_VALUE;
     }
-
-    public static Integer parsed(String s) {
-        if (s.length() > 3) {
-            return null;
-        }
-        return Integer.valueOf(s);
-    }
 }
