@@ -1,0 +1,44 @@
+#pragma once
+// Java methods explored with the real solver: the count of tests a method gets.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "language/java/symbol/translation_test_support.h"
+#include "symbolicexecution/analysis_test_support.h"
+
+namespace kelvatrix::language::java::symbol::testing {
+
+/// The tests AnalyzeResult gives the symbol of `function` in `file`; every problem of
+/// the translation or the exploration fails the test.
+inline std::size_t TestsOf(const Project& project, const std::string& file, const std::string& function) {
+  auto analyze = project.Context();
+  auto context = TranspilationContextForSymbols(analyze);
+  auto r = Symbols(&context, true);
+  EXPECT_EQ(r.Err, nullptr) << r.Err->Text();
+  if (!r.Result) return 0;
+  for (const auto& p : ProblemTexts(r.Result->Problems)) ADD_FAILURE() << p;
+  auto found = r.Result->Files.find(file);
+  if (found == r.Result->Files.end()) {
+    ADD_FAILURE() << "no symbols for " << file;
+    return 0;
+  }
+  for (const auto& symbol : found->second->Symbols) {
+    if (mast::SplitMangledName(symbol->Symbol->Function->Name).first != function) continue;
+    symbol->File->Language = symbolicexecution::testing::kTestLanguage.String();
+    symbolicexecution::testing::RegisterTestAdapter();
+    auto workspace = analyze->Workspace;
+    workspace->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
+    symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
+    auto out = symbolicexecution::AnalyzeResult(ctx);
+    EXPECT_EQ(out.Err, nullptr) << out.Err->Text();
+    if (!out.Result) return 0;
+    for (const auto& p : out.Result->Problems) ADD_FAILURE() << p->Text();
+    return out.Result->Tests.size();
+  }
+  ADD_FAILURE() << "no symbol " << function;
+  return 0;
+}
+
+}  // namespace kelvatrix::language::java::symbol::testing
