@@ -101,6 +101,13 @@ ExpressionResult createDeclaration(kelvatrixExecution& e, Path& path, const std:
 
   ast::Ref<ast::Expression> declared;
   if (!value && ast::As<ast::TypePointer>(resolved)) {
+    // The memory model holds objects, not pointers: an input pointer to a pointer
+    // is refused as its type.
+    auto [target, err] = ast::resolveNested(path.scope, ast::As<ast::TypePointer>(resolved)->Type, ast::kAliasesAndVariadic);
+    if (err) return {nullptr, err};
+    if (target && ast::IsA<ast::TypePointer>(*target)) {
+      return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(resolved))};
+    }
     auto ref = path.MemoryCreate(ast::As<ast::TypePointer>(resolved)->Type, nullptr);
     EnterInInnermostLevel(path.scope, name, ref);
     declared = ref;

@@ -152,5 +152,24 @@ TEST(HandleObjectsZ3, AnAdapterNodeForANilDereferenceRunsOnTheErrorPath) {
   EXPECT_EQ(results, (std::multiset<std::string>{"-1", "0"}));
 }
 
+// An input pointer to a pointer is refused as its type, as one to a primitive is,
+// instead of failing the memory model.
+TEST(HandleObjectsZ3, AnInputPointerToAPointerIsAnUnsupportedType) {
+  auto intPointer = ast::MakeNode<ast::TypePointer>(ast::TypeInteger64);
+  for (const auto& type : std::vector<ast::Ref<ast::Type>>{intPointer, ast::MakeNode<ast::TypePointer>(intPointer)}) {
+    SCOPED_TRACE(ast::NodeText(type.raw()));
+    auto f = Function("p/D", {Var("p", type)}, {ast::TypeInteger64}, {Return({I64("0")})});
+    Context ctx{task::Background(), TestWorkspace(), SymbolOf(f), nullptr};
+    AnalyzeOutcome out = AnalyzeResult(ctx);
+    // A path's problem or the analysis' error: the command line reports both as unsupported.
+    std::string text = out.Err ? out.Err->Text() : "";
+    if (out.Result) {
+      for (const auto& p : ProblemTexts(*out.Result)) text += p;
+    }
+    EXPECT_NE(text.find("unsupported type"), std::string::npos) << text;
+    EXPECT_EQ(text.find("panic"), std::string::npos) << text;
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::symbolicexecution

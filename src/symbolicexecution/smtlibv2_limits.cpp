@@ -71,6 +71,19 @@ uint64_t smtLibv2ArrayLengthLimit(const ast::TypePrimitive& indexType) {
   return largest < arraySizeMaximum ? largest : arraySizeMaximum;
 }
 
+NestedArraysResult smtLibv2HoldsArrayOfDynamicArrays(Path& path) {
+  for (std::size_t i = 0; i < path.TypesSorted().size(); ++i) {
+    ArrayResult array = arrayOf(path, path.TypesSorted()[i]);
+    if (array.err) return {false, array.err};
+    if (!array.array) continue;
+    ArrayResult element = arrayOf(path, array.array->Type);
+    if (element.err) return {false, element.err};
+    HoldsResult holds = holdsDynamicArray(path, element.array);
+    if (holds.err || holds.value) return {holds.value, holds.err};
+  }
+  return {false, nullptr};
+}
+
 Error smtLibv2KelvatrixStdlibTypeArray(Path& path, std::string& out) {
   std::set<std::string> handled;
   bool appended = false;
@@ -136,8 +149,7 @@ SMTLibv2TextResult smtLibv2ArraySizeConstrainingFunctions(Path& path, const ast:
   }
 
   const ast::Ref<ast::TypeArray>& inner = element.array;
-  const Term previous = smt::BitVectorSubtract(kI, smtLibv2BitVectorLiteral(array->IndexType, "1"));
-  const Term e = smt::ArraySelect(arrayTerm, previous);
+  const Term e = smt::ArraySelect(arrayTerm, kI);
   Term check;
   if (inner->Size != 0) {
     check = smtLibv2IsValidArray(e, inner);
@@ -146,12 +158,15 @@ SMTLibv2TextResult smtLibv2ArraySizeConstrainingFunctions(Path& path, const ast:
     check = smt::If(smtLibv2IsNil(e), smt::True,
                     smt::And(smtLibv2IsType(inner, dereference(e)), smtLibv2IsValidArray(dereference(e), inner)));
   }
+  // The elements are checked from the first up: unfolding then meets concrete
+  // indices, where counting down from a length the solver minimises makes it time out.
   const Term recursive = validitySymbol("is-valid-array-rec-", array);
+  const Term next = smt::BitVectorAdd(kI, smtLibv2BitVectorLiteral(array->IndexType, "1"));
   std::string text = smt::DefineFunctionRecursive(
       recursive, List({List({kSlice, parameterSort}), List({kI, indexSort.sort})}), smt::TypeBool,
-      smt::If(smt::Equals(kI, smtLibv2BitVectorLiteral(array->IndexType, "0")), smt::True,
-              smt::And(check, List({recursive, kSlice, previous}))));
-  Term all = List({recursive, kSlice, length});
+      smt::If(smt::BitVectorUnsignedGreaterOrEqual(kI, length), smt::True,
+              smt::And(check, List({recursive, kSlice, next}))));
+  Term all = List({recursive, kSlice, smtLibv2BitVectorLiteral(array->IndexType, "0")});
   text += smt::DefineFunction(name, parameters, smt::TypeBool, dynamic ? smt::And(limit, all) : all);
   return smtLibv2ArraySizeConstrainingFunctions(path, inner, text + definitions, handled);
 }

@@ -28,6 +28,13 @@ model::smtlib::Term smtLibv2StringSizeConstraints(const model::smtlib::Term& s);
 /// type's largest value when that is smaller.
 uint64_t smtLibv2ArrayLengthLimit(const model::ast::TypePrimitive& indexType);
 
+/// Whether one of the path's array types has elements that hold a dynamic array.
+struct NestedArraysResult {
+  bool value = false;
+  Error err;
+};
+NestedArraysResult smtLibv2HoldsArrayOfDynamicArrays(Path& path);
+
 /// Appends the validity functions of the path's array types that hold a dynamic
 /// array (themselves or among their element types), then an empty line when any.
 Error smtLibv2KelvatrixStdlibTypeArray(Path& path, std::string& out);

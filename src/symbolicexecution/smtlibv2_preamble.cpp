@@ -174,6 +174,11 @@ SMTLibv2TextResult smtLibv2Finish(Path& path, const std::string& formula, bool p
   if (any.err) return {{}, any.err};
 
   std::string out = smt::SetOption(Atom(":produce-models"), smt::BooleanLiteral(produceModels));
+  // Arrays of arrays inside `Any`, beside classes with pointer fields, make the
+  // solver's lazy constructor splits time out on small scripts; eager ones answer at once.
+  NestedArraysResult nested = smtLibv2HoldsArrayOfDynamicArrays(path);
+  if (nested.err) return {{}, nested.err};
+  if (nested.value) out += smt::SetOption(Atom(":smt.dt_lazy_splits"), Atom("0"));
   smtLibv2KelvatrixStdlib(path, out);
   out += memoryModel(any.constructors);
   out += smt::DefineConstant(SMTNilPointer, SMTPointer, SMTNilPointerValue);

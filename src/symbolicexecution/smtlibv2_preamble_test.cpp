@@ -44,6 +44,8 @@ TEST_F(SMTLibv2PreambleTest, SizeLimitsOfDynamicArraysFollowTheirIndexType) {
   std::string text = script();
   EXPECT_NE(text.find("(bvule (@Slice_int32_int32.slice-length slice) #x000001FF)"), std::string::npos) << text;
   EXPECT_NE(text.find("(bvule (@Slice_int8_int32.slice-length slice) #x7F)"), std::string::npos) << text;
+  // Only arrays of arrays ask the solver for eager constructor splits.
+  EXPECT_EQ(text.find("dt_lazy_splits"), std::string::npos) << text;
   ExpectSolverAnswers(text);
 }
 

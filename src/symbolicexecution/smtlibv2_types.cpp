@@ -132,7 +132,10 @@ bool isAssignableToPointer(const ast::Ref<ast::Expression>& expression, const as
       return hasPointerEncoding(declaredOrResolved(ast::As<VariableReference>(expression)->Type, expressionType));
     case ast::NodeKind::Variable:
       return hasPointerEncoding(declaredOrResolved(ast::As<ast::Variable>(expression)->Type, expressionType));
+    // A field or an element is held in the sort of its type: a pointer-like one as a
+    // pointer already.
     case ast::NodeKind::ExpressionSelect:
+    case ast::NodeKind::ExpressionIndex:
       return hasPointerEncoding(expressionType);
     case ast::NodeKind::ExpressionUnary: {
       auto unary = ast::As<ast::ExpressionUnary>(expression);

@@ -4,9 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "language/java/symbol/analyze_test_support.h"
 #include "language/java/symbol/declaration_test_support.h"
-#include "language/java/symbol/translation_test_support.h"
-#include "symbolicexecution/analysis_test_support.h"
 
 namespace kelvatrix::language::java::symbol {
 namespace {
@@ -16,41 +15,6 @@ using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
-
-// The tests AnalyzeResult gives the symbol of `function` in `file`.
-std::vector<std::shared_ptr<model::ProjectTest>> TestsFor(const Project& project, const std::string& file,
-                                                          const std::string& function) {
-  auto analyze = project.Context();
-  auto context = TranspilationContextForSymbols(analyze);
-  auto r = Symbols(&context, true);
-  EXPECT_EQ(r.Err, nullptr) << r.Err->Text();
-  if (!r.Result) return {};
-  for (const auto& p : ProblemTexts(r.Result->Problems)) ADD_FAILURE() << p;
-  auto found = r.Result->Files.find(file);
-  if (found == r.Result->Files.end()) {
-    ADD_FAILURE() << "no symbols for " << file;
-    return {};
-  }
-  for (const auto& symbol : found->second->Symbols) {
-    if (mast::SplitMangledName(symbol->Symbol->Function->Name).first != function) continue;
-    symbol->File->Language = symbolicexecution::testing::kTestLanguage.String();
-    symbolicexecution::testing::RegisterTestAdapter();
-    auto workspace = analyze->Workspace;
-    workspace->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
-    symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
-    auto out = symbolicexecution::AnalyzeResult(ctx);
-    EXPECT_EQ(out.Err, nullptr) << out.Err->Text();
-    if (!out.Result) return {};
-    for (const auto& p : out.Result->Problems) ADD_FAILURE() << p->Text();
-    return out.Result->Tests;
-  }
-  ADD_FAILURE() << "no symbol " << function;
-  return {};
-}
-
-std::size_t TestsOf(const Project& project, const std::string& file, const std::string& function) {
-  return TestsFor(project, file, function).size();
-}
 
 // A value of test data (whose composites may leave their types out).
 std::string Describe(const mast::Ref<mast::Expression>& e) {

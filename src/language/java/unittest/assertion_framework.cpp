@@ -1,5 +1,7 @@
 #include "language/java/unittest/assertion_framework.h"
 
+#include <tuple>
+
 #include "language/java/ast/naming.h"
 #include "language/java/unittest/node_builders.h"
 #include "model/ast/type_resolve.h"
@@ -137,7 +139,14 @@ AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const 
   if (!resolved) return {framework.AssertEquals(expected, actual), nullptr};
   if (auto array = m::As<m::TypeArray>(resolved)) {
     if (!reflection) return {framework.AssertEqualsArray(expected, actual), nullptr};
+    // assertArrayEquals compares nested arrays element by element, so the innermost
+    // element decides.
     auto [element, elementErr] = m::resolve(scope, array->Type, kFollowAll);
+    for (int depth = 0; !elementErr && depth < 256; ++depth) {
+      auto inner = m::As<m::TypeArray>(element);
+      if (!inner) break;
+      std::tie(element, elementErr) = m::resolve(scope, inner->Type, kFollowAll);
+    }
     if (elementErr || m::As<m::TypePrimitive>(element)) return {framework.AssertEqualsArray(expected, actual), nullptr};
     if (auto cls = m::As<m::TypeStruct>(element)) {
       auto [equals, equalsErr] = implementsEquals(scope, cls);

@@ -1,4 +1,5 @@
 (set-option :produce-models true)
+(set-option :smt.dt_lazy_splits 0)
 (declare-datatypes
   ((Pointer 0) (Any 0))
   (
@@ -20,24 +21,23 @@
   ((slice (Array (_ BitVec 64) Pointer)) (i (_ BitVec 64)))
   Bool
   (ite
-    (= i #x0000000000000000)
+    (bvuge i #x0000000000000003)
     true
     (and
       (ite
-        (not (has-object (select slice (bvsub i #x0000000000000001))))
+        (not (has-object (select slice i)))
         true
         (and
-          (is-@Slice_int64_int64 (* (select slice (bvsub i #x0000000000000001))))
-          (is-valid-array-@Slice_int64_int64
-            (* (select slice (bvsub i #x0000000000000001))))))
+          (is-@Slice_int64_int64 (* (select slice i)))
+          (is-valid-array-@Slice_int64_int64 (* (select slice i)))))
       (is-valid-array-rec-@Array_int64_@Slice_int64_int64
         slice
-        (bvsub i #x0000000000000001)))))
+        (bvadd i #x0000000000000001)))))
 (define-fun
   is-valid-array-@Array_int64_@Slice_int64_int64
   ((slice (Array (_ BitVec 64) Pointer)))
   Bool
-  (is-valid-array-rec-@Array_int64_@Slice_int64_int64 slice #x0000000000000003))
+  (is-valid-array-rec-@Array_int64_@Slice_int64_int64 slice #x0000000000000000))
 
 
 (define-funs-rec

@@ -1,4 +1,5 @@
 (set-option :produce-models true)
+(set-option :smt.dt_lazy_splits 0)
 (declare-datatypes
   ((Pointer 0) (Any 0))
   (
@@ -23,39 +24,27 @@
   ((slice Any) (i (_ BitVec 64)))
   Bool
   (ite
-    (= i #x0000000000000000)
+    (bvuge i (@Slice_int64_@Slice_int64_int64.slice-length slice))
     true
     (and
       (ite
-        (not
-          (has-object
-            (select
-              (@Slice_int64_@Slice_int64_int64.array slice)
-              (bvsub i #x0000000000000001))))
+        (not (has-object (select (@Slice_int64_@Slice_int64_int64.array slice) i)))
         true
         (and
           (is-@Slice_int64_int64
-            (*
-              (select
-                (@Slice_int64_@Slice_int64_int64.array slice)
-                (bvsub i #x0000000000000001))))
+            (* (select (@Slice_int64_@Slice_int64_int64.array slice) i)))
           (is-valid-array-@Slice_int64_int64
-            (*
-              (select
-                (@Slice_int64_@Slice_int64_int64.array slice)
-                (bvsub i #x0000000000000001))))))
+            (* (select (@Slice_int64_@Slice_int64_int64.array slice) i)))))
       (is-valid-array-rec-@Slice_int64_@Slice_int64_int64
         slice
-        (bvsub i #x0000000000000001)))))
+        (bvadd i #x0000000000000001)))))
 (define-fun
   is-valid-array-@Slice_int64_@Slice_int64_int64
   ((slice Any))
   Bool
   (and
     (bvule (@Slice_int64_@Slice_int64_int64.slice-length slice) #x00000000000001FF)
-    (is-valid-array-rec-@Slice_int64_@Slice_int64_int64
-      slice
-      (@Slice_int64_@Slice_int64_int64.slice-length slice))))
+    (is-valid-array-rec-@Slice_int64_@Slice_int64_int64 slice #x0000000000000000)))
 
 
 (define-funs-rec

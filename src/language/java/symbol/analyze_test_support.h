@@ -1,0 +1,52 @@
+#pragma once
+// Java methods explored with the real solver: the tests a method gets.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "language/java/symbol/translation_test_support.h"
+#include "symbolicexecution/analysis_test_support.h"
+
+namespace kelvatrix::language::java::symbol::testing {
+
+/// The tests AnalyzeResult gives the symbol of `function` in `file`; every problem of
+/// the translation or the exploration fails the test.
+inline std::vector<std::shared_ptr<model::ProjectTest>> TestsFor(const Project& project, const std::string& file,
+                                                                 const std::string& function) {
+  auto analyze = project.Context();
+  auto context = TranspilationContextForSymbols(analyze);
+  auto r = Symbols(&context, true);
+  EXPECT_EQ(r.Err, nullptr) << r.Err->Text();
+  if (!r.Result) return {};
+  for (const auto& p : ProblemTexts(r.Result->Problems)) ADD_FAILURE() << p;
+  auto found = r.Result->Files.find(file);
+  if (found == r.Result->Files.end()) {
+    ADD_FAILURE() << "no symbols for " << file;
+    return {};
+  }
+  for (const auto& symbol : found->second->Symbols) {
+    if (mast::SplitMangledName(symbol->Symbol->Function->Name).first != function) continue;
+    symbol->File->Language = symbolicexecution::testing::kTestLanguage.String();
+    symbolicexecution::testing::RegisterTestAdapter();
+    auto workspace = analyze->Workspace;
+    workspace->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
+    symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
+    auto out = symbolicexecution::AnalyzeResult(ctx);
+    EXPECT_EQ(out.Err, nullptr) << out.Err->Text();
+    if (!out.Result) return {};
+    for (const auto& p : out.Result->Problems) ADD_FAILURE() << p->Text();
+    return out.Result->Tests;
+  }
+  ADD_FAILURE() << "no symbol " << function;
+  return {};
+}
+
+/// The count of `TestsFor`.
+inline std::size_t TestsOf(const Project& project, const std::string& file, const std::string& function) {
+  return TestsFor(project, file, function).size();
+}
+
+}  // namespace kelvatrix::language::java::symbol::testing
