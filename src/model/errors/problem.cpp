@@ -175,10 +175,9 @@ constexpr int kMaxSeverityDepth = 1000;
 bool SaysUnsupported(std::string_view text) { return text.find("unsupported") != std::string_view::npos; }
 
 // Whether the messages of an error and of the errors it wraps say "unsupported" (or a
-// wrapped problem is of that severity). The
-// data of internal and compound errors count only where they are texts: printed nodes
-// hold the user's names, and stack traces the program's; printing either costs more
-// than all the rest of a problem.
+// wrapped problem is of that severity). The data of internal and compound errors count
+// only where they are texts: printed nodes hold the user's names, and stack traces the
+// program's; printing either costs more than all the rest of a problem.
 bool MessagesSayUnsupported(const Error& err, int depth) {
   if (!err || depth > kMaxSeverityDepth) return false;
   auto dataSays = [](const reflect::Any& data) {
