@@ -11,6 +11,7 @@
 #include "model/ast/type_resolve.h"
 #include "model/ast/zero_value.h"
 #include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
 #include "symbolicexecution/coverage/state_goals.h"
@@ -61,13 +62,15 @@ Callee FindCallee(Path& path, const ast::Ref<ast::Call>& node) {
 
 Error UnsupportedAccess(const ast::Ref<ast::Node>& data) { return NewInternalError(ErrUnsupportedAccess, data); }
 
-// The declared receiver type resolved for an inherited part; a generic instance has
-// no super-type part.
-std::pair<ast::Ref<ast::Type>, Error> SuperType(Path& path, const ast::Ref<ast::Type>& declared,
-                                                const ast::Ref<ast::Call>& call) {
+// The declared receiver type resolved for an inherited part; the part of a generic
+// instance is that of its class.
+std::pair<ast::Ref<ast::Type>, Error> SuperType(Path& path, const ast::Ref<ast::Type>& declared) {
   auto [super, err] = ast::resolve(path.scope, declared, kAliasesPointersAndVariadic);
   if (err) return {nullptr, err};
-  if (super && ast::IsA<ast::TypeGenericInstance>(*super)) return {nullptr, UnsupportedAccess(call)};
+  if (super && ast::IsA<ast::TypeGenericInstance>(*super)) {
+    auto [cls, cerr] = ast::ResolveStruct(path.scope, super);
+    return {cls, cerr};
+  }
   return {super, nullptr};
 }
 
@@ -86,7 +89,7 @@ ExpressionResult AdjustReceiver(Path& path, const ast::Ref<ast::Call>& call, con
   if (inherits) {
     auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
     if (cerr) return {nullptr, cerr};
-    auto [super, superErr] = SuperType(path, declared, call);
+    auto [super, superErr] = SuperType(path, declared);
     if (superErr) return {nullptr, superErr};
     if (!cls) return {nullptr, UnsupportedAccess(call)};
     auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, value, super);
@@ -97,6 +100,32 @@ ExpressionResult AdjustReceiver(Path& path, const ast::Ref<ast::Call>& call, con
   if (merr) return {nullptr, merr};
   if (implements) return {nullptr, UnsupportedAccess(call)};
   return {adjusted, nullptr};
+}
+
+// The receiver of an implementation found through an interface: the object as a
+// value of its dynamic class, or the part of it that the method's class contributes;
+// a default method of an interface takes the interface value itself.
+ExpressionResult ReceiverOfImplementation(Path& path, const ast::Ref<ast::Call>& call, const ast::Function& fn,
+                                          const ast::Ref<ast::Type>& dynamicType, const ast::Ref<ast::Expression>& value) {
+  const auto& declared = fn.Receiver->Type;
+  auto [inInterface, ierr] = ast::IsInterface(path.scope, declared);
+  if (ierr) return {nullptr, ierr};
+  if (inInterface) return {value, nullptr};
+  auto typed = ast::MakeNode<ast::Variable>();
+  typed->Name = path.AddTemporaryVariableName("receiver");
+  typed->Type = dynamicType;
+  path.scope.Add(typed->Name, typed);
+  if (Error err = addAssignmentToVariable(path, typed, value)) return {nullptr, err};
+  auto [cls, cerr] = ast::ResolveStruct(path.scope, dynamicType);
+  if (cerr) return {nullptr, cerr};
+  auto [own, oerr] = ast::ResolveStruct(path.scope, declared);
+  if (oerr) return {nullptr, oerr};
+  if (!cls || !own) return {nullptr, UnsupportedAccess(call)};
+  if (cls->Compare(own.raw()) == 0) return {typed, nullptr};
+  auto [super, superErr] = SuperType(path, declared);
+  if (superErr) return {nullptr, superErr};
+  auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, typed, super);
+  return {part, perr};
 }
 
 // The caller's variable that receives the callee's final receiver: the receiver
@@ -130,12 +159,16 @@ Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::
   if (rerr) return rerr;
   const auto& declared = fn->Receiver->Type;
   if (resolvedStatic && declared && resolvedStatic->Compare(declared.raw()) == 0) return nullptr;
+  // A call through an interface passed the object's reference: nothing comes back.
+  auto [throughInterface, terr] = ast::IsInterface(path.scope, declared);
+  if (terr) return terr;
+  if (throughInterface) return nullptr;
   auto [inherits, ierr] = ast::Inherits(path.scope, resolvedStatic, declared);
   if (ierr) return ierr;
   if (inherits) {
     auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
     if (cerr) return cerr;
-    auto [super, superErr] = SuperType(path, declared, call);
+    auto [super, superErr] = SuperType(path, declared);
     if (superErr) return superErr;
     if (!cls) return UnsupportedAccess(call);
     auto target = WriteBackTarget(path, call, receiver, fn->Receiver->Name);
@@ -175,13 +208,21 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   std::vector<ast::Ref<ast::Expression>> values;
   if (item->Results) values = *item->Results;
   ast::Ref<ast::Expression> receiverValue;
+  ast::Ref<ast::Type> implementationOf;  // the dynamic class of a call through an interface
   std::size_t first = 0;
   if (receiver) {
     if (values.empty()) return InternalErrorOf(ErrMalformedData, node);
     receiverValue = values.front();
     first = 1;
     auto dispatched = resolveFunctionForDynamicType(e, path, fn, receiverValue);
+    // A path that allows no type for the receiver is infeasible: no test comes of it.
+    if (ContainsError(dispatched.err, ErrCannotDetermineType)) return Exit();
     if (dispatched.err) return handlerError(dispatched.err);
+    if (dispatched.dynamicType && fn->Receiver) {
+      auto [isInterface, ierr] = ast::IsInterface(path.scope, fn->Receiver->Type);
+      if (ierr) return handlerError(ierr);
+      if (isInterface) implementationOf = dispatched.dynamicType;
+    }
     fn = dispatched.function;
     if (dispatched.dynamicType) {
       e.addConstraint(path, ast::MakeNode<ast::ExpressionIsType>(receiverValue, dispatched.dynamicType));
@@ -218,7 +259,8 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   }
 
   if (receiver && HasNamedReceiver(*fn)) {
-    auto adjusted = AdjustReceiver(path, node, receiver, fn->Receiver->Type, receiverValue);
+    auto adjusted = implementationOf ? ReceiverOfImplementation(path, node, *fn, implementationOf, receiverValue)
+                                     : AdjustReceiver(path, node, receiver, fn->Receiver->Type, receiverValue);
     if (adjusted.err) return handlerError(adjusted.err);
     auto declared = createDeclaration(e, path, fn->Receiver->Name, fn->Receiver->Type, adjusted.value);
     if (declared.err) return handlerError(declared.err);
@@ -294,6 +336,79 @@ TypeQueryResult dynamicTypeForExpression(kelvatrixExecution& e, Path& path, cons
   return {dynamicType, derr};
 }
 
+namespace {
+
+// Whether `candidate` implements the interface method `abstract`: the same member
+// name with the same overload suffix, else (a generic interface erases its parameter
+// types in the suffix) the same name and count of parameters.
+bool SameMember(const ast::Function& candidate, const ast::Function& abstract, bool bySuffix) {
+  if (bySuffix) return ast::FunctionName(candidate.Name) == ast::FunctionName(abstract.Name);
+  auto count = [](const ast::Function& f) { return f.Parameters ? f.Parameters->size() : 0; };
+  return ast::FunctionName(ast::SplitMangledName(candidate.Name).first) ==
+             ast::FunctionName(ast::SplitMangledName(abstract.Name).first) &&
+         count(candidate) == count(abstract);
+}
+
+// The method an object of `dynamicType` runs for the interface method `abstract`: a
+// method of its class or of a super class before a default method of an interface
+// (the lists come most derived first); none when nothing or several match.
+std::pair<ast::Ref<ast::Function>, Error> ImplementationOf(Path& path, const ast::Ref<ast::Type>& dynamicType,
+                                                           const ast::Function& abstract) {
+  auto [methods, merr] = ast::MethodsImplementedWithInheritedOf(path.scope, dynamicType);
+  if (merr) return {nullptr, merr};
+  for (bool bySuffix : {true, false}) {
+    ast::Ref<ast::Function> found, fallback;
+    std::size_t classMatches = 0;
+    for (const auto& m : methods) {
+      if (!m || !m->Receiver || m->Modifier.IsStatic() || !SameMember(*m, abstract, bySuffix)) continue;
+      auto [inInterface, ierr] = ast::IsInterface(path.scope, m->Receiver->Type);
+      if (ierr) return {nullptr, ierr};
+      if (inInterface) {
+        if (!fallback) fallback = m;
+        continue;
+      }
+      if (!found) found = m;
+      ++classMatches;
+    }
+    if (!bySuffix && classMatches > 1) return {nullptr, nullptr};
+    if (found) return {found, nullptr};
+    if (fallback) return {fallback, nullptr};
+  }
+  return {nullptr, nullptr};
+}
+
+// A call of an interface method runs the method of the class of the object the
+// receiver holds. A receiver whose class the path does not fix to an implementing
+// class (null, or an input that is not mocked) keeps the interface's method, which
+// the call refuses as unsupported.
+DispatchResult DispatchInterfaceCall(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Function>& function,
+                                     const ast::Ref<ast::Expression>& receiverValue) {
+  if (auto variable = ast::As<ast::Variable>(receiverValue)) {
+    MockLookup mock = path.parameters.GetMock(path.scope, variable);
+    if (mock.err) return {nullptr, nullptr, mock.err};
+    if (mock.mock) return {function, nullptr, nullptr};
+  }
+  TypeQueryResult answer = dynamicTypeForExpression(e, path, receiverValue);
+  if (answer.err) return {nullptr, nullptr, answer.err};
+  auto [resolved, rerr] = ast::resolve(path.scope, answer.type, kAliasesPointersAndVariadic);
+  if (rerr) return {nullptr, nullptr, rerr};
+  auto structure = ast::As<ast::TypeStruct>(resolved);
+  if (!structure || structure->IsInterface()) return {function, nullptr, nullptr};
+  // A generic interface's method has its type parameters in the receiver: the class
+  // implements some instance of the interface.
+  ast::Ref<ast::Type> interface = ast::ResolvePointer(function->Receiver->Type);
+  if (auto instance = ast::As<ast::TypeGenericInstance>(interface)) interface = instance->Type;
+  auto [implements, ierr] = ast::Implements(path.scope, answer.type, interface);
+  if (ierr) return {nullptr, nullptr, ierr};
+  if (!implements) return {function, nullptr, nullptr};
+  auto [implementation, merr] = ImplementationOf(path, resolved, *function);
+  if (merr) return {nullptr, nullptr, merr};
+  if (!implementation) return {function, nullptr, nullptr};
+  return {implementation, answer.type, nullptr};
+}
+
+}  // namespace
+
 DispatchResult resolveFunctionForDynamicType(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Function>& function,
                                              const ast::Ref<ast::Expression>& receiverValue) {
   if (function->Modifier.IsImplicit() || function->Modifier.IsConstructor() || !function->Receiver) {
@@ -302,7 +417,7 @@ DispatchResult resolveFunctionForDynamicType(kelvatrixExecution& e, Path& path, 
   const auto& declared = function->Receiver->Type;
   auto [isInterface, ierr] = ast::IsInterface(path.scope, declared);
   if (ierr) return {nullptr, nullptr, ierr};
-  if (isInterface) return {function, nullptr, nullptr};
+  if (isInterface) return DispatchInterfaceCall(e, path, function, receiverValue);
   TypeQueryResult answer = dynamicTypeForExpression(e, path, receiverValue);
   if (answer.err) return {nullptr, nullptr, answer.err};
   auto [resolved, rerr] = ast::resolve(path.scope, answer.type, kPointersAndVariadic);

@@ -89,7 +89,7 @@ HandlerResult Throw(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
 }
 
 // The clause that takes the exception in flight, or none; a clause of several types
-// is the unsupported problem.
+// takes an exception of any of them.
 struct CatchResult {
   ast::Ref<ast::Catch> clause;
   Error err;
@@ -98,12 +98,6 @@ struct CatchResult {
 CatchResult MatchingClause(Path& path, const ast::Ref<ast::Try>& node) {
   for (const auto& clause : *node->Catch) {
     if (!clause) continue;
-    if (clause->Types && clause->Types->size() > 1) {
-      auto problem = std::make_shared<Problem>();
-      problem->Err = NewInternalError(ErrUnsupportedNode, ast::Ref<ast::Node>(clause));
-      problem->Severity = ProblemSeverityUnsupported;
-      return {nullptr, problem};
-    }
     auto [exceptionType, terr] = ast::ExpressionTypeOf(path.scope, path.parameters.Exception);
     if (terr) return {nullptr, terr};
     if (!clause->Types) continue;

@@ -1,5 +1,5 @@
 // Exceptions on Java-shaped trees explored with the real solver: caught and uncaught
-// throws, finally blocks on every way out, and catch clauses the engine refuses.
+// throws, finally blocks on every way out, and catch clauses of several types.
 
 #include <gtest/gtest.h>
 
@@ -168,17 +168,26 @@ TEST(HandleExceptionsZ3, BreakAndContinueInsideTryRunFinallyFirst) {
   }
 }
 
-TEST(HandleExceptionsZ3, CatchOfTwoTypesIsUnsupported) {
+// long F(long x) { long r = 0; try { if (x > 0) throw new Sub(); if (x < -5) throw new OfOther(); r = 1; }
+//   catch (Unrelated | Other e) { r = 2; } catch (Ex e) { r = 3; } return r; }: the
+// clause of two types takes an exception of its second type and passes on others.
+TEST(HandleExceptionsZ3, CatchOfTwoTypesTakesAnExceptionOfEither) {
   auto f = Function("p/F", {Var("x", ast::TypeInteger64)}, {ast::TypeInteger64},
-                    {TryOf({OnLine(If(Bin(">", Id("x"), I64("0")), {ThrowNew("p/Sub")}), 3)},
-                           {CatchOf({"p/Sub", "p/Other"}, {})}, {}),
-                     Return({I64("0")})});
-  Context ctx{task::Background(), TestWorkspace(), Located(f, Exceptions()), nullptr};
-  AnalyzeOutcome out = AnalyzeResult(ctx);
-  ASSERT_TRUE(out.Result);
-  std::vector<std::string> problems = ProblemTexts(*out.Result);
-  ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);
-  EXPECT_NE(problems[0].find("unsupported node"), std::string::npos) << problems[0];
+                    {Declare("r", ast::TypeInteger64, I64("0")),
+                     TryOf({OnLine(If(Bin(">", Id("x"), I64("0")), {ThrowNew("p/Sub")}), 3),
+                            OnLine(If(Bin("<", Id("x"), I64("-5")), {ThrowNew("p/OfOther")}), 4), Assign("r", I64("1"))},
+                           {CatchOf({"p/Unrelated", "p/Other"}, {Assign("r", I64("2"))}), CatchOf({"p/Ex"}, {Assign("r", I64("3"))})}, {}),
+                     Return({Id("r")})});
+  auto declarations = Exceptions();
+  declarations.push_back(Class("p/OfOther", "p/Other"));
+  declarations.push_back(Class("p/Unrelated"));
+  types::Result r = AnalyzeOK(Located(f, declarations));
+  EXPECT_EQ(ProblemTexts(r), std::vector<std::string>{});
+  ASSERT_EQ(r.Tests.size(), 3u);
+  ExpectTestsMatchTwin(r, [](const TwinInputs& in) {
+    int64_t x = std::stoll(in.arguments.at(0));
+    return std::vector<std::string>{x > 0 ? "3" : x < -5 ? "2" : "1"};
+  });
 }
 
 }  // namespace

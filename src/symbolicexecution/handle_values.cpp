@@ -1,6 +1,7 @@
 // Handlers of the leaves and simple wrappers of expressions: composite literals,
 // identifiers, casts and conversions.
 
+#include "model/ast/member_cache.h"
 #include "model/ast/type_resolve.h"
 #include "model/ast/zero_value.h"
 #include "model/errors/catalogue.h"
@@ -81,6 +82,11 @@ HandlerResult handleLiteralComposite(kelvatrixExecution& e, Path& path, const Pa
       return handlerEvaluate((*node->Values)[i], item);
     }
     case 2: {
+      // A class defined in place (a lambda's) is known only around its literal; the
+      // value outlives it, and a later call or solver answer names the class.
+      if (auto s = ast::As<ast::TypeStruct>(node->Type); s && ast::IsReservedIdentifier(s->Name) && !s->IsInterface()) {
+        path.scope.AddGlobalIfNotExists(s->Name, s);
+      }
       auto [type, terr] = ast::resolveNested(path.scope, node->Type, ast::kAliasesAndVariadic);
       if (terr) return handlerError(terr);
       if (values > 0) {

@@ -259,8 +259,20 @@ Result readClass(Path& path, const ast::Ref<ast::Type>& resolved, const ast::Ref
       return fail(ErrInvalidEncodingForData, typeAndValue(type, value));
     }
     if (isNilReference(value)) return ok(ast::DefaultNil());
-    if (!structure.Inherits || structure.Inherits->empty()) return fail(ErrUnsupportedASTNode, split.structure);
-    ast::Ref<ast::Type> object = ast::ResolvePointer((*structure.Inherits)[0]);
+    // The object is of the class at the top of the interface's chain of super
+    // interfaces.
+    ast::Ref<ast::TypeStruct> top = split.structure;
+    ast::Ref<ast::Type> object;
+    for (int depth = 0;; ++depth) {
+      if (!top || !top->Inherits || top->Inherits->empty() || depth > ast::kMaxResolveChain) {
+        return fail(ErrUnsupportedASTNode, split.structure);
+      }
+      object = ast::ResolvePointer((*top->Inherits)[0]);
+      auto super = ast::ResolveGenericInstanceAndStruct(path.scope, object);
+      if (super.err) return {nullptr, super.err};
+      if (!super.structure || !super.structure->Modifier.IsInterface()) break;
+      top = super.structure;
+    }
     auto read = readValue(path, "", object, value[3], definitions);
     if (read.err) return read;
     return ok(addressOf(read.value));
@@ -289,6 +301,10 @@ Result readClass(Path& path, const ast::Ref<ast::Type>& resolved, const ast::Ref
 Result readPointer(Path& path, std::string_view name, const ast::TypePointer& pointer, const ast::Ref<ast::Type>& type,
                    const Item& value, const Definitions& definitions) {
   const ast::Ref<ast::Type>& target = pointer.Type;
+  // An interface value is a pointer already: a pointer to one has the same encoding.
+  auto [isInterface, ierr] = ast::IsInterface(path.scope, target);
+  if (ierr) return {nullptr, ierr};
+  if (isInterface) return readValue(path, name, target, value, definitions);
   if (value.IsText()) {
     if (!target || !ast::IsA<ast::TypeNamed>(*target)) return fail(ErrNotATypeNamed, target);
     std::string id = smtLibv2TypeIDString(target);

@@ -7,6 +7,7 @@
 
 #include "mathutil/integers.h"
 #include "model/ast/expression_type.h"
+#include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "model/smtlib/expressions.h"
@@ -320,6 +321,13 @@ SMTLibv2ExpressionResult smtLibv2ExpressionBinary(Path& path, ast::ExpressionBin
     result.constraints.Append(std::move(y.constraints));
     result.constraints.Append(std::move(lookup.constraints));
     return result;
+  }
+  // An enumeration named by reference behind a pointer (a Java enum constant) still
+  // compares by its value: each use of a constant is an object of its own.
+  if (auto pointer = ast::As<ast::TypePointer>(type)) {
+    auto [target, terr] = ast::ResolveWithReferencesAndAliases(path.scope, pointer->Type);
+    if (terr) return Failed(terr);
+    if (target && ast::IsA<ast::TypeEnum>(*target)) type = ast::MakeNode<ast::TypePointer>(target);
   }
   auto term = binaryTerm(node, type, x.term, y.term);
   if (term.err) return Failed(term.err);

@@ -1,9 +1,11 @@
 #pragma once
-// Java methods explored with the real solver: the count of tests a method gets.
+// Java methods explored with the real solver: the tests a method gets.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "language/java/symbol/translation_test_support.h"
 #include "symbolicexecution/analysis_test_support.h"
@@ -12,17 +14,18 @@ namespace kelvatrix::language::java::symbol::testing {
 
 /// The tests AnalyzeResult gives the symbol of `function` in `file`; every problem of
 /// the translation or the exploration fails the test.
-inline std::size_t TestsOf(const Project& project, const std::string& file, const std::string& function) {
+inline std::vector<std::shared_ptr<model::ProjectTest>> TestsFor(const Project& project, const std::string& file,
+                                                                 const std::string& function) {
   auto analyze = project.Context();
   auto context = TranspilationContextForSymbols(analyze);
   auto r = Symbols(&context, true);
   EXPECT_EQ(r.Err, nullptr) << r.Err->Text();
-  if (!r.Result) return 0;
+  if (!r.Result) return {};
   for (const auto& p : ProblemTexts(r.Result->Problems)) ADD_FAILURE() << p;
   auto found = r.Result->Files.find(file);
   if (found == r.Result->Files.end()) {
     ADD_FAILURE() << "no symbols for " << file;
-    return 0;
+    return {};
   }
   for (const auto& symbol : found->second->Symbols) {
     if (mast::SplitMangledName(symbol->Symbol->Function->Name).first != function) continue;
@@ -33,12 +36,17 @@ inline std::size_t TestsOf(const Project& project, const std::string& file, cons
     symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
     auto out = symbolicexecution::AnalyzeResult(ctx);
     EXPECT_EQ(out.Err, nullptr) << out.Err->Text();
-    if (!out.Result) return 0;
+    if (!out.Result) return {};
     for (const auto& p : out.Result->Problems) ADD_FAILURE() << p->Text();
-    return out.Result->Tests.size();
+    return out.Result->Tests;
   }
   ADD_FAILURE() << "no symbol " << function;
-  return 0;
+  return {};
+}
+
+/// The count of those tests.
+inline std::size_t TestsOf(const Project& project, const std::string& file, const std::string& function) {
+  return TestsFor(project, file, function).size();
 }
 
 }  // namespace kelvatrix::language::java::symbol::testing

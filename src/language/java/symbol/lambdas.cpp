@@ -91,12 +91,12 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionLambda(language::Cont
   auto [iface, rerr] = mast::ResolveStruct(Scope(), target);
   if (rerr) return {nullptr, rerr};
   if (!iface || !iface->Modifier.Has(mast::ModifierInterface)) {
-    return {nullptr, NewInternalError(ErrNotAnInterface, reflect::Any(Ref<mast::Node>(target)))};
+    return {nullptr, NewInternalError(ErrNotAnInterface, nodeData(target))};
   }
   auto [abstract, aerr] = mast::MethodsAbstractWithInheritedOf(Scope(), iface);
   if (aerr) return {nullptr, aerr};
   if (abstract.size() != 1) {
-    return {nullptr, NewInternalError(ErrNotAFunctionalInterface, reflect::Any(Ref<mast::Node>(iface)))};
+    return {nullptr, NewInternalError(ErrNotAFunctionalInterface, nodeData(iface))};
   }
   auto method = abstract.front();
   if (auto instance = mast::As<mast::TypeGenericInstance>(pointee(target))) {
@@ -116,6 +116,9 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionLambda(language::Cont
   Ref<mast::Type> implemented = MakeNode<mast::TypeReference>(iface->Name);
   if (mast::As<mast::TypeGenericInstance>(pointee(target))) implemented = pointee(target);
   cls->Implements = std::vector<Ref<mast::Type>>{implemented};
+  // Like every class it extends Object, so that a value read back as an Object (the
+  // object an interface value holds) keeps its class.
+  cls->Inherits = std::vector<Ref<mast::Type>>{javaLangObject(ctx)};
   cls->Declarations.emplace();
 
   LambdaFunction translated;
@@ -133,6 +136,16 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionLambda(language::Cont
   std::set<std::string> seen;
   for (const auto& name : translated.Captured) {
     if (!seen.insert(name).second) continue;
+    if (!literal->Values) {
+      // A literal with values gives every field: the Object part is a new Object, as
+      // an empty literal's would be.
+      auto [objectClass, oerr] = mast::ResolveStruct(Scope(), (*cls->Inherits)[0]);
+      if (oerr) return {nullptr, oerr};
+      auto part = MakeNode<mast::ExpressionUnary>(
+          std::string("&"), MakeNode<mast::LiteralComposite>(MakeNode<mast::TypeReference>(objectClass->Name), std::nullopt));
+      literal->Values.emplace();
+      literal->Values->push_back(MakeNode<mast::ExpressionFieldValue>(mast::InheritedFieldName(objectClass->Name), part));
+    }
     auto variable = mast::As<mast::Variable>(Scope().Get(name));
     if (!variable) return {nullptr, NewInternalError(ErrUnsupportedNode, reflect::Any(Scope().Get(name)))};
     auto field = MakeNode<mast::Variable>();
@@ -140,7 +153,6 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionLambda(language::Cont
     field->Type = variable->Type;
     if (Error aderr = cls->AddDeclaration(field)) return {nullptr, aderr};
     T().FileOfDeclaration[field] = ctx.AnalyzeFile;
-    if (!literal->Values) literal->Values.emplace();
     literal->Values->push_back(MakeNode<mast::ExpressionFieldValue>(name, MakeNode<mast::Identifier>(name)));
   }
   return {MakeNode<mast::ExpressionUnary>(std::string("&"), literal), nullptr};
@@ -151,7 +163,7 @@ Transpiler::LambdaFunction Transpiler::handleLambdaFunction(language::Context& c
                                                             const Ref<mast::Function>& abstract) {
   LambdaFunction out;
   if (cls->Modifier.Has(mast::ModifierInterface)) {
-    out.Err = NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(cls)));
+    out.Err = NewInternalError(ErrUnexpectedInterface, nodeData(cls));
     return out;
   }
   auto f = MakeNode<mast::Function>();

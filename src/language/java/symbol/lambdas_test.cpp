@@ -49,19 +49,21 @@ class T {
 }
 )");
   EXPECT_TRUE(t.problems.empty()) << t.problems.front();
-  // An empty Runnable: the address of an empty composite of a class of its own; two
-  // lambdas of one interface get two numbers.
+  // An empty Runnable: the address of an empty composite of a class of its own, which
+  // extends Object; two lambdas of one interface get two numbers.
   const auto empty = t.Body("empty");
-  EXPECT_THAT(empty, HasSubstr("[cast(&(composite(struct(@@lambda/java/lang/Runnable0, [], [], "
+  EXPECT_THAT(empty, HasSubstr("[cast(&(composite(struct(@@lambda/java/lang/Runnable0, [], [pointer(reference(java/lang/Object))], "
                                "[reference(java/lang/Runnable)]), [])), reference(java/lang/Runnable))]"));
   EXPECT_THAT(empty, HasSubstr("struct(@@lambda/java/lang/Runnable1,"));
   EXPECT_THAT(LambdaMembers(t.Function("empty")),
               ElementsAre("function(variable(@@lambda, reference(@@lambda/java/lang/Runnable0)), "
                           "@@lambda/java/lang/Runnable0//run!d41d8cd98f00b204e9800998ecf8427e, [], [], block([]))",
                           HasSubstr("@@lambda/java/lang/Runnable1//run")));
-  // A local read twice is one field, read through the lambda's receiver; the
-  // parameter takes the interface method's type.
-  EXPECT_THAT(t.Body("capture"), HasSubstr("[fieldvalue(k, k)]"));
+  // A local read twice is one field, read through the lambda's receiver, after the
+  // Object part a literal with values gives too; the parameter takes the interface
+  // method's type.
+  EXPECT_THAT(t.Body("capture"), HasSubstr("[fieldvalue(@java/lang/Object, &(composite(reference(java/lang/Object), []))), "
+                                           "fieldvalue(k, k)]"));
   EXPECT_THAT(LambdaMembers(t.Function("capture")),
               ElementsAre(AllOf(HasSubstr("[variable(x, primitive(int, 32, false))], [variable(, primitive(int, 32, false))]"),
                                 HasSubstr("block([return([+(+(x, select(@@lambda, k)), select(@@lambda, k))])])")),

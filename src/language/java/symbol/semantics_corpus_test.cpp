@@ -230,22 +230,33 @@ std::vector<std::string> calledDescriptors(const Ref<mast::Function>& f,
   return out;
 }
 
-// Every function of the run's packages by full name and by member name.
-std::map<std::string, Ref<mast::Function>> projectFunctions(const mast::SymbolTable& packages) {
+// Every function of the run's packages by full name and by member name. A member name
+// that a library class has too (Counter.get, Supplier.get) names no one function.
+std::map<std::string, Ref<mast::Function>> projectFunctions(const mast::SymbolTable& project,
+                                                            const mast::DependencyPtr& library) {
   std::map<std::string, Ref<mast::Function>> out;
+  std::set<std::string> libraryMembers;
+  bool inProject = false;
+  mast::SymbolTable packages = project;
+  for (auto& [path, package] : library->Packages().Packages) packages.emplace(path, package);
   std::function<void(const Ref<mast::Declaration>&)> collect = [&](const Ref<mast::Declaration>& d) {
     if (auto f = mast::As<mast::Function>(d); f && f->Name.find("@@") == std::string::npos) {
-      out[f->Name] = f;
-      out[mast::FunctionName(f->Name)] = f;
+      if (!inProject) {
+        libraryMembers.insert(mast::FunctionName(f->Name));
+      } else {
+        out[f->Name] = f;
+        out[mast::FunctionName(f->Name)] = f;
+      }
     }
     if (auto ts = mast::As<mast::TypeStruct>(d); ts && ts->Declarations) {
       for (const auto& member : *ts->Declarations) collect(member);
     }
   };
   for (const auto& [path, package] : packages) {
-    if (path.rfind("sem", 0) != 0) continue;
+    inProject = path.rfind("sem", 0) == 0;
     for (const auto& d : package->Declarations.value_or(std::vector<Ref<mast::Declaration>>{})) collect(d);
   }
+  for (const auto& member : libraryMembers) out.erase(member);
   return out;
 }
 
@@ -268,6 +279,8 @@ std::map<std::string, std::vector<std::string>> javapCalls(const std::string& ou
     auto colon = target.find(":(");
     std::string owner = target.substr(0, colon);
     if (owner.find('.') != std::string::npos && owner.rfind("sem/", 0) != 0) continue;
+    // javac switches over an enum by its ordinal, which the model compares directly.
+    if (owner.size() > 8 && owner.compare(owner.size() - 8, 8, ".ordinal") == 0) continue;
     out[method].push_back(target.substr(colon + 1, target.find(')', colon) - colon));
   }
   return out;
@@ -338,7 +351,7 @@ void RunGroup(const std::string& group, const mast::DependencyPtr& library = Mod
   });
   std::vector<CorpusCall> calls;
   std::size_t index = 0, overflows = 0;
-  const auto functions = projectFunctions(r.Packages);
+  const auto functions = projectFunctions(r.Packages, library);
   std::map<std::string, std::vector<std::string>> modelCalls;
   for (const auto& symbol : symbols) {
     const auto& f = symbol->Symbol->Function;

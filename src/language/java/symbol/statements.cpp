@@ -111,7 +111,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatement(language::Context& ctx
       if (auto s = mast::As<mast::Statement>(replacement.Node)) {
         r.Node = s;
       } else {
-        r = {nullptr, NewInternalError(ErrNotAStatement, reflect::Any(replacement.Node))};
+        r = {nullptr, NewInternalError(ErrNotAStatement, nodeData(replacement.Node))};
       }
     }
   }
@@ -316,9 +316,16 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementReturn(language::Contex
                                                                 const jast::Ref<jast::ReturnStmt>& stmt) {
   auto out = MakeNode<mast::StatementReturn>(std::nullopt);
   out->SetCompactFileRange(location(ctx, stmt->Range));
-  if (stmt->Expression) out->Returns = std::vector<Ref<mast::Expression>>{handleExpression(ctx, stmt->Expression).Node};
   auto [function, err] = Scope().Function();
   if (err) return {nullptr, err};
+  // A lambda is translated against the function's result type.
+  if (jast::As<jast::LambdaExpr>(stmt->Expression) && function->Returns && function->Returns->size() == 1) {
+    auto lambda = handleExpressionWithParent(ctx, stmt->Expression, (*function->Returns)[0]->Type);
+    if (lambda.Err) return {nullptr, lambda.Err};
+    out->Returns = std::vector<Ref<mast::Expression>>{lambda.Node};
+  } else if (stmt->Expression) {
+    out->Returns = std::vector<Ref<mast::Expression>>{handleExpression(ctx, stmt->Expression).Node};
+  }
   if (function->Modifier.Has(mast::ModifierConstructor)) {
     out->Returns = std::vector<Ref<mast::Expression>>{jast::ThisIdentifier()};
   }

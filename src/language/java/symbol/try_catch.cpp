@@ -3,6 +3,8 @@
 
 #include "language/java/ast/modifier_flags.h"
 #include "language/java/symbol/transpiler.h"
+#include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 
@@ -27,6 +29,30 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementTry(language::Context& 
   if (stmt->FinallyBlock) out->Finally = handleStatement(ctx, stmt->FinallyBlock).Node;
   return {out, nullptr};
 }
+
+namespace {
+
+// The nearest class that every alternative of a multi-catch extends: the type of its
+// variable, so that an exception of any alternative fits the variable.
+Handled<Ref<mast::Type>> commonSuperclass(const mast::Scope& scope, const std::vector<Ref<mast::Type>>& alternatives) {
+  Ref<mast::Type> candidate = alternatives.front();
+  for (int depth = 0; depth <= mast::kMaxResolveChain; ++depth) {
+    bool all = true;
+    for (const auto& t : alternatives) {
+      auto [assignable, err] = mast::IsAssignable(scope, t, candidate);
+      if (err) return {nullptr, err};
+      all = all && assignable;
+    }
+    if (all) return {candidate, nullptr};
+    auto [cls, err] = mast::ResolveStruct(scope, candidate);
+    if (err) return {nullptr, err};
+    if (!cls || !cls->Inherits || cls->Inherits->empty()) break;
+    candidate = (*cls->Inherits)[0];
+  }
+  return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(alternatives.front())))};
+}
+
+}  // namespace
 
 Handled<Ref<mast::Catch>> Transpiler::handleCatchClause(language::Context& ctx,
                                                         const jast::Ref<jast::CatchClause>& clause) {
@@ -57,6 +83,11 @@ Handled<Ref<mast::Catch>> Transpiler::handleCatchClause(language::Context& ctx,
     }
   } else if (Error err = add(parameter->Type)) {
     return {nullptr, err};
+  }
+  if (out->Types->size() > 1) {
+    auto common = commonSuperclass(Scope(), *out->Types);
+    if (common.Err) return {nullptr, common.Err};
+    exception->Type = common.Node;
   }
   Error err = Scope().Scoped([&]() -> Error {
     Scope().Add(exception->Name, exception);

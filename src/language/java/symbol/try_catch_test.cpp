@@ -37,7 +37,7 @@ class T {
                                  "pointer(reference(java/lang/IllegalArgumentException))], e , block([=(x, 2)])), "
                                  "catch([pointer(reference(java/lang/RuntimeException))], e , "));
   EXPECT_THAT(clauses, HasSubstr("], block([=(x, 4)]))"));
-  // A multi-catch variable has the last alternative's type.
+  // A multi-catch variable has the nearest class both alternatives extend.
   auto f = t.Function("clauses");
   ASSERT_TRUE(f && f->Body);
   std::string multiType;
@@ -45,7 +45,7 @@ class T {
     if (auto c = dynamic_cast<mast::Catch*>(&node); c && multiType.empty()) multiType = c->Exception->Type->String();
     return {};
   });
-  EXPECT_EQ(multiType, "pointer(reference(java/lang/IllegalArgumentException))");
+  EXPECT_EQ(multiType, "pointer(reference(java/lang/RuntimeException))");
   EXPECT_THAT(t.Body("finallyOnly"), HasSubstr("try(block([=(x, 1)]), [], block([=(x, 4)]))"));
   // Resources are refused: dropping them would lose their initialisers and close calls.
   EXPECT_THAT(t.Body("resources"), HasSubstr("unsupported"));
