@@ -7,6 +7,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "symbolicexecution/engine_nodes.h"
+#include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handlers.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -60,7 +61,11 @@ template <class T>
 HandlerResult WrapOperand(Path& path, const PathItemRef& item, const ast::Ref<T>& node) {
   auto x = Operand(item);
   if (!x) return InternalError(ErrMalformedData, node);
-  return Value(path, item, node, ast::MakeNode<T>(x, node->Type));
+  // The value outlives the call: a type parameter in the target type must not reach
+  // the caller.
+  auto [type, err] = typeWithBoundTypeParameters(path, node->Type);
+  if (err) return handlerError(err);
+  return Value(path, item, node, ast::MakeNode<T>(x, type));
 }
 
 }  // namespace

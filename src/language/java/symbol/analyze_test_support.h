@@ -44,7 +44,7 @@ inline std::vector<std::shared_ptr<model::ProjectTest>> TestsFor(const Project& 
   return {};
 }
 
-/// The count of those tests.
+/// The count of `TestsFor`.
 inline std::size_t TestsOf(const Project& project, const std::string& file, const std::string& function) {
   return TestsFor(project, file, function).size();
 }

@@ -1,5 +1,5 @@
 // Declarations explored with the real solver: fields set by constructors, the
-// enclosing instance of inner classes.
+// enclosing instance of inner classes, enums and generic classes.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -36,7 +36,9 @@ std::vector<std::string> Outcomes(const std::vector<std::shared_ptr<model::Proje
   std::vector<std::string> out;
   for (const auto& t : tests) {
     std::string line;
-    for (const auto& a : t->Data.Arguments.value_or(std::vector<mast::Ref<mast::Expression>>{})) line += Describe(a) + " ";
+    for (const auto& a : t->Data.Arguments.value_or(std::vector<mast::Ref<mast::Expression>>{})) {
+      line += Describe(a) + " ";
+    }
     line += "->";
     if (t->Result) {
       for (const auto& r : t->Result->Data.ReturnArguments.value_or(std::vector<mast::Ref<mast::Expression>>{})) {
@@ -129,7 +131,8 @@ public class Paint {
   AddEnumLibrary(project);
   EXPECT_EQ(TestsOf(project, "p/Paint.java", "p/Paint//code"), 3u);
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Paint.java", "p/Paint//kind")),
-              ElementsAre("&{BLUE} -> 3", "&{GREEN} -> 2", "&{RED} -> 1", "nil -> problem: (critical) nil dereference"));
+              ElementsAre("&{BLUE} -> 3", "&{GREEN} -> 2", "&{RED} -> 1",
+                          "nil -> problem: (critical) nil dereference"));
 }
 
 // valueOf runs the constants' construction through the generic java/lang/Enum: a
@@ -155,7 +158,8 @@ public class Paint {
 )"}});
   AddEnumLibrary(project);
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Paint.java", "p/Paint//parse")),
-              ElementsAre("&{@java/lang/Object: &{}, value: RED} -> &{RED}", "nil -> problem: (critical) nil dereference"));
+              ElementsAre("&{@java/lang/Object: &{}, value: RED} -> &{RED}",
+                          "nil -> problem: (critical) nil dereference"));
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Paint.java", "p/Paint//green")), ElementsAre("-> &{GREEN}"));
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Paint.java", "p/Paint//purple")),
               ElementsAre(AllOf(StartsWith("-> problem: "), HasSubstr("java/lang/IllegalArgumentException"))));
@@ -163,7 +167,8 @@ public class Paint {
 
 // Methods and constructors of a generic class run for the instance's type arguments:
 // fields typed by the type parameter, read and written through `this`, directly and
-// through the super-type part of a subclass.
+// through the super-type part of a subclass, and casts to the type parameter whose
+// values reach the caller.
 TEST(JavaDeclarationsAnalyze, AGenericClassRunsForItsInstance) {
   Project project({{"p/Item.java", "package p;\n\npublic class Item {\n  public int weight;\n}\n"},
                    {"p/Box.java", R"(package p;
@@ -197,6 +202,22 @@ public class Box<T> {
   }
 }
 )"},
+                   {"p/Pile.java", R"(package p;
+
+public class Pile<E> {
+  private Object[] elements = new Object[4];
+  private int size;
+
+  public void push(E e) {
+    elements[size] = e;
+    size = size + 1;
+  }
+
+  public E top() {
+    return (E) elements[size - 1];
+  }
+}
+)"},
                    {"p/Shelf.java", R"(package p;
 
 public class Shelf extends Box<Item> {
@@ -211,6 +232,15 @@ public class Use {
   public static int heavy(Item i) {
     Box<Item> b = new Box<Item>(i);
     if (b.get().weight > 10) {
+      return 1;
+    }
+    return 0;
+  }
+
+  public static int piled(Item i) {
+    Pile<Item> p = new Pile<Item>();
+    p.push(i);
+    if (p.top().weight > 5) {
       return 1;
     }
     return 0;
@@ -235,11 +265,13 @@ public class Use {
   };
   // A method of the generic class itself runs with the parameter's bound.
   EXPECT_THAT(results("p/Box.java", "p/Box//count"), ElementsAre("-> 0"));
+  EXPECT_THAT(results("p/Use.java", "p/Use//piled"),
+              ElementsAre("-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:15:9"));
   EXPECT_THAT(results("p/Use.java", "p/Use//heavy"),
               ElementsAre("-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:6:9"));
   EXPECT_THAT(results("p/Use.java", "p/Use//shelved"),
-              ElementsAre("-> 0", "-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:15:26",
-                          "-> problem: (critical) nil dereference at p/Use.java:15:48"));
+              ElementsAre("-> 0", "-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:24:26",
+                          "-> problem: (critical) nil dereference at p/Use.java:24:48"));
 }
 
 }  // namespace

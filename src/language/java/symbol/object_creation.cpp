@@ -1,5 +1,8 @@
 // Object creation: new C(...) as a call of the class's creator chosen by overload
-// resolution, an inner class getting its enclosing instance first.
+// resolution, an inner class getting its enclosing instance first, and the type
+// arguments of a diamond creation taken from its target.
+
+#include <set>
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
@@ -31,17 +34,18 @@ constexpr int kMaxOuterSteps = 1000;
 
 // The arguments of `cls`'s type parameters under which it is, or is below, `target`
 // with `targetArguments`: none when it is not below `target`, a null entry for a
-// parameter that the target leaves open.
+// parameter that the target leaves open. Each class is searched once, so a cyclic
+// hierarchy in a broken project ends.
 std::optional<std::vector<Ref<mast::Type>>> argumentsBelow(const mast::Scope& scope, const Ref<mast::TypeStruct>& cls,
                                                            const Ref<mast::TypeStruct>& target,
-                                                           const std::vector<Ref<mast::Type>>& targetArguments, int depth,
-                                                           Error& err) {
+                                                           const std::vector<Ref<mast::Type>>& targetArguments,
+                                                           std::set<std::string>& searched, Error& err) {
   const auto parameters = cls->TypeParameters.value_or(std::vector<Ref<mast::TypeGenericParameter>>{});
   if (cls->Name == target->Name) {
     if (targetArguments.size() != parameters.size()) return std::nullopt;
     return targetArguments;
   }
-  if (depth > mast::kMaxResolveChain) return std::nullopt;
+  if (!searched.insert(cls->Name).second) return std::nullopt;
   std::vector<Ref<mast::Type>> supers = cls->Inherits.value_or(std::vector<Ref<mast::Type>>{});
   for (const auto& i : cls->Implements.value_or(std::vector<Ref<mast::Type>>{})) supers.push_back(i);
   for (const auto& super : supers) {
@@ -51,7 +55,7 @@ std::optional<std::vector<Ref<mast::Type>>> argumentsBelow(const mast::Scope& sc
       return std::nullopt;
     }
     if (!split.structure) continue;
-    auto above = argumentsBelow(scope, split.structure, target, targetArguments, depth + 1, err);
+    auto above = argumentsBelow(scope, split.structure, target, targetArguments, searched, err);
     if (err) return std::nullopt;
     if (!above) continue;
     // class C<E> implements List<E>: E is what the target gives List's parameter.
@@ -84,8 +88,9 @@ Handled<Ref<mast::Expression>> Transpiler::inferDiamondTypeArguments(const Ref<m
   if (wanted.err) return {nullptr, wanted.err};
   if (!created.structure || !wanted.structure) return {};
   Error err;
+  std::set<std::string> searched;
   auto arguments = argumentsBelow(Scope(), created.structure, wanted.structure,
-                                  target->TypeArguments.value_or(std::vector<Ref<mast::Type>>{}), 0, err);
+                                  target->TypeArguments.value_or(std::vector<Ref<mast::Type>>{}), searched, err);
   if (err) return {nullptr, err};
   if (!arguments) return {};
   // The class's parameters lead the creator's; its own (a generic constructor's) stay.
