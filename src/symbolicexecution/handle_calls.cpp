@@ -1,7 +1,8 @@
 // Calls: the callee's body runs on the path in a new call level. The receiver and the
 // arguments are evaluated first; a method found statically runs the override that the
-// solver picks for the receiver's dynamic type; a call on a mocked parameter records
-// fresh variables instead of running code; an inherited receiver is written back.
+// solver picks for the receiver's dynamic type, an interface method the implementation
+// of the receiver's class; a call on a mocked parameter records fresh variables
+// instead of running code; an inherited receiver is written back.
 
 #include "log/log.h"
 #include "model/ast/expression_type.h"

@@ -133,6 +133,7 @@ bool isAssignableToPointer(const ast::Ref<ast::Expression>& expression, const as
     case ast::NodeKind::Variable:
       return hasPointerEncoding(declaredOrResolved(ast::As<ast::Variable>(expression)->Type, expressionType));
     case ast::NodeKind::ExpressionSelect:
+    case ast::NodeKind::ExpressionIndex:  // an element of a nested array is one already
       return hasPointerEncoding(expressionType);
     case ast::NodeKind::ExpressionUnary: {
       auto unary = ast::As<ast::ExpressionUnary>(expression);
