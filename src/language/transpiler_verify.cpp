@@ -6,6 +6,7 @@
 #include "bytesutil/lines.h"
 #include "log/log.h"
 #include "model/analyze_context.h"
+#include "model/ast/expression_type_memo.h"
 #include "model/ast/flow/control_flow_graph.h"
 #include "model/ast/optimize.h"
 #include "model/ast/type_resolve.h"
@@ -70,9 +71,9 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
   scope.Push();
   scope.AddDeclarations(packages);
   auto restore = [&] { scope.PopToScopeLevel(entry); };
+  model::ast::ExpressionTypeMemo types;
 
   const auto& bodies = t.TranspilationContext.transpileBodiesForFiles;
-  Error result;
   try {
     for (auto& [path, package] : packages) {
       if (!package || !package->Declarations || package->Declarations->empty()) continue;
@@ -96,10 +97,16 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
             record(problem);
             MarkMembersUnsupported(n);
           }
+          types.Clear();
         };
         // The check of one node; gives its replacement, if any.
         auto check = [&](Node& n) -> Ref<Node> {
-          if (Error problem = n.Verify(scope)) {
+          types.BeforeOperation(scope, n);
+          Error problem = n.Verify(scope);
+          types.AfterOperation(n);
+          if (problem) {
+            // What replaces or refuses the node changes the types of those above it.
+            types.Clear();
             record(problem);
             if (auto f = As<Function>(n)) {
               f->Body = UnsupportedBlock();
@@ -127,15 +134,29 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
         };
         // The declaration itself cannot be replaced; its children can.
         check(*declaration);
-        Error err = declaration->Swap(&scope, false, [&](model::ast::Scope*, Node& child) -> model::ast::SwapAnswer {
-          return {check(child), nullptr};
-        });
-        if (err) {
-          result = err;
-          break;
+        // A walk that fails (a scope hook that meets a broken tree) is a problem of
+        // the declaration's file: the function it failed in loses its body and the
+        // walk starts over; failing again in the same place, or outside any function,
+        // the declaration's members lose theirs.
+        int64_t level = scope.CurrentScopeLevel();
+        Function* failedIn = nullptr;
+        for (;;) {
+          Function* entered = As<Function>(declaration).get();
+          Error err = declaration->Swap(&scope, false, [&](model::ast::Scope*, Node& child) -> model::ast::SwapAnswer {
+            if (child.KindOf() == model::ast::NodeKind::Function) entered = static_cast<Function*>(&child);
+            return {check(child), nullptr};
+          });
+          if (!err) break;
+          scope.PopToScopeLevel(level);
+          record(err);
+          if (entered == nullptr || entered == failedIn) {
+            if (declaration->IsFamily(Family::DeclarationComposed)) MarkMembersUnsupported(*declaration);
+            break;
+          }
+          entered->Body = UnsupportedBlock();
+          failedIn = entered;
         }
       }
-      if (result) break;
       scope.Pop();
     }
   } catch (...) {
@@ -143,7 +164,7 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
     throw;
   }
   restore();
-  return result;
+  return nullptr;
 }
 
 std::vector<Range> CoverableLines(std::vector<Range> lines,

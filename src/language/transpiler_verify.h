@@ -36,7 +36,7 @@ VerifyAndCollectSymbolsResult VerifyAndCollectSymbols(Transpiler& t, FileMap raw
                                                       const VisitFunction& languageVerifier, bool collectSymbols);
 
 /// Verifies every declaration of the packages in their scope; failures become
-/// problems of the declaration's file and unsupported nodes.
+/// problems of the declaration's file and unsupported nodes, those of the walk itself too.
 Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const VisitFunction& languageVerifier);
 
 /// Replaces the executable parts of a declaration by unsupported nodes.

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "model/analyze_context.h"
+#include "model/ast/predefined.h"
 #include "model/errors/catalogue.h"
 
 namespace kelvatrix::language {
@@ -180,6 +181,40 @@ TEST_F(HandMadeTranslation, ReportsUnreachableCode) {
 
   f->Body->List->pop_back();
   EXPECT_TRUE(OptimizeAndVerify(scope, f).Problems.empty());
+}
+
+// A walk that fails inside a function (a generic call of an unknown function) is a
+// problem of the function's file: the function loses its body, the others keep theirs,
+// and the run goes on.
+TEST_F(HandMadeTranslation, WalkFailureIsAProblemOfTheFile) {
+  auto t = NewTranspiler(TranspilationContextForSymbols(context_), TranspilerModeDefault, false).Transpiler;
+  auto a = File("a.go");
+  auto broken = Function(*t, a, "p/F", Lines(2, 4));
+  auto call = MakeNode<model::ast::Call>();
+  call->Function = MakeNode<model::ast::Identifier>("p/nowhere");
+  call->TypeArguments = std::vector<Ref<model::ast::Type>>{model::ast::TypeBoolean};
+  broken->Body->List = std::vector<Ref<model::ast::Statement>>{call, MakeNode<model::ast::StatementReturn>()};
+  auto kept = Function(*t, a, "p/G", Lines(6, 7));
+  auto pkg = MakeNode<model::ast::Package>();
+  pkg->Path = "p";
+  pkg->Declarations = std::vector<Ref<model::ast::Declaration>>{broken, kept};
+  model::ast::SymbolTable packages{{"p", pkg}};
+  FileMap files;
+  files["a.go"] = std::make_shared<model::AnalyzeFileWithSymbols>(model::AnalyzeFileWithSymbols{a, {}, {}});
+  int64_t level = t->Scope.CurrentScopeLevel();
+
+  auto r = VerifyAndCollectSymbols(*t, files, "example.com/p", model::language::LanguageGolang, packages, nullptr, true);
+  ASSERT_FALSE(r.Err) << r.Err->Text();
+  EXPECT_EQ(t->Scope.CurrentScopeLevel(), level);
+  ASSERT_TRUE(broken->Body && broken->Body->List && broken->Body->List->size() == 1);
+  EXPECT_TRUE(model::ast::As<model::ast::Unsupported>((*broken->Body->List)[0]));
+  EXPECT_TRUE(model::ast::As<model::ast::StatementReturn>((*kept->Body->List)[0]));
+  auto problems = t->Problems();
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_TRUE(ContainsError(problems[0], ErrUnknownFunction));
+  auto analysis = std::dynamic_pointer_cast<const model::AnalyzeProblem>(problems[0]);
+  ASSERT_TRUE(analysis && analysis->Origin.File);
+  EXPECT_EQ(analysis->Origin.File->Path, "a.go");
 }
 
 TEST(MarkDeclarationAsUnsupported, ReplacesExecutableParts) {

@@ -364,7 +364,15 @@ Error AnalyzeTest::PrepareExit(ast::Scope& scope) const {
   if (!Symbol || !Symbol->Function || !Test) {
     return NewInternalError(ErrMalformedData, Test ? reflect::Any(Test) : reflect::Any());
   }
-  if (Test->Data.TypeArguments && !Test->Data.TypeArguments->empty()) scope.Pop();
+  // Values typed by a type parameter resolve it through the level that `Prepare`
+  // pushed, so the level goes only after the types are removed.
+  struct PopLevel {
+    ast::Scope& scope;
+    bool pushed;
+    ~PopLevel() {
+      if (pushed) scope.Pop();
+    }
+  } level{scope, Test->Data.TypeArguments && !Test->Data.TypeArguments->empty()};
   return ForEachData(*Test, [&](ProjectTestData& d) { return d.RemoveRedundantTypes(scope, *Symbol->Function); });
 }
 

@@ -119,6 +119,23 @@ TEST(AnalyzeTestPrepare, BindsTypeArgumentsInALevelOfItsOwn) {
   EXPECT_TRUE(ContainsError(at.PrepareExit(scope), ErrMalformedData));
 }
 
+// A value typed by a type parameter is read with the parameter still bound.
+TEST(AnalyzeTestPrepare, ExitRemovesTypesBeforeTheTypeArgumentsGo) {
+  auto scope = ast::Scope::NewScope();
+  AnalyzeTest at;
+  at.Symbol = Generic();
+  at.Test = std::make_shared<ProjectTest>();
+  at.Test->Data.TypeArguments = std::vector<ast::Ref<ast::Type>>{ast::TypeInteger32, ast::TypeInteger32};
+  auto argument = ast::MakeNode<ast::Literal>(ast::TypeInteger32, "1");
+  at.Test->Data.Arguments = std::vector<ast::Ref<ast::Expression>>{argument};
+  int64_t levels = scope.CurrentScopeLevel();
+  ASSERT_EQ(at.Prepare(scope), nullptr);
+  Error err = at.PrepareExit(scope);
+  EXPECT_EQ(err, nullptr) << err->Text();
+  EXPECT_EQ(argument->Type, nullptr);
+  EXPECT_EQ(scope.CurrentScopeLevel(), levels);
+}
+
 TEST(AnalyzeTestPrepare, WrongTypeArgumentCountLeavesTheLevelForExit) {
   auto scope = ast::Scope::NewScope();
   AnalyzeTest at;

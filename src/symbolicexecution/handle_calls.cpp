@@ -63,13 +63,15 @@ Callee FindCallee(Path& path, const ast::Ref<ast::Call>& node) {
 
 Error UnsupportedAccess(const ast::Ref<ast::Node>& data) { return NewInternalError(ErrUnsupportedAccess, data); }
 
-// The declared receiver type resolved for an inherited part; a generic instance has
-// no super-type part.
-std::pair<ast::Ref<ast::Type>, Error> SuperType(Path& path, const ast::Ref<ast::Type>& declared,
-                                                const ast::Ref<ast::Call>& call) {
+// The declared receiver type resolved for an inherited part; the part of a generic
+// instance is that of its class.
+std::pair<ast::Ref<ast::Type>, Error> SuperType(Path& path, const ast::Ref<ast::Type>& declared) {
   auto [super, err] = ast::resolve(path.scope, declared, kAliasesPointersAndVariadic);
   if (err) return {nullptr, err};
-  if (super && ast::IsA<ast::TypeGenericInstance>(*super)) return {nullptr, UnsupportedAccess(call)};
+  if (super && ast::IsA<ast::TypeGenericInstance>(*super)) {
+    auto [cls, cerr] = ast::ResolveStruct(path.scope, super);
+    return {cls, cerr};
+  }
   return {super, nullptr};
 }
 
@@ -88,7 +90,7 @@ ExpressionResult AdjustReceiver(Path& path, const ast::Ref<ast::Call>& call, con
   if (inherits) {
     auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
     if (cerr) return {nullptr, cerr};
-    auto [super, superErr] = SuperType(path, declared, call);
+    auto [super, superErr] = SuperType(path, declared);
     if (superErr) return {nullptr, superErr};
     if (!cls) return {nullptr, UnsupportedAccess(call)};
     auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, value, super);
@@ -121,7 +123,7 @@ ExpressionResult ReceiverOfImplementation(Path& path, const ast::Ref<ast::Call>&
   if (oerr) return {nullptr, oerr};
   if (!cls || !own) return {nullptr, UnsupportedAccess(call)};
   if (cls->Compare(own.raw()) == 0) return {typed, nullptr};
-  auto [super, superErr] = SuperType(path, declared, call);
+  auto [super, superErr] = SuperType(path, declared);
   if (superErr) return {nullptr, superErr};
   auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, typed, super);
   return {part, perr};
@@ -167,7 +169,7 @@ Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::
   if (inherits) {
     auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
     if (cerr) return cerr;
-    auto [super, superErr] = SuperType(path, declared, call);
+    auto [super, superErr] = SuperType(path, declared);
     if (superErr) return superErr;
     if (!cls) return UnsupportedAccess(call);
     auto target = WriteBackTarget(path, call, receiver, fn->Receiver->Name);

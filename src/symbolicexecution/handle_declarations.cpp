@@ -1,9 +1,11 @@
 #include "symbolicexecution/handle_declarations.h"
 
+#include <algorithm>
 #include <string>
 
 #include "model/ast/expression_type.h"
 #include "model/ast/getter_setter_analyzer.h"
+#include "model/ast/member_cache.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_relations.h"
 #include "model/ast/type_resolve.h"
@@ -70,13 +72,25 @@ ast::Ref<ast::Variable> DeclareArrayAlias(Path& path, const std::string& name, c
   return nv;
 }
 
+bool HasTypeParameters(const ast::Ref<ast::Function>& f) { return f && f->TypeParameters && !f->TypeParameters->empty(); }
+
 }  // namespace
+
+ast::TypeResult typeWithBoundTypeParameters(const Path& path, const ast::Ref<ast::Type>& type) {
+  const auto& stack = path.scope.Stack;
+  if (!type || std::none_of(stack.begin(), stack.end(), [](const auto& s) { return HasTypeParameters(s.Function); })) {
+    return {type, nullptr};
+  }
+  return ast::Resolve(path.scope, type);
+}
 
 ExpressionResult createDeclaration(kelvatrixExecution& e, Path& path, const std::string& name,
                                    const ast::Ref<ast::Type>& typ, const ast::Ref<ast::Expression>& value) {
   ast::Ref<ast::Type> resolved;
   if (typ) {
-    auto [t, err] = ast::resolve(path.scope, typ, resolveOptionUnwrapTypeVariadicParameter);
+    auto [bound, berr] = typeWithBoundTypeParameters(path, typ);
+    if (berr) return {nullptr, berr};
+    auto [t, err] = ast::resolve(path.scope, bound, resolveOptionUnwrapTypeVariadicParameter);
     if (err) return {nullptr, err};
     resolved = t;
   }
@@ -228,9 +242,9 @@ AssignmentTarget createAssignmentRecursive(Path& path, const ast::Ref<ast::Expre
       if (perr) return {nullptr, nullptr, perr};
       objectType = pointee;
     }
-    auto s = ast::As<ast::TypeStruct>(objectType);
-    if (!s) return {nullptr, nullptr, NewInternalError(ErrNotATypeStruct, ast::Ref<ast::Node>(objectType))};
-    auto fields = s->Fields(path.scope);
+    // The fields of a generic instance are those of its class.
+    auto [fields, ferr] = ast::Fields(path.scope, objectType);
+    if (ferr) return {nullptr, nullptr, NewInternalError(ErrNotATypeStruct, ast::Ref<ast::Node>(objectType))};
     std::vector<ast::Ref<ast::Expression>> values;
     for (const auto& f : *fields) {
       if (f->Name == sel->Selector) {

@@ -8,6 +8,11 @@
 
 namespace kelvatrix::symbolicexecution {
 
+/// `type` with the type parameters that the calls on the path bind replaced by their
+/// arguments (a method of a generic class runs for its instance's arguments); the type
+/// itself when no function on the call stack is generic.
+ast::TypeResult typeWithBoundTypeParameters(const Path& path, const ast::Ref<ast::Type>& type);
+
 /// Declares `name` with the (possibly absent) type; without a value it is an input
 /// of the test. Gives the variable or the reference it is bound to.
 ExpressionResult createDeclaration(kelvatrixExecution& e, Path& path, const std::string& name,

@@ -115,6 +115,83 @@ TEST_F(JavaExample, JUnit4FromTheProjectsDependencies) {
   ExpectMavenRanTheWrittenTests(MavenTest());
 }
 
+// An enum's valueOf and a switch over it (a known name gives its constant, an unknown
+// one the IllegalArgumentException that assertThrows expects) and the methods of a
+// generic class: Maven compiles and passes the tests.
+TEST_F(JavaExample, AnEnumAndAGenericClassPassUnderMaven) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Color.java",
+                                        "package com.acme;\n\npublic enum Color {\n    RED, GREEN, BLUE\n}\n"},
+                                       {"src/main/java/com/acme/Box.java", R"(package com.acme;
+
+public class Box<T> {
+    private T item;
+    private int count;
+
+    public Box(T item) {
+        this.item = item;
+    }
+
+    public T get() {
+        return item;
+    }
+
+    public int put(T item, int n) {
+        this.item = item;
+        if (n > 3) {
+            count = count + n;
+        }
+        return count;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Paint.java", R"(package com.acme;
+
+public class Paint {
+    public static Color parse(String s) {
+        if (s == null) {
+            return null;
+        }
+        return Color.valueOf(s);
+    }
+
+    public static Color purple() {
+        return Color.valueOf("PURPLE");
+    }
+
+    public static int kind(Color c) {
+        if (c == null) {
+            return 0;
+        }
+        switch (c) {
+            case RED:
+                return 1;
+            case GREEN:
+                return 2;
+            default:
+                return 3;
+        }
+    }
+}
+)"}});
+  ProgramRun r = UnitTests();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  std::string written = Slurp(project / "src/test/java/com/acme/PaintKelvatrixTest.java");
+  EXPECT_NE(written.find("assertThrows(IllegalArgumentException.class, () -> {\n\t\t\tPaint.purple();"),
+            std::string::npos)
+      << written;
+  EXPECT_NE(written.find("Color expected = Color."), std::string::npos) << written;
+  for (const char* constant : {"RED", "GREEN", "BLUE"}) {
+    EXPECT_NE(written.find(std::string("Color c = Color.") + constant), std::string::npos) << written;
+  }
+  std::string box = Slurp(project / "src/test/java/com/acme/BoxKelvatrixTest.java");
+  EXPECT_NE(box.find("Box.class.getDeclaredField(\"count\")"), std::string::npos) << box;
+  std::string maven = MavenTest();
+  EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0"), std::string::npos) << maven;
+  EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
+}
+
 TEST_F(JavaExample, AnUnparsablePOMEndsTheRunNamingIt) {
   ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", "<project><broken", 0644), nullptr);
   ProgramRun r = UnitTests();

@@ -18,6 +18,7 @@
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
+#include "model/errors/problem.h"
 #include "model/notification/notifier.h"
 #include "model/test_record.h"
 #include "osutils/files.h"
@@ -132,6 +133,16 @@ GenerateUnitTestResult generate(const model::AnalyzeContext& context, const Anal
   return out;
 }
 
+// A test case the writer refused, as a problem of the test file.
+Error testCaseProblem(const Error& err, const std::string& testFilePath) {
+  auto problem = std::make_shared<Problem>();
+  problem->Err = err;
+  problem->Severity = ProblemSeverityError;
+  problem->Category = ProblemCategoryUnitTestGeneration;
+  problem->File = testFilePath;
+  return problem;
+}
+
 }  // namespace
 
 GenerateUnitTestResult GenerateUnitTest(const model::AnalyzeContext& context, const AnalyzeTests& tests) {
@@ -165,8 +176,9 @@ UnitTestFileResult generateUnitTestFileForType(const model::AnalyzeContext& cont
     unittest::AddTestResult result = made.Styler->AddTest(*test);
     out.Problems.insert(out.Problems.end(), result.Problems.begin(), result.Problems.end());
     if (result.Err) {
-      out.Err = result.Err;
-      return out;
+      // One test that cannot be written must not cost the file its other tests.
+      out.Problems.push_back(testCaseProblem(result.Err, start.Path));
+      continue;
     }
     if (result.Added) {
       ++added;

@@ -91,6 +91,22 @@ TEST_F(JavaGenerateUnitTest, NewFileWithThePositionsOfItsTests) {
   }
 }
 
+// A test case that cannot be written is a problem of its file; the others are kept.
+TEST_F(JavaGenerateUnitTest, ATestThatCannotBeWrittenKeepsTheOthers) {
+  auto broken = TestOf(f.Symbol("add"), 3,
+                       {.Arguments = {Int("1")}, .Returns = std::vector<m::Ref<m::Expression>>{Int("3")},
+                        .Receiver = Object(Fixture::kCalc)});
+  auto r = GenerateUnitTest(Context(), {AddTest(f, 1), broken, TwiceTest(f, 2)});
+  ASSERT_EQ(r.Err, nullptr) << ErrText(r.Err);
+  ASSERT_EQ(r.UnitTestFiles.size(), 1u);
+  EXPECT_EQ(r.UnitTestFiles[0]->Tests.size(), 2u);
+  ASSERT_FALSE(r.Problems.empty());
+  auto problem = std::dynamic_pointer_cast<const Problem>(r.Problems.back());
+  ASSERT_NE(problem, nullptr) << ErrText(r.Problems.back());
+  EXPECT_EQ(problem->File, TestPath("CalcKelvatrixTest.java"));
+  EXPECT_EQ(problem->Severity, ProblemSeverityError);
+}
+
 TEST_F(JavaGenerateUnitTest, OneFilePerTestedClass) {
   auto helper = Class("com/example/Helper", {StaticMethod("com/example/Helper", "one", {}, {Result(m::TypeInteger32)})});
   auto one = SymbolOf(m::As<m::Function>((*helper->Declarations)[0]), kCalcFile, "com.example", {f.calc, helper});

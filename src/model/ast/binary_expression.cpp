@@ -87,7 +87,8 @@ Error CheckOperatorForType(ExpressionBinary& n, const Ref<Type>& left, const Ref
     if (op == "exists-key") return detail::SameType(right, m->KeyType) ? nullptr : Fail(ErrNotTheSameType, n);
     return Fail(ErrUnsupportedOperator, n);
   }
-  if (IsA<TypeEnum>(*left) || IsA<TypePointer>(*left)) {
+  // A type parameter's value is a reference: it compares by identity.
+  if (IsA<TypeEnum>(*left) || IsA<TypePointer>(*left) || IsA<TypeGenericParameter>(*left)) {
     return IsEquality(op) ? nullptr : Fail(ErrUnsupportedOperator, n);
   }
   if (auto s = As<TypeStruct>(left)) {

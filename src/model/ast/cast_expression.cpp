@@ -55,10 +55,29 @@ CastTypes verifyCastIntoPointer(Scope& scope, ExpressionCast& n, const Ref<Type>
   return {source, target, nullptr};
 }
 
+// A type parameter without a bound has none to check a cast against.
+std::pair<Ref<Type>, Error> boundOf(Scope& scope, const TypeGenericParameter& p) {
+  if (!p.Extends) return {nullptr, nullptr};
+  return resolve(scope, p.Extends, kAliasesAndVariadic);
+}
+
 CastTypes verifyCast(Scope& scope, ExpressionCast& n, const Ref<Type>& source, const Ref<Type>& target) {
   CastTypes possible{source, target, nullptr};
   if (source && IsA<TypeUnsupported>(*source)) return possible;
   if (!target) return RefusedWith(n, target);
+  // An erased type parameter casts as its bound does, to and from it.
+  auto sourceParameter = As<TypeGenericParameter>(source);
+  auto targetParameter = As<TypeGenericParameter>(target);
+  if (sourceParameter && targetParameter && sourceParameter->Name == targetParameter->Name) return possible;
+  for (const auto& parameter : {targetParameter, sourceParameter}) {
+    if (!parameter) continue;
+    auto [bound, err] = boundOf(scope, *parameter);
+    if (err) return {nullptr, nullptr, err};
+    if (!bound) return RefusedWith(n, target);
+    auto [f, i, cerr] = parameter == targetParameter ? verifyCast(scope, n, source, bound) : verifyCast(scope, n, bound, target);
+    if (cerr) return {nullptr, nullptr, cerr};
+    return possible;
+  }
   if (auto a = As<TypeArray>(target)) {
     auto s = As<TypeArray>(source);
     if (!s) return RefusedWith(n, target);

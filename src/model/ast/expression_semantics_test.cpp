@@ -63,6 +63,11 @@ class ExpressionSemanticsTest : public ::testing::Test {
     Declare("c", TRef("p/C"));
     Declare("n", TRef("p/Named"));
     scope.Add("p/Named", Alias("p/Named", TypeInteger32));
+    // Type parameters: E bounded by a pointer to p/C, U without a bound.
+    scope.Add("E", MakeNode<TypeGenericParameter>("E", Ptr(TRef("p/C"))));
+    scope.Add("U", MakeNode<TypeGenericParameter>("U", nullptr));
+    Declare("e", TRef("E"));
+    Declare("pc", Ptr(TRef("p/C")));
   }
   void Declare(const std::string& name, const Ref<Type>& t) { scope.Add(name, Var(name, t)); }
 };
@@ -91,6 +96,10 @@ TEST_F(ExpressionSemanticsTest, BinaryVerification) {
       {Bin("==", DefaultNil(), Id("p")), "ok"},
       {Bin("+", Id("i"), Id("j")), "not all elements have the same type"},
       {Bin("==", Id("c"), Id("c")), "unsupported node"},
+      // A type parameter's value compares as a reference.
+      {Bin("==", Id("e"), DefaultNil()), "ok"},
+      {Bin("!=", Id("e"), Id("e")), "ok"},
+      {Bin("<", Id("e"), Id("e")), "unsupported operator"},
       {Bin("=", Lit(TypeInteger32, "1"), Id("i")), "unsupported access"},
       {Bin("=", Id("i"), Lit(TypeInteger32, "1")), "ok"},
       {Bin("+", Id("i"), nullptr), "missing expression"},
@@ -245,6 +254,13 @@ TEST_F(ExpressionSemanticsTest, Casts) {
       {cast(Id("c"), Class("p/Other")), "ok"},
       {cast(Id("c"), iface), "unsupported type cast"},
       {cast(Id("p"), Ptr(MakeNode<TypeMap>(TypeInteger32, TypeInteger32))), "unsupported type cast"},
+      // A cast to or from a type parameter is checked against its bound.
+      {cast(Id("pc"), TRef("E")), "ok"},
+      {cast(Id("e"), Ptr(TRef("p/C"))), "ok"},
+      {cast(Id("e"), TRef("E")), "ok"},
+      {cast(Id("i"), TRef("E")), "unsupported type cast"},
+      {cast(Id("e"), TypeInteger32), "unsupported type cast"},
+      {cast(Id("pc"), TRef("U")), "unsupported type cast"},
       {cast(nullptr, TypeInteger32), "missing expression"},
       {cast(Id("i"), nullptr), "missing type"},
   };

@@ -1,5 +1,6 @@
 #include "model/ast/expression_type.h"
 
+#include "model/ast/expression_type_memo.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -12,6 +13,9 @@ TypeResult Node::ExpressionType(Scope& scope) {
 
 TypeResult ExpressionTypeOf(Scope& scope, const Ref<Node>& expression) {
   if (!expression) return {nullptr, NewInternalError(ErrUnknownNodeType, expression)};
+  if (auto* memo = ExpressionTypeMemo::Active(); memo && expression->KindOf() == NodeKind::ExpressionBinary) {
+    return memo->TypeOf(scope, static_cast<ExpressionBinary&>(*expression));
+  }
   return expression->ExpressionType(scope);
 }
 

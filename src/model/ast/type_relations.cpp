@@ -6,6 +6,7 @@
 #include "fmt/sprintf.h"
 #include "mathutil/characters.h"
 #include "mathutil/integers.h"
+#include "model/ast/expression_type_memo.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -332,6 +333,7 @@ Error SetLiteralTypes(const Scope& scope, const Ref<Node>& n, const Ref<Type>& t
   auto p = As<TypePrimitive>(r);
   if (!p) return NewInternalError(ErrNotATypePrimitive, r);
   if (!n) return nullptr;
+  ForgetExpressionTypes();
   return n->Walk(nullptr, false, [&](Scope*, Node& node) -> WalkAnswer {
     switch (node.KindOf()) {
       case NodeKind::Literal: {

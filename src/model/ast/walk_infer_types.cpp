@@ -1,5 +1,6 @@
 #include "model/ast/walk_infer_types.h"
 
+#include "model/ast/expression_type_memo.h"
 #include "model/ast/walk_pass.h"
 #include "model/errors/panic.h"
 
@@ -9,10 +10,15 @@ Error WalkInferTypes(Scope* scope, const Ref<Node>& n, const InferZeroSizeTypeFn
   if (!n) return nullptr;
   detail::HandledNodes done;
   detail::OperationScope operationScope;
+  ExpressionTypeMemo types;
   return RecoverPanics([&]() -> Error {
     return n->Walk(scope, true, [&](Scope* s, Node& node) -> WalkAnswer {
       if (!done.Add(node)) return {true, nullptr};
-      return {true, node.InferType(operationScope.For(s), inferZeroSizeType)};
+      Scope& operation = operationScope.For(s);
+      types.BeforeOperation(operation, node);
+      Error err = node.InferType(operation, inferZeroSizeType);
+      types.AfterOperation(node);
+      return {true, err};
     });
   });
 }

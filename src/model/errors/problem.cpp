@@ -5,6 +5,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/joined_error.h"
 #include "pretty/pretty.h"
 #include "reflect/record.h"
 #include "strconv/quote.h"
@@ -167,10 +168,48 @@ bool HasCriticalProblem(const std::vector<Error>& errs) {
   return false;
 }
 
+namespace {
+
+constexpr int kMaxSeverityDepth = 1000;
+
+bool SaysUnsupported(std::string_view text) { return text.find("unsupported") != std::string_view::npos; }
+
+// Whether the messages of an error and of the errors it wraps say "unsupported" (or a
+// wrapped problem is of that severity). The
+// data of internal and compound errors count only where they are texts: printed nodes
+// hold the user's names, and stack traces the program's; printing either costs more
+// than all the rest of a problem.
+bool MessagesSayUnsupported(const Error& err, int depth) {
+  if (!err || depth > kMaxSeverityDepth) return false;
+  auto dataSays = [](const reflect::Any& data) {
+    const auto* text = data.As<std::string>();
+    return text != nullptr && SaysUnsupported(*text);
+  };
+  if (const auto* internal = dynamic_cast<const InternalError*>(err.get())) {
+    return MessagesSayUnsupported(internal->Err, depth + 1) || dataSays(internal->Data);
+  }
+  if (const auto* compound = dynamic_cast<const CompoundError*>(err.get())) {
+    return MessagesSayUnsupported(compound->Current, depth + 1) || dataSays(compound->Data) ||
+           MessagesSayUnsupported(compound->Child, depth + 1);
+  }
+  if (const auto* joined = dynamic_cast<const JoinedError*>(err.get())) {
+    for (const auto& e : joined->Errs) {
+      if (MessagesSayUnsupported(e, depth + 1)) return true;
+    }
+    return false;
+  }
+  if (const auto* problem = dynamic_cast<const Problem*>(err.get())) {
+    if (problem->Severity == ProblemSeverityUnsupported) return true;
+    return problem->Err ? MessagesSayUnsupported(problem->Err, depth + 1) : SaysUnsupported(problem->Message);
+  }
+  return SaysUnsupported(err->Text());
+}
+
+}  // namespace
+
 ProblemSeverity ProblemSeverityForError(const Error& err) {
   if (!err || ContainsError(err, ErrScopeLeak)) return ProblemSeverityInternal;
-  if (err->Text().find("unsupported") == std::string::npos) return ProblemSeverityInternal;
-  return ProblemSeverityUnsupported;
+  return MessagesSayUnsupported(err, 0) ? ProblemSeverityUnsupported : ProblemSeverityInternal;
 }
 
 }  // namespace kelvatrix

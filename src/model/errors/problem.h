@@ -79,8 +79,9 @@ bool IsCriticalRuntimeException(const Error& err);
 /// problem, and problems that are critical runtime exceptions.
 bool IsCriticalProblem(const Error& err);
 bool HasCriticalProblem(const std::vector<Error>& errs);
-/// The severity of a problem made from a plain error: unsupported when the text says
-/// "unsupported" (and no scope leak is inside), else internal.
+/// The severity of a problem made from a plain error: unsupported when its messages say
+/// "unsupported" (not its data unless a text, nor its stack traces) and no scope leak
+/// is inside, else internal.
 ProblemSeverity ProblemSeverityForError(const Error& err);
 
 }  // namespace kelvatrix

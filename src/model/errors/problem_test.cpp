@@ -248,6 +248,31 @@ TEST(ProblemTest, Predicates) {
   EXPECT_EQ(ProblemSeverityForError(NewError("Unsupported")), ProblemSeverityInternal);
 }
 
+// Only messages count: a wrapped error's, a text given as data, a wrapped problem's
+// severity; not what other data or a stack trace happen to hold.
+TEST(ProblemTest, SeverityForErrorReadsMessagesOnly) {
+  auto unsupportedProblem = P(ProblemSeverityUnsupported, "", {}, "no translation");
+  struct Case {
+    const char* name;
+    Error err;
+    ProblemSeverity want;
+  };
+  const Case cases[] = {
+      {"wrapped message", NewInternalError(ErrUnsupportedType, reflect::Any(1)), ProblemSeverityUnsupported},
+      {"text data", NewInternalError(ErrUnknownType, reflect::Any(std::string("an unsupported form"))),
+       ProblemSeverityUnsupported},
+      {"other data", NewInternalError(ErrUnknownType, reflect::Any(std::vector<std::string>{"unsupportedName"})),
+       ProblemSeverityInternal},
+      {"compound child", NewCompoundError(ErrUnknownType, reflect::Any(), ErrUnsupportedNode),
+       ProblemSeverityUnsupported},
+      {"compound data", NewCompoundError(ErrUnknownType, reflect::Any(std::vector<int>{1}), ErrUnknownField),
+       ProblemSeverityInternal},
+      {"problem severity", NewInternalError(unsupportedProblem, reflect::Any()), ProblemSeverityUnsupported},
+      {"problem message", P(ProblemSeverityError, "", {}, "unsupported call"), ProblemSeverityUnsupported},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ProblemSeverityForError(c.err), c.want) << c.name;
+}
+
 TEST(ProblemTest, Descriptor) {
   auto* t = reflect::TypeOf<Problem>();
   EXPECT_EQ(t->FullName(), "model/errors.Problem");

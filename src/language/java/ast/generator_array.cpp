@@ -321,6 +321,8 @@ std::pair<Ref<Expression>, Error> Generator::classExpression(const m::Ref<m::Typ
     }
     auto [classType, err] = TypeStructAsClassOrInterfaceType(cls);
     if (err) return {nullptr, err};
+    // A class literal names the raw class: Box<String>.class does not compile.
+    classType->TypeArguments.reset();
     return {MakeNode<ClassExpr>(classType), nullptr};
   }
   return {nullptr, NewInternalError(ErrUnsupportedType, type)};

@@ -91,6 +91,10 @@ TEST(GeneratorTypes, TypeStructAsClassOrInterfaceType) {
   auto [t, err] = g->TypeStructAsClassOrInterfaceType(box);
   ASSERT_EQ(err, nullptr);
   EXPECT_EQ(Print(t), "com.example.Box<java.lang.String>");
+  // Its class literal is that of the raw class.
+  auto [literal, literalErr] = g->classExpression(box);
+  ASSERT_EQ(literalErr, nullptr);
+  EXPECT_EQ(Print(literal), "com.example.Box.class");
   auto [plain, plainErr] = g->TypeStructAsClassOrInterfaceType(ModelClass("a/Plain"));
   ASSERT_EQ(plainErr, nullptr);
   EXPECT_FALSE(plain->TypeArguments);

@@ -112,7 +112,7 @@ Error Transpiler::handleAnnotationMemberDeclarationBody(language::Context& ctx, 
   if (converted.Err) return converted.Err;
   if (converted.Node) {
     auto statement = mast::As<mast::Statement>(converted.Node);
-    if (!statement) return NewInternalError(ErrNotAStatement, reflect::Any(converted.Node));
+    if (!statement) return NewInternalError(ErrNotAStatement, nodeData(converted.Node));
     f->Body = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{statement});
   }
   (void)completeFunctionAndVerify(ctx, f);

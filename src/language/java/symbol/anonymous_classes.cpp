@@ -49,7 +49,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleAnonymousClass(language::Contex
   }
   auto [base, berr] = mast::ResolveStruct(Scope(), written);
   if (berr) return {nullptr, berr};
-  if (!base) return {nullptr, NewInternalError(ErrNotATypeStruct, reflect::Any(Ref<mast::Node>(written)))};
+  if (!base) return {nullptr, NewInternalError(ErrNotATypeStruct, nodeData(written))};
 
   auto declaration = jast::MakeNode<jast::ClassOrInterfaceDeclaration>();
   declaration->Range = e->Range;
@@ -157,11 +157,11 @@ Transpiler::LocalClass Transpiler::handleLocalClass(language::Context& ctx,
   }
   auto parent = mast::As<mast::TypeStruct>(current.Node);
   if (!parent) {
-    out.Err = NewInternalError(ErrNotATypeStruct, reflect::Any(Ref<mast::Node>(current.Node)));
+    out.Err = NewInternalError(ErrNotATypeStruct, nodeData(current.Node));
     return out;
   }
   if (parent->Modifier.Has(mast::ModifierInterface)) {
-    out.Err = NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(parent)));
+    out.Err = NewInternalError(ErrUnexpectedInterface, nodeData(parent));
     return out;
   }
   const std::string prefix = d->Name ? d->Name->Identifier : "";
@@ -176,7 +176,7 @@ Transpiler::LocalClass Transpiler::handleLocalClass(language::Context& ctx,
   }
   auto ts = mast::As<mast::TypeStruct>(signature.Node);
   if (!ts) {
-    out.Err = NewInternalError(ErrNotATypeStruct, reflect::Any(Ref<mast::Node>(signature.Node)));
+    out.Err = NewInternalError(ErrNotATypeStruct, nodeData(signature.Node));
     return out;
   }
   auto fail = [&](Error err) {
@@ -226,7 +226,7 @@ Transpiler::LocalClass Transpiler::handleLocalClass(language::Context& ctx,
         } else if (std::holds_alternative<std::vector<jast::Ref<jast::InitializerDeclaration>>>(origin->second)) {
           captures = handleLocalClassInitializer(ctx, f, bound);
         } else {
-          captures.Err = NewInternalError(ErrUnsupportedASTNode, reflect::Any(Ref<mast::Node>(member)));
+          captures.Err = NewInternalError(ErrUnsupportedASTNode, nodeData(member));
         }
       } else {
         // A class nested in the anonymous one.

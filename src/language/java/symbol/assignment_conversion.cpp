@@ -66,7 +66,7 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsConversionAndPromotion
       if (verr) return {nullptr, verr};
       if (!valueType) valueType = l;
       auto valueArray = mast::As<mast::TypeArray>(valueType);
-      if (!valueArray) return {nullptr, NewInternalError(ErrNotATypeArray, reflect::Any(Ref<mast::Node>(valueType)))};
+      if (!valueArray) return {nullptr, NewInternalError(ErrNotATypeArray, nodeData(valueType))};
       bool changed = false;
       if (literal && literal->Values) {
         for (auto& v : *literal->Values) {
@@ -115,7 +115,7 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsConversionAndPromotion
       const auto& back = jast::JavaPrimitiveTypeToBoxedType();
       auto boxedClass = back.find(jast::ValueOfPrimitiveType(*primitive));
       if (boxedClass == back.end()) {
-        return {nullptr, NewInternalError(ErrUnknownTypeKind, reflect::Any(Ref<mast::Node>(primitive)))};
+        return {nullptr, NewInternalError(ErrUnknownTypeKind, nodeData(primitive))};
       }
       auto boxed = convertPrimitiveExpressionToClassExpression(v);
       if (boxed.Err) return boxed;
@@ -145,11 +145,25 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsConversionAndPromotion
       return {};
     }
     if (r && r->Compare(cls.raw()) == 0) return {value, nullptr};
+    if (auto parameter = mast::As<mast::TypeGenericParameter>(r)) {
+      // Erased, a type parameter's value is one of its bound (an E is an Object).
+      auto [bound, berr] = mast::resolve(Scope(), parameter->Extends, mast::kAliasesPointersAndVariadic);
+      if (berr) return {nullptr, berr};
+      if (!bound) return {};
+      bool fits = bound->Compare(cls.raw()) == 0;
+      if (!fits) {
+        auto [below, ierr] = mast::InheritsOrImplements(Scope(), bound, cls);
+        if (ierr) return {nullptr, ierr};
+        fits = below;
+      }
+      if (fits) return {cast(value, target), nullptr};
+      return {};
+    }
     if (auto wildcard = mast::As<mast::TypeWildcard>(r)) {
       auto [compatible, werr] = wildcard->IsCompatibleType(Scope(), target);
       if (werr) return {nullptr, werr};
       if (compatible) return {cast(value, target), nullptr};
-      return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(target)))};
+      return {nullptr, NewInternalError(ErrUnsupportedType, nodeData(target))};
     }
     auto [inherits, ierr] = mast::Inherits(Scope(), r, cls);
     if (ierr) return {nullptr, ierr};
@@ -168,29 +182,28 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsConversionAndPromotion
   }
 
   if (auto instance = mast::As<mast::TypeGenericInstance>(l)) {
-    auto [vt, verr] = resolveExpressionTypeForDiamondOperator(Scope(), value);
-    if (verr) return {nullptr, verr};
-    if (!vt) return {};
-    if (instance->Compare(vt.raw()) != 0) {
-      auto [compatible, cerr] = mast::IsCompatibleType(Scope(), instance, vt);
-      if (cerr) return {nullptr, cerr};
-      if (compatible) return {cast(value, target), nullptr};
-      auto classOf = mast::ResolveGenericInstanceAndStruct(Scope(), instance);
-      if (classOf.err) return {nullptr, classOf.err};
-      if (classOf.structure->Modifier.Has(mast::ModifierInterface)) {
-        auto [implements, ierr] = mast::Implements(Scope(), vt, classOf.structure);
-        if (ierr) return {nullptr, ierr};
-        if (implements) return {cast(value, target), nullptr};
-      }
+    auto inferred = inferDiamondTypeArguments(instance, value);
+    if (inferred.Err) return inferred;
+    if (inferred.Node) {
+      // Inferred from a supertype (List<String> for an ArrayList), it still widens.
+      auto widened = insertTypeCastsConversionAndPromotion(target, inferred.Node, mode);
+      if (widened.Err || widened.Node) return widened;
+      return inferred;
     }
-    if (auto call = mast::As<mast::Call>(value)) {
-      auto callee = Scope().GetFunctionWithEffectiveReceiver(call->Function);
-      if (callee.err) return {nullptr, callee.err};
-      auto valueInstance = mast::As<mast::TypeGenericInstance>(vt);
-      if (callee.function && callee.function->Modifier.Has(mast::ModifierConstructor) && valueInstance) {
-        if (Error err = inferTypeArguments(instance, valueInstance, call)) return {nullptr, err};
-        return {value, nullptr};
-      }
+    auto [vt, verr] = mast::ExpressionTypeOf(Scope(), value);
+    if (verr) return {nullptr, verr};
+    auto [resolved, rerr] = mast::resolve(Scope(), vt, mast::kAliasesPointersAndVariadic);
+    if (rerr) return {nullptr, rerr};
+    if (!resolved || instance->Compare(resolved.raw()) == 0) return {};
+    auto [compatible, cerr] = mast::IsCompatibleType(Scope(), instance, resolved);
+    if (cerr) return {nullptr, cerr};
+    if (compatible) return {cast(value, target), nullptr};
+    auto classOf = mast::ResolveGenericInstanceAndStruct(Scope(), instance);
+    if (classOf.err) return {nullptr, classOf.err};
+    if (classOf.structure->Modifier.Has(mast::ModifierInterface)) {
+      auto [implements, ierr] = mast::Implements(Scope(), resolved, classOf.structure);
+      if (ierr) return {nullptr, ierr};
+      if (implements) return {cast(value, target), nullptr};
     }
     return {};
   }

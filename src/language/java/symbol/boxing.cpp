@@ -43,16 +43,16 @@ Handled<std::string> Transpiler::getBoxingConstructorName(const std::string& box
     if (rerr) return {"", rerr};
     if (type && type->Compare(primitive->second.raw()) == 0) return {f->Name, nullptr};
   }
-  return {"", NewInternalError(ErrNoSupportedConstructor, reflect::Any(Ref<mast::Node>(cls)))};
+  return {"", NewInternalError(ErrNoSupportedConstructor, typeData(cls))};
 }
 
 Handled<Ref<mast::Expression>> Transpiler::convertPrimitiveExpressionToClassExpression(const Ref<mast::Expression>& value) {
   auto [primitive, err] = mast::ExpressionPrimitiveType(Scope(), value);
   if (err) return {nullptr, err};
-  if (!primitive) return {nullptr, NewInternalError(ErrUnsupportedTypeConversion, reflect::Any(Ref<mast::Node>(value)))};
+  if (!primitive) return {nullptr, NewInternalError(ErrUnsupportedTypeConversion, nodeData(value))};
   std::string boxed = boxedClassOf(primitive);
   if (boxed.empty()) {
-    return {nullptr, NewInternalError(ErrUnsupportedTypeConversion, reflect::Any(Ref<mast::Node>(primitive)))};
+    return {nullptr, NewInternalError(ErrUnsupportedTypeConversion, nodeData(primitive))};
   }
   auto name = getBoxingConstructorName(boxed);
   if (name.Err) return {nullptr, name.Err};
@@ -65,9 +65,9 @@ Handled<Ref<mast::Expression>> Transpiler::convertClassExpressionToPrimitiveExpr
   auto [type, err] = mast::ResolveReferencesAndPointersExpressionType(Scope(), value);
   if (err) return {nullptr, err};
   auto named = mast::As<mast::TypeNamed>(type);
-  if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(type)))};
+  if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, nodeData(type))};
   if (!jast::JavaBoxedTypeToPrimitiveType().count(named->TypeName())) {
-    return {nullptr, NewInternalError(ErrUnsupportedTypeConversion, reflect::Any(Ref<mast::Node>(type)))};
+    return {nullptr, NewInternalError(ErrUnsupportedTypeConversion, nodeData(type))};
   }
   return {MakeNode<mast::ExpressionSelect>(value, std::string("value")), nullptr};
 }
@@ -172,7 +172,7 @@ Handled<Ref<mast::Expression>> Transpiler::enumBoxingCall(const Ref<mast::Type>&
   } else if (jast::IsEnumCompanion(typ)) {
     companion = typ;
   } else {
-    return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(typ)))};
+    return {nullptr, NewInternalError(ErrUnsupportedType, nodeData(typ))};
   }
   auto [functions, err] = Scope().GetFunctionsByNameWithoutMangling(companion, std::string(enumMethodBox));
   if (err) return {nullptr, err};

@@ -73,6 +73,14 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
       if (boxed.Node) receiver = boxed.Node;
       type = convertPointerTypes(MakeNode<mast::TypeReference>(jast::EnumCompanionName(enumType->Name)));
     }
+    if (auto parameter = mast::As<mast::TypeGenericParameter>(type)) {
+      // Erased, a type parameter's value has the methods of its bound (e.equals(o)).
+      if (!parameter->Extends) return {nullptr, problem(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(type)))};
+      receiver = MakeNode<mast::ExpressionCast>(receiver, parameter->Extends);
+      auto [bound, berr] = mast::ResolveReferencesAndPointersExpressionType(Scope(), receiver);
+      if (berr) return {nullptr, berr};
+      type = bound;
+    }
     if (!type || mast::As<mast::TypeUnsupported>(type)) return {unsupportedAt(range), nullptr};
     if (Error err = handleMethodCallTypeArguments(ctx, call, e->TypeArguments, nullptr)) return {nullptr, err};
     if (auto id = mast::As<mast::Identifier>(receiver)) {
@@ -195,7 +203,7 @@ ResolvedFunction Transpiler::handleMethodCallReceiver(const std::string& name, c
                                                       const std::vector<Ref<mast::Expression>>& arguments) {
   auto named = mast::As<mast::TypeNamed>(receiverType);
   if (!named) {
-    return {nullptr, std::nullopt, {}, problem(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(receiverType)))};
+    return {nullptr, std::nullopt, {}, problem(ErrNotATypeNamed, nodeData(receiverType))};
   }
   const std::string typeName = named->TypeName();
   return handleMethodCallResolveOverloads(typeName.empty() ? name : typeName + "//" + name, receiverType, typeArguments,

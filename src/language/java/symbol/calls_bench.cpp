@@ -30,9 +30,8 @@ void translate(benchmark::State& state, const std::string& source) {
 }
 
 // "x" + a + "y" + a + ... with n terms, string and int operands in turn: one "+" of
-// primitive strings per term. The translator's own type questions are answered from
-// what it built; the model's check of each "+" computes the type of the whole chain
-// to its left again, which is quadratic in n.
+// primitive strings per term. Every "+" asks for the type of the whole chain to its
+// left; the model's walks remember those types, or this would grow with n².
 void BM_TranslateConcatenation(benchmark::State& state) {
   std::string expression = "\"x\"";
   for (int64_t i = 1; i < state.range(0); ++i) expression += i % 2 == 0 ? " + \"y\"" : " + a";

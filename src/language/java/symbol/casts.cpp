@@ -29,7 +29,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionCast(language::Contex
     auto current = currentType();
     if (current.Err) return {nullptr, current.Err};
     auto ts = mast::As<mast::TypeStruct>(current.Node);
-    if (!ts) return {nullptr, NewInternalError(ErrNotATypeStruct, reflect::Any(Ref<mast::Node>(current.Node)))};
+    if (!ts) return {nullptr, NewInternalError(ErrNotATypeStruct, nodeData(current.Node))};
     auto [target, terr] = mast::ResolveStruct(Scope(), type.Node);
     if (terr) {
       if (ContainsError(terr, ErrEncounteredTypeUnsupportedNode)) {

@@ -43,18 +43,18 @@ Handled<Ref<mast::Type>> Transpiler::resolveClassOrInterfaceType(language::Conte
       if (stripped.err) return {nullptr, stripped.err};
       auto [named, err] = mast::ResolveReferences(Scope(), stripped.named);
       if (err) return {nullptr, err};
-      if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(stripped.named)))};
+      if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, nodeData(stripped.named))};
       if (auto e = mast::As<mast::TypeEnum>(named)) {
         auto [companion, cerr] = Scope().GetType(jast::EnumCompanionName(e->Name));
         if (cerr) return {nullptr, cerr};
         if (!mast::As<mast::TypeStruct>(companion)) {
-          return {nullptr, NewInternalError(ErrNotATypeStruct, reflect::Any(Ref<mast::Node>(companion)))};
+          return {nullptr, NewInternalError(ErrNotATypeStruct, nodeData(companion))};
         }
         enclosing = companion;
       } else if (named->IsFamily(mast::Family::TypeNamed)) {
         enclosing = named;
       } else {
-        return {nullptr, NewInternalError(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(stripped.named)))};
+        return {nullptr, NewInternalError(ErrNotATypeNamed, nodeData(stripped.named))};
       }
       name = mast::JoinSymbolAndIdentifier(mast::As<mast::TypeNamed>(enclosing)->TypeName(), simple);
     }
@@ -67,7 +67,7 @@ Handled<Ref<mast::Type>> Transpiler::resolveClassOrInterfaceType(language::Conte
     auto [found, err] = GetTypeFromScope(name);
     if (!err) {
       if (!found->IsFamily(mast::Family::TypeNamed)) {
-        return {nullptr, NewProblemWithErrorSeverity(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(found)))};
+        return {nullptr, NewProblemWithErrorSeverity(ErrNotATypeNamed, nodeData(found))};
       }
       if (mast::As<mast::TypeEnum>(found)) return {convertPointerTypes(found), nullptr};
       if (mast::As<mast::TypeGenericParameter>(found)) return {MakeNode<mast::TypeReference>(simple), nullptr};
@@ -95,7 +95,7 @@ Handled<Ref<mast::Type>> Transpiler::resolveClassOrInterfaceType(language::Conte
         out->SetCompactFileRange(location(ctx, typ->Range));
         return {out, nullptr};
       }
-      return {nullptr, NewProblemWithErrorSeverity(ErrUnknownType, reflect::Any(Ref<mast::Node>(found)))};
+      return {nullptr, NewProblemWithErrorSeverity(ErrUnknownType, nodeData(found))};
     }
     auto enclosingNamed = mast::As<mast::TypeNamed>(enclosing);
     if (!typ->Scope || !enclosingNamed || enclosingNamed->TypeName() == "java/lang/Object" ||
@@ -109,7 +109,7 @@ Handled<Ref<mast::Type>> Transpiler::resolveClassOrInterfaceType(language::Conte
     }
     if (auto ts = mast::As<mast::TypeStruct>(enclosing)) {
       if (!ts->Inherits || ts->Inherits->empty()) {
-        return {nullptr, NewInternalError(ErrMissingType, reflect::Any(Ref<mast::Node>(ts)))};
+        return {nullptr, NewInternalError(ErrMissingType, nodeData(ts))};
       }
       if (ts->Implements) interfaces.insert(interfaces.end(), ts->Implements->begin(), ts->Implements->end());
       auto parent = mast::ResolveGenericInstanceAndStruct(Scope(), (*ts->Inherits)[0]);
@@ -124,7 +124,7 @@ Handled<Ref<mast::Type>> Transpiler::resolveClassOrInterfaceType(language::Conte
       out->SetCompactFileRange(location(ctx, typ->Range));
       return {out, nullptr};
     }
-    return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(enclosing)))};
+    return {nullptr, NewInternalError(ErrUnsupportedType, nodeData(enclosing))};
   }
 }
 

@@ -66,7 +66,7 @@ Handled<Ref<mast::Declaration>> Transpiler::handleClassDeclarationSignature(
   } else if (parentStruct) {
     allowed = 501;
   } else {
-    return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(asNode(parent)))};
+    return {nullptr, NewInternalError(ErrUnsupportedType, nodeData(asNode(parent)))};
   }
   auto modifier = handleModifier(ctx, d->Modifiers, defaultModifier, allowed, rejectAbstractStatic,
                                  currentMaxVisibility());
@@ -182,14 +182,14 @@ std::pair<bool, Error> Transpiler::handleClassDeclarationResolveTypeDeclarations
   auto resolvedOthers = [&] { return T().DeclarationsToResolve.size() != pending; };
 
   if (ts->Modifier.Has(mast::ModifierInterface)) {
-    return {false, NewInternalError(ErrUnexpectedInterface, reflect::Any(asNode(ts)))};
+    return {false, NewInternalError(ErrUnexpectedInterface, nodeData(asNode(ts)))};
   }
   HandlerExit exit(*this, reflect::Any(ts->Name));
   log::Debugf("Handle declarations for class %q", ts->Name);
   if (Error err = exit.PushType(ts)) return {false, err};
 
   auto d = javaDeclarationOf<jast::ClassOrInterfaceDeclaration>(ts);
-  if (!d) return {false, NewInternalError(ErrUnknownNode, reflect::Any(asNode(ts)))};
+  if (!d) return {false, NewInternalError(ErrUnknownNode, nodeData(asNode(ts)))};
 
   const bool isStatic = ts->Modifier.Has(mast::ModifierStatic);
   if ((T().HasTypeParameters() && !isStatic) || (d->TypeParameters && !d->TypeParameters->empty())) {
@@ -218,7 +218,7 @@ std::pair<bool, Error> Transpiler::handleClassDeclarationResolveTypeDeclarations
   }
   if (!ts->Inherits && ts->Name != object->Name) ts->Inherits = std::vector<Ref<mast::Type>>{javaLangObject(ctx)};
   if (ts->Inherits && ts->Inherits->size() > 1) {
-    return {resolvedOthers(), NewProblemWithErrorSeverity(ErrCannotInheritMultipleClasses, reflect::Any(asNode(ts)))};
+    return {resolvedOthers(), NewProblemWithErrorSeverity(ErrCannotInheritMultipleClasses, nodeData(asNode(ts)))};
   }
   for (const auto& implemented : d->ImplementedTypes.value_or(std::vector<jast::Ref<jast::ClassOrInterfaceType>>{})) {
     Ref<mast::Type> resolved = handleClassOrInterfaceResolveType(ctx, implemented, IsStubbing());
@@ -235,7 +235,7 @@ std::pair<bool, Error> Transpiler::handleClassDeclarationResolveTypeDeclarations
     if (err) continue;
     if (parent->Modifier.Has(mast::ModifierFinal)) {
       return {resolvedOthers(),
-              NewProblemWithErrorSeverity(ErrCannotInheritFinalClass, reflect::Any(Ref<mast::Node>(inherited)))};
+              NewProblemWithErrorSeverity(ErrCannotInheritFinalClass, nodeData(inherited))};
     }
     auto file = T().FileOfDeclaration.find(parent);
     if (file == T().FileOfDeclaration.end()) continue;
@@ -256,7 +256,7 @@ std::pair<bool, Error> Transpiler::handleClassDeclarationResolveTypeDeclarations
 
 Error Transpiler::handleClassDeclarationResolveTypes(language::Context& ctx, const Ref<mast::TypeStruct>& ts) {
   if (ts->Modifier.Has(mast::ModifierInterface)) {
-    return NewInternalError(ErrUnexpectedInterface, reflect::Any(asNode(ts)));
+    return NewInternalError(ErrUnexpectedInterface, nodeData(asNode(ts)));
   }
   HandlerExit exit(*this, reflect::Any(ts->Name));
   log::Debugf("Handle types for class %q", ts->Name);
@@ -288,7 +288,7 @@ Error Transpiler::handleBodyDeclarationResolveTypes(language::Context& ctx, cons
       if (err) return err;
       Ref<mast::Type> pointee = mast::ResolvePointer(result->Type);
       auto cls = mast::As<mast::TypeStruct>(resolved);
-      if (!cls) return NewInternalError(ErrNotAClassOrInterfaceType, reflect::Any(Ref<mast::Node>(resolved)));
+      if (!cls) return NewInternalError(ErrNotAClassOrInterfaceType, nodeData(resolved));
       if (cls->TypeParameters && !cls->TypeParameters->empty()) {
         std::vector<Ref<mast::Type>> arguments;
         for (const auto& tp : *cls->TypeParameters) arguments.push_back(MakeNode<mast::TypeReference>(tp->Name));
@@ -302,7 +302,7 @@ Error Transpiler::handleBodyDeclarationResolveTypes(language::Context& ctx, cons
 
 Error Transpiler::handleClassDeclarationBodies(language::Context& ctx, const Ref<mast::TypeStruct>& ts) {
   if (ts->Modifier.Has(mast::ModifierInterface)) {
-    return NewInternalError(ErrUnexpectedInterface, reflect::Any(asNode(ts)));
+    return NewInternalError(ErrUnexpectedInterface, nodeData(asNode(ts)));
   }
   HandlerExit exit(*this, reflect::Any(ts->Name));
   log::Debugf("Handle bodies for class %q", ts->Name);

@@ -126,7 +126,7 @@ std::pair<bool, Error> Transpiler::handleResolveTypeDeclarations(language::Conte
     if (mast::As<mast::TypeEnum>(declaration)) {
       out = {false, nullptr};
     } else if (!ts) {
-      out = {false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(declaration)))};
+      out = {false, NewInternalError(ErrUnknownNode, nodeData(declaration))};
     } else if (ts->Modifier.Has(mast::ModifierInterface)) {
       out = handleInterfaceDeclarationResolveTypeDeclarations(own, ts);
     } else if (jast::IsEnumCompanion(ts)) {

@@ -128,7 +128,7 @@ Error Transpiler::inferBodyTypes(const Ref<mast::Node>& n) {
       auto guarded = ensureNotNil(again.receiver);
       if (guarded.Err) return {false, guarded.Err};
       if (guarded.Wrapped) {
-        return {false, NewInternalError(ErrEnsureReceiversAreNotNil, reflect::Any(Ref<mast::Node>(call)))};
+        return {false, NewInternalError(ErrEnsureReceiversAreNotNil, nodeData(call))};
       }
     }
     return {};

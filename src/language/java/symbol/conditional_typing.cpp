@@ -1,5 +1,4 @@
-// The one type of a conditional expression, and the type arguments of a diamond
-// creation taken from its target.
+// The one type of a conditional expression.
 
 #include "language/java/ast/boxed_types.h"
 #include "language/java/ast/model_classes.h"
@@ -35,7 +34,7 @@ Transpiler::ConditionalParts Transpiler::insertTypeCastsConditionalConversion(
   auto elsePrimitive = mast::As<mast::TypePrimitive>(elseType);
   auto box = [&](const Ref<mast::Expression>& branch, const Ref<mast::TypePrimitive>& primitive) -> Handled<Ref<mast::Expression>> {
     if (boxedClassOf(primitive).empty()) {
-      return {nullptr, NewInternalError(ErrUnsupportedTypeConversion, reflect::Any(Ref<mast::Node>(primitive)))};
+      return {nullptr, NewInternalError(ErrUnsupportedTypeConversion, nodeData(primitive))};
     }
     return convertPrimitiveExpressionToClassExpression(branch);
   };
@@ -131,34 +130,6 @@ Transpiler::ConditionalParts Transpiler::insertTypeCastsConditionalConversion(
   out.Then = promoted.X ? promoted.X : thenValue != conditional->Then ? thenValue : nullptr;
   out.Else = promoted.Y ? promoted.Y : elseValue != conditional->Else ? elseValue : nullptr;
   return out;
-}
-
-mast::TypeResult resolveExpressionTypeForDiamondOperator(mast::Scope& scope, const Ref<mast::Expression>& e) {
-  auto [type, err] = mast::ExpressionTypeOf(scope, e);
-  if (err) return {nullptr, err};
-  if (!type) return {nullptr, nullptr};
-  auto [resolved, rerr] = mast::resolve(scope, type, mast::kAliasesPointersAndVariadic);
-  if (rerr) return {nullptr, rerr};
-  auto call = mast::As<mast::Call>(e);
-  auto instance = mast::As<mast::TypeGenericInstance>(resolved);
-  if (call && call->TypeArguments && call->TypeArguments->empty() && instance) {
-    std::vector<Ref<mast::Type>> arguments(instance->TypeArguments ? instance->TypeArguments->size() : 0,
-                                           jast::TypeReferenceClassJavaLangObject());
-    auto out = MakeNode<mast::TypeGenericInstance>(instance->Type, std::move(arguments), instance->IsRaw);
-    out->SetCompactFileRange(instance->CompactFileRange);
-    return {out, nullptr};
-  }
-  return {resolved, nullptr};
-}
-
-Error Transpiler::inferTypeArguments(const Ref<mast::TypeGenericInstance>& target,
-                                     const Ref<mast::TypeGenericInstance>& value, const Ref<mast::Call>& call) {
-  if (!target->TypeArguments || target->TypeArguments->empty()) return nullptr;
-  if (!call->TypeArguments || !call->TypeArguments->empty()) return nullptr;
-  auto [compatible, err] = mast::IsCompatibleType(Scope(), value->Type, target->Type);
-  if (err) return err;
-  if (compatible) call->TypeArguments = target->TypeArguments;
-  return nullptr;
 }
 
 }  // namespace kelvatrix::language::java::symbol

@@ -82,7 +82,7 @@ Error Transpiler::handleConstructorDeclarationSignature(language::Context& ctx, 
   symbol->CoverageStructure = coverageAt(c->Range);
   if (Error err = addSymbol(ctx, symbol, parent, jast::Ref<jast::Node>(c))) return err;
   auto ts = mast::As<mast::TypeStruct>(parent);
-  if (!ts) return NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(parent)));
+  if (!ts) return NewInternalError(ErrUnsupportedType, nodeData(parent));
   auto shadow = MakeNode<mast::Function>();
   shadow->Name = implicitConstructorName(parent->DeclarationName());
   shadow->Modifier = kShadowOfDeclared;
@@ -101,7 +101,7 @@ Error Transpiler::handleConstructorDeclarationSignature(language::Context& ctx, 
 ConstructorPair Transpiler::addImplicitConstructorSignature(language::Context& ctx, const Ref<mast::TypeStruct>& ts,
                                                             const mast::List<Ref<mast::Variable>>& parameters) {
   if (ts->Modifier.Has(mast::ModifierInterface)) {
-    return {nullptr, nullptr, NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(ts)))};
+    return {nullptr, nullptr, NewInternalError(ErrUnexpectedInterface, nodeData(ts))};
   }
   mast::List<Ref<mast::Variable>> all = parameters;
   if (auto outer = outerTypeOfInnerClass(ts)) {
@@ -145,7 +145,7 @@ Error Transpiler::handleConstructorDeclarationResolveTypes(language::Context& ct
     return err;
   }
   auto named = mast::As<mast::TypeNamed>(parent);
-  if (!named) return NewInternalError(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(parent)));
+  if (!named) return NewInternalError(ErrNotATypeNamed, nodeData(parent));
   auto prepend = [&](std::vector<Ref<mast::Variable>> leading) {
     auto& parameters = constructor->Parameters;
     if (parameters) leading.insert(leading.end(), parameters->begin(), parameters->end());
@@ -154,7 +154,7 @@ Error Transpiler::handleConstructorDeclarationResolveTypes(language::Context& ct
   if (outerTypeOfInnerClass(named)) {
     auto outer = OuterTypeOfInnerClass.find(parent);
     if (outer == OuterTypeOfInnerClass.end()) {
-      return NewInternalError(ErrMissingOuterClass, reflect::Any(Ref<mast::Node>(parent)));
+      return NewInternalError(ErrMissingOuterClass, nodeData(parent));
     }
     auto v = MakeNode<mast::Variable>();
     v->Name = std::string(jast::OuterIdentifier);
@@ -220,19 +220,19 @@ BodyOutcome Transpiler::handleConstructorDeclarationBody(language::Context& ctx,
     visited.push_back(constructor);
     auto origin = JavaDeclarations.find(constructor);
     if (origin == JavaDeclarations.end()) {
-      return finish({false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(constructor)))});
+      return finish({false, NewInternalError(ErrUnknownNode, nodeData(constructor))});
     }
     if (!constructor->Returns || constructor->Returns->empty()) {
-      return finish({false, NewProblemWithErrorSeverity(ErrMissingReturnType, reflect::Any(Ref<mast::Node>(constructor)))});
+      return finish({false, NewProblemWithErrorSeverity(ErrMissingReturnType, nodeData(constructor))});
     }
     if (const auto* node = std::get_if<jast::Ref<jast::Node>>(&origin->second)) {
       auto declaration = jast::As<jast::ConstructorDeclaration>(*node);
       if (!declaration) {
-        return finish({false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(constructor)))});
+        return finish({false, NewInternalError(ErrUnknownNode, nodeData(constructor))});
       }
       if (Error err = handleScopedBlockStatement(ctx, constructor, declaration->Body)) return finish({false, err});
     } else if (!std::holds_alternative<jast::ImplicitDeclaration>(origin->second)) {
-      return finish({false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(constructor)))});
+      return finish({false, NewInternalError(ErrUnknownNode, nodeData(constructor))});
     }
     auto [shadow, err] = addImplicitConstructorStatements(constructor, {});
     if (err) return finish({false, err});

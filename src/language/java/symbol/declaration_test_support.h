@@ -67,10 +67,12 @@ class DeclarationBodies final : public BodyTranslator {
 inline const std::map<std::string, std::string>& EnumLibrarySources() {
   static const std::map<std::string, std::string> sources{
       {"java/lang/Enum.java",
-       "package java.lang;\n\npublic abstract class Enum<E> {\n  string name;\n  int ordinal;\n\n"
-       "  protected Enum(string name, int ordinal) {\n  }\n}\n"},
+       "package java.lang;\n\npublic abstract class Enum<E extends Enum<E>> {\n  private final string name;\n"
+       "  private final int ordinal;\n\n  protected Enum(string name, int ordinal) {\n    this.name = name;\n"
+       "    this.ordinal = ordinal;\n  }\n}\n"},
       {"java/lang/String.java",
-       "package java.lang;\n\npublic final class String {\n  string value;\n\n  public String(string value) {\n  }\n}\n"},
+       "package java.lang;\n\npublic final class String {\n  private final string value;\n\n"
+       "  public String(string value) {\n    this.value = value;\n  }\n}\n"},
       {"java/lang/IllegalArgumentException.java",
        "package java.lang;\n\npublic class IllegalArgumentException {\n  public IllegalArgumentException() {\n  }\n}\n"},
   };

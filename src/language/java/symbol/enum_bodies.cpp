@@ -71,7 +71,7 @@ Transpiler::Statements Transpiler::enumStaticInitializerStatements(language::Con
                                                                   const Ref<mast::TypeStruct>& companion,
                                                                   const Ref<mast::TypeEnum>& e) {
   auto d = javaDeclarationOf<jast::EnumDeclaration>(e);
-  if (!d) return {{}, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(e)))};
+  if (!d) return {{}, NewInternalError(ErrUnknownNode, nodeData(e))};
   const std::string constructor = constructorName(*companion);
   std::vector<Ref<mast::Statement>> out;
   int ordinal = 0;

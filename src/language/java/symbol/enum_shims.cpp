@@ -57,7 +57,7 @@ Error Transpiler::completeEnumCompanionShim(const Ref<mast::TypeStruct>& compani
   for (const auto& d : companion->Declarations.value_or(std::vector<Ref<mast::Declaration>>{})) {
     if (!d || d->DeclarationName() != shimName) continue;
     shim = mast::As<mast::Function>(d);
-    if (!shim) return NewInternalError(ErrNotAFunction, reflect::Any(Ref<mast::Node>(MakeNode<mast::Function>())));
+    if (!shim) return NewInternalError(ErrNotAFunction, nodeData(MakeNode<mast::Function>()));
     break;
   }
   if (!shim) return NewProblemWithErrorSeverity(ErrUnknownFunction, reflect::Any(shimName));

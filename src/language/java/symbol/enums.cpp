@@ -70,7 +70,7 @@ EnumDeclarations Transpiler::handleEnumDeclarationSignature(language::Context& c
     allowed = 496;
     defaultModifier = mast::ModifierVisibilityPackagePrivate | mast::ModifierStatic;
   } else {
-    return {nullptr, nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(parent)))};
+    return {nullptr, nullptr, NewInternalError(ErrUnsupportedType, nodeData(parent))};
   }
   auto modifier = handleModifier(ctx, d->Modifiers, defaultModifier, allowed, false, currentMaxVisibility());
   if (modifier.Err) return {nullptr, nullptr, modifier.Err};
@@ -158,11 +158,11 @@ std::pair<bool, Error> Transpiler::handleEnumDeclarationResolveTypeDeclarations(
   T().DeclarationsToResolve.erase(te);
   const std::size_t pending = T().DeclarationsToResolve.size();
   auto resolvedOthers = [&] { return T().DeclarationsToResolve.size() < pending; };
-  if (!jast::IsEnumCompanion(te)) return {false, NewInternalError(ErrNotAnEnumCompanion, reflect::Any(Ref<mast::Node>(te)))};
+  if (!jast::IsEnumCompanion(te)) return {false, NewInternalError(ErrNotAnEnumCompanion, nodeData(te))};
   log::Debugf("Handle declarations for enum %q", te->Name);
   if (Error err = exit.PushType(te)) return {resolvedOthers(), err};
   auto d = javaDeclarationOf<jast::EnumDeclaration>(te);
-  if (!d) return {resolvedOthers(), NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(te)))};
+  if (!d) return {resolvedOthers(), NewInternalError(ErrUnknownNode, nodeData(te))};
   for (const auto& implemented : d->ImplementedTypes.value_or(std::vector<jast::Ref<jast::ClassOrInterfaceType>>{})) {
     Ref<mast::Type> resolved = handleClassOrInterfaceResolveType(ctx, implemented, IsStubbing());
     if (!resolved || isJavaLangObject(resolved)) continue;
@@ -174,7 +174,7 @@ std::pair<bool, Error> Transpiler::handleEnumDeclarationResolveTypeDeclarations(
 
 Error Transpiler::handleEnumDeclarationResolveTypes(language::Context& ctx, const Ref<mast::TypeStruct>& te) {
   HandlerExit exit(*this, reflect::Any(Ref<mast::Node>(te)));
-  if (!jast::IsEnumCompanion(te)) return NewInternalError(ErrNotAnEnumCompanion, reflect::Any(Ref<mast::Node>(te)));
+  if (!jast::IsEnumCompanion(te)) return NewInternalError(ErrNotAnEnumCompanion, nodeData(te));
   log::Debugf("Handle types for enum %q", te->Name);
   if (Error err = exit.PushType(te)) return err;
   if (Error err = handleBodyDeclarationResolveTypes(ctx, te)) return err;
@@ -185,7 +185,7 @@ Error Transpiler::handleEnumDeclarationResolveTypes(language::Context& ctx, cons
 
 Error Transpiler::handleEnumDeclarationBodies(language::Context& ctx, const Ref<mast::TypeStruct>& ts) {
   if (ts->Modifier.Has(mast::ModifierInterface)) {
-    return NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(ts)));
+    return NewInternalError(ErrUnexpectedInterface, nodeData(ts));
   }
   HandlerExit exit(*this, reflect::Any(ts->Name));
   log::Debugf("Handle bodies for enum companion %q", ts->Name);

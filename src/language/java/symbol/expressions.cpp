@@ -97,7 +97,7 @@ Handled<Ref<mast::Expression>> Transpiler::translateExpression(language::Context
       if (auto x = mast::As<mast::Expression>(replacement.Node)) {
         r.Node = x;
       } else {
-        r = {nullptr, NewInternalError(ErrNotAnExpression, reflect::Any(replacement.Node))};
+        r = {nullptr, NewInternalError(ErrNotAnExpression, nodeData(replacement.Node))};
       }
     }
   }

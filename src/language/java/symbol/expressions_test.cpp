@@ -3,6 +3,7 @@
 #include "language/java/symbol/body_test_support.h"
 #include "model/ast/predefined.h"
 #include "model/errors/catalogue.h"
+#include "pretty/pretty.h"
 
 namespace kelvatrix::language::java::symbol {
 namespace {
@@ -136,6 +137,32 @@ TEST(JavaExpressions, ADeepExpressionIsAProblemNotAnOverflow) {
   ASSERT_TRUE(r.Node);
   EXPECT_EQ(f.t->Scope().CurrentScopeLevel(), levels);
   EXPECT_FALSE(f.ctx->ProblemsSourceCode.empty());
+}
+
+// Problems print their data for every problem again: a class names itself, a large
+// node says only what and where it is, a small one stays as it is.
+TEST(JavaExpressions, ErrorDataOfLargeNodesIsSmall) {
+  auto cls = MakeNode<mast::TypeStruct>();
+  cls->Name = "p/Big";
+  std::vector<Ref<mast::Declaration>> members;
+  for (int i = 0; i < 200; ++i) members.push_back(Field("p/Big//f" + std::to_string(i), mast::TypeInteger32));
+  cls->Declarations = members;
+  EXPECT_EQ(pretty::GoSource(nodeData(cls), true, true), "&modelast.TypeReference{\n    Name: \"p/Big\",\n}");
+
+  auto block = MakeNode<mast::StatementBlock>();
+  block->List = std::vector<Ref<mast::Statement>>(100, MakeNode<mast::StatementReturn>());
+  block->SetCompactFileRange(mast::location::CompactFileRange{mast::location::NewCompactFileLocationRaw(1, 12, 5),
+                                                              mast::location::NewCompactFileLocationRaw(1, 40, 1)});
+  auto blockData = nodeData(block);
+  const std::string* described = blockData.As<std::string>();
+  ASSERT_NE(described, nullptr);
+  EXPECT_EQ(*described, "StatementBlock at 12:5");
+
+  Ref<mast::Node> id = MakeNode<mast::Identifier>("x");
+  auto idData = nodeData(id);
+  const auto* kept = idData.As<Ref<mast::Node>>();
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(kept->get(), id.get());
 }
 
 }  // namespace

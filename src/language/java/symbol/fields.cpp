@@ -86,7 +86,7 @@ Error Transpiler::handleFieldDeclarationSignature(language::Context& ctx, const 
 Error Transpiler::handleFieldDeclarationResolveTypes(language::Context& ctx, const Ref<mast::Declaration>& parent,
                                                      const Ref<mast::Variable>& v) {
   auto origin = JavaDeclarations.find(v);
-  if (origin == JavaDeclarations.end()) return NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(v)));
+  if (origin == JavaDeclarations.end()) return NewInternalError(ErrUnknownNode, nodeData(v));
   // A field that shares its simple name with a nested type takes "!" so both stay apart.
   const std::string simple = mast::FunctionName(v->Name);
   if (Overloads[parent].count(simple)) {
@@ -99,7 +99,7 @@ Error Transpiler::handleFieldDeclarationResolveTypes(language::Context& ctx, con
   }
   if (!std::holds_alternative<jast::ImplicitDeclaration>(origin->second)) {
     auto declarator = javaDeclarationOf<jast::VariableDeclarator>(v);
-    if (!declarator) return NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(v)));
+    if (!declarator) return NewInternalError(ErrUnknownNode, nodeData(v));
     auto type = handleType(ctx, declarator->Type);
     if (type.Err) return type.Err;
     v->Type = type.Node;
@@ -114,7 +114,7 @@ Error Transpiler::handleFieldDeclarationResolveTypes(language::Context& ctx, con
 Error Transpiler::handleFieldDeclarationBody(language::Context& ctx, const Ref<mast::TypeStruct>& ts,
                                              const Ref<mast::Variable>& v) {
   auto declarator = javaDeclarationOf<jast::VariableDeclarator>(v);
-  if (!declarator) return NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(v)));
+  if (!declarator) return NewInternalError(ErrUnknownNode, nodeData(v));
   const int64_t level = Scope().CurrentScopeLevel();
   Error err = Scope().Scoped([&]() -> Error {
     if (initializesDefaultValue(*v, *declarator)) {
@@ -129,7 +129,7 @@ Error Transpiler::handleFieldDeclarationBody(language::Context& ctx, const Ref<m
       if (converted.Err) return converted.Err;
       if (converted.Node) {
         auto replacement = mast::As<mast::Variable>(converted.Node);
-        if (!replacement) return NewInternalError(ErrNotAVariable, reflect::Any(converted.Node));
+        if (!replacement) return NewInternalError(ErrNotAVariable, nodeData(converted.Node));
         // The field stays the node its type and the scope hold.
         v->Type = replacement->Type;
         v->DefaultValue = replacement->DefaultValue;

@@ -7,6 +7,7 @@
 #include "model/ast/expression_type.h"
 #include "model/ast/predefined.h"
 #include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
@@ -72,14 +73,21 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementForEach(language::Conte
       out = handleStatementForEachArray(ctx, stmt, collection, type);
       return out.Err;
     }
-    auto [iterable, ierr] =
-        mast::InheritsOrImplements(Scope(), type, MakeNode<mast::TypeReference>(std::string("java/lang/Iterable")));
-    if (ierr) return ierr;
+    const auto iterableType = MakeNode<mast::TypeReference>(std::string("java/lang/Iterable"));
+    // Iterable itself, or a class or interface below it.
+    auto behind = mast::ResolveGenericInstanceAndStruct(Scope(), type);
+    if (behind.err) return behind.err;
+    bool iterable = behind.structure && behind.structure->Name == iterableType->Name;
+    if (!iterable) {
+      auto [below, ierr] = mast::InheritsOrImplements(Scope(), type, iterableType);
+      if (ierr) return ierr;
+      iterable = below;
+    }
     if (iterable) {
       out = handleStatementForEachIterable(ctx, stmt, collection, type);
       return out.Err;
     }
-    return NewProblemWithErrorSeverity(NewInternalError(ErrUnsupportedCollection, reflect::Any(Ref<mast::Node>(type))));
+    return NewProblemWithErrorSeverity(NewInternalError(ErrUnsupportedCollection, nodeData(type)));
   });
   if (err) return {nullptr, err};
   return out;
@@ -92,7 +100,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementForEachArray(language::
   auto variable = handleExpressionVariableDeclaration(ctx, stmt->Variable);
   if (variable.Err) return variable;
   auto element = mast::As<mast::StatementDeclaration>(variable.Node);
-  if (!element) return {nullptr, NewInternalError(ErrNotAStatement, reflect::Any(Ref<mast::Node>(variable.Node)))};
+  if (!element) return {nullptr, NewInternalError(ErrNotAStatement, nodeData(variable.Node))};
   auto index = MakeNode<mast::Identifier>(std::string(kIndexName));
   auto array = MakeNode<mast::Identifier>(std::string(kCollectionName));
   auto temporaries = declaration({kIndexName, kCollectionName}, {mast::TypeInteger32, type},
@@ -153,7 +161,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementForEachIterable(languag
   auto variable = handleExpressionVariableDeclaration(ctx, stmt->Variable);
   if (variable.Err) return variable;
   auto element = mast::As<mast::StatementDeclaration>(variable.Node);
-  if (!element) return {nullptr, NewInternalError(ErrNotAStatement, reflect::Any(Ref<mast::Node>(variable.Node)))};
+  if (!element) return {nullptr, NewInternalError(ErrNotAStatement, nodeData(variable.Node))};
   element->Value = std::vector<Ref<mast::Expression>>{next.Node};
   Scope().Add(kIteratorName, temporary(kIteratorName, iteratorType));
   // The conversion rewrites the declaration in place (an unboxing or a cast of the

@@ -36,6 +36,11 @@ class T {
     for (int x : xs) s += x;
     return s;
   }
+  int walk(Iterable<String> xs) {
+    int n = 0;
+    for (String x : xs) n += 1;
+    return n;
+  }
   int nested(int[][] xs) {
     int s = 0;
     for (int[] row : xs) for (int x : row) s += x;
@@ -61,6 +66,11 @@ class T {
                                "[pointer(reference(java/lang/Integer))]))], [call(select(ensure_not_nil(xs), iterator"));
   EXPECT_THAT(boxed, HasSubstr("loop(call(select(ensure_not_nil(@@kvx_iterator), hasNext"));
   EXPECT_THAT(boxed, HasSubstr("[select(call(select(ensure_not_nil(@@kvx_iterator), next"));
+  // Iterable itself walks the same way.
+  EXPECT_THAT(t.Body("walk"), HasSubstr("declaration([@@kvx_iterator], [pointer(genericInstance(reference(java/util/Iterator), "
+                                        "[pointer(reference(java/lang/String))]))], [call(select(ensure_not_nil(xs), iterator"));
+  EXPECT_THAT(t.Body("walk"), HasSubstr("declaration([x], [pointer(reference(java/lang/String))], [call(select("
+                                        "ensure_not_nil(@@kvx_iterator), next"));
   // Each loop declares its temporaries in its own block.
   const auto nested = t.Body("nested");
   const auto inner = nested.find("declaration([@@kvx_index, @@kvx_collection]", nested.find("[row]"));

@@ -37,7 +37,7 @@ Ref<mast::Identifier> id(const std::string& name) { return MakeNode<mast::Identi
 Handled<Ref<mast::TypeNamed>> Transpiler::currentType() {
   if (TypeStack.empty()) return {nullptr, NewProblemWithErrorSeverity(ErrNotATypeNamed, reflect::Any(std::string("<nil>")))};
   auto named = mast::As<mast::TypeNamed>(TypeStack.back());
-  if (!named) return {nullptr, NewProblemWithErrorSeverity(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(TypeStack.back())))};
+  if (!named) return {nullptr, NewProblemWithErrorSeverity(ErrNotATypeNamed, nodeData(TypeStack.back()))};
   return {named, nullptr};
 }
 
@@ -85,9 +85,9 @@ SuperConstructorCallNeed Transpiler::needsSuperConstructorCall(const mast::List<
   auto current = currentType();
   if (current.Err) return {false, false, false, current.Err};
   auto cls = mast::As<mast::TypeStruct>(current.Node);
-  if (!cls) return {false, false, false, NewInternalError(ErrNotATypeStruct, reflect::Any(Ref<mast::Node>(current.Node)))};
+  if (!cls) return {false, false, false, NewInternalError(ErrNotATypeStruct, nodeData(current.Node))};
   if (cls->Modifier.Has(mast::ModifierInterface)) {
-    return {false, false, false, NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(cls)))};
+    return {false, false, false, NewInternalError(ErrUnexpectedInterface, nodeData(cls))};
   }
   SuperConstructorCallNeed needed{true, false, unsupportedParent, nullptr};
   if (!stmts || stmts->empty()) return needed;
@@ -119,7 +119,7 @@ Handled<Ref<mast::Expression>> Transpiler::assignmentToConstructorCall(
     const Ref<mast::TypeStruct>& ts, const std::vector<Ref<mast::Type>>& typeParameters,
     const std::vector<Ref<mast::Expression>>& parameters, const mast::location::CompactFileRange& loc, bool isThis) {
   if (ts->Modifier.Has(mast::ModifierInterface)) {
-    return {nullptr, NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(ts)))};
+    return {nullptr, NewInternalError(ErrUnexpectedInterface, nodeData(ts))};
   }
   Ref<mast::Type> receiver = ts;
   if (!typeParameters.empty()) {
@@ -167,7 +167,7 @@ Handled<Ref<mast::Expression>> Transpiler::assignmentToConstructorCall(
 
 Handled<Ref<mast::Expression>> Transpiler::outerExpressionToMatchType(const Ref<mast::TypeStruct>& superclass) {
   auto superOuter = superclass->Field(Scope(), jast::OuterIdentifier);
-  if (!superOuter) return {nullptr, NewInternalError(ErrMissingField, reflect::Any(Ref<mast::Node>(superclass)))};
+  if (!superOuter) return {nullptr, NewInternalError(ErrMissingField, nodeData(superclass))};
   auto [target, err] = mast::ResolveStruct(Scope(), superOuter->Type);
   if (err) return {nullptr, err};
   // The nearest enclosing instance ("@@outer", its "@@outer", ...) whose class is the
@@ -176,7 +176,7 @@ Handled<Ref<mast::Expression>> Transpiler::outerExpressionToMatchType(const Ref<
   Ref<mast::Expression> outer = id(std::string(jast::OuterIdentifier));
   for (int depth = 0;; ++depth) {
     if (depth > mast::kMaxResolveChain) {
-      return {nullptr, NewInternalError(ErrMissingField, reflect::Any(Ref<mast::Node>(superclass)))};
+      return {nullptr, NewInternalError(ErrMissingField, nodeData(superclass))};
     }
     auto [type, terr] = mast::ResolveReferencesAndPointersExpressionType(Scope(), outer);
     if (terr) return {nullptr, terr};
@@ -187,7 +187,7 @@ Handled<Ref<mast::Expression>> Transpiler::outerExpressionToMatchType(const Ref<
     if (ierr) return {nullptr, ierr};
     if (inherits) return {outer, nullptr};
     if (!cls->Field(Scope(), jast::OuterIdentifier)) {
-      return {nullptr, NewInternalError(ErrMissingField, reflect::Any(Ref<mast::Node>(superclass)))};
+      return {nullptr, NewInternalError(ErrMissingField, nodeData(superclass))};
     }
     outer = MakeNode<mast::ExpressionSelect>(outer, std::string(jast::OuterIdentifier));
   }
@@ -196,7 +196,7 @@ Handled<Ref<mast::Expression>> Transpiler::outerExpressionToMatchType(const Ref<
 std::pair<Ref<mast::Function>, Error> Transpiler::addImplicitConstructorStatements(
     const Ref<mast::Function>& constructor, const std::vector<Ref<mast::Expression>>& parameters) {
   if (!constructor->Returns || constructor->Returns->empty()) {
-    return {nullptr, NewProblemWithErrorSeverity(ErrMissingReturnType, reflect::Any(Ref<mast::Node>(constructor)))};
+    return {nullptr, NewProblemWithErrorSeverity(ErrMissingReturnType, nodeData(constructor))};
   }
   Ref<mast::Type> resultType = (*constructor->Returns)[0]->Type;
   if (auto variadic = mast::As<mast::TypeVariadicParameter>(resultType)) resultType = variadic->Type;
@@ -221,7 +221,7 @@ std::pair<Ref<mast::Function>, Error> Transpiler::addImplicitConstructorStatemen
       auto parent = parentOfCurrentType();
       if (parent.Err) return {nullptr, parent.Err};
       if (!parent.parent) {
-        return {nullptr, NewProblemWithErrorSeverity(ErrMissingInherits, reflect::Any(Ref<mast::Node>(constructor)))};
+        return {nullptr, NewProblemWithErrorSeverity(ErrMissingInherits, nodeData(constructor))};
       }
       std::vector<Ref<mast::Type>> typeArguments;
       if (parent.parentInstance && parent.parentInstance->TypeArguments) {
@@ -239,7 +239,7 @@ std::pair<Ref<mast::Function>, Error> Transpiler::addImplicitConstructorStatemen
       if (jast::IsEnumCompanion(ts)) {
         if (!ownParameters || ownParameters->size() < 3 || !parameters.empty()) {
           return {nullptr, NewInternalError(ErrCallHasIncorrectAmountOfParameters,
-                                            reflect::Any(Ref<mast::Node>(constructor)))};
+                                            nodeData(constructor))};
         }
         arguments = {id((*ownParameters)[2]->Name), id((*ownParameters)[1]->Name)};
       }
@@ -258,7 +258,7 @@ std::pair<Ref<mast::Function>, Error> Transpiler::addImplicitConstructorStatemen
   auto shadowLookup = Scope().GetFunctionByName(resultType, implicitConstructorMangledName(constructor->Name));
   if (shadowLookup.err) return {nullptr, shadowLookup.err};
   Ref<mast::Function> shadow = shadowLookup.function;
-  if (!shadow) return {nullptr, NewInternalError(ErrNoSupportedConstructor, reflect::Any(Ref<mast::Node>(constructor)))};
+  if (!shadow) return {nullptr, NewInternalError(ErrNoSupportedConstructor, nodeData(constructor))};
 
   std::vector<Ref<mast::Statement>> java = javaStatements.value_or(std::vector<Ref<mast::Statement>>{});
   if (need.containsThisConstructorCall) {

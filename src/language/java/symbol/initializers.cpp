@@ -79,11 +79,11 @@ BodyOutcome Transpiler::handleInitializerDeclarationBody(language::Context& ctx,
     visited = true;
     auto origin = JavaDeclarations.find(f);
     if (origin == JavaDeclarations.end()) {
-      return finish({false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(f)))});
+      return finish({false, NewInternalError(ErrUnknownNode, nodeData(f))});
     }
     if (std::holds_alternative<jast::ImplicitDeclaration>(origin->second)) return finish({false, nullptr});
     const auto* gathered = std::get_if<std::vector<jast::Ref<jast::InitializerDeclaration>>>(&origin->second);
-    if (!gathered) return finish({false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(f)))});
+    if (!gathered) return finish({false, NewInternalError(ErrUnknownNode, nodeData(f))});
 
     std::vector<Ref<mast::Statement>> blocks;
     for (std::size_t i = 0; i < gathered->size(); ++i) blocks.push_back(MakeNode<mast::StatementBlock>(std::nullopt));

@@ -47,7 +47,7 @@ Handled<Ref<mast::Declaration>> Transpiler::handleInterfaceDeclarationSignature(
   } else if (parentStruct) {
     allowed = 497;
   } else {
-    return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(parent)))};
+    return {nullptr, NewInternalError(ErrUnsupportedType, nodeData(parent))};
   }
   auto modifier = handleModifier(ctx, d->Modifiers, defaultModifier, allowed, false, currentMaxVisibility());
   if (modifier.Err) return {nullptr, modifier.Err};
@@ -96,7 +96,7 @@ std::pair<bool, Error> Transpiler::handleInterfaceDeclarationResolveTypeDeclarat
   const std::size_t pending = T().DeclarationsToResolve.size();
   auto resolvedOthers = [&] { return T().DeclarationsToResolve.size() != pending; };
   if (!ti->Modifier.Has(mast::ModifierInterface)) {
-    return {false, NewInternalError(ErrNotAnInterface, reflect::Any(Ref<mast::Node>(ti)))};
+    return {false, NewInternalError(ErrNotAnInterface, nodeData(ti))};
   }
   HandlerExit exit(*this, reflect::Any(ti->Name));
   log::Debugf("Handle declarations for interface %q", ti->Name);
@@ -106,7 +106,7 @@ std::pair<bool, Error> Transpiler::handleInterfaceDeclarationResolveTypeDeclarat
     return {true, handleAnnotationDeclarationResolveTypeDeclarations(ctx, ti, annotation)};
   }
   auto d = javaDeclarationOf<jast::ClassOrInterfaceDeclaration>(ti);
-  if (!d) return {false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(ti)))};
+  if (!d) return {false, NewInternalError(ErrUnknownNode, nodeData(ti))};
 
   if (d->TypeParameters && !d->TypeParameters->empty()) {
     exit.PushScopeLevel();
@@ -142,12 +142,12 @@ std::pair<bool, Error> Transpiler::handleInterfaceDeclarationResolveTypeDeclarat
 
 Error Transpiler::handleInterfaceDeclarationResolveTypes(language::Context& ctx, const Ref<mast::TypeStruct>& ti) {
   if (!ti->Modifier.Has(mast::ModifierInterface)) {
-    return NewInternalError(ErrNotAnInterface, reflect::Any(Ref<mast::Node>(ti)));
+    return NewInternalError(ErrNotAnInterface, nodeData(ti));
   }
   HandlerExit exit(*this, reflect::Any(ti->Name));
   log::Debugf("Handle types for interface %q", ti->Name);
   if (Error err = exit.PushType(ti)) return err;
-  if (!javaDeclarationOf<jast::Node>(ti)) return NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(ti)));
+  if (!javaDeclarationOf<jast::Node>(ti)) return NewInternalError(ErrUnknownNode, nodeData(ti));
   if (auto annotation = javaDeclarationOf<jast::AnnotationDeclaration>(ti)) {
     return handleAnnotationDeclarationResolveTypes(ctx, ti, annotation);
   }
@@ -168,7 +168,7 @@ Error Transpiler::handleInterfaceDeclarationResolveTypes(language::Context& ctx,
 
 Error Transpiler::handleInterfaceDeclarationBodies(language::Context& ctx, const Ref<mast::TypeStruct>& ti) {
   if (!ti->Modifier.Has(mast::ModifierInterface)) {
-    return NewInternalError(ErrNotAnInterface, reflect::Any(Ref<mast::Node>(ti)));
+    return NewInternalError(ErrNotAnInterface, nodeData(ti));
   }
   HandlerExit exit(*this, reflect::Any(ti->Name));
   log::Debugf("Handle bodies for interface %q", ti->Name);

@@ -91,12 +91,12 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionLambda(language::Cont
   auto [iface, rerr] = mast::ResolveStruct(Scope(), target);
   if (rerr) return {nullptr, rerr};
   if (!iface || !iface->Modifier.Has(mast::ModifierInterface)) {
-    return {nullptr, NewInternalError(ErrNotAnInterface, reflect::Any(Ref<mast::Node>(target)))};
+    return {nullptr, NewInternalError(ErrNotAnInterface, nodeData(target))};
   }
   auto [abstract, aerr] = mast::MethodsAbstractWithInheritedOf(Scope(), iface);
   if (aerr) return {nullptr, aerr};
   if (abstract.size() != 1) {
-    return {nullptr, NewInternalError(ErrNotAFunctionalInterface, reflect::Any(Ref<mast::Node>(iface)))};
+    return {nullptr, NewInternalError(ErrNotAFunctionalInterface, nodeData(iface))};
   }
   auto method = abstract.front();
   if (auto instance = mast::As<mast::TypeGenericInstance>(pointee(target))) {
@@ -163,7 +163,7 @@ Transpiler::LambdaFunction Transpiler::handleLambdaFunction(language::Context& c
                                                             const Ref<mast::Function>& abstract) {
   LambdaFunction out;
   if (cls->Modifier.Has(mast::ModifierInterface)) {
-    out.Err = NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(cls)));
+    out.Err = NewInternalError(ErrUnexpectedInterface, nodeData(cls));
     return out;
   }
   auto f = MakeNode<mast::Function>();

@@ -21,7 +21,7 @@ mast::TypeResult normalise(const mast::Scope& scope, const Ref<mast::Type>& typ,
                            std::set<const mast::Node*>& visited, int depth) {
   if (!typ) return {nullptr, nullptr};
   if (depth > kMaxNormalisationDepth) {
-    return {nullptr, NewInternalError(ErrUnsupportedCyclicTypeDependency, reflect::Any(Ref<mast::Node>(typ)))};
+    return {nullptr, NewInternalError(ErrUnsupportedCyclicTypeDependency, nodeData(typ))};
   }
   if (visited.count(typ.raw())) return {typ, nullptr};
   auto again = [&](const Ref<mast::Type>& t) { return normalise(scope, t, eraseTypes, visited, depth + 1); };
@@ -64,7 +64,7 @@ mast::TypeResult normalise(const mast::Scope& scope, const Ref<mast::Type>& typ,
     auto [normal, nerr] = again(resolved);
     if (nerr) return {nullptr, nerr};
     auto named = mast::As<mast::TypeNamed>(normal);
-    if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(normal)))};
+    if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, nodeData(normal))};
     return {MakeNode<mast::TypeReference>(named->TypeName()), nullptr};
   }
   if (auto wildcard = mast::As<mast::TypeWildcard>(typ)) {

@@ -76,7 +76,7 @@ Error Transpiler::handleClassAndInterfaceDeclarationBodies(language::Context& ct
             auto companion = Scope().GetFunctionByName(result, implicitConstructorMangledName(f->Name));
             if (companion.err) return companion.err;
             if (!companion.function) {
-              return NewInternalError(ErrNoSupportedConstructor, reflect::Any(Ref<mast::Node>(f)));
+              return NewInternalError(ErrNoSupportedConstructor, nodeData(f));
             }
             giveUnsupportedBody(companion.function);
           }
@@ -118,14 +118,14 @@ Error Transpiler::handleClassAndInterfaceDeclarationBodies(language::Context& ct
 Transpiler::FieldBody Transpiler::handleFieldBody(language::Context& ctx, const Ref<mast::TypeStruct>& ts,
                                                  const Ref<mast::Variable>& v) {
   auto origin = JavaDeclarations.find(v);
-  if (origin == JavaDeclarations.end()) return {false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(v)))};
+  if (origin == JavaDeclarations.end()) return {false, NewInternalError(ErrUnknownNode, nodeData(v))};
   if (std::holds_alternative<jast::ImplicitDeclaration>(origin->second)) return {};
   auto declarator = javaDeclarationOf<jast::VariableDeclarator>(v);
-  if (!declarator) return {false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(v)))};
+  if (!declarator) return {false, NewInternalError(ErrUnknownNode, nodeData(v))};
   if (!declarator->Initializer) {
     if (ts->Modifier.Has(mast::ModifierInterface) && v->Modifier.Has(mast::ModifierFinal) &&
         v->Modifier.Has(mast::ModifierStatic)) {
-      return {false, NewInternalError(ErrMissingDefaultValueForFinalStaticMember, reflect::Any(Ref<mast::Node>(v)))};
+      return {false, NewInternalError(ErrMissingDefaultValueForFinalStaticMember, nodeData(v))};
     }
     return {};
   }
@@ -196,7 +196,7 @@ std::pair<bool, Error> Transpiler::removeTaintedDeclarationFromStruct(const Ref<
     Scope().UnsafeRemoveGlobalIfExists(counterpart);
     return {j < i, nullptr};
   }
-  return {false, NewInternalError(ErrMissingEnumCompanionFunction, reflect::Any(Ref<mast::Node>(f)))};
+  return {false, NewInternalError(ErrMissingEnumCompanionFunction, nodeData(f))};
 }
 
 }  // namespace kelvatrix::language::java::symbol

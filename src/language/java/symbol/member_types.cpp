@@ -43,7 +43,7 @@ Error Transpiler::resolveMemberFieldTypes(language::Context& ctx, const Ref<mast
         continue;
       }
     } else if (auto f = mast::As<mast::Function>(member)) {
-      err = NewInternalError(ErrWrongPhaseFunctionDeclarations, reflect::Any(Ref<mast::Node>(f)));
+      err = NewInternalError(ErrWrongPhaseFunctionDeclarations, nodeData(f));
     } else {
       if (Error rerr = removeUnsupportedMember(ctx, ts, i)) return rerr;
       continue;

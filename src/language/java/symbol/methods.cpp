@@ -110,7 +110,7 @@ Error Transpiler::handleMethodOrConstructorSignature(
     f->Returns = results.Node;
   } else {
     auto ts = mast::As<mast::TypeStruct>(parent);
-    if (!ts) return NewInternalError(ErrNotAClassOrInterfaceType, reflect::Any(Ref<mast::Node>(parent)));
+    if (!ts) return NewInternalError(ErrNotAClassOrInterfaceType, nodeData(parent));
     Ref<mast::Type> type = MakeNode<mast::TypeReference>(ts->Name);
     if (ts->TypeParameters && !ts->TypeParameters->empty()) {
       std::vector<Ref<mast::Type>> arguments;
@@ -128,7 +128,7 @@ Error Transpiler::handleMethodOrConstructorSignature(
     auto type = handleReferenceType(ctx, thrown);
     if (type.Err) return type.Err;
     auto named = mast::As<mast::TypeNamed>(type.Node);
-    if (!named) return NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(type.Node)));
+    if (!named) return NewInternalError(ErrUnsupportedType, nodeData(type.Node));
     if (!f->Throws) f->Throws.emplace();
     f->Throws->push_back(named);
   }
@@ -143,7 +143,7 @@ Error Transpiler::handleMethodOrConstructorSignature(
 
 Error Transpiler::handleMethodReceiver(const Ref<mast::Declaration>& parent, const Ref<mast::Function>& f) {
   auto ts = mast::As<mast::TypeStruct>(parent);
-  if (!ts) return NewInternalError(ErrNotAClassOrInterfaceType, reflect::Any(Ref<mast::Node>(parent)));
+  if (!ts) return NewInternalError(ErrNotAClassOrInterfaceType, nodeData(parent));
   Ref<mast::Type> type = MakeNode<mast::TypeReference>(ts->Name);
   if (ts->TypeParameters && !ts->TypeParameters->empty()) {
     std::vector<Ref<mast::Type>> arguments;
@@ -173,7 +173,7 @@ Error Transpiler::handleMethodDeclarationResolveTypes(language::Context& ctx, co
                                                       const Ref<mast::Function>& f) {
   log::Debugf("Handle types for method %q", f->Name);
   auto origin = JavaDeclarations.find(f);
-  if (origin == JavaDeclarations.end()) return NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(f)));
+  if (origin == JavaDeclarations.end()) return NewInternalError(ErrUnknownNode, nodeData(f));
   if (!f->Modifier.Has(mast::ModifierStatic) && !f->Modifier.Has(mast::ModifierConstructor)) {
     if (Error err = handleMethodReceiver(parent, f)) return err;
   }
@@ -202,7 +202,7 @@ Error Transpiler::handleMethodDeclarationResolveTypes(language::Context& ctx, co
           break;
         }
       }
-      if (!shadow) return NewInternalError(ErrNoSupportedConstructor, reflect::Any(Ref<mast::Node>(f)));
+      if (!shadow) return NewInternalError(ErrNoSupportedConstructor, nodeData(f));
       if (Error err = handleConstructorDeclarationResolveTypes(ctx, parent, constructor, shadow)) return err;
     } else {
       return nodeError(ErrUnsupportedASTNode, node->raw());
@@ -236,7 +236,7 @@ BodyOutcome Transpiler::handleMethodDeclarationBody(language::Context& ctx, cons
     visited = true;
     auto origin = JavaDeclarations.find(f);
     if (origin == JavaDeclarations.end()) {
-      return finish({false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(f)))});
+      return finish({false, NewInternalError(ErrUnknownNode, nodeData(f))});
     }
     if (std::holds_alternative<jast::ImplicitDeclaration>(origin->second)) return finish({false, nullptr});
     const auto* node = std::get_if<jast::Ref<jast::Node>>(&origin->second);
@@ -244,7 +244,7 @@ BodyOutcome Transpiler::handleMethodDeclarationBody(language::Context& ctx, cons
     if (auto element = node ? jast::As<jast::AnnotationMemberDeclaration>(*node) : nullptr) {
       return finish({false, handleAnnotationMemberDeclarationBody(ctx, parent, f, element)});
     }
-    if (!method) return finish({false, NewInternalError(ErrUnknownNode, reflect::Any(Ref<mast::Node>(f)))});
+    if (!method) return finish({false, NewInternalError(ErrUnknownNode, nodeData(f))});
     if (f->Modifier.Has(mast::ModifierNative)) {
       if (f->Body) {
         return finish({false, NewProblemWithErrorSeverity(NewInternalError(ErrNativeWithBody, reflect::Any(f->Name)))});

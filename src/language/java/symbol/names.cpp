@@ -83,7 +83,7 @@ Handled<Ref<mast::Expression>> Transpiler::resolveThisWithName(language::Context
   auto named = handleName(ctx, qualifier);
   if (named.Err) return named;
   auto id = mast::As<mast::Identifier>(named.Node);
-  if (!id) return {nullptr, NewInternalError(ErrNotAnIdentifier, reflect::Any(Ref<mast::Node>(named.Node)))};
+  if (!id) return {nullptr, NewInternalError(ErrNotAnIdentifier, nodeData(named.Node))};
   auto [type, err] = Scope().GetType(id->Name);
   if (err) return {nullptr, err};
   if (mast::As<mast::TypeUnsupported>(type)) {
@@ -100,9 +100,9 @@ Handled<Ref<mast::Expression>> Transpiler::resolveThisWithName(language::Context
   Ref<mast::Expression> expression = self;
   for (int depth = 0; depth <= mast::kMaxResolveChain && outerTypeOfInnerClass(current); ++depth) {
     auto cls = mast::As<mast::TypeStruct>(current);
-    if (!cls) return {nullptr, NewInternalError(ErrNotATypeStruct, reflect::Any(Ref<mast::Node>(current)))};
+    if (!cls) return {nullptr, NewInternalError(ErrNotATypeStruct, nodeData(current))};
     if (cls->Modifier.Has(mast::ModifierInterface)) {
-      return {nullptr, NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(cls)))};
+      return {nullptr, NewInternalError(ErrUnexpectedInterface, nodeData(cls))};
     }
     auto outer = cls->Field(Scope(), jast::OuterIdentifier);
     if (!outer) return {nullptr, NewInternalError(ErrUnknownField, typeData(cls))};
@@ -130,7 +130,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionSuper(language::Conte
     return {unsupported, nullptr};
   }
   if (cls->Modifier.Has(mast::ModifierInterface)) {
-    return {nullptr, NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(cls)))};
+    return {nullptr, NewInternalError(ErrUnexpectedInterface, nodeData(cls))};
   }
   auto parent = jast::GetParentOfClass(Scope(), cls);
   if (parent.err) return {nullptr, parent.err};
@@ -196,7 +196,7 @@ Handled<Ref<mast::Expression>> Transpiler::desugarFieldAccess(const Ref<mast::Ex
     if (Error verr = instance->ScopeVisit(Scope())) return {nullptr, verr};
     leave.entered = true;
     auto [generic, gerr] = mast::resolve(Scope(), instance->Type, mast::kPointersAndVariadic);
-    if (gerr) return {nullptr, NewInternalError(gerr, reflect::Any(Ref<mast::Node>(instance->Type)))};
+    if (gerr) return {nullptr, NewInternalError(gerr, nodeData(instance->Type))};
     type = generic;
   }
 
@@ -213,7 +213,7 @@ Handled<Ref<mast::Expression>> Transpiler::desugarFieldAccess(const Ref<mast::Ex
   }
   if (auto primitive = mast::As<mast::TypePrimitive>(type)) {
     if (primitive->Kind != "string") {
-      return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(type)))};
+      return {nullptr, NewInternalError(ErrUnsupportedType, nodeData(type))};
     }
     if (field != "length") {
       return {nullptr, problem(ErrUnknownField, reflect::Any(std::vector<std::string>{element->String(), field}))};
@@ -231,7 +231,7 @@ Handled<Ref<mast::Expression>> Transpiler::desugarFieldAccess(const Ref<mast::Ex
       if (!nerr && named) return {enumConstant(enumType->Name, field, range), nullptr};
     }
     if (auto unary = mast::As<mast::ExpressionUnary>(element); unary && unary->Operator != "&") {
-      return {nullptr, NewInternalError(ErrUnsupportedOperator, reflect::Any(Ref<mast::Node>(element)))};
+      return {nullptr, NewInternalError(ErrUnsupportedOperator, nodeData(element))};
     }
     auto out = MakeNode<mast::ExpressionSelect>(element, field);
     out->SetCompactFileRange(range);
@@ -243,7 +243,7 @@ Handled<Ref<mast::Expression>> Transpiler::desugarFieldAccess(const Ref<mast::Ex
     return {unsupported, nullptr};
   }
   auto cls = mast::As<mast::TypeStruct>(type);
-  if (!cls) return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(type)))};
+  if (!cls) return {nullptr, NewInternalError(ErrUnsupportedType, nodeData(type))};
 
   std::string name = field;
   if (auto overloads = Overloads.find(cls); overloads != Overloads.end() && overloads->second.count(mast::FunctionName(field))) {

@@ -29,7 +29,7 @@ Transpiler::NotNil Transpiler::ensureNotNil(const Ref<mast::Expression>& express
   } else if (mast::As<mast::Literal>(expression) || mast::As<mast::LiteralComposite>(expression)) {
     return {expression, false, nullptr};
   } else if (mast::As<mast::Nil>(expression)) {
-    return {nullptr, false, NewInternalError(ErrUnexpectedNil, reflect::Any(Ref<mast::Node>(expression)))};
+    return {nullptr, false, NewInternalError(ErrUnexpectedNil, nodeData(expression))};
   }
   return {MakeNode<mast::ExpressionUnary>(std::string("ensure_not_nil"), expression), true, nullptr};
 }

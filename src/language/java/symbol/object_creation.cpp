@@ -29,7 +29,75 @@ Ref<mast::Expression> unsupportedAt(const mast::location::CompactFileRange& rang
 // Steps up the chain of enclosing instances; a longer chain is refused.
 constexpr int kMaxOuterSteps = 1000;
 
+// The arguments of `cls`'s type parameters under which it is, or is below, `target`
+// with `targetArguments`: none when it is not below `target`, a null entry for a
+// parameter that the target leaves open.
+std::optional<std::vector<Ref<mast::Type>>> argumentsBelow(const mast::Scope& scope, const Ref<mast::TypeStruct>& cls,
+                                                           const Ref<mast::TypeStruct>& target,
+                                                           const std::vector<Ref<mast::Type>>& targetArguments, int depth,
+                                                           Error& err) {
+  const auto parameters = cls->TypeParameters.value_or(std::vector<Ref<mast::TypeGenericParameter>>{});
+  if (cls->Name == target->Name) {
+    if (targetArguments.size() != parameters.size()) return std::nullopt;
+    return targetArguments;
+  }
+  if (depth > mast::kMaxResolveChain) return std::nullopt;
+  std::vector<Ref<mast::Type>> supers = cls->Inherits.value_or(std::vector<Ref<mast::Type>>{});
+  for (const auto& i : cls->Implements.value_or(std::vector<Ref<mast::Type>>{})) supers.push_back(i);
+  for (const auto& super : supers) {
+    auto split = mast::ResolveGenericInstanceAndStruct(scope, super);
+    if (split.err) {
+      err = split.err;
+      return std::nullopt;
+    }
+    if (!split.structure) continue;
+    auto above = argumentsBelow(scope, split.structure, target, targetArguments, depth + 1, err);
+    if (err) return std::nullopt;
+    if (!above) continue;
+    // class C<E> implements List<E>: E is what the target gives List's parameter.
+    std::vector<Ref<mast::Type>> out(parameters.size());
+    const auto written = split.instance ? split.instance->TypeArguments.value_or(std::vector<Ref<mast::Type>>{})
+                                        : std::vector<Ref<mast::Type>>{};
+    for (std::size_t j = 0; j < written.size() && j < above->size(); ++j) {
+      auto reference = mast::As<mast::TypeReference>(written[j]);
+      if (!reference) continue;
+      for (std::size_t k = 0; k < parameters.size(); ++k) {
+        if (parameters[k] && parameters[k]->Name == reference->Name) out[k] = (*above)[j];
+      }
+    }
+    return out;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+Handled<Ref<mast::Expression>> Transpiler::inferDiamondTypeArguments(const Ref<mast::TypeGenericInstance>& target,
+                                                                     const Ref<mast::Expression>& value) {
+  auto call = mast::As<mast::Call>(value);
+  if (!call || !diamondCreations_.count(value) || !call->TypeArguments) return {};
+  auto [type, terr] = mast::ExpressionTypeOf(Scope(), call);
+  if (terr) return {nullptr, terr};
+  auto created = mast::ResolveGenericInstanceAndStruct(Scope(), type);
+  if (created.err) return {nullptr, created.err};
+  auto wanted = mast::ResolveGenericInstanceAndStruct(Scope(), target);
+  if (wanted.err) return {nullptr, wanted.err};
+  if (!created.structure || !wanted.structure) return {};
+  Error err;
+  auto arguments = argumentsBelow(Scope(), created.structure, wanted.structure,
+                                  target->TypeArguments.value_or(std::vector<Ref<mast::Type>>{}), 0, err);
+  if (err) return {nullptr, err};
+  if (!arguments) return {};
+  // The class's parameters lead the creator's; its own (a generic constructor's) stay.
+  std::vector<Ref<mast::Type>> typeArguments = *call->TypeArguments;
+  for (std::size_t i = 0; i < arguments->size() && i < typeArguments.size(); ++i) {
+    if (!(*arguments)[i] || mast::As<mast::TypeWildcard>((*arguments)[i])) continue;
+    typeArguments[i] = (*arguments)[i];
+  }
+  auto out = MakeNode<mast::Call>(call->Function, std::move(typeArguments), call->Arguments);
+  out->SetCompactFileRange(call->CompactFileRange);
+  return {out, nullptr};
+}
 
 Handled<Ref<mast::Expression>> Transpiler::enclosingInstanceOf(const Ref<mast::TypeNamed>& outer) {
   if (!Scope().Get("this")) {
@@ -63,12 +131,13 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionObjectCreationExpr(
   const std::string simpleName = e->Type && e->Type->Name ? e->Type->Name->Identifier : "";
   std::string className;
   Ref<mast::Expression> outerInstance;
+  bool diamond = false;
   if (e->Scope) {
     auto outer = handleExpression(ctx, e->Scope).Node;
     auto [type, terr] = mast::ResolveExpressionType(Scope(), outer);
     if (terr) return {nullptr, terr};
     auto named = mast::As<mast::TypeNamed>(type);
-    if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(type)))};
+    if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, nodeData(type))};
     const std::string outerName = named->TypeName();
     className = outerName.empty() ? simpleName : outerName + "//" + simpleName;
     outerInstance = MakeNode<mast::ExpressionUnary>(std::string("ensure_not_nil"), outer);
@@ -82,11 +151,15 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionObjectCreationExpr(
       return {nullptr, NewProblemWithErrorSeverity(which, reflect::Any(describe(e->Type.get())))};
     }
     if (!resolved || mast::As<mast::TypeUnsupported>(resolved)) return {unsupportedAt(range), nullptr};
-    if (Error err = handleMethodCallTypeArguments(ctx, call, e->TypeArguments, written)) return {nullptr, err};
     Ref<mast::Type> base = resolved;
     if (auto instance = mast::As<mast::TypeGenericInstance>(base)) base = instance->Type;
+    // A diamond takes Object for each of the class's parameters until a target infers them.
+    diamond = e->Type->TypeArguments && e->Type->TypeArguments->empty();
+    if (Error err = handleMethodCallTypeArguments(ctx, call, e->TypeArguments, diamond ? base : written)) {
+      return {nullptr, err};
+    }
     auto named = mast::As<mast::TypeNamed>(base);
-    if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(resolved)))};
+    if (!named) return {nullptr, NewInternalError(ErrNotATypeNamed, nodeData(resolved))};
     className = named->TypeName();
     if (auto outer = outerTypeOfInnerClass(resolved)) {
       // The innermost enclosing instance of the outer class: this, or this and its
@@ -113,6 +186,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionObjectCreationExpr(
   }
   call->Arguments = argumentList(resolved.Arguments);
   call->Function = MakeNode<mast::Identifier>(resolved.Function->Name);
+  if (diamond && call->TypeArguments) diamondCreations_.insert(call);
   return {call, nullptr};
 }
 

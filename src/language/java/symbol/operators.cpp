@@ -127,7 +127,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionAssignment(language::
   if (replacement.Err) return {nullptr, replacement.Err};
   if (replacement.Node) {
     auto converted = mast::As<mast::Expression>(replacement.Node);
-    if (!converted) return {nullptr, NewInternalError(ErrNotAnExpression, reflect::Any(replacement.Node))};
+    if (!converted) return {nullptr, NewInternalError(ErrNotAnExpression, nodeData(replacement.Node))};
     out->Y = converted;
     return {out, nullptr};
   }
@@ -190,7 +190,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionUnary(language::Conte
         return {literal, nullptr};
       }
     } else if (literal->Type != mast::TypeCharacterUnsigned16) {
-      return {nullptr, NewInternalError(ErrUnsupportedASTNode, reflect::Any(Ref<mast::Node>(literal)))};
+      return {nullptr, NewInternalError(ErrUnsupportedASTNode, nodeData(literal))};
     }
   }
   auto out = MakeNode<mast::ExpressionUnary>(op->second, operand);

@@ -114,7 +114,7 @@ Transpiler::Applicability Transpiler::checkFunctionApplicability(const Ref<mast:
   const bool variadic = isVariadic(*f);
   const std::size_t parameters = parameterCount(*f);
   if (arguments.size() != parameters && !variadic) return out;
-  auto resolved = resolveTypeGenericMethodParametersAndArguments(f, receiver, typeArguments);
+  auto resolved = resolveTypeGenericMethodParametersAndArguments(f, receiver, typeArguments, arguments);
   if (resolved.Err) return {false, false, false, {}, {}, resolved.Err};
   out.callTypeArguments = resolved.callTypeArguments;
   out.allTypesAreEqual = true;
@@ -123,7 +123,7 @@ Transpiler::Applicability Transpiler::checkFunctionApplicability(const Ref<mast:
     auto [argumentType, terr] = mast::ExpressionTypeOf(Scope(), argument);
     if (terr) return {false, false, false, {}, {}, terr};
     if (argumentType && mast::As<mast::TypeUnsupported>(argumentType)) {
-      return {false, false, false, {}, {}, NewInternalError(ErrEncounteredTypeUnsupportedNode, reflect::Any(Ref<mast::Node>(argumentType)))};
+      return {false, false, false, {}, {}, NewInternalError(ErrEncounteredTypeUnsupportedNode, nodeData(argumentType))};
     }
     const bool inVariadicZone = variadic && i + 1 >= parameters;
     Ref<mast::Type> parameterType;
@@ -134,7 +134,7 @@ Transpiler::Applicability Transpiler::checkFunctionApplicability(const Ref<mast:
       withPointers = resolved.parameterTypesResolvedWithPointers[i];
     } else {
       auto last = mast::As<mast::TypeVariadicParameter>(resolved.parameterTypesResolved.back());
-      if (!last) return {false, false, false, {}, {}, NewInternalError(ErrMalformedData, reflect::Any(Ref<mast::Node>(f)))};
+      if (!last) return {false, false, false, {}, {}, NewInternalError(ErrMalformedData, nodeData(f))};
       auto [element, eerr] = last->VariadicElementType();
       if (eerr) return {false, false, false, {}, {}, eerr};
       parameterType = element;
@@ -185,8 +185,31 @@ Transpiler::Applicability Transpiler::checkFunctionApplicability(const Ref<mast:
   return out;
 }
 
+Handled<Ref<mast::Type>> Transpiler::inferTypeArgumentFromArguments(const mast::Function& f, const std::string& parameter,
+                                                                    const std::vector<Ref<mast::Expression>>& arguments) {
+  const auto parameters = f.Parameters.value_or(std::vector<Ref<mast::Variable>>{});
+  Ref<mast::Type> inferred;
+  for (std::size_t i = 0; i < parameters.size() && i < arguments.size(); ++i) {
+    auto declared = parameters[i] ? mast::As<mast::TypeReference>(parameters[i]->Type) : nullptr;
+    if (!declared || declared->Name != parameter || mast::As<mast::Nil>(arguments[i])) continue;
+    auto [type, err] = mast::ExpressionTypeOf(Scope(), arguments[i]);
+    if (err) return {nullptr, err};
+    if (!type) continue;
+    if (auto primitive = mast::As<mast::TypePrimitive>(type)) {
+      const std::string boxed = boxedClassOf(primitive);
+      // Without the wrapper class (no standard library) nothing is inferred.
+      if (boxed.empty() || Scope().GetType(boxed).second) return {};
+      type = convertPointerTypes(MakeNode<mast::TypeReference>(boxed));
+    }
+    if (inferred && inferred->Compare(type.raw()) != 0) return {};
+    inferred = type;
+  }
+  return {inferred, nullptr};
+}
+
 Transpiler::ParameterTypes Transpiler::resolveTypeGenericMethodParametersAndArguments(
-    const Ref<mast::Function>& f, const Ref<mast::Type>& receiver, const mast::List<Ref<mast::Type>>& typeArguments) {
+    const Ref<mast::Function>& f, const Ref<mast::Type>& receiver, const mast::List<Ref<mast::Type>>& typeArguments,
+    const std::vector<Ref<mast::Expression>>& arguments) {
   ParameterTypes out;
   // Every level entered here is left on every way out.
   std::vector<std::function<void()>> exits;
@@ -221,6 +244,11 @@ Transpiler::ParameterTypes Transpiler::resolveTypeGenericMethodParametersAndArgu
         slot = (*effective->TypeArguments)[i];
       } else if (i - fromReceiver < explicitCount) {
         slot = (*typeArguments)[i - fromReceiver];
+      }
+      if (!slot && i >= fromReceiver && explicitCount == 0 && (*f->TypeParameters)[i]) {
+        auto inferred = inferTypeArgumentFromArguments(*f, (*f->TypeParameters)[i]->Name, arguments);
+        if (inferred.Err) return fail(inferred.Err);
+        slot = inferred.Node;
       }
       if (slot) {
         auto [r, rerr] = mast::resolveNested(Scope(), slot, mast::kNestedAsReferences);
@@ -355,7 +383,7 @@ ResolvedFunction Transpiler::getConstructor(const std::string& classPath, const 
   Ref<mast::Type> base = type;
   if (auto instance = mast::As<mast::TypeGenericInstance>(base)) base = instance->Type;
   auto named = mast::As<mast::TypeNamed>(base);
-  if (!named) return {nullptr, std::nullopt, {}, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(type)))};
+  if (!named) return {nullptr, std::nullopt, {}, NewInternalError(ErrUnsupportedType, nodeData(type))};
   return getFunction(MakeNode<mast::TypeReference>(classPath),
                      classPath + "//" + mast::FunctionName(classPath), typeArguments, arguments);
 }

@@ -44,7 +44,7 @@ Error Transpiler::addDeclarationsToScope(const Ref<mast::Declaration>& declarati
     return nullptr;
   }
   auto ts = mast::As<mast::TypeStruct>(declaration);
-  if (!ts) return NewInternalError(ErrUnknownNodeType, reflect::Any(Ref<mast::Node>(declaration)));
+  if (!ts) return NewInternalError(ErrUnknownNodeType, nodeData(declaration));
   std::set<std::string> declaredNames;
   if (ts->Modifier.Has(mast::ModifierInterface)) {
     if (Error err = addTypeInterfaceDeclarationsToScope(ts, declaredNames)) return err;
@@ -76,7 +76,7 @@ Error Transpiler::addDeclarationsToScope(const Ref<mast::Declaration>& declarati
     auto [resolved, err] = mast::ResolveStruct(Scope(), type);
     if (err) return err;
     if (!resolved->Modifier.Has(mast::ModifierInterface)) {
-      return NewInternalError(ErrNotAnInterface, reflect::Any(Ref<mast::Node>(resolved)));
+      return NewInternalError(ErrNotAnInterface, nodeData(resolved));
     }
     if (Error e = addTypeInterfaceDeclarationsToScope(resolved, declaredNames)) return e;
     if (Error e = addTypeInterfaceInheritedDeclarationsToScope(resolved, declaredNames)) return e;
@@ -85,9 +85,9 @@ Error Transpiler::addDeclarationsToScope(const Ref<mast::Declaration>& declarati
     auto [resolved, err] = mast::resolve(Scope(), outer->second, mast::kAliasesPointersAndVariadic);
     if (err) return err;
     auto outerClass = mast::As<mast::TypeStruct>(resolved);
-    if (!outerClass) return NewInternalError(ErrNotATypeStruct, reflect::Any(Ref<mast::Node>(resolved)));
+    if (!outerClass) return NewInternalError(ErrNotATypeStruct, nodeData(resolved));
     if (outerClass->Modifier.Has(mast::ModifierInterface)) {
-      return NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(resolved)));
+      return NewInternalError(ErrUnexpectedInterface, nodeData(resolved));
     }
     return addTypeStructDeclarationsToScope(outerClass, true, declaredNames);
   }
@@ -97,7 +97,7 @@ Error Transpiler::addDeclarationsToScope(const Ref<mast::Declaration>& declarati
 Error Transpiler::addTypeStructDeclarationsToScope(const Ref<mast::TypeStruct>& ts, bool addPrivateDeclarations,
                                                    std::set<std::string>& declaredNames) {
   if (ts->Modifier.Has(mast::ModifierInterface)) {
-    return NewInternalError(ErrUnexpectedInterface, reflect::Any(Ref<mast::Node>(ts)));
+    return NewInternalError(ErrUnexpectedInterface, nodeData(ts));
   }
   for (const auto& member : ts->Declarations.value_or(std::vector<Ref<mast::Declaration>>{})) {
     if (!member || T().IsTaintedNode(member)) continue;
@@ -115,7 +115,7 @@ Error Transpiler::addTypeStructDeclarationsToScope(const Ref<mast::TypeStruct>& 
       if (!addPrivateDeclarations && v->Modifier.Has(mast::ModifierVisibilityPrivate)) continue;
       if (v->Modifier.Has(mast::ModifierStatic)) enter(Scope(), declaredNames, mast::FunctionName(v->Name), member);
     } else {
-      return NewInternalError(ErrUnknownTypeKind, reflect::Any(Ref<mast::Node>(member)));
+      return NewInternalError(ErrUnknownTypeKind, nodeData(member));
     }
   }
   return nullptr;
@@ -124,13 +124,13 @@ Error Transpiler::addTypeStructDeclarationsToScope(const Ref<mast::TypeStruct>& 
 Error Transpiler::addTypeInterfaceDeclarationsToScope(const Ref<mast::TypeStruct>& ts,
                                                       std::set<std::string>& declaredNames) {
   if (!ts->Modifier.Has(mast::ModifierInterface)) {
-    return NewInternalError(ErrNotAnInterface, reflect::Any(Ref<mast::Node>(ts)));
+    return NewInternalError(ErrNotAnInterface, nodeData(ts));
   }
   for (const auto& member : ts->Declarations.value_or(std::vector<Ref<mast::Declaration>>{})) {
     if (!member || T().IsTaintedNode(member)) continue;
     if (!mast::As<mast::Function>(member) && !mast::As<mast::TypeStruct>(member) && !mast::As<mast::TypeEnum>(member) &&
         !mast::As<mast::Variable>(member)) {
-      return NewInternalError(ErrUnknownTypeKind, reflect::Any(Ref<mast::Node>(member)));
+      return NewInternalError(ErrUnknownTypeKind, nodeData(member));
     }
     enter(Scope(), declaredNames, mast::FunctionName(member->DeclarationName()), member);
   }
@@ -144,9 +144,9 @@ Error Transpiler::addTypeInterfaceInheritedDeclarationsToScope(const Ref<mast::T
   std::function<Error(const Ref<mast::TypeStruct>&, int)> climb = [&](const Ref<mast::TypeStruct>& i,
                                                                       int depth) -> Error {
     if (!i->Modifier.Has(mast::ModifierInterface)) {
-      return NewInternalError(ErrNotAnInterface, reflect::Any(Ref<mast::Node>(i)));
+      return NewInternalError(ErrNotAnInterface, nodeData(i));
     }
-    if (depth > mast::kMaxResolveChain) return NewInternalError(ErrInheritsIsCyclic, reflect::Any(Ref<mast::Node>(ts)));
+    if (depth > mast::kMaxResolveChain) return NewInternalError(ErrInheritsIsCyclic, nodeData(ts));
     for (const auto& inherited : i->Inherits.value_or(std::vector<Ref<mast::Type>>{})) {
       Ref<mast::Type> type = supportedGenericBase(inherited);
       if (!type) continue;
@@ -154,7 +154,7 @@ Error Transpiler::addTypeInterfaceInheritedDeclarationsToScope(const Ref<mast::T
       if (err) return err;
       if (resolved->Name == "java/lang/Object") return addTypeStructDeclarationsToScope(resolved, false, declaredNames);
       if (!resolved->Modifier.Has(mast::ModifierInterface)) {
-        return NewInternalError(ErrNotAnInterface, reflect::Any(Ref<mast::Node>(resolved)));
+        return NewInternalError(ErrNotAnInterface, nodeData(resolved));
       }
       if (Error e = addTypeInterfaceDeclarationsToScope(resolved, declaredNames)) return e;
       if (Error e = climb(resolved, depth + 1)) return e;

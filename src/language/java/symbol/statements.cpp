@@ -111,7 +111,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatement(language::Context& ctx
       if (auto s = mast::As<mast::Statement>(replacement.Node)) {
         r.Node = s;
       } else {
-        r = {nullptr, NewInternalError(ErrNotAStatement, reflect::Any(replacement.Node))};
+        r = {nullptr, NewInternalError(ErrNotAStatement, nodeData(replacement.Node))};
       }
     }
   }

@@ -55,14 +55,14 @@ Handled<Ref<mast::Expression>> Transpiler::convertToString(const Ref<mast::Expre
     if (primitive->Kind == "string") return {value, nullptr};
     const auto& boxes = jast::JavaPrimitiveTypeToBoxedType();
     auto boxed = boxes.find(jast::ValueOfPrimitiveType(*primitive));
-    if (boxed == boxes.end()) return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(type)))};
+    if (boxed == boxes.end()) return {nullptr, NewInternalError(ErrUnsupportedType, nodeData(type))};
     return callStatic(boxed->second + "//toString");
   }
   if (mast::As<mast::TypeStruct>(type)) return callStatic(std::string(kString) + "//internalToString");
   if (mast::As<mast::TypeUnsupported>(type)) {
-    return {nullptr, NewInternalError(ErrEncounteredTypeUnsupportedNode, reflect::Any(Ref<mast::Node>(type)))};
+    return {nullptr, NewInternalError(ErrEncounteredTypeUnsupportedNode, nodeData(type))};
   }
-  return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(type)))};
+  return {nullptr, NewInternalError(ErrUnsupportedType, nodeData(type))};
 }
 
 bool Transpiler::isDirectlyConcatenable(const Ref<mast::Expression>& value) {
@@ -159,7 +159,7 @@ Handled<Ref<mast::Expression>> Transpiler::boxLeftPrimitiveString(const Ref<mast
     if (xObject.Node) return {x, nullptr};
     return convertPrimitiveExpressionToClassExpression(x);
   }
-  return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(std::vector<Ref<mast::Node>>{x, y}))};
+  return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(std::vector<reflect::Any>{nodeData(x), nodeData(y)}))};
 }
 
 Handled<Ref<mast::Expression>> Transpiler::equalStrings(const Ref<mast::Expression>& x, const Ref<mast::Expression>& y) {

@@ -82,7 +82,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementSwitch(language::Contex
       if (converted.Err) return {nullptr, converted.Err};
       if (converted.Node) {
         auto expression = mast::As<mast::Expression>(converted.Node);
-        if (!expression) return {nullptr, NewInternalError(ErrNotAnExpression, reflect::Any(converted.Node))};
+        if (!expression) return {nullptr, NewInternalError(ErrNotAnExpression, nodeData(converted.Node))};
         label = expression;
       }
     }

@@ -2,16 +2,20 @@
 // project of its own without dependencies and in stubbing mode: the package java/util
 // in every run, the whole module with KELVATRIX_JAVA_CORPUS set; signatures only and
 // with bodies. No run may crash or leak a scope level, and every problem belongs to
-// its file; the problems are counted by their error and logged.
+// its file; the problems are counted by their error and logged, with the files whose
+// bodies took longest.
 
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 
+#include "language/java/symbol/body_translator.h"
 #include "language/java/symbol/declaration_test_support.h"
 #include "model/analysis.h"
 #include "model/errors/catalogue.h"
@@ -45,6 +49,54 @@ std::string ErrorValue(Error err) {
   return "<none>";
 }
 
+// The default translator, timing each file's outermost blocks and expressions, so that
+// a slow run shows which files take the time.
+class TimingBodyTranslator final : public BodyTranslator {
+ public:
+  Handled<mast::Ref<mast::StatementBlock>> Block(Transpiler& t, language::Context& ctx,
+                                                 const jast::Ref<jast::BlockStmt>& block) override {
+    Timed timed(*this, ctx);
+    return inner_->Block(t, ctx, block);
+  }
+  Handled<mast::Ref<mast::Expression>> Expression(Transpiler& t, language::Context& ctx,
+                                                  const jast::Ref<jast::Expression>& expression) override {
+    Timed timed(*this, ctx);
+    return inner_->Expression(t, ctx, expression);
+  }
+
+  /// The `count` slowest files with their seconds, slowest first.
+  std::vector<std::pair<double, std::string>> Slowest(std::size_t count) const {
+    std::vector<std::pair<double, std::string>> out;
+    for (const auto& [file, seconds] : seconds_) out.emplace_back(seconds, file);
+    std::sort(out.begin(), out.end(), std::greater<>());
+    if (out.size() > count) out.resize(count);
+    return out;
+  }
+
+ private:
+  // Blocks and expressions nest: only the outermost call counts.
+  struct Timed {
+    Timed(TimingBodyTranslator& owner, const language::Context& ctx)
+        : owner(owner), outermost(owner.depth_++ == 0), start(std::chrono::steady_clock::now()) {
+      if (outermost) file = ctx.AnalyzeFile && ctx.AnalyzeFile->File ? ctx.AnalyzeFile->File->Path : "";
+    }
+    ~Timed() {
+      --owner.depth_;
+      if (outermost) {
+        owner.seconds_[file] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      }
+    }
+    TimingBodyTranslator& owner;
+    bool outermost;
+    std::chrono::steady_clock::time_point start;
+    std::string file;
+  };
+
+  std::shared_ptr<BodyTranslator> inner_ = NewBodyTranslator();
+  int depth_ = 0;
+  std::map<std::string, double> seconds_;
+};
+
 // `patterns` are the zip entries to translate, `exclude` those to leave out.
 void TranslateCorpus(const std::string& patterns, const std::string& exclude) {
   ASSERT_EQ(access(kSourceZip, R_OK), 0) << kSourceZip << " is missing: run scripts/setup";
@@ -59,10 +111,11 @@ void TranslateCorpus(const std::string& patterns, const std::string& exclude) {
     auto analyze = ContextFor(dir.Path() + "/java.base/", cache.Path());
     auto context = bodies ? TranspilationContextForSymbols(analyze) : TranspilationContextForSignatures(analyze);
     SymbolsWithDependenciesResult r;
+    auto timing = std::make_shared<TimingBodyTranslator>();
     auto start = std::chrono::steady_clock::now();
     // Long string concatenations nest deeply: translate on a stack as large as analysis has.
     task::LargeStackThread worker(
-        [&] { r = symbolsWithDependencies(context, {}, false, TranspilerModeStubbing, nullptr); });
+        [&] { r = symbolsWithDependencies(context, {}, false, TranspilerModeStubbing, timing); });
     worker.Join();
     auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
@@ -78,6 +131,10 @@ void TranslateCorpus(const std::string& patterns, const std::string& exclude) {
     std::cout << pattern << (bodies ? " with bodies" : " signatures only") << ": " << r.Files.size() << " files, "
               << r.Problems.size() << " problems in " << seconds << " s\n";
     for (const auto& [error, count] : counts) std::cout << "  " << count << "\t" << error << "\n";
+    if (bodies) {
+      std::cout << "  slowest files:\n";
+      for (const auto& [taken, file] : timing->Slowest(10)) std::cout << "  " << taken << " s\t" << file << "\n";
+    }
     // The whole module with bodies runs long: show each mode's figures as it ends.
     std::cout << std::flush;
   }
@@ -89,9 +146,11 @@ TEST(JavaTranslateCorpus, TranslatesJavaUtil) {
                   "java.base/java/util/*/*");
 }
 
+// KELVATRIX_JAVA_CORPUS_ONLY narrows the run to other zip entries ("java.base/java/lang/*").
 TEST(JavaTranslateCorpus, TranslatesJavaBase) {
   if (!std::getenv("KELVATRIX_JAVA_CORPUS")) GTEST_SKIP() << "set KELVATRIX_JAVA_CORPUS=1";
-  TranslateCorpus("'java.base/*'", "");
+  const char* only = std::getenv("KELVATRIX_JAVA_CORPUS_ONLY");
+  TranslateCorpus(only ? only : "'java.base/*'", "");
 }
 
 }  // namespace

@@ -28,6 +28,30 @@ reflect::Any typeData(const mast::Ref<mast::Type>& type) {
   return reflect::Any(mast::Ref<mast::Node>(type));
 }
 
+namespace {
+// Larger nodes print to pages (a block, a class with its members); a problem's data
+// only has to say which node it is.
+constexpr int kMaxDataNodes = 64;
+
+bool exceeds(const mast::Ref<mast::Node>& node, int limit) {
+  int count = 0;
+  (void)node->Walk(nullptr, false, [&](mast::Scope*, mast::Node&) -> mast::WalkAnswer {
+    return {++count <= limit, nullptr};
+  });
+  return count > limit;
+}
+}  // namespace
+
+reflect::Any nodeData(const mast::Ref<mast::Node>& node) {
+  if (!node) return reflect::Any(node);
+  if (node->IsFamily(mast::Family::TypeNamed)) return typeData(mast::As<mast::Type>(node));
+  if (!exceeds(node, kMaxDataNodes)) return reflect::Any(node);
+  std::string out(mast::NodeKindName(node->KindOf()));
+  if (node->IsFamily(mast::Family::Declaration)) out += " " + node->DeclarationName();
+  if (auto start = node->Range().Start; start.IsValid()) out += " at " + start.String();
+  return reflect::Any(out);
+}
+
 Handled<mast::Ref<mast::StatementBlock>> Transpiler::handleBlock(language::Context& ctx,
                                                                   const jast::Ref<jast::BlockStmt>& block) {
   if (!block) return {};

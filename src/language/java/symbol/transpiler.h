@@ -180,6 +180,9 @@ class Transpiler {
   /// The "+" nodes that join two primitive strings, made by `concatStrings`: their
   /// type is known without walking the chain of a long concatenation.
   language::NodeSet stringConcatenations_;
+  /// The creations written with a diamond: their type arguments are Object until a
+  /// target type (a declaration, an assignment, a return, an argument) infers them.
+  language::NodeSet diamondCreations_;
   /// A package's level as last filled, and the number of taints then.
   struct PackageLevel {
     mast::ScopeLevel level;
@@ -603,11 +606,19 @@ class Transpiler {
     std::vector<mast::Ref<mast::Type>> parameterTypesResolvedWithPointers;
     Error Err;
   };
-  /// The candidate's call type arguments (receiver instance's, explicit ones, then
-  /// java/lang/Object) and its parameter types with them bound.
+  /// The candidate's call type arguments (receiver instance's, explicit ones, those
+  /// inferred from `arguments`, then java/lang/Object) and its parameter types with
+  /// them bound.
   ParameterTypes resolveTypeGenericMethodParametersAndArguments(const mast::Ref<mast::Function>& f,
                                                                 const mast::Ref<mast::Type>& receiver,
-                                                                const mast::List<mast::Ref<mast::Type>>& typeArguments);
+                                                                const mast::List<mast::Ref<mast::Type>>& typeArguments,
+                                                                const std::vector<mast::Ref<mast::Expression>>& arguments = {});
+  /// The type argument of a method's own type parameter that the arguments imply, as
+  /// Java infers it where the parameter is the declared type of parameters (`<T> T
+  /// requireNonNull(T obj)`): the arguments' one type, a primitive boxed; none when
+  /// they disagree or nothing implies it.
+  Handled<mast::Ref<mast::Type>> inferTypeArgumentFromArguments(const mast::Function& f, const std::string& parameter,
+                                                                 const std::vector<mast::Ref<mast::Expression>>& arguments);
   /// `result` negative when a is the more specific, positive when b is; `success`
   /// false when they are incomparable.
   struct Specificity {
@@ -818,8 +829,11 @@ class Transpiler {
     Error Err;
   };
   ConditionalParts insertTypeCastsConditionalConversion(const mast::Ref<mast::ExpressionConditional>& conditional);
-  Error inferTypeArguments(const mast::Ref<mast::TypeGenericInstance>& target,
-                           const mast::Ref<mast::TypeGenericInstance>& value, const mast::Ref<mast::Call>& call);
+  /// A diamond creation (`new C<>()`) with the type arguments its target instance
+  /// implies (`List<String>` makes `ArrayList<String>`); none for another value or a
+  /// target that implies nothing.
+  Handled<mast::Ref<mast::Expression>> inferDiamondTypeArguments(const mast::Ref<mast::TypeGenericInstance>& target,
+                                                                 const mast::Ref<mast::Expression>& value);
   /// The value converted into a slot of the target type: widening (mode bit 1),
   /// narrowing of constants (mode bit 2), boxing, reference widening, enum boxing and
   /// diamond type arguments. The value itself, a new expression, or none.
@@ -876,10 +890,6 @@ inline mast::List<mast::Ref<mast::Expression>> argumentList(std::vector<mast::Re
 inline constexpr unsigned javaConversionAndPromotionWideningPrimitiveConversion = 1;
 inline constexpr unsigned javaConversionAndPromotionConstantNarrowingPrimitiveConversion = 2;
 
-/// The provisional type of an expression: a diamond creation's type with every type
-/// argument java/lang/Object.
-mast::TypeResult resolveExpressionTypeForDiamondOperator(mast::Scope& scope, const mast::Ref<mast::Expression>& e);
-
 /// The boxed class of a primitive type; empty when it has none.
 std::string boxedClassOf(const mast::Ref<mast::TypePrimitive>& primitive);
 
@@ -922,6 +932,10 @@ Error nodeError(const Error& named, const jast::Node* node);
 /// A model type as error data: a declared type (class, interface, enum) as a reference
 /// to its name, since printing it prints all its members, for every problem again.
 reflect::Any typeData(const mast::Ref<mast::Type>& type);
+/// A model node as error data: a type as `typeData` gives it, a node of more than a
+/// few dozen nodes by its kind, name and start ("StatementBlock at 12:5"), a smaller
+/// one as it is.
+reflect::Any nodeData(const mast::Ref<mast::Node>& node);
 
 /// The two names of a constructor pair before mangling.
 std::string constructorName(const mast::TypeStruct& ts);

@@ -155,7 +155,7 @@ Handled<Ref<mast::Type>> Transpiler::handleClassOrInterfaceResolveTypeInternal(
   if (auto named = mast::As<mast::TypeNamed>(t)) {
     return {convertPointerTypes(MakeNode<mast::TypeReference>(named->TypeName())), nullptr};
   }
-  return {nullptr, NewProblemWithErrorSeverity(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(t)))};
+  return {nullptr, NewProblemWithErrorSeverity(ErrNotATypeNamed, nodeData(t))};
 }
 
 Ref<mast::Type> Transpiler::convertPointerTypes(const Ref<mast::Type>& in) {

@@ -1,5 +1,6 @@
 #include "language/java/unittest/assertion_framework.h"
 
+#include "language/java/ast/naming.h"
 #include "language/java/unittest/node_builders.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
@@ -34,12 +35,15 @@ class assertionFrameworkJUnit : public AssertionFramework {
     return callOf(nullptr, "assertEquals", {expected, actual, MakeNode<DoubleLiteralExpr>(delta)});
   }
   Ref<MethodCallExpr> AssertNull(const Ref<Expression>& actual) override { return callOf(nullptr, "assertNull", {actual}); }
-  Ref<MethodCallExpr> AssertReflectionEquals(const Ref<Expression>& expected, const Ref<Expression>& actual) override {
+  Ref<MethodCallExpr> AssertReflectionEquals(const Ref<Expression>& expected, const Ref<Expression>& actual,
+                                             const std::string& reflectUpTo) override {
     if (!AllowReflectionForAssertions()) return AssertEquals(expected, actual);
     commons->importer->AddImport("org.apache.commons.lang3.builder.EqualsBuilder", false, false);
     auto equalsBuilder = MakeNode<NameExpr>(MakeNode<SimpleName>("EqualsBuilder"));
+    Ref<Expression> upTo = MakeNode<NullLiteralExpr>();
+    if (!reflectUpTo.empty()) upTo = MakeNode<ClassExpr>(classType(reflectUpTo));
     auto reflectionEquals = callOf(equalsBuilder, "reflectionEquals",
-                                   {expected, actual, MakeNode<BooleanLiteralExpr>(false), MakeNode<NullLiteralExpr>(),
+                                   {expected, actual, MakeNode<BooleanLiteralExpr>(false), upTo,
                                     MakeNode<BooleanLiteralExpr>(true)});
     return callOf(nullptr, "assertTrue", {reflectionEquals});
   }
@@ -67,6 +71,31 @@ std::pair<bool, Error> isResolvedAs(m::Scope& scope, const m::Ref<m::Type>& type
   auto [resolved, err] = m::resolve(scope, type, m::kPointersAndVariadic);
   if (err) return {false, err};
   return {test(resolved), nullptr};
+}
+
+bool isPlatformClass(const std::string& name) {
+  for (std::string_view prefix : {"java/", "javax/", "jdk/", "sun/", "com/sun/"}) {
+    if (name.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+// The class to stop reflection at, when the class inherits from the platform: the
+// platform's modules are closed to reflection (a subclass of RuntimeException cannot be
+// compared at all), so only the user's own classes of the chain are compared. Empty
+// when the chain ends at Object.
+std::string reflectionLimit(m::Scope& scope, const m::Ref<m::TypeStruct>& cls) {
+  m::Ref<m::TypeStruct> own = cls;
+  // A chain that loops (broken input) ends somewhere.
+  for (int depth = 0; depth < 256 && own; ++depth) {
+    if (!own->Inherits || own->Inherits->empty()) return "";
+    auto [super, err] = m::resolve(scope, own->Inherits->front(), kFollowAll);
+    auto superClass = err ? nullptr : m::As<m::TypeStruct>(super);
+    if (!superClass || superClass->Name == "java/lang/Object") return "";
+    if (isPlatformClass(superClass->Name)) return ConvertPackagePathToJavaPackagePath(own->Name);
+    own = superClass;
+  }
+  return "";
 }
 
 }  // namespace
@@ -124,7 +153,8 @@ AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const 
     if (cls->IsInterface() || !reflection) return {framework.AssertEquals(expected, actual), nullptr};
     auto [equals, equalsErr] = implementsEquals(scope, cls);
     if (equalsErr) return {nullptr, equalsErr};
-    return {equals ? framework.AssertEquals(expected, actual) : framework.AssertReflectionEquals(expected, actual), nullptr};
+    if (equals) return {framework.AssertEquals(expected, actual), nullptr};
+    return {framework.AssertReflectionEquals(expected, actual, reflectionLimit(scope, cls)), nullptr};
   }
   if (auto primitive = m::As<m::TypePrimitive>(resolved)) {
     if (primitive->Kind == "bool") {

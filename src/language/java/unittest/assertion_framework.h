@@ -29,9 +29,11 @@ class AssertionFramework {
                                                           const std::string& delta) = 0;
   virtual ast::Ref<ast::MethodCallExpr> AssertNull(const ast::Ref<ast::Expression>& actual) = 0;
   /// assertTrue(EqualsBuilder.reflectionEquals(...)) where reflection is allowed, else
-  /// assertEquals.
+  /// assertEquals. A non-empty `reflectUpTo` (a dotted class name) stops the reflection
+  /// at that class instead of climbing to Object.
   virtual ast::Ref<ast::MethodCallExpr> AssertReflectionEquals(const ast::Ref<ast::Expression>& expected,
-                                                               const ast::Ref<ast::Expression>& actual) = 0;
+                                                               const ast::Ref<ast::Expression>& actual,
+                                                               const std::string& reflectUpTo = "") = 0;
 };
 
 struct NewAssertionFrameworkResult {

@@ -41,6 +41,16 @@ struct Types {
     scope.AddDeclaration(Class("a/Odd", {Method("a/Odd", "equals", {Param("o", PointerTo(Ref("a/Odd")))},
                                                 {Result(m::TypeBoolean)})}));
     scope.AddDeclaration(Class("a/Shape", {}, m::ModifierVisibilityPublic | m::ModifierInterface));
+    // Chains through the user's own classes and into the platform's.
+    auto extending = [&](const std::string& name, const std::string& super) {
+      auto c = Class(name, {});
+      c->Inherits.emplace(std::vector<m::Ref<m::Type>>{PointerTo(Ref(super))});
+      scope.AddDeclaration(c);
+    };
+    extending("a/Child", "a/Plain");
+    extending("java/lang/RuntimeException", "java/lang/Object");
+    extending("a/Failure", "java/lang/RuntimeException");
+    extending("a/DeepFailure", "a/Failure");
   }
 };
 
@@ -78,6 +88,12 @@ TEST(Assertions, ChosenByTypeAndExpectedValue) {
       {"an interface", PointerTo(Ref("a/Shape")), exp, true, "assertEquals(expected, actual)"},
       {"a generic instance", m::testing::Instance(Ref("a/Plain"), {m::TypeInteger32}), exp, true, reflective},
       {"an unknown class", PointerTo(Ref("a/Unknown")), exp, true, "assertEquals(expected, actual)"},
+      {"a subclass of the user's class", PointerTo(Ref("a/Child")), exp, true, reflective},
+      // The platform's fields are closed to reflection on current JDKs.
+      {"a subclass of a platform class", PointerTo(Ref("a/Failure")), exp, true,
+       "assertTrue(EqualsBuilder.reflectionEquals(expected, actual, false, a.Failure.class, true))"},
+      {"deeper below a platform class", PointerTo(Ref("a/DeepFailure")), exp, true,
+       "assertTrue(EqualsBuilder.reflectionEquals(expected, actual, false, a.Failure.class, true))"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,8 +108,9 @@ TEST(Assertions, ChosenByTypeAndExpectedValue) {
     EXPECT_EQ(importer.Imports[0], "static org.junit.jupiter.api.Assertions.*");
     // Repetitions are dropped when the file is put together.
     std::set<std::string> imports(importer.Imports.begin(), importer.Imports.end());
-    EXPECT_EQ(imports.contains("org.apache.commons.lang3.builder.EqualsBuilder"), c.want == reflective);
-    EXPECT_EQ(imports.size(), c.want == reflective ? 2u : 1u);
+    bool reflects = c.want.find("EqualsBuilder") != std::string::npos;
+    EXPECT_EQ(imports.contains("org.apache.commons.lang3.builder.EqualsBuilder"), reflects);
+    EXPECT_EQ(imports.size(), reflects ? 2u : 1u);
   }
 }
 

@@ -4,6 +4,10 @@ package java.lang;
 public final class Byte extends Number implements Comparable<Byte> {
     private final byte value;
 
+    public static final byte MIN_VALUE = -128;
+
+    public static final byte MAX_VALUE = 127;
+
     public Byte(byte value) {
         this.value = value;
     }

@@ -4,6 +4,10 @@ package java.lang;
 public final class Integer extends Number implements Comparable<Integer> {
     private final int value;
 
+    public static final int MIN_VALUE = 0x80000000;
+
+    public static final int MAX_VALUE = 0x7fffffff;
+
     public Integer(int value) {
         this.value = value;
     }
@@ -17,6 +21,18 @@ public final class Integer extends Number implements Comparable<Integer> {
     }
 
     static native string toPrimitiveString(int i);
+
+    public static Integer valueOf(String s) {
+        return new Integer(parseInt(s));
+    }
+
+    public static int signum(int i) {
+        return (i >> 31) | (-i >>> 31);
+    }
+
+    public static int sum(int a, int b) {
+        return a + b;
+    }
 
     public static int parseInt(String s) {
         if (s == null) {

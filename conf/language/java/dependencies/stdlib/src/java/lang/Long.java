@@ -4,6 +4,10 @@ package java.lang;
 public final class Long extends Number implements Comparable<Long> {
     private final long value;
 
+    public static final long MIN_VALUE = 0x8000000000000000L;
+
+    public static final long MAX_VALUE = 0x7fffffffffffffffL;
+
     public Long(long value) {
         this.value = value;
     }
@@ -17,6 +21,14 @@ public final class Long extends Number implements Comparable<Long> {
     }
 
     static native string toPrimitiveString(long l);
+
+    public static int signum(long i) {
+        return (int) ((i >> 63) | (-i >>> 63));
+    }
+
+    public static long sum(long a, long b) {
+        return a + b;
+    }
 
     public long longValue() {
         return value;

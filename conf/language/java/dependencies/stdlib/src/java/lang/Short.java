@@ -4,6 +4,10 @@ package java.lang;
 public final class Short extends Number implements Comparable<Short> {
     private final short value;
 
+    public static final short MIN_VALUE = -32768;
+
+    public static final short MAX_VALUE = 32767;
+
     public Short(short value) {
         this.value = value;
     }

@@ -100,6 +100,127 @@ public final class String {
         return new String(value + str.value);
     }
 
+    public String trim() {
+        int begin = 0;
+        int end = value.length;
+        while (begin < end) {
+            if (nativeCharAt(begin) > ' ') {
+                break;
+            }
+            begin++;
+        }
+        while (end > begin) {
+            if (nativeCharAt(end - 1) > ' ') {
+                break;
+            }
+            end--;
+        }
+        return new String(nativeSubstring(begin, end));
+    }
+
+    public String strip() {
+        int begin = 0;
+        int end = value.length;
+        while (begin < end) {
+            if (!Character.isWhitespace(nativeCharAt(begin))) {
+                break;
+            }
+            begin++;
+        }
+        while (end > begin) {
+            if (!Character.isWhitespace(nativeCharAt(end - 1))) {
+                break;
+            }
+            end--;
+        }
+        return new String(nativeSubstring(begin, end));
+    }
+
+    public boolean isBlank() {
+        for (int i = 0; i < value.length; i++) {
+            if (!Character.isWhitespace(nativeCharAt(i))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    public String toUpperCase() {
+        string out = "";
+        for (int i = 0; i < value.length; i++) {
+            char c = nativeCharAt(i);
+            if (c == 0xDF) {
+                out = out + "SS";
+            } else {
+                // Their capitals lie beyond the characters a model string holds.
+                if (c == 0xB5 || c == 0xFF) {
+                    Kelvatrix.unsupported();
+                }
+                out = out + Character.toPrimitiveString(Character.toUpperCase(c));
+            }
+        }
+        return new String(out);
+    }
+
+    public String toLowerCase() {
+        string out = "";
+        for (int i = 0; i < value.length; i++) {
+            out = out + Character.toPrimitiveString(Character.toLowerCase(nativeCharAt(i)));
+        }
+        return new String(out);
+    }
+
+    public boolean equalsIgnoreCase(String anotherString) {
+        if (anotherString == null || anotherString.length() != value.length) {
+            return false;
+        }
+        for (int i = 0; i < value.length; i++) {
+            char a = nativeCharAt(i);
+            char b = anotherString.charAt(i);
+            if (a != b) {
+                char ua = Character.toUpperCase(a);
+                char ub = Character.toUpperCase(b);
+                if (ua != ub && Character.toLowerCase(ua) != Character.toLowerCase(ub)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    public int compareTo(String anotherString) {
+        int length = anotherString.length();
+        int shorter = Math.min(value.length, length);
+        for (int i = 0; i < shorter; i++) {
+            char a = nativeCharAt(i);
+            char b = anotherString.charAt(i);
+            if (a != b) {
+                return a - b;
+            }
+        }
+        return value.length - length;
+    }
+
+    public int lastIndexOf(int ch) {
+        for (int i = value.length - 1; i >= 0; i--) {
+            if (nativeCharAt(i) == ch) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    public String repeat(int count) {
+        if (count < 0) {
+            throw new IllegalArgumentException("count is negative: " + count);
+        }
+        string out = "";
+        for (int i = 0; i < count; i++) {
+            out = out + value;
+        }
+        return new String(out);
+    }
+
     public boolean equals(Object anObject) {
         if (anObject instanceof String) {
             String other = (String) anObject;

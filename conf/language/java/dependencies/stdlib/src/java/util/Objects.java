@@ -12,6 +12,24 @@ public final class Objects {
         return a.equals(b);
     }
 
+    public static int hashCode(Object o) {
+        if (o == null) {
+            return 0;
+        }
+        return o.hashCode();
+    }
+
+    public static String toString(Object o) {
+        return String.valueOf(o);
+    }
+
+    public static String toString(Object o, String nullDefault) {
+        if (o == null) {
+            return nullDefault;
+        }
+        return o.toString();
+    }
+
     public static boolean isNull(Object obj) {
         return obj == null;
     }

@@ -50,9 +50,9 @@ public class HashMap<K, V> implements Map<K, V> {
     public V put(K key, V value) {
         int i = indexOfKey(key);
         if (i >= 0) {
-            V oldValue = (V) values[i];
+            Object oldValue = values[i];
             values[i] = value;
-            return oldValue;
+            return (V) oldValue;
         }
         if (size == keys.length) {
             grow();
@@ -68,7 +68,7 @@ public class HashMap<K, V> implements Map<K, V> {
         if (i < 0) {
             return null;
         }
-        V oldValue = (V) values[i];
+        Object oldValue = values[i];
         for (int j = i; j < size - 1; j++) {
             keys[j] = keys[j + 1];
             values[j] = values[j + 1];
@@ -76,7 +76,7 @@ public class HashMap<K, V> implements Map<K, V> {
         size = size - 1;
         keys[size] = null;
         values[size] = null;
-        return oldValue;
+        return (V) oldValue;
     }
 
     public void clear() {

@@ -1,6 +1,9 @@
 package java.util;
 
-/** A list in an array that grows on demand. */
+/**
+ * A list in an array that grows on demand. Elements are held as Object, in locals
+ * too, and cast to E only where a method returns one.
+ */
 public class ArrayList<E> implements List<E> {
     private Object[] elementData;
     private int size;
@@ -48,9 +51,9 @@ public class ArrayList<E> implements List<E> {
 
     public E set(int index, E element) {
         checkIndex(index);
-        E oldValue = (E) elementData[index];
+        Object oldValue = elementData[index];
         elementData[index] = element;
-        return oldValue;
+        return (E) oldValue;
     }
 
     public boolean add(E e) {
@@ -78,13 +81,13 @@ public class ArrayList<E> implements List<E> {
 
     public E remove(int index) {
         checkIndex(index);
-        E oldValue = (E) elementData[index];
+        Object oldValue = elementData[index];
         for (int i = index; i < size - 1; i++) {
             elementData[i] = elementData[i + 1];
         }
         size = size - 1;
         elementData[size] = null;
-        return oldValue;
+        return (E) oldValue;
     }
 
     public void clear() {

@@ -17,8 +17,8 @@ class ArrayListIterator<E> implements Iterator<E> {
         if (cursor >= list.size()) {
             throw new NoSuchElementException();
         }
-        E element = list.get(cursor);
+        Object element = list.get(cursor);
         cursor = cursor + 1;
-        return element;
+        return (E) element;
     }
 }

@@ -1,0 +1,97 @@
+package java.lang;
+
+/** A growable string kept as the engine's primitive string. */
+public final class StringBuilder {
+    private string value;
+
+    public StringBuilder() {
+        this.value = "";
+    }
+
+    public StringBuilder(int capacity) {
+        if (capacity < 0) {
+            throw new NegativeArraySizeException();
+        }
+        this.value = "";
+    }
+
+    public StringBuilder(String str) {
+        if (str == null) {
+            throw new NullPointerException();
+        }
+        this.value = String.internalToString(str);
+    }
+
+    public StringBuilder append(String str) {
+        value = value + String.internalToString(str);
+        return this;
+    }
+
+    public StringBuilder append(Object obj) {
+        value = value + String.internalToString(obj);
+        return this;
+    }
+
+    public StringBuilder append(StringBuilder sb) {
+        if (sb == null) {
+            value = value + "null";
+        } else {
+            value = value + sb.value;
+        }
+        return this;
+    }
+
+    public StringBuilder append(int i) {
+        value = value + Integer.toPrimitiveString(i);
+        return this;
+    }
+
+    public StringBuilder append(long l) {
+        value = value + Long.toPrimitiveString(l);
+        return this;
+    }
+
+    public StringBuilder append(char c) {
+        value = value + Character.toPrimitiveString(c);
+        return this;
+    }
+
+    public StringBuilder append(boolean b) {
+        if (b) {
+            value = value + "true";
+        } else {
+            value = value + "false";
+        }
+        return this;
+    }
+
+    public int length() {
+        return value.length;
+    }
+
+    public boolean isEmpty() {
+        return value.length == 0;
+    }
+
+    public char charAt(int index) {
+        return toString().charAt(index);
+    }
+
+    public int indexOf(String str) {
+        return toString().indexOf(str);
+    }
+
+    public StringBuilder reverse() {
+        String current = toString();
+        string reversed = "";
+        for (int i = current.length() - 1; i >= 0; i--) {
+            reversed = reversed + Character.toPrimitiveString(current.charAt(i));
+        }
+        value = reversed;
+        return this;
+    }
+
+    public String toString() {
+        return new String(value);
+    }
+}
