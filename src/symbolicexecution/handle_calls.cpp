@@ -216,8 +216,13 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     receiverValue = values.front();
     first = 1;
     auto dispatched = resolveFunctionForDynamicType(e, path, fn, receiverValue);
-    // A path that allows no type for the receiver is infeasible: no test comes of it.
-    if (ContainsError(dispatched.err, ErrCannotDetermineType)) return Exit();
+    // No type for the receiver on an infeasible path: no test comes of it. On a
+    // feasible one the query's failure is the problem.
+    if (ContainsError(dispatched.err, ErrCannotDetermineType)) {
+      auto sat = e.isPathSAT(&path);
+      if (sat.err) return handlerError(sat.err);
+      if (!sat.sat) return Exit();
+    }
     if (dispatched.err) return handlerError(dispatched.err);
     if (dispatched.dynamicType && fn->Receiver) {
       auto [isInterface, ierr] = ast::IsInterface(path.scope, fn->Receiver->Type);
