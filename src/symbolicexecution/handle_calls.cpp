@@ -1,7 +1,8 @@
 // Calls: the callee's body runs on the path in a new call level. The receiver and the
 // arguments are evaluated first; a method found statically runs the override that the
-// solver picks for the receiver's dynamic type; a call on a mocked parameter records
-// fresh variables instead of running code; an inherited receiver is written back.
+// solver picks for the receiver's dynamic type, an interface method the implementation
+// of the receiver's class; a call on a mocked parameter records fresh variables
+// instead of running code; an inherited receiver is written back.
 
 #include "log/log.h"
 #include "model/ast/expression_type.h"
@@ -215,8 +216,13 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     receiverValue = values.front();
     first = 1;
     auto dispatched = resolveFunctionForDynamicType(e, path, fn, receiverValue);
-    // A path that allows no type for the receiver is infeasible: no test comes of it.
-    if (ContainsError(dispatched.err, ErrCannotDetermineType)) return Exit();
+    // No type for the receiver on an infeasible path: no test comes of it. On a
+    // feasible one the query's failure is the problem.
+    if (ContainsError(dispatched.err, ErrCannotDetermineType)) {
+      auto sat = e.isPathSAT(&path);
+      if (sat.err) return handlerError(sat.err);
+      if (!sat.sat) return Exit();
+    }
     if (dispatched.err) return handlerError(dispatched.err);
     if (dispatched.dynamicType && fn->Receiver) {
       auto [isInterface, ierr] = ast::IsInterface(path.scope, fn->Receiver->Type);

@@ -23,8 +23,10 @@ struct DispatchResult {
   Error err;
 };
 
-/// The method to run for the receiver's value: the static one for interfaces,
-/// constructors and implicit functions, else the override of the type the solver picks.
+/// The method to run for the receiver's value: the static one for constructors and
+/// implicit functions, else the override of the type the solver picks; for an
+/// interface method the implementation of the receiver's class (the interface's own
+/// method for a mocked receiver or one of no implementing class).
 DispatchResult resolveFunctionForDynamicType(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Function>& function,
                                              const ast::Ref<ast::Expression>& receiverValue);
 

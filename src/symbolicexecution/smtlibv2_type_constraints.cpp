@@ -177,7 +177,15 @@ SMTLibv2ConstraintResult smtLibv2TypeConstrainingExpression(Path& path, const Te
       return failed(NewInternalError(ErrUnsupportedType, reflect::Any(s)));
   }
 
-  Term c = smtLibv2IsType(s, e);
+  // An interface value (also of a generic interface's instance) holds an object of
+  // any class that implements it: its object is of no datatype of the interface's own.
+  bool isInterface = false;
+  if (s && (ast::IsA<ast::TypeStruct>(*s) || ast::IsA<ast::TypeGenericInstance>(*s))) {
+    ast::GenericInstanceAndStruct split = ast::ResolveGenericInstanceAndStruct(path.scope, s);
+    if (split.err) return failed(split.err);
+    isInterface = split.structure && split.structure->IsInterface();
+  }
+  Term c = isInterface ? smt::True : smtLibv2IsType(s, e);
   if (!extra.empty()) c = smt::And(c, conjunction(std::move(extra)));
   return constraint(throughPointer ? nilOr(v, c) : c);
 }

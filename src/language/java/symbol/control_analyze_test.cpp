@@ -2,7 +2,7 @@
 // method of the class of the object the receiver holds (a named class, a super class,
 // a default method, a lambda class, an anonymous class), a receiver of no known class
 // keeps a clear problem; enum constants compare by value; a multi-catch takes either
-// type.
+// type; an element of a nested array is an array.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -134,6 +134,14 @@ public class Calls {
     return 0;
   }
 
+  public static int nestedArray() {
+    int[][] xs = {{4, 1}, {2}};
+    int[] row = xs[1];
+    int s = 0;
+    for (int[] r : xs) for (int x : r) s = s * 5 + x;
+    return s * 10 + row[0];
+  }
+
   public static int multiCatch(int x) {
     try {
       if (x > 0) throw new IllegalStateException();
@@ -212,6 +220,7 @@ TEST(JavaControlAnalyze, EveryPathGivesJavasResult) {
       {"anonymous", {"10"}},
       {"sameConstant", {"0", "1"}},
       {"multiCatch", {"1", "2"}},
+      {"nestedArray", {"1072"}},
   };
   for (const auto& [method, results] : expected) {
     SCOPED_TRACE(method);
