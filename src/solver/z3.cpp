@@ -33,7 +33,8 @@ std::string_view trimSpace(std::string_view s) {
 struct CommandLineChoice {
   std::mutex mu;
   bool settled = false;
-  std::vector<std::string> commandLine;
+  // Whether the solver takes "unicode=" rather than "encoding=".
+  bool unicodeParameter = false;
 };
 
 CommandLineChoice& choice() {
@@ -41,10 +42,10 @@ CommandLineChoice& choice() {
   return *c;
 }
 
-// Asks the solver for its version under the full command line. A solver that
-// rejects the encoding parameter gets the setting of its own version instead.
-// Returns false when the probe could not run at all (it is then tried again).
-bool probe(std::vector<std::string>& commandLine) {
+// Asks the solver for its version under the full command line, noting whether it
+// rejects the encoding parameter. Returns false when the probe could not run at all
+// (it is then tried again).
+bool probe(bool& unicodeParameter) {
   executil::Command cmd;
   cmd.Cmd = Z3FullCommandLine();
   cmd.Input = executil::NewStringReader("(get-info :version)\n");
@@ -53,15 +54,10 @@ bool probe(std::vector<std::string>& commandLine) {
   cmd.Timeout = probeTimeout;
   executil::RunResult run = executil::Run(cmd);
   if (!run.Result) return false;
-  commandLine = Z3FullCommandLine();
   const std::string& errText = run.Result->StdErr;
   const std::string& outText = run.Result->StdOut;
-  if (errText.find("unknown parameter 'encoding'") != std::string::npos ||
-      outText.find("unknown parameter 'encoding'") != std::string::npos) {
-    for (auto& arg : commandLine) {
-      if (arg == "encoding=ascii") arg = "unicode=false";
-    }
-  }
+  unicodeParameter = errText.find("unknown parameter 'encoding'") != std::string::npos ||
+                     outText.find("unknown parameter 'encoding'") != std::string::npos;
   return true;
 }
 
@@ -83,12 +79,12 @@ struct RunOutcome {
   Error err;
 };
 
-RunOutcome run(const task::Context& ctx, const std::string& formula, unsigned timeoutInSeconds) {
+RunOutcome run(const task::Context& ctx, const std::string& formula, unsigned timeoutInSeconds, Alphabet alphabet) {
   const bool hide = log::HideSensitiveInformation.load();
   if (!hide) log::Debugf("Solve SMTLibv2 formula:\n%s", formula);
 
   executil::Command cmd;
-  cmd.Cmd = Z3CommandLine();
+  cmd.Cmd = Z3CommandLine(alphabet);
   cmd.Input = executil::NewStringReader(formula);
   cmd.Context = ctx;
   cmd.Timeout = std::chrono::seconds(timeoutInSeconds);
@@ -123,17 +119,26 @@ const RE2& reModelIsNotAvailable() {
 
 }  // namespace
 
-const std::vector<std::string>& Z3FullCommandLine() {
-  static const std::vector<std::string> line{"z3", "-smt2", "-in", "encoding=ascii", "smt.relevancy=2",
-                                             "sat.acce=true", "smt.arith.solver=6"};
-  return line;
+const std::vector<std::string>& Z3FullCommandLine(Alphabet alphabet) {
+  static const std::vector<std::string> bytes{"z3", "-smt2", "-in", "encoding=ascii", "smt.relevancy=2",
+                                              "sat.acce=true", "smt.arith.solver=6"};
+  // UTF-16 code units: the basic multilingual plane.
+  static const std::vector<std::string> unicode{"z3", "-smt2", "-in", "encoding=bmp", "smt.relevancy=2",
+                                                "sat.acce=true", "smt.arith.solver=6"};
+  return alphabet == Alphabet::Unicode ? unicode : bytes;
 }
 
-std::vector<std::string> Z3CommandLine() {
+std::vector<std::string> Z3CommandLine(Alphabet alphabet) {
   CommandLineChoice& c = choice();
   std::lock_guard lock(c.mu);
-  if (!c.settled) c.settled = probe(c.commandLine);
-  return c.settled ? c.commandLine : Z3FullCommandLine();
+  if (!c.settled) c.settled = probe(c.unicodeParameter);
+  std::vector<std::string> line = Z3FullCommandLine(alphabet);
+  if (!c.settled || !c.unicodeParameter) return line;
+  for (auto& arg : line) {
+    if (arg == "encoding=ascii") arg = "unicode=false";
+    if (arg == "encoding=bmp") arg = "unicode=true";
+  }
+  return line;
 }
 
 void Z3::SetTimeout(unsigned timeoutInSeconds) {
@@ -141,14 +146,14 @@ void Z3::SetTimeout(unsigned timeoutInSeconds) {
 }
 
 SolveResult Z3::SolveSMTLibv2(const task::Context& ctx, const std::string& formula) {
-  RunOutcome r = run(ctx, formula, TimeoutInSeconds.load());
+  RunOutcome r = run(ctx, formula, TimeoutInSeconds.load(), Characters.load());
   if (r.err) return {"", std::nullopt, r.err};
   return {r.result->StdOut, r.result->ResourceUsage, nullptr};
 }
 
 ParsedSolveResult Z3::SolveSMTLibv2AndParseResult(const task::Context& ctx, const std::string& formula) {
   ParsedSolveResult out;
-  RunOutcome r = run(ctx, formula, TimeoutInSeconds.load());
+  RunOutcome r = run(ctx, formula, TimeoutInSeconds.load(), Characters.load());
   if (r.err) {
     out.Err = r.err;
     return out;

@@ -10,6 +10,7 @@
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
+#include "symbolicexecution/smtlibv2_expr_encoders.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_scope_visit.h"
 #include "symbolicexecution/smtlibv2_symbol.h"
@@ -21,6 +22,8 @@ namespace smt = model::smtlib;
 using smt::List;
 
 namespace {
+
+constexpr const char* kStashUnicodeCharacters = "unicodeCharacters";
 
 const Term kSlice = smt::Atom("slice");
 const Term kI = smt::Atom("i");
@@ -61,7 +64,16 @@ Term validitySymbol(const std::string& prefix, const ast::Ref<ast::Type>& type) 
 
 }  // namespace
 
-Term smtLibv2StringSizeConstraints(const Term& s) { return smt::Less(smt::StringLength(s), SMTStringLengthLimit); }
+void markUnicodeCharacters(Path& path) {
+  if (!needsUnicodeCharacters(path)) path.SetStash(kStashUnicodeCharacters, reflect::Any(true));
+}
+
+bool needsUnicodeCharacters(const Path& path) { return path.Stash(kStashUnicodeCharacters) != nullptr; }
+
+Term smtLibv2StringConstraints(Path& path, const ast::TypePrimitive& type, const Term& s) {
+  if (!detail::IsByteString(type)) markUnicodeCharacters(path);
+  return smt::Less(smt::StringLength(s), SMTStringLengthLimit);
+}
 
 uint64_t smtLibv2ArrayLengthLimit(const ast::TypePrimitive& indexType) {
   const unsigned bits = indexType.Size == 0 ? 256 : indexType.Size;
@@ -200,7 +212,7 @@ Error smtLibv2SizeConstraintsForDeclaration(Path& path, std::string& out, const 
       if (lengthType && !lengthType->Unsigned) {
         out += smt::Assert(smt::GreaterOrEqual(smt::StringLength(v), smt::Atom("0")));
       }
-      out += smt::Assert(smtLibv2StringSizeConstraints(v));
+      out += smt::Assert(smtLibv2StringConstraints(path, *primitive, v));
       return nullptr;
     }
     case K::TypeStruct:
@@ -222,7 +234,7 @@ Error smtLibv2SizeConstraintsForDeclaration(Path& path, std::string& out, const 
           return NewInternalError(ErrUnexpectedAdditionalConstraint,
                                   reflect::Any(access->String() + ": " + encoded.constraints.Text()));
         }
-        out += smt::Assert(smtLibv2StringSizeConstraints(encoded.term));
+        out += smt::Assert(smtLibv2StringConstraints(path, *primitive, encoded.term));
       }
       return nullptr;
     }
