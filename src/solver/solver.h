@@ -34,10 +34,6 @@ struct ParsedSolveResult {
   Error Err;
 };
 
-/// The characters of the solver's strings: codes 0 to 255 for byte strings (Go), or
-/// at least 0 to 65535 for strings of UTF-16 code units (Java).
-enum class Alphabet { Bytes, Unicode };
-
 /// An SMT solver that answers complete SMT-LIB v2 scripts. Calls may run
 /// concurrently; none leaves state behind but the time-out.
 class Solver {
@@ -46,8 +42,6 @@ class Solver {
 
   /// Sets the deadline of later calls; 0 selects the default.
   virtual void SetTimeout(unsigned timeoutInSeconds) = 0;
-  /// Sets the characters of later calls' strings; a solver with one alphabet keeps it.
-  virtual void SetAlphabet(Alphabet) {}
   /// Runs the solver on the script and returns its output unread.
   virtual SolveResult SolveSMTLibv2(const task::Context& ctx, const std::string& formula) = 0;
   /// Runs the solver on the script and reads its answer.
@@ -62,7 +56,6 @@ class ForwardingSolver : public Solver {
   explicit ForwardingSolver(std::shared_ptr<Solver> inner) : inner_(std::move(inner)) {}
 
   void SetTimeout(unsigned timeoutInSeconds) override { inner_->SetTimeout(timeoutInSeconds); }
-  void SetAlphabet(Alphabet alphabet) override { inner_->SetAlphabet(alphabet); }
   SolveResult SolveSMTLibv2(const task::Context& ctx, const std::string& formula) override {
     return inner_->SolveSMTLibv2(ctx, formula);
   }

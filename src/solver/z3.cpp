@@ -33,8 +33,7 @@ std::string_view trimSpace(std::string_view s) {
 struct CommandLineChoice {
   std::mutex mu;
   bool settled = false;
-  // Whether the solver takes "unicode=" rather than "encoding=".
-  bool unicodeParameter = false;
+  std::vector<std::string> commandLine;
 };
 
 CommandLineChoice& choice() {
@@ -42,10 +41,10 @@ CommandLineChoice& choice() {
   return *c;
 }
 
-// Asks the solver for its version under the full command line, noting whether it
-// rejects the encoding parameter. Returns false when the probe could not run at all
-// (it is then tried again).
-bool probe(bool& unicodeParameter) {
+// Asks the solver for its version under the full command line. A solver that
+// rejects the encoding parameter gets the setting of its own version instead.
+// Returns false when the probe could not run at all (it is then tried again).
+bool probe(std::vector<std::string>& commandLine) {
   executil::Command cmd;
   cmd.Cmd = Z3FullCommandLine();
   cmd.Input = executil::NewStringReader("(get-info :version)\n");
@@ -54,10 +53,15 @@ bool probe(bool& unicodeParameter) {
   cmd.Timeout = probeTimeout;
   executil::RunResult run = executil::Run(cmd);
   if (!run.Result) return false;
+  commandLine = Z3FullCommandLine();
   const std::string& errText = run.Result->StdErr;
   const std::string& outText = run.Result->StdOut;
-  unicodeParameter = errText.find("unknown parameter 'encoding'") != std::string::npos ||
-                     outText.find("unknown parameter 'encoding'") != std::string::npos;
+  if (errText.find("unknown parameter 'encoding'") != std::string::npos ||
+      outText.find("unknown parameter 'encoding'") != std::string::npos) {
+    for (auto& arg : commandLine) {
+      if (arg == "encoding=ascii") arg = "unicode=false";
+    }
+  }
   return true;
 }
 
@@ -79,12 +83,12 @@ struct RunOutcome {
   Error err;
 };
 
-RunOutcome run(const task::Context& ctx, const std::string& formula, unsigned timeoutInSeconds, Alphabet alphabet) {
+RunOutcome run(const task::Context& ctx, const std::string& formula, unsigned timeoutInSeconds) {
   const bool hide = log::HideSensitiveInformation.load();
   if (!hide) log::Debugf("Solve SMTLibv2 formula:\n%s", formula);
 
   executil::Command cmd;
-  cmd.Cmd = Z3CommandLine(alphabet);
+  cmd.Cmd = Z3CommandLine();
   cmd.Input = executil::NewStringReader(formula);
   cmd.Context = ctx;
   cmd.Timeout = std::chrono::seconds(timeoutInSeconds);
@@ -119,26 +123,17 @@ const RE2& reModelIsNotAvailable() {
 
 }  // namespace
 
-const std::vector<std::string>& Z3FullCommandLine(Alphabet alphabet) {
-  static const std::vector<std::string> bytes{"z3", "-smt2", "-in", "encoding=ascii", "smt.relevancy=2",
-                                              "sat.acce=true", "smt.arith.solver=6"};
-  // UTF-16 code units: the basic multilingual plane.
-  static const std::vector<std::string> unicode{"z3", "-smt2", "-in", "encoding=bmp", "smt.relevancy=2",
-                                                "sat.acce=true", "smt.arith.solver=6"};
-  return alphabet == Alphabet::Unicode ? unicode : bytes;
+const std::vector<std::string>& Z3FullCommandLine() {
+  static const std::vector<std::string> line{"z3", "-smt2", "-in", "encoding=ascii", "smt.relevancy=2",
+                                             "sat.acce=true", "smt.arith.solver=6"};
+  return line;
 }
 
-std::vector<std::string> Z3CommandLine(Alphabet alphabet) {
+std::vector<std::string> Z3CommandLine() {
   CommandLineChoice& c = choice();
   std::lock_guard lock(c.mu);
-  if (!c.settled) c.settled = probe(c.unicodeParameter);
-  std::vector<std::string> line = Z3FullCommandLine(alphabet);
-  if (!c.settled || !c.unicodeParameter) return line;
-  for (auto& arg : line) {
-    if (arg == "encoding=ascii") arg = "unicode=false";
-    if (arg == "encoding=bmp") arg = "unicode=true";
-  }
-  return line;
+  if (!c.settled) c.settled = probe(c.commandLine);
+  return c.settled ? c.commandLine : Z3FullCommandLine();
 }
 
 void Z3::SetTimeout(unsigned timeoutInSeconds) {
@@ -146,14 +141,14 @@ void Z3::SetTimeout(unsigned timeoutInSeconds) {
 }
 
 SolveResult Z3::SolveSMTLibv2(const task::Context& ctx, const std::string& formula) {
-  RunOutcome r = run(ctx, formula, TimeoutInSeconds.load(), Characters.load());
+  RunOutcome r = run(ctx, formula, TimeoutInSeconds.load());
   if (r.err) return {"", std::nullopt, r.err};
   return {r.result->StdOut, r.result->ResourceUsage, nullptr};
 }
 
 ParsedSolveResult Z3::SolveSMTLibv2AndParseResult(const task::Context& ctx, const std::string& formula) {
   ParsedSolveResult out;
-  RunOutcome r = run(ctx, formula, TimeoutInSeconds.load(), Characters.load());
+  RunOutcome r = run(ctx, formula, TimeoutInSeconds.load());
   if (r.err) {
     out.Err = r.err;
     return out;

@@ -10,7 +10,6 @@
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
 #include "symbolicexecution/smtlibv2_expr_encoders.h"
-#include "symbolicexecution/smtlibv2_limits.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -173,17 +172,9 @@ SMTLibv2ExpressionResult smtLibv2ExpressionConvert(Path& path, ast::ExpressionCo
   } else if (p->Kind == "char" && detail::IsByteString(*text)) {
     term = utf8Text(*p, x.term);
   } else if (p->Kind == "char") {
-    // The character's whole code: a UCS-2 string holds 16-bit characters (the solver
-    // runs with Unicode characters for it), so "" + '\u4e2d' is that character.
-    markUnicodeCharacters(path);
-    const int width = p->Size == 0 ? 16 : p->Size;
-    term = smt::StringFromCode(smt::ConvertBitVectorToInt(width, x.term));
-    // A lone surrogate has no text in a value read back, so such a path is left out.
-    if (width == 16) {
-      x.constraints.Add(smt::Assert(smt::Not(smt::And(
-          smt::BitVectorUnsignedGreaterOrEqual(x.term, smt::BitVectorLiteralHex("d800")),
-          smt::BitVectorUnsignedLessOrEqual(x.term, smt::BitVectorLiteralHex("dfff"))))));
-    }
+    // The character's whole code: a UCS-2 string holds 16-bit characters (z3 takes
+    // codes up to 65535), so "" + '\u4e2d' is that character, not its low byte.
+    term = smt::StringFromCode(smt::ConvertBitVectorToInt(p->Size == 0 ? 16 : p->Size, x.term));
   } else if (p->Kind == "bool") {
     term = smt::If(x.term, smt::StringLiteral("true"), smt::StringLiteral("false"));
   } else {

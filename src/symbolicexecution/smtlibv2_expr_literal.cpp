@@ -62,7 +62,7 @@ SMTLibv2ExpressionResult smtLibv2Literal(const ast::Ref<ast::Literal>& literal) 
   }
   if (kind == "string") {
     auto text = detail::IsByteString(*type) ? parser::SMTLibv2StringFromGo(bytesAsCodePoints(literal->Value))
-                                            : parser::SMTLibv2StringFromUCS2(literal->Value);
+                                            : parser::SMTLibv2StringFromGo(literal->Value);
     if (text.err) return Failed(NewInternalError(text.err, literal));
     return {smt::Atom(std::move(text.text)), {}, nullptr};
   }

@@ -14,7 +14,6 @@
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/smt_atoms.h"
 #include "symbolicexecution/smtlibv2_expr_encoders.h"
-#include "symbolicexecution/smtlibv2_limits.h"
 #include "symbolicexecution/smtlibv2_symbol.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -105,13 +104,8 @@ SMTLibv2ExpressionResult symbol(const std::string& name) {
 SMTLibv2ExpressionResult dispatch(Path& path, ast::Node& node) {
   using K = ast::NodeKind;
   switch (node.KindOf()) {
-    case K::Literal: {
-      auto literal = ast::As<ast::Literal>(node);
-      if (literal->Type && literal->Type->Kind == "string" && !detail::IsByteString(*literal->Type)) {
-        markUnicodeCharacters(path);
-      }
-      return smtLibv2Literal(literal);
-    }
+    case K::Literal:
+      return smtLibv2Literal(ast::As<ast::Literal>(node));
     case K::LiteralComposite:
       return smtLibv2LiteralComposite(path, ast::As<ast::LiteralComposite>(node));
     case K::Nil:

@@ -13,7 +13,6 @@
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/path_test_support.h"
 #include "symbolicexecution/smtlibv2_expect_test_support.h"
-#include "symbolicexecution/smtlibv2_limits.h"
 #include "symbolicexecution/smtlibv2_type_id.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -128,10 +127,7 @@ TEST_F(SMTLibv2Encoding, TermsOfScalarExpressions) {
       {"float of no number", Lit(ast::TypeFloat64, "x"), "error: "},
       {"Go string bytes", Lit(ast::TypeString64WithUTF8, "é\"\\u"), "\"\\u00c3\\u00a9\"\"\\u005cu\""},
       {"UCS-2 string code points", Lit(ast::TypeString32WithUCS2, "é"), "\"\\u00e9\""},
-      {"UCS-2 string beyond 255", Lit(ast::TypeString32WithUCS2, "a€"), "\"a\\u{20ac}\""},
-      {"UCS-2 string beyond 65535", Lit(ast::TypeString32WithUCS2, "\xf0\x9f\x98\x80"),
-       "error: unsupported unicode character"},
-      {"Go string of a character beyond 255", Lit(ast::TypeString64WithUTF8, "€"), "\"\\u00e2\\u0082\\u00ac\""},
+      {"UCS-2 string beyond 255", Lit(ast::TypeString32WithUCS2, "€"), "error: unsupported unicode character"},
       {"empty integer text", Lit(ast::TypeInteger32, ""), "error: value is not well formatted"},
       {"literal without type", Lit(nullptr, "1"), "error: unknown type kind"},
       {"unknown node", MakeNode<ast::ExpressionConditional>(), "error: unknown node type"},
@@ -240,6 +236,8 @@ TEST_F(SMTLibv2Encoding, TermsOfScalarExpressions) {
       {"unsigned int to text", Convert(u8, ast::TypeString64WithUTF8), "(int.to.str (bv2nat u))"},
       {"signed int to text", Convert(x8, ast::TypeString64WithUTF8),
        "(ite (= ((_ extract 7 7) x) #b1) (str.++ \"-\" (int.to.str (bv2nat (bvneg x)))) (int.to.str (bv2nat x)))"},
+      {"char to UCS-2 text", Convert(Var("c", u16), ast::TypeString32WithUCS2),
+       "(str.from_code ((_ bv2int 16) c))"},
       {"bool to text", Convert(b, ast::TypeString64WithUTF8), "(ite b \"true\" \"false\")"},
       {"float to text", Convert(f64, ast::TypeString64WithUTF8), "error: unsupported type conversion"},
       {"string to text", Convert(s, ast::TypeString64WithUTF8), "error: unsupported type conversion"},
@@ -249,22 +247,6 @@ TEST_F(SMTLibv2Encoding, TermsOfScalarExpressions) {
     std::string got = Encode(c.node);
     testing::ExpectTextOrError(got, c.want, c.name);
   }
-}
-
-TEST_F(SMTLibv2Encoding, UCS2StringsAskForUnicodeCharactersAndGoStringsDoNot) {
-  Encode(Lit(ast::TypeString64WithUTF8, "\xff"));
-  Encode(Convert(Var("u", ast::TypeIntegerUnsigned8), ast::TypeString64WithUTF8));
-  EXPECT_FALSE(needsUnicodeCharacters(*path));
-  Encode(Lit(ast::TypeString32WithUCS2, "a"));
-  EXPECT_TRUE(needsUnicodeCharacters(*path));
-
-  // A char becomes its whole code; a surrogate, which no text can hold alone, is left out.
-  PathRef other = Path::NewPath(testing::EngineScope());
-  auto r = smtLibv2Expression(*other, Convert(Var("c", Prim("char", 16, true)), ast::TypeString32WithUCS2));
-  ASSERT_EQ(r.err, nullptr) << r.err->Text();
-  EXPECT_EQ(Text(r), "(str.from_code ((_ bv2int 16) c))");
-  EXPECT_EQ(r.constraints.Text(), "(assert (not (and (bvuge c #xd800) (bvule c #xdfff))))\n");
-  EXPECT_TRUE(needsUnicodeCharacters(*other));
 }
 
 TEST_F(SMTLibv2Encoding, TheLengthOfAStringComparedWithZeroBecomesAComparisonWithTheEmptyString) {

@@ -10,7 +10,6 @@
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
-#include "symbolicexecution/smtlibv2_expr_encoders.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_scope_visit.h"
 #include "symbolicexecution/smtlibv2_symbol.h"
@@ -22,8 +21,6 @@ namespace smt = model::smtlib;
 using smt::List;
 
 namespace {
-
-constexpr const char* kStashUnicodeCharacters = "unicodeCharacters";
 
 const Term kSlice = smt::Atom("slice");
 const Term kI = smt::Atom("i");
@@ -64,16 +61,7 @@ Term validitySymbol(const std::string& prefix, const ast::Ref<ast::Type>& type) 
 
 }  // namespace
 
-void markUnicodeCharacters(Path& path) {
-  if (!needsUnicodeCharacters(path)) path.SetStash(kStashUnicodeCharacters, reflect::Any(true));
-}
-
-bool needsUnicodeCharacters(const Path& path) { return path.Stash(kStashUnicodeCharacters) != nullptr; }
-
-Term smtLibv2StringConstraints(Path& path, const ast::TypePrimitive& type, const Term& s) {
-  if (!detail::IsByteString(type)) markUnicodeCharacters(path);
-  return smt::Less(smt::StringLength(s), SMTStringLengthLimit);
-}
+Term smtLibv2StringSizeConstraints(const Term& s) { return smt::Less(smt::StringLength(s), SMTStringLengthLimit); }
 
 uint64_t smtLibv2ArrayLengthLimit(const ast::TypePrimitive& indexType) {
   const unsigned bits = indexType.Size == 0 ? 256 : indexType.Size;
@@ -212,7 +200,7 @@ Error smtLibv2SizeConstraintsForDeclaration(Path& path, std::string& out, const 
       if (lengthType && !lengthType->Unsigned) {
         out += smt::Assert(smt::GreaterOrEqual(smt::StringLength(v), smt::Atom("0")));
       }
-      out += smt::Assert(smtLibv2StringConstraints(path, *primitive, v));
+      out += smt::Assert(smtLibv2StringSizeConstraints(v));
       return nullptr;
     }
     case K::TypeStruct:
@@ -234,7 +222,7 @@ Error smtLibv2SizeConstraintsForDeclaration(Path& path, std::string& out, const 
           return NewInternalError(ErrUnexpectedAdditionalConstraint,
                                   reflect::Any(access->String() + ": " + encoded.constraints.Text()));
         }
-        out += smt::Assert(smtLibv2StringConstraints(path, *primitive, encoded.term));
+        out += smt::Assert(smtLibv2StringSizeConstraints(encoded.term));
       }
       return nullptr;
     }

@@ -21,17 +21,8 @@ class Path;
 /// The most elements a dynamic array may have.
 inline constexpr uint64_t arraySizeMaximum = 511;
 
-/// (< (str.len s) 256). A string of UTF-16 code units marks the path's scripts as
-/// needing Unicode characters. (Bounding its characters to code units by a regular
-/// expression makes the solver many times slower; a value beyond is refused when read.)
-model::smtlib::Term smtLibv2StringConstraints(Path& path, const model::ast::TypePrimitive& type,
-                                             const model::smtlib::Term& s);
-
-/// Notes that the path's scripts hold strings of UTF-16 code units (Java's), for which
-/// the solver runs with Unicode characters; byte strings (Go's) keep 8-bit ones.
-void markUnicodeCharacters(Path& path);
-/// Whether the path's scripts need Unicode characters.
-bool needsUnicodeCharacters(const Path& path);
+/// (< (str.len s) 256).
+model::smtlib::Term smtLibv2StringSizeConstraints(const model::smtlib::Term& s);
 
 /// The largest length of a dynamic array with this index type: 511, or the index
 /// type's largest value when that is smaller.

@@ -13,7 +13,6 @@
 #include "symbolicexecution/execution.h"
 #include "symbolicexecution/problem_for_path_result.h"
 #include "symbolicexecution/solve_dump.h"
-#include "symbolicexecution/smtlibv2_limits.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -27,7 +26,6 @@ constexpr int kSolverAttempts = 3;
 SolveSMTLibv2Result kelvatrixExecution::solveSMTLibv2(Path& path, const std::string& formula) {
   SolveSMTLibv2Result out;
   std::optional<executil::ResourceUsage> usage;
-  Solver->SetAlphabet(needsUnicodeCharacters(path) ? solver::Alphabet::Unicode : solver::Alphabet::Bytes);
   for (int attempt = 1; attempt <= kSolverAttempts; ++attempt) {
     solver::ParsedSolveResult r = Solver->SolveSMTLibv2AndParseResult(Context, formula);
     usage = r.Usage;

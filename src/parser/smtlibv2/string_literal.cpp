@@ -1,7 +1,5 @@
 #include "parser/smtlibv2/string_literal.h"
 
-#include <cstdio>
-
 #include "parser/smtlibv2/errors.h"
 #include "strconv/utf8.h"
 
@@ -40,9 +38,9 @@ long readEscape(std::string_view body, std::size_t i, std::size_t& end) {
   return code;
 }
 
-// The literal of a text whose characters are at most `largest`; those above 255
-// are written "\u{...}", which only a solver with Unicode characters reads.
-StringResult stringLiteral(std::string_view in, char32_t largest) {
+}  // namespace
+
+StringResult SMTLibv2StringFromGo(std::string_view in) {
   std::string out = "\"";
   std::size_t i = 0;
   static const char digits[] = "0123456789abcdef";
@@ -50,14 +48,9 @@ StringResult stringLiteral(std::string_view in, char32_t largest) {
     auto decoded = strconv::DecodeRune(in.substr(i));
     char32_t c = decoded.rune;
     i += decoded.width;
-    // U+FFFD of a byte that is no UTF-8 is no character of the text.
-    if (c > largest || (c == strconv::kRuneError && decoded.width == 1)) return {"", ErrUnsupportedUnicode};
+    if (c > 255) return {"", ErrUnsupportedUnicode};
     if (c == '"') {
       out += "\"\"";
-    } else if (c > 255) {
-      char escape[16];
-      std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(c));
-      out += escape;
     } else if (c < 32 || c > 126 || (c == '\\' && i < in.size() && in[i] == 'u')) {
       out += "\\u00";
       out += digits[c >> 4];
@@ -70,9 +63,7 @@ StringResult stringLiteral(std::string_view in, char32_t largest) {
   return {std::move(out), nullptr};
 }
 
-// The text of a model's literal; for UTF-16 code units, a character that is none
-// fails.
-StringResult stringText(std::string_view in, bool codeUnits) {
+StringResult SMTLibv2StringToGo(std::string_view in) {
   if (in.size() < 2 || in.front() != '"' || in.back() != '"') return {"", ErrSMTLibv2IllFormedString};
   std::string_view body = in.substr(1, in.size() - 2);
   std::string out;
@@ -89,9 +80,6 @@ StringResult stringText(std::string_view in, bool codeUnits) {
     if (c == '\\') {
       std::size_t end = 0;
       long code = readEscape(body, i, end);
-      if (codeUnits && (code > 0xFFFF || (code >= 0 && !strconv::ValidRune(static_cast<char32_t>(code))))) {
-        return {"", ErrUnsupportedUnicode};
-      }
       if (code >= 0) {
         strconv::AppendRune(out, static_cast<char32_t>(code));
         i = end;
@@ -103,15 +91,5 @@ StringResult stringText(std::string_view in, bool codeUnits) {
   }
   return {std::move(out), nullptr};
 }
-
-}  // namespace
-
-StringResult SMTLibv2StringFromGo(std::string_view in) { return stringLiteral(in, 255); }
-
-StringResult SMTLibv2StringFromUCS2(std::string_view in) { return stringLiteral(in, 0xFFFF); }
-
-StringResult SMTLibv2StringToGo(std::string_view in) { return stringText(in, false); }
-
-StringResult SMTLibv2StringToUCS2(std::string_view in) { return stringText(in, true); }
 
 }  // namespace kelvatrix::parser

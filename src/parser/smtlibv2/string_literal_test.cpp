@@ -60,32 +60,5 @@ TEST(SMTLibv2StringToGo, Literals) {
   }
 }
 
-// Java's strings: UTF-16 code units for a solver with Unicode characters, which reads
-// "\u{...}" (z3 4.8.12 with unicode=true prints and reads them so).
-TEST(SMTLibv2StringUCS2, CodeUnitsBothWays) {
-  struct Case {
-    std::string text;
-    std::string literal;
-  };
-  const Case cases[] = {
-      {"\xe4\xb8\xad", "\"\\u{4e2d}\""},  // 中
-      {"a\xc4\x80\"", "\"a\\u{100}\"\"\""},
-      {"\xef\xbf\xbf\xc3\xa9", "\"\\u{ffff}\\u00e9\""},
-  };
-  for (const auto& c : cases) {
-    StringResult written = SMTLibv2StringFromUCS2(c.text);
-    EXPECT_EQ(written.err, nullptr);
-    EXPECT_EQ(written.text, c.literal) << c.text;
-  }
-  EXPECT_EQ(SMTLibv2StringToUCS2("\"\\u{4e2d}\\u{e9}\"").text, "\xe4\xb8\xad\xc3\xa9");
-  EXPECT_EQ(SMTLibv2StringFromUCS2("\xf0\x9f\x98\x80").err, ErrUnsupportedUnicode);  // two code units in Java
-  EXPECT_EQ(SMTLibv2StringFromUCS2("\xff").err, ErrUnsupportedUnicode);
-  // Beyond one code unit, or a lone surrogate: no text holds it as Java would.
-  for (const char* bad : {"\"\\u{10000}\"", "\"\\u{2ffff}\"", "\"\\u{d800}\"", "\"a\\u{dfff}\""}) {
-    EXPECT_EQ(SMTLibv2StringToUCS2(bad).err, ErrUnsupportedUnicode) << bad;
-  }
-  EXPECT_EQ(SMTLibv2StringToGo("\"\\u{d800}\"").err, nullptr);
-}
-
 }  // namespace
 }  // namespace kelvatrix::parser
