@@ -64,7 +64,8 @@ func TestNestedSourcesAreWrittenInLinearTime(t *testing.T) {
 		{"", "a", "+a"},   // starts of left-nested operations
 		{"*", "int", ""},  // ends of pointer types
 	} {
-		cost := func(n int) time.Duration {
+		// The time of `reps` encodings of `n` levels, the best of five.
+		cost := func(n, reps int) time.Duration {
 			src := "package p\nvar x = " + strings.Repeat(shape.open, n) + shape.leaf + strings.Repeat(shape.close, n) + "\n"
 			if shape.open == "[]" || shape.open == "*" {
 				src = "package p\nvar x " + strings.Repeat(shape.open, n) + shape.leaf + "\n"
@@ -80,18 +81,22 @@ func TestNestedSourcesAreWrittenInLinearTime(t *testing.T) {
 			best := time.Duration(1 << 62)
 			for k := 0; k < 5; k++ {
 				start := time.Now()
-				w := &jsonWriter{}
-				encodeFile(w, fset, nil, f, nil, nil, nil)
+				for r := 0; r < reps; r++ {
+					w := &jsonWriter{}
+					encodeFile(w, fset, nil, f, nil, nil, nil)
+				}
 				if d := time.Since(start); d < best {
 					best = d
 				}
 			}
 			return best
 		}
-		// Eight times the levels: linear is about 8 times the time, quadratic 64; the
-		// margin between them absorbs a loaded machine.
-		small, large := cost(2000), cost(16000)
-		if large > 24*small+20*time.Millisecond {
+		// Eight runs of 2,000 levels against one of 16,000: about the same time when
+		// linear, 8 times as long when quadratic. Both measurements are long enough
+		// to share a loaded machine's time slices alike, which a single short run
+		// does not.
+		small, large := cost(2000, 8), cost(16000, 1)
+		if large > 4*small+10*time.Millisecond {
 			t.Errorf("%q: 2,000 levels take %v, 16,000 take %v", shape.open+shape.leaf+shape.close, small, large)
 		}
 	}
