@@ -224,11 +224,7 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
       if (!sat.sat) return Exit();
     }
     if (dispatched.err) return handlerError(dispatched.err);
-    if (dispatched.dynamicType && fn->Receiver) {
-      auto [isInterface, ierr] = ast::IsInterface(path.scope, fn->Receiver->Type);
-      if (ierr) return handlerError(ierr);
-      if (isInterface) implementationOf = dispatched.dynamicType;
-    }
+    if (dispatched.throughInterface) implementationOf = dispatched.dynamicType;
     fn = dispatched.function;
     if (dispatched.dynamicType) {
       e.addConstraint(path, ast::MakeNode<ast::ExpressionIsType>(receiverValue, dispatched.dynamicType));
@@ -410,7 +406,7 @@ DispatchResult DispatchInterfaceCall(kelvatrixExecution& e, Path& path, const as
   auto [implementation, merr] = ImplementationOf(path, resolved, *function);
   if (merr) return {nullptr, nullptr, merr};
   if (!implementation) return {function, nullptr, nullptr};
-  return {implementation, answer.type, nullptr};
+  return {implementation, answer.type, nullptr, true};
 }
 
 }  // namespace

@@ -21,6 +21,8 @@ struct DispatchResult {
   /// The dynamic type chosen; none when the static function stands.
   ast::Ref<ast::Type> dynamicType;
   Error err;
+  /// Whether `function` implements an interface method for `dynamicType`.
+  bool throughInterface = false;
 };
 
 /// The method to run for the receiver's value: the static one for constructors and
