@@ -136,7 +136,7 @@ public class Paint {
   EXPECT_EQ(TestsOf(project, "p/Paint.java", "p/Paint//code"), 3u);
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Paint.java", "p/Paint//kind")),
               ElementsAre("&{BLUE} -> 3", "&{GREEN} -> 2", "&{RED} -> 1",
-                          "nil -> problem: (critical) nil dereference"));
+                          "nil -> problem: (critical) nil dereference at p/Paint.java:15:13"));
 }
 
 // An enum's own methods compare `this` (its companion object) with constants and
