@@ -72,4 +72,11 @@ public class Wide {
         }
         return 0;
     }
+
+    public static String capitals(String s) {
+        if (s.equals("\u00b5\u00ff")) {
+            return s.toUpperCase();
+        }
+        return "";
+    }
 }
