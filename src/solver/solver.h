@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "executil/execution_result.h"
 #include "model/errors/error.h"
@@ -33,6 +34,11 @@ struct ParsedSolveResult {
   std::optional<executil::ResourceUsage> Usage;
   Error Err;
 };
+
+/// The first line of a script whose strings need Unicode characters (Java's UTF-16
+/// code units, the basic multilingual plane); other scripts have characters 0 to 255.
+/// A solver that names the setting otherwise puts its own in this line's place.
+inline constexpr std::string_view UnicodeCharactersOption = "(set-option :encoding bmp)\n";
 
 /// An SMT solver that answers complete SMT-LIB v2 scripts. Calls may run
 /// concurrently; none leaves state behind but the time-out.

@@ -34,6 +34,8 @@ struct CommandLineChoice {
   std::mutex mu;
   bool settled = false;
   std::vector<std::string> commandLine;
+  // The solver names its alphabet "unicode=" (z3 4.8.12), not "encoding=".
+  bool unicodeParameter = false;
 };
 
 CommandLineChoice& choice() {
@@ -44,7 +46,7 @@ CommandLineChoice& choice() {
 // Asks the solver for its version under the full command line. A solver that
 // rejects the encoding parameter gets the setting of its own version instead.
 // Returns false when the probe could not run at all (it is then tried again).
-bool probe(std::vector<std::string>& commandLine) {
+bool probe(std::vector<std::string>& commandLine, bool& unicodeParameter) {
   executil::Command cmd;
   cmd.Cmd = Z3FullCommandLine();
   cmd.Input = executil::NewStringReader("(get-info :version)\n");
@@ -56,8 +58,9 @@ bool probe(std::vector<std::string>& commandLine) {
   commandLine = Z3FullCommandLine();
   const std::string& errText = run.Result->StdErr;
   const std::string& outText = run.Result->StdOut;
-  if (errText.find("unknown parameter 'encoding'") != std::string::npos ||
-      outText.find("unknown parameter 'encoding'") != std::string::npos) {
+  unicodeParameter = errText.find("unknown parameter 'encoding'") != std::string::npos ||
+                     outText.find("unknown parameter 'encoding'") != std::string::npos;
+  if (unicodeParameter) {
     for (auto& arg : commandLine) {
       if (arg == "encoding=ascii") arg = "unicode=false";
     }
@@ -83,13 +86,32 @@ struct RunOutcome {
   Error err;
 };
 
+struct SettledChoice {
+  std::vector<std::string> commandLine;
+  bool unicodeParameter = false;
+};
+
+SettledChoice settledChoice() {
+  CommandLineChoice& c = choice();
+  std::lock_guard lock(c.mu);
+  if (!c.settled) c.settled = probe(c.commandLine, c.unicodeParameter);
+  if (!c.settled) return {Z3FullCommandLine(), false};
+  return {c.commandLine, c.unicodeParameter};
+}
+
 RunOutcome run(const task::Context& ctx, const std::string& formula, unsigned timeoutInSeconds) {
   const bool hide = log::HideSensitiveInformation.load();
   if (!hide) log::Debugf("Solve SMTLibv2 formula:\n%s", formula);
 
+  SettledChoice settled = settledChoice();
   executil::Command cmd;
-  cmd.Cmd = Z3CommandLine();
-  cmd.Input = executil::NewStringReader(formula);
+  cmd.Cmd = std::move(settled.commandLine);
+  if (settled.unicodeParameter && formula.starts_with(UnicodeCharactersOption)) {
+    cmd.Input = executil::NewStringReader(std::string(Z3UnicodeParameterOption) +
+                                          formula.substr(UnicodeCharactersOption.size()));
+  } else {
+    cmd.Input = executil::NewStringReader(formula);
+  }
   cmd.Context = ctx;
   cmd.Timeout = std::chrono::seconds(timeoutInSeconds);
   cmd.Capture = true;
@@ -129,12 +151,7 @@ const std::vector<std::string>& Z3FullCommandLine() {
   return line;
 }
 
-std::vector<std::string> Z3CommandLine() {
-  CommandLineChoice& c = choice();
-  std::lock_guard lock(c.mu);
-  if (!c.settled) c.settled = probe(c.commandLine);
-  return c.settled ? c.commandLine : Z3FullCommandLine();
-}
+std::vector<std::string> Z3CommandLine() { return settledChoice().commandLine; }
 
 void Z3::SetTimeout(unsigned timeoutInSeconds) {
   TimeoutInSeconds = timeoutInSeconds == 0 ? Z3DefaultTimeoutInSeconds : timeoutInSeconds;

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "solver/solver.h"
@@ -30,6 +31,11 @@ class Z3 final : public Solver {
 /// rejects; for such a solver the equivalent "unicode=false" (characters 0 to 255)
 /// takes its place. A probe run decides once per process.
 std::vector<std::string> Z3CommandLine();
+
+/// What a solver without the "encoding" parameter (z3 4.8.12) is given in place of a
+/// script's `UnicodeCharactersOption`: its characters reach 0x2FFFF, beyond Java's
+/// code units, so values read back must be checked.
+inline constexpr std::string_view Z3UnicodeParameterOption = "(set-option :unicode true)\n";
 
 /// The command line the solver is given when it accepts every parameter.
 const std::vector<std::string>& Z3FullCommandLine();

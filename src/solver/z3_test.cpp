@@ -146,6 +146,52 @@ TEST_F(Z3Test, EveryCharacterRoundTrips) {
   }
 }
 
+// Java's strings: a script that asks for Unicode characters holds code units above
+// 255 and reads them back; a character beyond U+FFFF, which no code unit holds, is
+// refused, a lone surrogate kept, and two surrogates in a row make their character.
+TEST_F(Z3Test, UnicodeCharactersOfJavaStringsReadBack) {
+  struct Case {
+    std::string text;  // the value's text, or "" for a refused one
+    std::string term;
+  };
+  const Case cases[] = {
+      {"\xe4\xb8\xad\xef\xbf\xbf", parser::SMTLibv2StringFromUCS2("\xe4\xb8\xad\xef\xbf\xbf").text},
+      {"a\xed\xa0\x80", "(str.++ \"a\" (str.from_code 55296))"},
+      {"\xed\xbf\xbf\xed\xa0\x80", "(str.++ (str.from_code 57343) (str.from_code 55296))"},
+      {"\xf0\x9f\x98\x80", parser::SMTLibv2StringFromUCS2("\xf0\x9f\x98\x80").text},
+      {"\xc3\xa9\\", "(str.++ (str.from_code 233) \"\\\")"},
+      {"", "(str.from_code 65536)"},
+      {"", "(str.++ \"x\" (str.from_code 196607))"},
+  };
+  std::string script(UnicodeCharactersOption);
+  std::string names;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string name = "s_" + std::to_string(i);
+    names += name + " ";
+    script += "(declare-const " + name + " String)\n(assert (= " + name + " " + cases[i].term + "))\n";
+  }
+  script += "(check-sat)\n(get-value (" + names + "))\n";
+  ParsedSolveResult r = z3.SolveSMTLibv2AndParseResult({}, script);
+  ASSERT_EQ(r.Err, nullptr) << text(r.Err);
+  ASSERT_TRUE(r.Sat);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string& printed = r.Values.at("s_" + std::to_string(i)).Text();
+    parser::StringResult back = parser::SMTLibv2StringToUCS2(printed);
+    if (cases[i].text.empty()) {
+      EXPECT_EQ(back.err, parser::ErrUnsupportedUnicode) << printed;
+      EXPECT_TRUE(parser::SMTLibv2LiteralHoldsCodeAbove(printed, 0xFFFF)) << printed;
+    } else {
+      EXPECT_EQ(back.err, nullptr) << printed;
+      EXPECT_EQ(back.text, cases[i].text) << printed;
+      EXPECT_FALSE(parser::SMTLibv2LiteralHoldsCodeAbove(printed, 0xFFFF)) << printed;
+    }
+  }
+  // Without the line the solver keeps 8-bit characters.
+  ParsedSolveResult bytes =
+      z3.SolveSMTLibv2AndParseResult({}, script.substr(UnicodeCharactersOption.size()));
+  EXPECT_NE(bytes.Err, nullptr);
+}
+
 // A string the solver chooses itself, holding a backslash, reads back to a value
 // that satisfies the constraints.
 TEST_F(Z3Test, SolverChosenBackslashString) {

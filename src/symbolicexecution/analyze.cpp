@@ -11,6 +11,7 @@
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
+#include "parser/smtlibv2/errors.h"
 #include "solver/errors.h"
 #include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/handle_declarations.h"
@@ -182,6 +183,8 @@ AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstruct
 
 bool IsFatalError(const Error& err) {
   if (ContainsError(err, solver::ErrTimeout)) return false;
+  // A character no string of the path's language holds ends that path only.
+  if (ContainsError(err, parser::ErrUnsupportedUnicode)) return false;
   return !ContainsError(err, ErrTestGenerationOutOfMemoryWithProgramData);
 }
 

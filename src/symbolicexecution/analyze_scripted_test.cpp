@@ -14,6 +14,7 @@
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
+#include "parser/smtlibv2/errors.h"
 #include "solver/errors.h"
 #include "symbolicexecution/analysis_test_support.h"
 #include "symbolicexecution/analyze.h"
@@ -327,13 +328,15 @@ TEST(AnalyzeScripted, ResultBeyondTheDeclaredOnesIsMalformed) {
 namespace kelvatrix::symbolicexecution {
 namespace {
 
-TEST(AnalyzeScripted, OnlySolverTimeOutsAndProgramDataMemoryAreNotFatal) {
+TEST(AnalyzeScripted, OnlySolverTimeOutsProgramDataMemoryAndUnsupportedCharactersAreNotFatal) {
   struct Case {
     Error err;
     bool fatal;
   } cases[] = {
       {NewInternalError(solver::ErrTimeout), false},
       {NewCompoundError(NewInternalError(ErrTestGenerationOutOfMemoryWithProgramData), {}, nullptr), false},
+      // A character no string of the language holds ends only its path.
+      {NewCompoundError(NewError("cannot parse literal"), {}, NewInternalError(parser::ErrUnsupportedUnicode)), false},
       {NewInternalError(ErrUnknownNodeType), true},
       {NewError("any other"), true},
   };

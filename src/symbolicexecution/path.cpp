@@ -132,6 +132,8 @@ PathRef Path::Clone() const {
   c->entryPoint = PathItem::Clone(entryPoint);
   c->isNondeterministic = isNondeterministic;
   c->hasReplaceConstraint = hasReplaceConstraint;
+  c->hasCodeUnitReplaceConstraint = hasCodeUnitReplaceConstraint;
+  c->boundedCharacters = boundedCharacters;
   c->parameters = parameters.Clone();
   c->dataAccess = dataAccess.Clone();
   c->metrics = metrics.Clone();

@@ -331,6 +331,16 @@ class Path : public std::enable_shared_from_this<Path> {
   /// Set while the solver script is written.
   bool hasEnum = false;
   bool hasReplaceConstraint = false;
+  /// The path replaces UTF-16 code units in a string (Java's replace of chars).
+  bool hasCodeUnitReplaceConstraint = false;
+  /// Set while the solver script is written: a code above 255 can reach its strings,
+  /// so the solver needs Unicode characters.
+  bool unicodeCharacters = false;
+  /// Set while the solver script is written: it reads Java chars from strings.
+  bool hasCodeUnitFunction = false;
+  /// The scripts bound the path's UTF-16 strings to code units: the solver's Unicode
+  /// characters reach beyond (z3 4.8.12), and an answer did.
+  bool boundedCharacters = false;
   Parameters parameters;
   ast::Scope scope;
   ast::flow::DataAccess dataAccess;

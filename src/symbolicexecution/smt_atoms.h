@@ -31,6 +31,10 @@ inline const Term SMTValue = Atom("value");
 inline const Term SMTExistsKeyInMapRec = Atom("exists-key-in-map-rec");
 inline const Term SMTReplaceAllCharactersInString = Atom("replace-all-characters-in-string");
 inline const Term SMTReplaceAllCharactersInStringRec = Atom("replace-all-characters-in-string-rec");
+inline const Term SMTReplaceAllCodeUnitsInString = Atom("replace-all-code-units-in-string");
+inline const Term SMTReplaceAllCodeUnitsInStringRec = Atom("replace-all-code-units-in-string-rec");
+/// The UTF-16 code unit of a character's code: (code-unit Int) of 16 bits.
+inline const Term SMTCodeUnit = Atom("code-unit");
 
 /// The address of nil: 0 as a 32-bit bit-vector literal.
 inline const Term SMTNilAddress = model::smtlib::BitVectorLiteralHex("00000000");

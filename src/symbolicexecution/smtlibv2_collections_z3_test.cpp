@@ -168,6 +168,46 @@ TEST_F(SMTLibv2CollectionsZ3, WhatIsStoredOrAppendedReadsBack) {
   script.ExpectProbes(script.Solve());
 }
 
+// Java's chars above 255 in and out of its strings, with the Unicode characters the
+// script asks for: a char made text keeps its whole 16-bit code (surrogates
+// included), a char read from a string is its code unit, and searches and
+// replacements take whole code units.
+TEST_F(SMTLibv2CollectionsZ3, JavaCharsAbove255ReachStringsWhole) {
+  Script script(*path);
+  const auto& ucs = ast::TypeString32WithUCS2;
+  const auto& c16 = ast::TypeCharacterUnsigned16;
+  auto text = [&](const std::string& v) { return MakeNode<ast::Literal>(ucs, v); };
+  auto code = [&](const std::string& v) { return MakeNode<ast::Literal>(c16, v); };
+  const std::pair<const char*, const char*> codes[] = {
+      {"256", "\"\\u{100}\""},      {"20013", "\"\\u{4e2d}\""}, {"55296", "\"\\u{d800}\""},
+      {"57343", "\"\\u{dfff}\""},   {"65535", "\"\\u{ffff}\""}, {"255", "\"\\u{ff}\""},
+  };
+  for (const auto& [value, want] : codes) {
+    auto c = Var(std::string("c_") + value, c16);
+    script.Bind(c, code(value));
+    script.Probe(MakeNode<ast::ExpressionConvert>(c, ucs), ucs, want);
+  }
+  // "a中\ud800": the text holds the lone surrogate in its three-byte form.
+  auto t = Var("t_0", ucs);
+  script.Bind(t, text("a\xe4\xb8\xad\xed\xa0\x80"));
+  for (const auto& [index, want] : {std::pair{"1", "#x4e2d"}, std::pair{"2", "#xd800"}}) {
+    script.Probe(MakeNode<ast::ExpressionCast>(MakeNode<ast::ExpressionIndex>(t, I32(index)), c16), c16, want);
+  }
+  script.Probe(Un("len", text("\xf0\x9f\x98\x80")), ast::TypeInteger32, "#x00000002");
+  script.Probe(MakeNode<ast::ExpressionIndexOf>(t, code("'\xe4\xb8\xad'"), nullptr), ast::TypeInteger32, "#x00000001");
+  // U+4E2D and U+002D share their low byte.
+  script.Probe(MakeNode<ast::ExpressionIndexOf>(text("-"), code("'\xe4\xb8\xad'"), nullptr), ast::TypeInteger32,
+               "#xffffffff");
+  script.Probe(MakeNode<ast::ExpressionReplace>(text("\xe4\xb8\xad-\xe4\xb8\xad"), code("'\xe4\xb8\xad'"),
+                                                code("'\xe6\x96\x87'"), I64("-1")),
+               ucs, "\"\\u{6587}-\\u{6587}\"");
+  script.Probe(MakeNode<ast::ExpressionReplace>(text("a-b"), code("'\xe4\xb8\xad'"), code("'x'"), I64("-1")), ucs,
+               "\"a-b\"");
+  EXPECT_TRUE(path->unicodeCharacters);
+  script.ExpectProbes(script.Solve());
+  EXPECT_TRUE(script.Text().starts_with(solver::UnicodeCharactersOption)) << script.Text();
+}
+
 TEST_F(SMTLibv2CollectionsZ3, MapVariablesHoldAtMostAsManyKeysAsTheBoundAndTheirKeySort) {
   auto bools = MakeNode<ast::TypeMap>(ast::TypeBoolean, ast::TypeInteger32);
   struct Case {

@@ -186,9 +186,10 @@ Result readPrimitive(const ast::Ref<ast::TypePrimitive>& p, const ast::Ref<ast::
   if (kind == "float") return readFloat(p, type, value);
   if (kind == "string") {
     if (!value.IsText()) return fail(ErrMalformedData, typeAndValue(type, value));
-    auto text = parser::SMTLibv2StringToGo(value.Text());
+    const bool bytes = detail::IsByteString(*p);
+    auto text = bytes ? parser::SMTLibv2StringToGo(value.Text()) : parser::SMTLibv2StringToUCS2(value.Text());
     if (text.err) return fail(text.err, value);
-    return ok(ast::MakeNode<ast::Literal>(p, detail::IsByteString(*p) ? codePointsAsBytes(text.text) : text.text));
+    return ok(ast::MakeNode<ast::Literal>(p, bytes ? codePointsAsBytes(text.text) : text.text));
   }
   return fail(ErrUnknownTypeKind, typeAndValue(type, value));
 }

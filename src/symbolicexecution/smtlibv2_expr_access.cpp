@@ -48,6 +48,17 @@ StringTypeResult primitiveOf(Path& path, ast::Node& node, const ast::Ref<ast::No
   return {primitive, nullptr};
 }
 
+// A character operand as a 16-bit code unit.
+TermResult codeUnitOf(Path& path, ast::Node& node, const ast::Ref<ast::Node>& operand, const Term& term) {
+  StringTypeResult p = primitiveOf(path, node, operand);
+  if (p.err) return {Term(), p.err};
+  const int size = p.type->Size == 0 ? 256 : p.type->Size;
+  if (!p.type->IsIntegral()) return {Term(), nodeError(ErrUnsupportedType, node)};
+  if (size == 16) return {term, nullptr};
+  if (size > 16) return {smt::BitVectorExtract(15, 0, term), nullptr};
+  return {smt::BitVectorExtendWithZero(16 - size, term), nullptr};
+}
+
 }  // namespace
 
 SMTLibv2ExpressionResult smtLibv2ExpressionIndex(Path& path, ast::ExpressionIndex& node) {
@@ -90,6 +101,34 @@ SMTLibv2ExpressionResult smtLibv2ExpressionIndex(Path& path, ast::ExpressionInde
   return Failed(nodeError(ErrUnsupportedType, node));
 }
 
+bool IsUCS2String(Path& path, const ast::Ref<ast::Node>& operand) {
+  auto [type, err] = detail::ResolveExpressionType(path.scope, operand);
+  if (err) return false;
+  auto [resolved, errResolved] = ast::ResolveAllReferences(path.scope, type);
+  auto primitive = ast::As<ast::TypePrimitive>(resolved);
+  return !errResolved && primitive && primitive->Kind == "string" && !IsByteString(*primitive);
+}
+
+SMTLibv2ExpressionResult smtLibv2ExpressionCodeUnit(Path& path, ast::ExpressionIndex& node) {
+  auto c = smtLibv2Expression(path, node.Element);
+  if (c.err) return c;
+  auto i = smtLibv2Expression(path, node.Index);
+  if (i.err) return i;
+  StringTypeResult string = primitiveOf(path, node, node.Element);
+  if (string.err) return Failed(string.err);
+  WidthResult w = positionWidth(*string.type);
+  if (w.err) return Failed(w.err);
+  // (_ int2bv 16) of a code makes z3 4.8.12 with Unicode characters time out; the
+  // code unit is a value of the function instead, pinned to the code. So a character
+  // read from a string is a code unit, as Java's char is.
+  path.hasCodeUnitFunction = true;
+  const Term code = smt::StringToCode(smt::StringAt(c.term, smt::ConvertBitVectorToInt(w.width, i.term)));
+  SMTLibv2ExpressionResult out{List({SMTCodeUnit, code}), std::move(c.constraints), nullptr};
+  out.constraints.Append(std::move(i.constraints));
+  out.constraints.Add(smt::Assert(smt::Equals(smt::ConvertBitVectorToInt(16, out.term), code)));
+  return out;
+}
+
 SMTLibv2ExpressionResult smtLibv2ExpressionIndexOf(Path& path, ast::ExpressionIndexOf& node) {
   auto s = smtLibv2Expression(path, node.Element);
   if (s.err) return s;
@@ -104,6 +143,7 @@ SMTLibv2ExpressionResult smtLibv2ExpressionIndexOf(Path& path, ast::ExpressionIn
   if (search.err) return Failed(search.err);
   Term needle = q.term;
   if (search.type->Kind == "char") {
+    if (IsJavaChar(*search.type)) NoteCodeUnitIntoString(path, node.Search);
     needle = smt::StringFromCode(smt::ConvertBitVectorToInt(32, q.term));
   } else if (search.type->Kind != "string") {
     return Failed(nodeError(ErrUnsupportedType, node));
@@ -122,8 +162,14 @@ SMTLibv2ExpressionResult smtLibv2ExpressionIndexOf(Path& path, ast::ExpressionIn
 }
 
 SMTLibv2ExpressionResult smtLibv2ExpressionReplace(Path& path, ast::ExpressionReplace& node) {
+  // Java's chars are UTF-16 code units of 16 bits, replaced as such in its strings.
+  const bool codeUnits = IsUCS2String(path, node.Element);
   // The script defines the replace functions even when this encoding fails.
-  path.hasReplaceConstraint = true;
+  (codeUnits ? path.hasCodeUnitReplaceConstraint : path.hasReplaceConstraint) = true;
+  if (codeUnits) {
+    NoteCodeUnitIntoString(path, node.Old);
+    NoteCodeUnitIntoString(path, node.New);
+  }
   auto s = smtLibv2Expression(path, node.Element);
   if (s.err) return s;
   auto a = smtLibv2Expression(path, node.Old);
@@ -136,8 +182,18 @@ SMTLibv2ExpressionResult smtLibv2ExpressionReplace(Path& path, ast::ExpressionRe
   if (n.err) return Failed(n.err);
   // Only "every occurrence" (a negative count) is supported.
   if (!n.negative) return Failed(nodeError(ErrUnsupportedOperand, node));
-  SMTLibv2ExpressionResult out{List({SMTReplaceAllCharactersInString, s.term, smt::BitVectorExtract(7, 0, a.term),
-                                     smt::BitVectorExtract(7, 0, b.term)}),
+  Term oldCode = smt::BitVectorExtract(7, 0, a.term);
+  Term newCode = smt::BitVectorExtract(7, 0, b.term);
+  if (codeUnits) {
+    TermResult o = codeUnitOf(path, node, node.Old, a.term);
+    if (o.err) return Failed(o.err);
+    TermResult n = codeUnitOf(path, node, node.New, b.term);
+    if (n.err) return Failed(n.err);
+    oldCode = o.term;
+    newCode = n.term;
+  }
+  SMTLibv2ExpressionResult out{List({codeUnits ? SMTReplaceAllCodeUnitsInString : SMTReplaceAllCharactersInString, s.term,
+                                     oldCode, newCode}),
                                std::move(s.constraints), nullptr};
   out.constraints.Append(std::move(a.constraints));
   out.constraints.Append(std::move(b.constraints));

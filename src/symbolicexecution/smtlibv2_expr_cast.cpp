@@ -124,11 +124,16 @@ SMTLibv2ExpressionResult smtLibv2ExpressionCast(Path& path, ast::ExpressionCast&
   auto [from, to, err] = node.VerifyCast(path.scope);
   if (err) return Failed(NewInternalError(err, self));
   if (!from) return {SMTNilPointer, {}, nullptr};
+  auto fromPrimitive = ast::As<ast::TypePrimitive>(from);
+  auto toPrimitive = ast::As<ast::TypePrimitive>(to);
+  if (auto index = ast::As<ast::ExpressionIndex>(node.X);
+      index && toPrimitive && IsJavaChar(*toPrimitive) && IsUCS2String(path, index->Element)) {
+    // A Java char read from its string (charAt) is the whole code unit.
+    return smtLibv2ExpressionCodeUnit(path, *index);
+  }
   auto x = smtLibv2Expression(path, node.X);
   if (x.err) return x;
   if (ast::As<ast::TypePointer>(from)) return x;
-  auto fromPrimitive = ast::As<ast::TypePrimitive>(from);
-  auto toPrimitive = ast::As<ast::TypePrimitive>(to);
   if (fromPrimitive && toPrimitive) {
     auto term = primitiveCast(*fromPrimitive, *toPrimitive, x.term, node);
     if (term.err) return Failed(term.err);
@@ -202,8 +207,10 @@ SMTLibv2ExpressionResult smtLibv2ExpressionConvert(Path& path, ast::ExpressionCo
   } else if (p->Kind == "char" && detail::IsByteString(*text)) {
     term = utf8Text(*p, x.term);
   } else if (p->Kind == "char") {
-    // The character's whole code: a UCS-2 string holds 16-bit characters (z3 takes
-    // codes up to 65535), so "" + '\u4e2d' is that character, not its low byte.
+    // The character's whole code: a UCS-2 string holds 16-bit code units, so
+    // "" + '\u4e2d' is that character, not its low byte; a code above 255 needs the
+    // solver's Unicode characters.
+    NoteCodeUnitIntoString(path, node.X);
     term = smt::StringFromCode(smt::ConvertBitVectorToInt(p->Size == 0 ? 16 : p->Size, x.term));
   } else if (p->Kind == "bool") {
     term = smt::If(x.term, smt::StringLiteral("true"), smt::StringLiteral("false"));

@@ -20,6 +20,11 @@ SMTLibv2ExpressionResult smtLibv2ExpressionIsType(Path& path, model::ast::Expres
 
 // Element access.
 SMTLibv2ExpressionResult smtLibv2ExpressionIndex(Path& path, model::ast::ExpressionIndex& node);
+/// The character at an index of a UCS-2 string as a Java char: its whole 16-bit code
+/// unit (the tree types a string's element as 8 bits).
+SMTLibv2ExpressionResult smtLibv2ExpressionCodeUnit(Path& path, model::ast::ExpressionIndex& node);
+/// Whether an operand is a UCS-2 string (Java's); false when its type does not resolve.
+bool IsUCS2String(Path& path, const model::ast::Ref<model::ast::Node>& operand);
 SMTLibv2ExpressionResult smtLibv2ExpressionIndexOf(Path& path, model::ast::ExpressionIndexOf& node);
 SMTLibv2ExpressionResult smtLibv2ExpressionReplace(Path& path, model::ast::ExpressionReplace& node);
 SMTLibv2ExpressionResult smtLibv2ExpressionSelect(Path& path, model::ast::ExpressionSelect& node);
@@ -78,5 +83,16 @@ MinimumResult SignedMinimum(int width);
 /// Whether a string type holds bytes (Go) rather than UCS-2 code units: its
 /// character size, in the upper half of the size, is 1.
 inline bool IsByteString(const model::ast::TypePrimitive& t) { return (t.Size >> 4) == 1; }
+
+/// Whether a type is Java's char, a UTF-16 code unit.
+bool IsJavaChar(const model::ast::TypePrimitive& t);
+
+/// Whether a literal holds a code above 255 that may reach a UCS-2 string: a UCS-2
+/// string with such a code unit, or a Java char beyond it.
+bool HoldsCodeAbove255(const model::ast::Literal& literal);
+
+/// A Java char goes into a UCS-2 string (made text, searched for, replaced): unless it
+/// is a literal up to 255, the script needs Unicode characters.
+void NoteCodeUnitIntoString(Path& path, const model::ast::Ref<model::ast::Node>& character);
 
 }  // namespace kelvatrix::symbolicexecution::detail

@@ -11,7 +11,9 @@
 #include "model/errors/panic.h"
 #include "model/smtlib/expressions.h"
 #include "parser/smtlibv2/string_literal.h"
+#include "strconv/utf16.h"
 #include "strconv/utf8.h"
+#include "symbolicexecution/path.h"
 #include "symbolicexecution/smtlibv2_expr_encoders.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -62,11 +64,38 @@ SMTLibv2ExpressionResult smtLibv2Literal(const ast::Ref<ast::Literal>& literal) 
   }
   if (kind == "string") {
     auto text = detail::IsByteString(*type) ? parser::SMTLibv2StringFromGo(bytesAsCodePoints(literal->Value))
-                                            : parser::SMTLibv2StringFromGo(literal->Value);
+                                            : parser::SMTLibv2StringFromUCS2(literal->Value);
     if (text.err) return Failed(NewInternalError(text.err, literal));
     return {smt::Atom(std::move(text.text)), {}, nullptr};
   }
   return Failed(NewInternalError(ErrUnknownTypeKind, literal));
 }
+
+namespace detail {
+
+bool IsJavaChar(const ast::TypePrimitive& t) { return t.Kind == "char" && t.Size == 16; }
+
+bool HoldsCodeAbove255(const ast::Literal& literal) {
+  const ast::Ref<ast::TypePrimitive>& type = literal.Type;
+  if (!type) return false;
+  if (type->Kind == "string" && !IsByteString(*type)) {
+    for (std::string_view rest = literal.Value; !rest.empty();) {
+      strconv::DecodedUnits d = strconv::DecodeUTF16Units(rest);
+      if (d.count > 0 && d.units[0] > 255) return true;
+      rest.remove_prefix(d.width);
+    }
+    return false;
+  }
+  if (!IsJavaChar(*type)) return false;
+  auto code = mathutil::QuotedCharacterToBigInt(literal.Value);
+  return code.err || code.value > mathutil::BigInt(255) || code.value < mathutil::BigInt(0);
+}
+
+void NoteCodeUnitIntoString(Path& path, const ast::Ref<ast::Node>& character) {
+  auto literal = ast::As<ast::Literal>(character);
+  if (!literal || HoldsCodeAbove255(*literal)) path.unicodeCharacters = true;
+}
+
+}  // namespace detail
 
 }  // namespace kelvatrix::symbolicexecution

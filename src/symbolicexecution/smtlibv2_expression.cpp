@@ -117,8 +117,13 @@ SMTLibv2ExpressionResult symbol(const std::string& name) {
 SMTLibv2ExpressionResult dispatch(Path& path, ast::Node& node) {
   using K = ast::NodeKind;
   switch (node.KindOf()) {
-    case K::Literal:
-      return smtLibv2Literal(ast::As<ast::Literal>(node));
+    case K::Literal: {
+      auto literal = ast::As<ast::Literal>(node);
+      // Such a literal can only be met by a string with that code: the 8-bit
+      // alphabet cannot hold it.
+      if (detail::HoldsCodeAbove255(*literal)) path.unicodeCharacters = true;
+      return smtLibv2Literal(literal);
+    }
     case K::LiteralComposite:
       return smtLibv2LiteralComposite(path, ast::As<ast::LiteralComposite>(node));
     case K::Nil:

@@ -127,7 +127,11 @@ TEST_F(SMTLibv2Encoding, TermsOfScalarExpressions) {
       {"float of no number", Lit(ast::TypeFloat64, "x"), "error: "},
       {"Go string bytes", Lit(ast::TypeString64WithUTF8, "é\"\\u"), "\"\\u00c3\\u00a9\"\"\\u005cu\""},
       {"UCS-2 string code points", Lit(ast::TypeString32WithUCS2, "é"), "\"\\u00e9\""},
-      {"UCS-2 string beyond 255", Lit(ast::TypeString32WithUCS2, "€"), "error: unsupported unicode character"},
+      {"UCS-2 string beyond 255", Lit(ast::TypeString32WithUCS2, "a€"), "\"a\\u{20ac}\""},
+      {"UCS-2 string beyond U+FFFF: two code units", Lit(ast::TypeString32WithUCS2, "\xf0\x9f\x98\x80"),
+       "\"\\u{d83d}\\u{de00}\""},
+      {"UCS-2 string of a byte that is no character", Lit(ast::TypeString32WithUCS2, "\xff"),
+       "error: unsupported unicode character"},
       {"empty integer text", Lit(ast::TypeInteger32, ""), "error: value is not well formatted"},
       {"literal without type", Lit(nullptr, "1"), "error: unknown type kind"},
       {"unknown node", MakeNode<ast::ExpressionConditional>(), "error: unknown node type"},
@@ -263,6 +267,66 @@ TEST_F(SMTLibv2Encoding, SignedIntegerTextHasAFreshMagnitude) {
                                                     ast::TypeString64WithUTF8)),
             "(ite (= ((_ extract 7 7) #xFB) #b1) (str.++ \"-\" (int.to.str (bv2nat (bvneg #xFB)))) (int.to.str (bv2nat #xFB)))");
 }
+
+// Only where a code above 255 can reach a Java string does the script ask for the
+// solver's Unicode characters; Go's strings never do.
+TEST_F(SMTLibv2Encoding, ACodeAbove255InAJavaStringAsksForUnicodeCharacters) {
+  const auto& ucs = ast::TypeString32WithUCS2;
+  const auto& c16 = ast::TypeCharacterUnsigned16;
+  auto c = Var("c", c16);
+  auto t = Var("t", ucs);
+  auto charLiteral = [&](const std::string& v) { return Lit(c16, v); };
+  auto replace = [&](const Ref<ast::Expression>& old, const Ref<ast::Expression>& now) {
+    return MakeNode<ast::ExpressionReplace>(t, old, now, Lit(ast::TypeInteger32, "-1"));
+  };
+  struct Case {
+    std::string name;
+    Ref<ast::Node> node;
+    bool unicode;
+  };
+  const std::vector<Case> cases = {
+      {"Latin-1 literal", Lit(ucs, "\xc3\xa9"), false},
+      {"literal beyond 255", Lit(ucs, "a\xe2\x82\xac"), true},
+      {"char literal beyond 255", charLiteral("'\xe4\xb8\xad'"), true},
+      {"char literal of a surrogate", charLiteral("55296"), true},
+      {"char literal 255", charLiteral("255"), false},
+      {"a char made text", Convert(c, ucs), true},
+      {"a Latin-1 char literal made text", Convert(charLiteral("'a'"), ucs), false},
+      {"a search for a char", MakeNode<ast::ExpressionIndexOf>(t, c, nullptr), true},
+      {"a search for a Latin-1 char literal", MakeNode<ast::ExpressionIndexOf>(t, charLiteral("'a'"), nullptr), false},
+      {"a replacement of Latin-1 char literals", replace(charLiteral("'a'"), charLiteral("'b'")), false},
+      {"a replacement by a char", replace(charLiteral("'a'"), c), true},
+      {"a char read from a string", Cast(MakeNode<ast::ExpressionIndex>(t, Var("i", ast::TypeInteger32)), c16), false},
+      {"Go string beyond 255", Lit(ast::TypeString64WithUTF8, "\xe2\x82\xac"), false},
+      {"Go rune beyond 255", Lit(ast::TypeCharacter32, "'\xe2\x82\xac'"), false},
+      {"Go rune made text", Convert(Var("r", ast::TypeCharacter32), ast::TypeString64WithUTF8), false},
+  };
+  for (const auto& k : cases) {
+    PathRef p = Path::NewPath(testing::EngineScope());
+    auto r = smtLibv2Expression(*p, k.node);
+    ASSERT_EQ(r.err, nullptr) << k.name << ": " << r.err->Text();
+    EXPECT_EQ(p->unicodeCharacters, k.unicode) << k.name;
+  }
+}
+
+// A Java char read from a string is its whole code unit, through a function the
+// solver keeps apart from its codes: (_ int2bv 16) of a code stalls z3 4.8.12.
+TEST_F(SMTLibv2Encoding, ACharReadFromAJavaStringIsItsWholeCodeUnit) {
+  auto t = Var("t", ast::TypeString32WithUCS2);
+  auto i = Var("i", ast::TypeInteger32);
+  auto r = smtLibv2Expression(*path, Cast(MakeNode<ast::ExpressionIndex>(t, i), ast::TypeCharacterUnsigned16));
+  ASSERT_EQ(r.err, nullptr) << r.err->Text();
+  EXPECT_EQ(Text(r), "(code-unit (str.to_code (str.at t ((_ bv2int 32) i))))");
+  EXPECT_EQ(r.constraints.Text(),
+            "(assert\n  (=\n    ((_ bv2int 16) (code-unit (str.to_code (str.at t ((_ bv2int 32) i)))))\n"
+            "    (str.to_code (str.at t ((_ bv2int 32) i)))))\n");
+  EXPECT_TRUE(path->hasCodeUnitFunction);
+  // A Go string's byte stays a byte.
+  auto g = Var("g", ast::TypeString64WithUTF8);
+  EXPECT_EQ(Encode(Cast(MakeNode<ast::ExpressionIndex>(g, Var("j", ast::TypeInteger64)), ast::TypeInteger32)),
+            "((_ zero_extend 24) ((_ int2bv 8) (str.to_code (str.at g ((_ bv2int 64) j)))))");
+}
+
 TEST_F(SMTLibv2Encoding, TheLengthOfAStringComparedWithZeroBecomesAComparisonWithTheEmptyString) {
   auto s = Var("s", ast::TypeString64WithUTF8);
   auto node = MakeNode<ast::ExpressionBinary>("!=", Un("len", s), Lit(ast::TypeInteger64, "0"));

@@ -10,6 +10,7 @@
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
+#include "symbolicexecution/smtlibv2_expr_encoders.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_scope_visit.h"
 #include "symbolicexecution/smtlibv2_symbol.h"
@@ -62,6 +63,18 @@ Term validitySymbol(const std::string& prefix, const ast::Ref<ast::Type>& type) 
 }  // namespace
 
 Term smtLibv2StringSizeConstraints(const Term& s) { return smt::Less(smt::StringLength(s), SMTStringLengthLimit); }
+
+Term smtLibv2CodeUnitsConstraint(const Term& s) {
+  static const Term codeUnits = List({smt::Atom("re.*"), List({smt::Atom("re.range"), smt::Atom("\"\\u{0}\""),
+                                                               smt::Atom("\"\\u{ffff}\"")})});
+  return List({smt::Atom("str.in_re"), s, codeUnits});
+}
+
+Term smtLibv2StringConstraints(const Path& path, const ast::TypePrimitive& type, const Term& s) {
+  Term size = smtLibv2StringSizeConstraints(s);
+  if (!path.boundedCharacters || detail::IsByteString(type)) return size;
+  return smt::And(size, smtLibv2CodeUnitsConstraint(s));
+}
 
 uint64_t smtLibv2ArrayLengthLimit(const ast::TypePrimitive& indexType) {
   const unsigned bits = indexType.Size == 0 ? 256 : indexType.Size;
@@ -215,7 +228,7 @@ Error smtLibv2SizeConstraintsForDeclaration(Path& path, std::string& out, const 
       if (lengthType && !lengthType->Unsigned) {
         out += smt::Assert(smt::GreaterOrEqual(smt::StringLength(v), smt::Atom("0")));
       }
-      out += smt::Assert(smtLibv2StringSizeConstraints(v));
+      out += smt::Assert(smtLibv2StringConstraints(path, *primitive, v));
       return nullptr;
     }
     case K::TypeStruct:
@@ -237,7 +250,7 @@ Error smtLibv2SizeConstraintsForDeclaration(Path& path, std::string& out, const 
           return NewInternalError(ErrUnexpectedAdditionalConstraint,
                                   reflect::Any(access->String() + ": " + encoded.constraints.Text()));
         }
-        out += smt::Assert(smtLibv2StringSizeConstraints(encoded.term));
+        out += smt::Assert(smtLibv2StringConstraints(path, *primitive, encoded.term));
       }
       return nullptr;
     }

@@ -24,6 +24,14 @@ inline constexpr uint64_t arraySizeMaximum = 511;
 /// (< (str.len s) 256).
 model::smtlib::Term smtLibv2StringSizeConstraints(const model::smtlib::Term& s);
 
+/// Every character of s is a UTF-16 code unit (at most U+FFFF).
+model::smtlib::Term smtLibv2CodeUnitsConstraint(const model::smtlib::Term& s);
+
+/// The constraints of a string of the type: its size, and for a UCS-2 string of a
+/// path whose strings are bounded (`Path::boundedCharacters`) its code units.
+model::smtlib::Term smtLibv2StringConstraints(const Path& path, const model::ast::TypePrimitive& type,
+                                             const model::smtlib::Term& s);
+
 /// The largest length of a dynamic array with this index type: 511, or the index
 /// type's largest value when that is smaller.
 uint64_t smtLibv2ArrayLengthLimit(const model::ast::TypePrimitive& indexType);

@@ -7,6 +7,7 @@
 #include "model/errors/internal_error.h"
 #include "model/smtlib/commands.h"
 #include "model/smtlib/expressions.h"
+#include "solver/solver.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
 #include "symbolicexecution/smtlibv2_expression.h"
@@ -48,7 +49,23 @@ Term existsKeyBody(const ast::Ref<ast::TypeMap>& map) {
                                smt::BitVectorAdd(kKeyIndex, smt::BitVectorLiteralHex("01"))})));
 }
 
-Term character(const Term& byte) { return smt::StringFromCode(smt::ConvertBitVectorToInt(8, byte)); }
+Term character(const Term& code, int bits) { return smt::StringFromCode(smt::ConvertBitVectorToInt(bits, code)); }
+
+// Replaces every character `old` of s by `new`, both codes of `bits` bits.
+void replaceFunctions(std::string& out, const Term& name, const Term& recursive, int bits) {
+  const Term code = smt::TypeBitVector(bits);
+  const Term parameters = List({List({kS, smt::TypeString}), List({kOld, code}), List({kNew, code})});
+  out += smt::DefineFunctionRecursive(
+      recursive, parameters, smt::TypeString,
+      smt::If(smt::StringContains(kS, character(kOld, bits)),
+              List({recursive, smt::StringReplace(kS, character(kOld, bits), character(kNew, bits)), kOld, kNew}),
+              kS));
+  out += smt::DefineFunction(
+      name, parameters, smt::TypeString,
+      smt::If(smt::Equals(kOld, kNew), kS,
+              smt::Let(List({List({kT, List({recursive, kS, kOld, kNew})})}),
+                       smt::If(smt::StringContains(kT, character(kOld, bits)), smt::StringLiteral(""), kT))));
+}
 
 // The constructors of `Any` in the order of the registered types; constructors may
 // register further types, which later passes handle.
@@ -152,19 +169,12 @@ Error smtLibv2KelvatrixStdlibTypeMap(Path& path, std::string& out) {
 }
 
 void smtLibv2KelvatrixStdlibExpressionReplace(Path& path, std::string& out) {
-  if (!path.hasReplaceConstraint) return;
-  const Term byte = smt::TypeBitVector(8);
-  const Term parameters = List({List({kS, smt::TypeString}), List({kOld, byte}), List({kNew, byte})});
-  out += smt::DefineFunctionRecursive(
-      SMTReplaceAllCharactersInStringRec, parameters, smt::TypeString,
-      smt::If(smt::StringContains(kS, character(kOld)),
-              List({SMTReplaceAllCharactersInStringRec, smt::StringReplace(kS, character(kOld), character(kNew)), kOld, kNew}),
-              kS));
-  out += smt::DefineFunction(
-      SMTReplaceAllCharactersInString, parameters, smt::TypeString,
-      smt::If(smt::Equals(kOld, kNew), kS,
-              smt::Let(List({List({kT, List({SMTReplaceAllCharactersInStringRec, kS, kOld, kNew})})}),
-                       smt::If(smt::StringContains(kT, character(kOld)), smt::StringLiteral(""), kT))));
+  if (path.hasReplaceConstraint) {
+    replaceFunctions(out, SMTReplaceAllCharactersInString, SMTReplaceAllCharactersInStringRec, 8);
+  }
+  if (path.hasCodeUnitReplaceConstraint) {
+    replaceFunctions(out, SMTReplaceAllCodeUnitsInString, SMTReplaceAllCodeUnitsInStringRec, 16);
+  }
 }
 
 SMTLibv2TextResult smtLibv2Finish(Path& path, const std::string& formula, bool produceModels) {
@@ -186,10 +196,15 @@ SMTLibv2TextResult smtLibv2Finish(Path& path, const std::string& formula, bool p
   if (Error err = smtLibv2KelvatrixStdlibTypeArray(path, out)) return {{}, err};
   if (Error err = smtLibv2KelvatrixStdlibTypeMap(path, out)) return {{}, err};
   smtLibv2KelvatrixStdlibExpressionReplace(path, out);
+  if (path.hasCodeUnitFunction) {
+    out += smt::DeclareFunction(SMTCodeUnit, List({smt::TypeInt}), smt::TypeBitVector(16));
+  }
   if (Error err = typeConstraintFunctions(path, out)) return {{}, err};
   out += formula;
 
   std::string enums;
+  // The alphabet is settled before the solver reads any literal.
+  if (path.unicodeCharacters) enums = solver::UnicodeCharactersOption;
   for (const std::string& declaration : any.enumDeclarations) {
     enums += declaration;
     enums += '\n';

@@ -104,6 +104,9 @@ SMTLibv2ConstraintTexts smtLibv2Constraint(Path& path, const ast::Ref<ast::Node>
 }
 
 Error smtLibv2Constraints(Path& path, std::string& out) {
+  // The encoders note again whether this script needs Unicode characters.
+  path.unicodeCharacters = false;
+  path.hasCodeUnitFunction = false;
   path.SetStash(kStashEnsuredDistinctKeysForMaps, EnsuredDistinctKeysForMaps{});
   for (const auto& node : path.Constraints()) {
     if (!node) continue;

@@ -136,7 +136,9 @@ SMTLibv2ConstraintResult smtLibv2TypeConstrainingExpression(Path& path, const Te
       if (auto array = ast::As<ast::TypeArray>(resolved); array->Size != 0) return fixedArrayConstraint(path, v, array);
       break;
     case ast::NodeKind::TypePrimitive:
-      if (ast::As<ast::TypePrimitive>(resolved)->Kind == "string") return constraint(smtLibv2StringSizeConstraints(v));
+      if (auto primitive = ast::As<ast::TypePrimitive>(resolved); primitive->Kind == "string") {
+        return constraint(smtLibv2StringConstraints(path, *primitive, v));
+      }
       return none();
     case ast::NodeKind::TypePointer: {
       reached = ast::As<ast::TypePointer>(resolved)->Type;

@@ -11,6 +11,7 @@
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 #include "model/ast/type_relations.h"
+#include "parser/smtlibv2/string_literal.h"
 #include "symbolicexecution/analyze.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/execution.h"
@@ -37,6 +38,26 @@ ExpressionResult ReadValue(Path& path, const std::string& name, const ast::Ref<a
   auto r = parseSMTLibv2Constant(path, name, type, it->second, model.definitions);
   if (r.err) return {nullptr, CannotParseLiteral(name, it->second, r.err)};
   return {r.value, nullptr};
+}
+
+// Whether a string of the answer holds a character above U+FFFF, which no UTF-16
+// code unit holds.
+bool HoldsCharacterBeyondCodeUnits(const SolveSMTLibv2Result& model) {
+  std::vector<const parser::Item*> pending;
+  for (const auto* items : {&model.values, &model.definitions}) {
+    for (const auto& [name, item] : *items) pending.push_back(&item);
+  }
+  while (!pending.empty()) {
+    const parser::Item* item = pending.back();
+    pending.pop_back();
+    if (item->IsText()) {
+      const std::string& text = item->Text();
+      if (!text.empty() && text.front() == '"' && parser::SMTLibv2LiteralHoldsCodeAbove(text, 0xFFFF)) return true;
+      continue;
+    }
+    for (const auto& element : item->Items()) pending.push_back(&element);
+  }
+  return false;
 }
 
 // The position of a result named "@o_<i>".
@@ -134,6 +155,17 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
   if (script.err) return {nullptr, script.err};
   SolveSMTLibv2Result model = solveSMTLibv2(path, script.text);
   if (model.err) return {nullptr, model.err};
+  if (model.sat && path.unicodeCharacters && !path.boundedCharacters && HoldsCharacterBeyondCodeUnits(model)) {
+    // The solver's Unicode characters reach beyond Java's code units; bounding every
+    // string slows it down many times, so only a path whose answer went beyond
+    // is solved again with the bound.
+    log::Debugf("Path(%s): a string beyond UTF-16 code units, solved again with bounded strings", PathIdentity(&path));
+    path.boundedCharacters = true;
+    script = SMTLibv2(path, {});
+    if (script.err) return {nullptr, script.err};
+    model = solveSMTLibv2(path, script.text);
+    if (model.err) return {nullptr, model.err};
+  }
   if (!model.sat) return {nullptr, ErrPathIsUNSAT};
 
   PathResult result = givenResult;

@@ -120,7 +120,10 @@ std::pair<Ref<Literal>, Error> bigIntToLiteral(const BigInt& value, const Ref<Ty
                                                const location::CompactFileRange& loc) {
   if (!outType) return {nullptr, nullptr};
   std::string text;
-  if (outType->Kind == "int" || value.Sign() < 0) {
+  // A surrogate is no character of its own, but a char holds it (Java's (char) 0xD800):
+  // its decimal text, as a surrogate char literal has.
+  const bool surrogate = value >= mathutil::BigInt(0xD800) && value <= mathutil::BigInt(0xDFFF);
+  if (outType->Kind == "int" || value.Sign() < 0 || (outType->Kind == "char" && surrogate)) {
     text = value.Text(10);
   } else if (outType->Kind == "char") {
     auto q = mathutil::BigIntToQuotedCharacter(value, outType->Size, !outType->Unsigned);

@@ -232,6 +232,9 @@ TEST(ExpressionFolding, LiteralReadingAndWriting) {
   auto [c, err] = bigIntToLiteral(mathutil::BigInt(65), TypeCharacterUnsigned16, {});
   ASSERT_FALSE(err);
   EXPECT_EQ(c->Value, "'A'");
+  auto [surrogate, errSurrogate] = bigIntToLiteral(mathutil::BigInt(0xD800), TypeCharacterUnsigned16, {});
+  ASSERT_FALSE(errSurrogate);
+  EXPECT_EQ(surrogate->Value, "55296");
   auto [neg, err2] = bigIntToLiteral(mathutil::BigInt(-1), TypeCharacter, {});
   EXPECT_EQ(neg->Value, "-1");
   auto [none, err3] = bigIntToLiteral(mathutil::BigInt(1), TypeFloat64, {});

@@ -26,6 +26,9 @@ std::string DeclareConstant(const Term& name, const Term& typ) {
 std::string DeclareDatatypes(const Term& dataTypes, const Term& constructors) {
   return Command(List({Ops().declareDatatypes, dataTypes, constructors}));
 }
+std::string DeclareFunction(const Term& name, const Term& parameterSorts, const Term& typ) {
+  return Command(List({Ops().declareFun, name, parameterSorts, typ}));
+}
 std::string DefineConstant(const Term& name, const Term& typ, const Term& value) {
   return Command(List({Ops().defineConst, name, typ, value}));
 }

@@ -23,6 +23,8 @@ std::string Assert(const Term& x);
 std::string AssertSoft(const Term& x, long long weight);
 std::string DeclareConstant(const Term& name, const Term& typ);
 std::string DeclareDatatypes(const Term& dataTypes, const Term& constructors);
+/// (declare-fun name (parameter sorts) sort): an uninterpreted function.
+std::string DeclareFunction(const Term& name, const Term& parameterSorts, const Term& typ);
 std::string DefineConstant(const Term& name, const Term& typ, const Term& value);
 std::string DefineFunction(const Term& name, const Term& parameters, const Term& typ, const Term& body);
 std::string DefineFunctionRecursive(const Term& name, const Term& parameters, const Term& typ,

@@ -13,6 +13,7 @@ namespace kelvatrix::model::smtlib::detail {
   X(weight, ":weight")                                           \
   X(declareConst, "declare-const")                               \
   X(declareDatatypes, "declare-datatypes")                       \
+  X(declareFun, "declare-fun")                                   \
   X(defineConst, "define-const")                                 \
   X(defineFun, "define-fun")                                     \
   X(defineFunRec, "define-fun-rec")                              \

@@ -1,6 +1,9 @@
 #include "parser/smtlibv2/string_literal.h"
 
+#include <cstdio>
+
 #include "parser/smtlibv2/errors.h"
+#include "strconv/utf16.h"
 #include "strconv/utf8.h"
 
 namespace kelvatrix::parser {
@@ -38,32 +41,30 @@ long readEscape(std::string_view body, std::size_t i, std::size_t& end) {
   return code;
 }
 
-}  // namespace
-
-StringResult SMTLibv2StringFromGo(std::string_view in) {
-  std::string out = "\"";
-  std::size_t i = 0;
+// Writes one character: printable ASCII as itself (a backslash before "u" escaped, so
+// that the solver cannot read an escape into it), codes up to 255 as "\u00XX", which
+// every alphabet reads, and larger ones as "\u{...}", which only Unicode characters
+// hold.
+void appendCharacter(std::string& out, char32_t c, bool beforeU) {
   static const char digits[] = "0123456789abcdef";
-  while (i < in.size()) {
-    auto decoded = strconv::DecodeRune(in.substr(i));
-    char32_t c = decoded.rune;
-    i += decoded.width;
-    if (c > 255) return {"", ErrUnsupportedUnicode};
-    if (c == '"') {
-      out += "\"\"";
-    } else if (c < 32 || c > 126 || (c == '\\' && i < in.size() && in[i] == 'u')) {
-      out += "\\u00";
-      out += digits[c >> 4];
-      out += digits[c & 0xF];
-    } else {
-      out += static_cast<char>(c);
-    }
+  if (c == '"') {
+    out += "\"\"";
+  } else if (c > 255) {
+    char escape[16];
+    std::snprintf(escape, sizeof escape, "\\u{%x}", static_cast<unsigned>(c));
+    out += escape;
+  } else if (c < 32 || c > 126 || (c == '\\' && beforeU)) {
+    out += "\\u00";
+    out += digits[c >> 4];
+    out += digits[c & 0xF];
+  } else {
+    out += static_cast<char>(c);
   }
-  out += '"';
-  return {std::move(out), nullptr};
 }
 
-StringResult SMTLibv2StringToGo(std::string_view in) {
+// The text of a model's literal. For UTF-16 code units (`units`) a character beyond
+// U+FFFF fails, and a surrogate is kept as a code unit.
+StringResult stringText(std::string_view in, bool units) {
   if (in.size() < 2 || in.front() != '"' || in.back() != '"') return {"", ErrSMTLibv2IllFormedString};
   std::string_view body = in.substr(1, in.size() - 2);
   std::string out;
@@ -81,7 +82,13 @@ StringResult SMTLibv2StringToGo(std::string_view in) {
       std::size_t end = 0;
       long code = readEscape(body, i, end);
       if (code >= 0) {
-        strconv::AppendRune(out, static_cast<char32_t>(code));
+        if (!units) {
+          strconv::AppendRune(out, static_cast<char32_t>(code));
+        } else if (code > 0xFFFF) {
+          return {"", ErrUnsupportedUnicode};
+        } else {
+          strconv::AppendUTF16Unit(out, static_cast<char16_t>(code));
+        }
         i = end;
         continue;
       }
@@ -90,6 +97,50 @@ StringResult SMTLibv2StringToGo(std::string_view in) {
     ++i;
   }
   return {std::move(out), nullptr};
+}
+
+}  // namespace
+
+StringResult SMTLibv2StringFromGo(std::string_view in) {
+  std::string out = "\"";
+  std::size_t i = 0;
+  while (i < in.size()) {
+    auto decoded = strconv::DecodeRune(in.substr(i));
+    char32_t c = decoded.rune;
+    i += decoded.width;
+    if (c > 255) return {"", ErrUnsupportedUnicode};
+    appendCharacter(out, c, i < in.size() && in[i] == 'u');
+  }
+  out += '"';
+  return {std::move(out), nullptr};
+}
+
+StringResult SMTLibv2StringFromUCS2(std::string_view in) {
+  std::string out = "\"";
+  std::size_t i = 0;
+  while (i < in.size()) {
+    strconv::DecodedUnits decoded = strconv::DecodeUTF16Units(in.substr(i));
+    if (decoded.count == 0) return {"", ErrUnsupportedUnicode};
+    i += decoded.width;
+    for (int k = 0; k < decoded.count; ++k) {
+      appendCharacter(out, decoded.units[k], k + 1 == decoded.count && i < in.size() && in[i] == 'u');
+    }
+  }
+  out += '"';
+  return {std::move(out), nullptr};
+}
+
+StringResult SMTLibv2StringToGo(std::string_view in) { return stringText(in, false); }
+
+StringResult SMTLibv2StringToUCS2(std::string_view in) { return stringText(in, true); }
+
+bool SMTLibv2LiteralHoldsCodeAbove(std::string_view literal, char32_t largest) {
+  for (std::size_t i = literal.find('\\'); i != std::string_view::npos; i = literal.find('\\', i + 1)) {
+    std::size_t end = 0;
+    long code = readEscape(literal, i, end);
+    if (code > static_cast<long>(largest)) return true;
+  }
+  return false;
 }
 
 }  // namespace kelvatrix::parser

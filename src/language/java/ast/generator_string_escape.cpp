@@ -4,6 +4,7 @@
 
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "strconv/utf16.h"
 #include "strconv/utf8.h"
 
 namespace kelvatrix::language::java::ast {
@@ -66,6 +67,13 @@ std::pair<std::string, Error> StringLiteralEscape(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   while (!text.empty()) {
+    // Java's text holds code units: a lone surrogate is its own escape.
+    strconv::DecodedUnits units = strconv::DecodeUTF16Units(text);
+    if (units.count == 1 && strconv::IsSurrogate(units.units[0])) {
+      AppendUnicodeEscape(out, units.units[0]);
+      text.remove_prefix(units.width);
+      continue;
+    }
     auto [r, width] = strconv::DecodeRune(text);
     text.remove_prefix(width);
     switch (r) {

@@ -12,7 +12,8 @@ namespace kelvatrix::language::java::ast {
 
 /// The Java-escaped form of a UTF-8 text (an invalid byte counts as U+FFFD):
 /// printable ASCII as itself, the usual backslash escapes, everything else as
-/// "\u" escapes; a character above U+FFFF as its UTF-16 surrogate pair. Never fails.
+/// "\u" escapes; a character above U+FFFF as its UTF-16 surrogate pair, and a lone
+/// surrogate in its three-byte form (`strconv/utf16.h`) as its own escape. Never fails.
 std::pair<std::string, Error> StringLiteralEscape(std::string_view text);
 
 /// The text a Java literal's escaped content stands for: Unicode escapes first, as

@@ -43,6 +43,9 @@ TEST(StringLiteralEscape, Table) {
       // Beyond U+FFFF: the UTF-16 surrogate pair.
       {"\xf0\x9f\x98\x80", "\\ud83d\\ude00"},
       {"\xf4\x8f\xbf\xbf", "\\udbff\\udfff"},
+      // A lone surrogate of a Java string (its three-byte form) is its own escape.
+      {"a\xed\xa0\x80\xed\xbf\xbf", "a\\ud800\\udfff"},
+      {"\xed\xa0", "\\ufffd\\ufffd"},
   };
   for (const auto& c : cases) {
     auto [got, err] = StringLiteralEscape(c.in);

@@ -23,6 +23,7 @@
 #include "model/ast/dependency.h"
 #include "model/ast/naming.h"
 #include "model/ast/predefined.h"
+#include "strconv/utf16.h"
 #include "symbolicexecution/analysis_test_support.h"
 #include "testsupport/source_dir.h"
 
@@ -85,12 +86,14 @@ std::optional<std::string> modelValue(const Ref<mast::Expression>& e, bool& ok) 
   return std::nullopt;
 }
 
-// The characters of a model string (its text is UTF-8).
-std::vector<uint32_t> codePoints(const std::string& text) {
+// The UTF-16 code units of a model string (its text as strconv/utf16.h holds it); an
+// invalid byte counts as U+FFFD.
+std::vector<uint32_t> codeUnits(const std::string& text) {
   std::vector<uint32_t> out;
   for (std::size_t i = 0; i < text.size();) {
-    auto decoded = strconv::DecodeRune(std::string_view(text).substr(i));
-    out.push_back(static_cast<uint32_t>(decoded.rune));
+    auto decoded = strconv::DecodeUTF16Units(std::string_view(text).substr(i));
+    for (int k = 0; k < decoded.count; ++k) out.push_back(decoded.units[k]);
+    if (decoded.count == 0) out.push_back(0xFFFD);
     i += decoded.width > 0 ? decoded.width : 1;
   }
   return out;
@@ -101,7 +104,7 @@ std::string javaArgument(const std::string& type, const std::optional<std::strin
   if (!value) return "(" + type + ") null";
   if (type == "String") {
     std::string literal = "\"";
-    for (uint32_t code : codePoints(*value)) {
+    for (uint32_t code : codeUnits(*value)) {
       char escaped[8];
       std::snprintf(escaped, sizeof escaped, "\\u%04x", code);
       literal += escaped;
@@ -131,7 +134,7 @@ std::string printedResult(const std::string& type, const std::optional<std::stri
   if (!value) return "null";
   if (type == "String") {
     std::string out = "s";
-    for (uint32_t code : codePoints(*value)) out += ":" + std::to_string(code);
+    for (uint32_t code : codeUnits(*value)) out += ":" + std::to_string(code);
     return out;
   }
   return JavaPrintedValue(primitiveOf(type), *value);

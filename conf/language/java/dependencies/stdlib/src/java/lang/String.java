@@ -152,10 +152,6 @@ public final class String {
             if (c == 0xDF) {
                 out = out + "SS";
             } else {
-                // Their capitals lie beyond the characters a model string holds.
-                if (c == 0xB5 || c == 0xFF) {
-                    Kelvatrix.unsupported();
-                }
                 out = out + Character.toPrimitiveString(Character.toUpperCase(c));
             }
         }
