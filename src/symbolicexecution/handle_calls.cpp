@@ -375,9 +375,8 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
       if (mock.err) return handlerError(mock.err);
       if (mock.mock) {
         if (Error err = path.Return()) return handlerError(err);
-        MockCallResult recorded = path.recordMockCall(fn, arguments, mock.mock);
+        MockCallResult recorded = path.recordMockCall(fn, arguments, mock.mock, levels);
         if (recorded.err) return handlerError(recorded.err);
-        for (int64_t i = 0; i < levels; ++i) path.Pop();
         for (const auto& v : recorded.results) HandUp(item->Parent, v);
         return {flowKindNext, item->Parent, nullptr};
       }

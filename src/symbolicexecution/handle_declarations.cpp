@@ -98,9 +98,24 @@ ExpressionResult createDeclaration(kelvatrixExecution& e, Path& path, const std:
   if (auto v = ast::As<ast::Variable>(value); v && IsDynamicArrayOrPointerToOne(resolved)) {
     return {DeclareArrayAlias(path, name, resolved, v), nullptr};
   }
+  // A mock (the result of a mocked call, an iterator say) stays that mock under the
+  // new name, so that calls through the name are mocked too.
+  if (auto v = ast::As<ast::Variable>(value)) {
+    MockLookup mock = path.parameters.GetMock(path.scope, v);
+    if (mock.err) return {nullptr, mock.err};
+    if (mock.mock) {
+      EnterInInnermostLevel(path.scope, name, v);
+      return {v, nullptr};
+    }
+  }
 
   ast::Ref<ast::Expression> declared;
-  if (!value && ast::As<ast::TypePointer>(resolved)) {
+  // A pointer to an interface (the translator's form of a generic interface's
+  // instance) is the interface value itself, as a plain interface is: no object in
+  // memory of the interface's own.
+  auto [toInterface, ierr] = ast::IsInterface(path.scope, resolved);
+  if (ierr) return {nullptr, ierr};
+  if (!value && ast::As<ast::TypePointer>(resolved) && !toInterface) {
     // The memory model holds objects, not pointers: an input pointer to a pointer
     // is refused as its type.
     auto [target, err] = ast::resolveNested(path.scope, ast::As<ast::TypePointer>(resolved)->Type, ast::kAliasesAndVariadic);

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "model/ast/nodes.h"
+#include "model/ast/type_parameter_names.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -194,6 +195,7 @@ Error MockValues(Scope& scope, Mock& m, const ValueOp& op) {
   if (err) return err;
   auto s = As<TypeStruct>(r);
   if (!s || !s->Modifier.Has(ModifierInterface)) return NewInternalError(ErrNotAnInterface, r);
+  OwnTypeParametersLevel parameters(scope, *s);
   auto [declarations, derr] = s->DeclarationsLookupWithInherits(scope);
   if (derr) return derr;
   if (!m.Calls) return nullptr;
