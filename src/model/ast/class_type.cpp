@@ -164,13 +164,6 @@ Error Lookup(const TypeStruct& s, const Scope& scope, std::map<std::string, Ref<
       auto [r, err] = ResolveWithPointers(scope, t);
       if (err) return err;
       auto c = As<TypeStruct>(r);
-      // An interface extends an instance of a generic one (List<E> extends
-      // Iterable<E>): its members are the generic interface's.
-      if (!c && r && IsA<TypeGenericInstance>(*r)) {
-        auto split = ResolveGenericInstanceAndStruct(scope, r);
-        if (split.err) return split.err;
-        c = split.structure;
-      }
       if (!c) return NewInternalError(ErrUnsupportedInheritanceType, Self(s));
       if (Error e = Lookup(*c, scope, m, depth + 1)) return e;
     }

@@ -1,11 +1,11 @@
 #include "language/java/unittest/mock_generator_mockito.h"
 
 #include <map>
-#include <set>
 #include <string>
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/unittest/node_builders.h"
+#include "model/ast/member_cache.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_parameter_names.h"
 #include "model/ast/type_resolve.h"
@@ -51,28 +51,15 @@ struct declaredMethods {
 };
 
 // The methods of the interface and of those it extends (List's iterator is
-// Iterable's), by their full names; an interface met twice is read once.
-void collectMethods(const m::Scope& scope, const m::TypeStruct& typ, declaredMethods& out, std::set<std::string>& seen) {
-  if (!seen.insert(typ.Name).second) return;
-  if (typ.Declarations) {
-    for (const auto& d : *typ.Declarations) {
-      if (auto f = m::As<m::Function>(d)) out.byName.emplace(f->Name, f);
-    }
-  }
-  if (!typ.Inherits) return;
-  for (const auto& super : *typ.Inherits) {
-    if (!super || m::IsA<m::TypeUnsupported>(*super)) continue;
-    auto split = m::ResolveGenericInstanceAndStruct(scope, m::ResolvePointer(super));
-    if (split.err || !split.structure || !split.structure->IsInterface()) continue;
-    collectMethods(scope, *split.structure, out, seen);
-  }
-}
-
-declaredMethods methodTable(const m::Scope& scope, const m::TypeStruct& typ) {
+// Iterable's), by their full names.
+std::pair<declaredMethods, Error> methodTable(const m::Scope& scope, const m::Ref<m::TypeStruct>& typ) {
   declaredMethods out;
-  std::set<std::string> seen;
-  collectMethods(scope, typ, out, seen);
-  return out;
+  auto [methods, err] = m::MethodsWithInheritedOf(scope, typ);
+  if (err) return {out, err};
+  for (const auto& f : methods) {
+    if (f) out.byName.emplace(f->Name, f);
+  }
+  return {out, nullptr};
 }
 
 // A class literal names the raw class (List.class; List<String>.class does not
@@ -114,7 +101,8 @@ ast::GeneratedValue MockGeneratorMockito::Mock(const Ref<Expression>& element, c
   ast::GeneratedValue out;
   out.Expr = callOf(nullptr, "mock", {MakeNode<ClassExpr>(javaType)});
 
-  declaredMethods table = methodTable(*Generator->Scope, *typ);
+  auto [table, tableErr] = methodTable(*Generator->Scope, typ);
+  if (tableErr) return failed(tableErr);
   // Grouped per method name (ascending) and null pattern (first seen first).
   std::map<std::string, std::vector<std::pair<std::vector<bool>, mockStub>>> groups;
   if (mock->Calls) {
