@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "language/java/ast/generator.h"
+#include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 
@@ -84,7 +85,12 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
   // The element types; a raw collection holds objects.
   std::vector<m::Ref<m::Type>> elementTypes(arguments, m::MakeNode<m::TypePointer>(m::MakeNode<m::TypeReference>("java/lang/Object")));
   if (instance && instance->TypeArguments && instance->TypeArguments->size() == arguments) {
-    for (std::size_t i = 0; i < arguments; ++i) elementTypes[i] = (*instance->TypeArguments)[i];
+    for (std::size_t i = 0; i < arguments; ++i) {
+      // Named by reference again, as types are written.
+      auto [t, err] = m::resolveNested(*Scope, (*instance->TypeArguments)[i], m::kNestedAsReferences);
+      if (err) return {{}, nullptr, {}, err};
+      elementTypes[i] = t;
+    }
   }
   auto creation = MakeNode<ObjectCreationExpr>();
   creation->Type = MakeNode<ClassOrInterfaceType>();
