@@ -113,8 +113,16 @@ ExpressionResult createDeclaration(kelvatrixExecution& e, Path& path, const std:
   // A pointer to an interface (the translator's form of a generic interface's
   // instance) is the interface value itself, as a plain interface is: no object in
   // memory of the interface's own.
-  auto [toInterface, ierr] = ast::IsInterface(path.scope, resolved);
-  if (ierr) return {nullptr, ierr};
+  bool toInterface = false;
+  if (auto pointer = ast::As<ast::TypePointer>(resolved); pointer && !value) {
+    auto [target, terr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
+    if (terr) return {nullptr, terr};
+    if (target && (ast::IsA<ast::TypeStruct>(*target) || ast::IsA<ast::TypeGenericInstance>(*target))) {
+      auto [isInterface, ierr] = ast::IsInterface(path.scope, resolved);
+      if (ierr) return {nullptr, ierr};
+      toInterface = isInterface;
+    }
+  }
   if (!value && ast::As<ast::TypePointer>(resolved) && !toInterface) {
     // The memory model holds objects, not pointers: an input pointer to a pointer
     // is refused as its type.
