@@ -144,6 +144,40 @@ SMTLibv2ExpressionResult smtLibv2ExpressionCast(Path& path, ast::ExpressionCast&
   return Failed(NewInternalError(ErrUnsupportedTypeCast, self));
 }
 
+namespace {
+
+struct SignedText {
+  Term term;
+  SMTLibv2Constraints constraints;
+};
+
+// The decimal text of a signed bit vector: its sign, then the digits of its magnitude,
+// the negation with all bits (so that the minimum of the type gives its own digits,
+// "-128" for 8 bits). z3 4.8.12 stalls beyond any time limit, also when optimising the
+// inputs, on a sign test that chooses between the digits of the bits and those of
+// their negation, but not on the digits of one integer: a value of the path gets a
+// fresh integer that equals its magnitude. A constant folds either way.
+SignedText signedIntegerText(Path& path, int bits, const Term& x, bool constant) {
+  const Term negative = smt::Equals(smt::BitVectorExtract(bits - 1, bits - 1, x), smt::BitVectorLiteralBinary("1"));
+  const Term negated = smt::ConvertBitVectorToNat(smt::BitVectorNegation(x));
+  const Term plain = smt::ConvertBitVectorToNat(x);
+  SignedText out;
+  if (constant) {
+    out.term = smt::If(negative, smt::StringConcat(smt::StringLiteral("-"), smt::ConvertIntToString(negated)),
+                       smt::ConvertIntToString(plain));
+    return out;
+  }
+  const Term magnitude = smt::Atom(path.AddTemporaryVariableName("magnitude"));
+  out.constraints.Declare(smt::DeclareConstant(magnitude, smt::TypeInt));
+  out.constraints.Add(smt::Assert(smt::Implies(negative, smt::Equals(magnitude, negated))));
+  out.constraints.Add(smt::Assert(smt::Implies(smt::Not(negative), smt::Equals(magnitude, plain))));
+  out.term = smt::StringConcat(smt::If(negative, smt::StringLiteral("-"), smt::StringLiteral("")),
+                               smt::ConvertIntToString(magnitude));
+  return out;
+}
+
+}  // namespace
+
 SMTLibv2ExpressionResult smtLibv2ExpressionConvert(Path& path, ast::ExpressionConvert& node) {
   auto self = ast::Ref<ast::Node>::FromNode(&node);
   auto [target, errTarget] = ast::ResolveAllReferences(path.scope, node.Type);
@@ -158,16 +192,12 @@ SMTLibv2ExpressionResult smtLibv2ExpressionConvert(Path& path, ast::ExpressionCo
   if (!p) return Failed(NewInternalError(ErrUnsupportedTypeConversion, self));
   Term term;
   if (p->Kind == "int") {
-    Term digits = smt::ConvertIntToString(smt::ConvertBitVectorToNat(x.term));
     if (p->Unsigned) {
-      term = digits;
+      term = smt::ConvertIntToString(smt::ConvertBitVectorToNat(x.term));
     } else {
-      // The magnitude is the negation with all bits, so that the minimum of the type
-      // gives its own digits ("-128" for 8 bits).
-      int s = p->Size == 0 ? 256 : p->Size;
-      Term negative = smt::Equals(smt::BitVectorExtract(s - 1, s - 1, x.term), smt::BitVectorLiteralBinary("1"));
-      Term magnitude = smt::ConvertIntToString(smt::ConvertBitVectorToNat(smt::BitVectorNegation(x.term)));
-      term = smt::If(negative, smt::StringConcat(smt::StringLiteral("-"), magnitude), digits);
+      auto text = signedIntegerText(path, p->Size == 0 ? 256 : p->Size, x.term, ast::IsA<ast::Literal>(*node.X));
+      term = std::move(text.term);
+      x.constraints.Append(std::move(text.constraints));
     }
   } else if (p->Kind == "char" && detail::IsByteString(*text)) {
     term = utf8Text(*p, x.term);

@@ -23,16 +23,29 @@ namespace smt = model::smtlib;
 
 void SMTLibv2Constraints::Add(std::string command) { commands_.push_back(std::move(command)); }
 
-void SMTLibv2Constraints::Append(SMTLibv2Constraints&& other) { commands_.splice(commands_.end(), other.commands_); }
+void SMTLibv2Constraints::Declare(std::string declaration) { declarations_.push_back(std::move(declaration)); }
 
-std::string SMTLibv2Constraints::Text() const {
+void SMTLibv2Constraints::Append(SMTLibv2Constraints&& other) {
+  declarations_.splice(declarations_.end(), other.declarations_);
+  commands_.splice(commands_.end(), other.commands_);
+}
+
+namespace {
+
+std::string joined(const std::list<std::string>& texts) {
   std::size_t size = 0;
-  for (const std::string& c : commands_) size += c.size();
+  for (const std::string& c : texts) size += c.size();
   std::string out;
   out.reserve(size);
-  for (const std::string& c : commands_) out += c;
+  for (const std::string& c : texts) out += c;
   return out;
 }
+
+}  // namespace
+
+std::string SMTLibv2Constraints::Text() const { return joined(commands_); }
+
+std::string SMTLibv2Constraints::Declarations() const { return joined(declarations_); }
 
 namespace {
 

@@ -25,14 +25,20 @@ class SMTLibv2Constraints {
  public:
   /// Appends one command.
   void Add(std::string command);
-  /// Appends the commands of `other` after these, leaving `other` empty.
+  /// Appends the declaration of a fresh constant that the term uses: the script places
+  /// the declarations before the command that holds the term, the other commands after.
+  void Declare(std::string declaration);
+  /// Appends the declarations and commands of `other` after these, leaving `other` empty.
   void Append(SMTLibv2Constraints&& other);
-  bool Empty() const { return commands_.empty(); }
+  bool Empty() const { return commands_.empty() && declarations_.empty(); }
   const std::list<std::string>& Commands() const { return commands_; }
   /// All commands joined in order.
   std::string Text() const;
+  /// All declarations joined in order.
+  std::string Declarations() const;
 
  private:
+  std::list<std::string> declarations_;
   std::list<std::string> commands_;
 };
 

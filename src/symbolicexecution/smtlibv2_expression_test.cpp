@@ -234,8 +234,6 @@ TEST_F(SMTLibv2Encoding, TermsOfScalarExpressions) {
       {"class to its own class", Cast(structValue, MakeNode<ast::TypeReference>("pkg/Animal")), "a"},
       {"enumeration cast", Cast(Var("c", color), color), "error: unsupported type cast"},
       {"unsigned int to text", Convert(u8, ast::TypeString64WithUTF8), "(int.to.str (bv2nat u))"},
-      {"signed int to text", Convert(x8, ast::TypeString64WithUTF8),
-       "(ite (= ((_ extract 7 7) x) #b1) (str.++ \"-\" (int.to.str (bv2nat (bvneg x)))) (int.to.str (bv2nat x)))"},
       {"char to UCS-2 text", Convert(Var("c", u16), ast::TypeString32WithUCS2),
        "(str.from_code ((_ bv2int 16) c))"},
       {"bool to text", Convert(b, ast::TypeString64WithUTF8), "(ite b \"true\" \"false\")"},
@@ -249,6 +247,22 @@ TEST_F(SMTLibv2Encoding, TermsOfScalarExpressions) {
   }
 }
 
+
+// A signed value's text takes a fresh integer for its magnitude: the declaration goes
+// before the command that holds the term, the two ties to the bits after it. A
+// constant needs none.
+TEST_F(SMTLibv2Encoding, SignedIntegerTextHasAFreshMagnitude) {
+  auto r = smtLibv2Expression(*path, MakeNode<ast::ExpressionConvert>(Var("x", ast::TypeInteger8), ast::TypeString64WithUTF8));
+  ASSERT_EQ(r.err, nullptr) << r.err->Text();
+  EXPECT_EQ(Text(r), "(str.++ (ite (= ((_ extract 7 7) x) #b1) \"-\" \"\") (int.to.str @t_magnitude_0))");
+  EXPECT_EQ(r.constraints.Declarations(), "(declare-const @t_magnitude_0 Int)\n");
+  EXPECT_EQ(r.constraints.Text(),
+            "(assert (=> (= ((_ extract 7 7) x) #b1) (= @t_magnitude_0 (bv2nat (bvneg x)))))\n"
+            "(assert (=> (not (= ((_ extract 7 7) x) #b1)) (= @t_magnitude_0 (bv2nat x))))\n");
+  EXPECT_EQ(Encode(MakeNode<ast::ExpressionConvert>(MakeNode<ast::Literal>(ast::TypeInteger8, "-5"),
+                                                    ast::TypeString64WithUTF8)),
+            "(ite (= ((_ extract 7 7) #xFB) #b1) (str.++ \"-\" (int.to.str (bv2nat (bvneg #xFB)))) (int.to.str (bv2nat #xFB)))");
+}
 TEST_F(SMTLibv2Encoding, TheLengthOfAStringComparedWithZeroBecomesAComparisonWithTheEmptyString) {
   auto s = Var("s", ast::TypeString64WithUTF8);
   auto node = MakeNode<ast::ExpressionBinary>("!=", Un("len", s), Lit(ast::TypeInteger64, "0"));

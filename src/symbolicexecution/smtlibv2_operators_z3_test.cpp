@@ -404,6 +404,56 @@ TEST(SMTLibv2OperatorsZ3, TextFloatAndStringTermsMeanWhatGoMeans) {
   }
 }
 
+// The text of a signed value of the path (with its fresh magnitude) is its decimal
+// form, the minimum and maximum of each width included, as Go and Java write it.
+TEST(SMTLibv2OperatorsZ3, SignedValuesBecomeTheirDecimalText) {
+  executil::IgnoreSigpipe();
+  struct Case {
+    ast::Ref<ast::TypePrimitive> type;
+    std::string value;
+  };
+  const std::vector<Case> cases = {
+      {ast::TypeInteger8, "-128"},        {ast::TypeInteger8, "127"},
+      {ast::TypeInteger16, "-7"},         {ast::TypeInteger32, "-2147483648"},
+      {ast::TypeInteger32, "0"},          {ast::TypeInteger64, "-9223372036854775808"},
+      {ast::TypeInteger64, "9223372036854775807"}, {ast::TypeInteger64, "-1"},
+  };
+  for (const auto& c : cases) {
+    auto path = Path::NewPath(testing::EngineScope());
+    auto x = ast::MakeNode<ast::Variable>();
+    x->Name = "x";
+    x->Type = c.type;
+    auto r = smtLibv2Expression(*path, ast::MakeNode<ast::ExpressionConvert>(x, ast::TypeString64WithUTF8));
+    ASSERT_EQ(r.err, nullptr) << r.err->Text();
+    const std::string bits = encode(*path, ast::MakeNode<ast::Literal>(c.type, c.value));
+    const std::string definitions = "(declare-const x (_ BitVec " + std::to_string(c.type->Size) + "))\n" +
+                                    r.constraints.Declarations() + "(assert (= x " + bits + "))\n" + r.constraints.Text();
+    auto values = getValues(definitions, {model::smtlib::StringOneLine(r.term)});
+    ASSERT_EQ(values.err, "") << c.value;
+    EXPECT_EQ(parser::ItemString(values.values[0]), "\"" + c.value + "\"");
+  }
+  // A negative value whose text is long, and the optimiser's question whether zero
+  // would do: z3 4.8.12 found neither within a minute when the sign chose between two
+  // texts of the bits.
+  auto path = Path::NewPath(testing::EngineScope());
+  auto x = ast::MakeNode<ast::Variable>();
+  x->Name = "x";
+  x->Type = ast::TypeInteger64;
+  auto r = smtLibv2Expression(*path, ast::MakeNode<ast::ExpressionConvert>(x, ast::TypeString64WithUTF8));
+  ASSERT_EQ(r.err, nullptr);
+  const std::string text = model::smtlib::StringOneLine(r.term);
+  const std::string base = "(declare-const x (_ BitVec 64))\n" + r.constraints.Declarations() + "(declare-const t String)\n" +
+                           "(assert (= t " + text + "))\n" + r.constraints.Text() +
+                           "(assert (= (str.at t 0) \"-\"))\n(assert (> (str.len t) 8))\n";
+  solver::Z3 z3(10);
+  auto sat = z3.SolveSMTLibv2({}, base + "(check-sat)\n");
+  ASSERT_EQ(sat.Err, nullptr) << sat.Err->Text();
+  EXPECT_EQ(sat.Output.rfind("sat", 0), 0u) << sat.Output;
+  auto zero = z3.SolveSMTLibv2({}, base + "(assert (= x #x0000000000000000))\n(check-sat)\n");
+  ASSERT_EQ(zero.Err, nullptr) << zero.Err->Text();
+  EXPECT_EQ(zero.Output.rfind("unsat", 0), 0u) << zero.Output;
+}
+
 // Characters convert to Go text as the UTF-8 form of their code, invalid codes as
 // U+FFFD, as Go's string(rune) does.
 TEST(SMTLibv2OperatorsZ3, CharactersBecomeGoTextInUTF8) {

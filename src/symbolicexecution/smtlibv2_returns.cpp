@@ -129,6 +129,7 @@ void integerGoal(std::string& out, const OptimizationItem& item, const ast::Ref<
 Error goal(Path& path, std::string& out, const OptimizationItem& item) {
   SMTLibv2ExpressionResult encoded = smtLibv2Expression(path, item.Expression);
   if (encoded.err) return encoded.err;
+  out += encoded.constraints.Declarations();
   if (item.Optimize == OptimizeAssert) {
     out += smt::AssertSoft(encoded.term, kWeightAsserted);
     out += encoded.constraints.Text();

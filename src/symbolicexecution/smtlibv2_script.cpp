@@ -60,6 +60,7 @@ SMTLibv2ConstraintTexts declaration(Path& path, const ast::Ref<ast::StatementDec
     } else {
       SMTLibv2ExpressionResult encoded = smtLibv2Expression(path, value);
       if (encoded.err) return failedConstraint(encoded.err);
+      out += encoded.constraints.Declarations();
       out += smt::Assert(smt::Equals(name.Symbol, encoded.term));
       heldBack = encoded.constraints.Text();
     }
@@ -99,7 +100,7 @@ SMTLibv2ConstraintTexts smtLibv2Constraint(Path& path, const ast::Ref<ast::Node>
   if (auto d = ast::As<ast::StatementDeclaration>(node)) return declaration(path, d);
   SMTLibv2ExpressionResult encoded = smtLibv2Expression(path, node);
   if (encoded.err) return failedConstraint(encoded.err);
-  return {smt::Assert(encoded.term), encoded.constraints.Text(), nullptr};
+  return {encoded.constraints.Declarations() + smt::Assert(encoded.term), encoded.constraints.Text(), nullptr};
 }
 
 Error smtLibv2Constraints(Path& path, std::string& out) {

@@ -16,6 +16,7 @@ inline const Term True = Atom("true");
 inline const Term False = Atom("false");
 inline const Term TypeBool = Atom("Bool");
 inline const Term TypeString = Atom("String");
+inline const Term TypeInt = Atom("Int");
 inline const Term TypeFloat16 = Atom("Float16");
 inline const Term TypeFloat32 = Atom("Float32");
 inline const Term TypeFloat64 = Atom("Float64");

@@ -412,10 +412,14 @@ GeneratedValue Generator::objectCreation(const m::Ref<m::Type>& type, const Ref<
       if (const auto* listed = fields.WithZeroValues.Find(field.raw())) record = *listed;
     }
     if (!record) continue;
-    out.FollowUp.insert(out.FollowUp.end(), record->SetupStatements.begin(), record->SetupStatements.end());
     m::Ref<m::TypeStruct> parent = record->Parent ? record->Parent : cls;
     auto [visible, visErr] = field->IsVisible(*Scope, parent);
     if (visErr) return Failed(visErr);
+    // The platform's modules refuse reflective writes (Throwable's detailMessage of a
+    // user's exception): the object keeps what its constructor set there, and the
+    // comparisons of objects stop before the platform's part too.
+    if (!visible && IsPlatformClass(parent->Name)) continue;
+    out.FollowUp.insert(out.FollowUp.end(), record->SetupStatements.begin(), record->SetupStatements.end());
     const std::string fieldName = m::FunctionName(field->Name);
     if (visible) {
       Ref<Expression> target = element;

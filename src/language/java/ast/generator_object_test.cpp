@@ -365,6 +365,21 @@ TEST(GeneratorObject, ArraysAndReflection) {
             "c3.setAccessible(true);\n=> (Fix.Outer.Inner) c3.newInstance(out)\n");
 }
 
+// The platform's modules refuse reflective writes, so a field of a platform superclass
+// keeps what the constructor gave it; the class's own hidden field is still set.
+TEST(GeneratorObject, APlatformSuperclassFieldIsLeftToTheConstructor) {
+  Fixture t;
+  auto o = MakeNode<NameExpr>(Id("o"));
+  auto value = Obj("Fix//Oops", {FieldValue("@java/lang/Throwable",
+                                            AddressOf(Obj("java/lang/Throwable", {FieldValue("detailMessage", Str("boom"))}))),
+                                 FieldValue("code", Int("7"))});
+  GeneratedValue v = t.g->objectCreation(TypeRef("Fix//Oops"), o, value);
+  ASSERT_EQ(v.Err, nullptr) << v.Err->Text();
+  const std::string text = Render(v);
+  EXPECT_EQ(text.find("detailMessage"), std::string::npos) << text;
+  EXPECT_NE(text.find("getDeclaredField(\"code\")"), std::string::npos) << text;
+}
+
 TEST(GeneratorObject, ParameterValues) {
   Fixture t;
   auto cls = m::As<m::TypeStruct>(t.g->Scope->Get("Fix//Point"));

@@ -119,6 +119,14 @@ struct Fixture {
     g->Scope->AddDeclaration(shade);
     auto enumBase = m::testing::Instance(TypeRef("java/lang/Enum"), {TypeRef("Fix//@@Shade")});
     g->Scope->AddDeclaration(Cls("Fix//@@Shade", {}, m::ModifierVisibilityPublic, {enumBase}));
+    // A user's exception below a platform class whose field only reflection reaches.
+    auto throwable = Cls("java/lang/Throwable", {PrivateField("detailMessage", str), NoArgConstructor("java/lang/Throwable")});
+    auto oops = Cls("Fix//Oops",
+                    {gs::Field("@java/lang/Throwable", TypeRef("java/lang/Throwable")), PrivateField("code", m::TypeInteger32),
+                     NoArgConstructor("Fix//Oops")},
+                    m::ModifierVisibilityPublic | m::ModifierStatic, {TypeRef("java/lang/Throwable")});
+    g->Scope->AddDeclaration(throwable);
+    g->Scope->AddDeclaration(oops);
     auto holder = Cls("Fix//Holder", {PrivateField("p", PointerTo(TypeRef("Fix//Point"))), NoArgConstructor("Fix//Holder")});
     g->Scope->AddDeclaration(holder);
     // Models only, for failures: nothing of them is compiled.

@@ -39,6 +39,13 @@ const mast::Ref<mast::TypeReference>& TypeReferenceClassJavaLangObject() {
   return *node;
 }
 
+bool IsPlatformClass(std::string_view name) {
+  for (std::string_view prefix : {"java/", "javax/", "jdk/", "sun/", "com/sun/"}) {
+    if (name.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
 std::string EnumCompanionName(std::string_view enumName) {
   auto [path, last] = SplitLastElement(enumName);
   return std::string(path) + std::string(kReservedPrefix) + std::string(last);

@@ -35,6 +35,10 @@ struct EnumOfCompanion {
 };
 EnumOfCompanion EnumForEnumCompanion(const model::ast::Scope& scope, const model::ast::Ref<model::ast::Type>& typ);
 
+/// Whether a class (by its model path) belongs to the Java platform, whose modules are
+/// closed to reflection from user code.
+bool IsPlatformClass(std::string_view name);
+
 /// Whether the function is an implicit constructor: `ModifierImplicit` and the
 /// reserved name "@@constructor".
 bool IsShadowConstructor(const model::ast::Function& function);

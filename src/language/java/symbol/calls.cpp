@@ -68,7 +68,10 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
       companion->SetCompactFileRange(receiver->CompactFileRange);
       receiver = companion;
     } else if (enumType) {
-      auto boxed = enumBoxingCall(enumType, receiver);
+      // Null is checked on the enum value: its companion object of null is null.
+      auto guarded = ensureNotNil(receiver);
+      if (guarded.Err) return {nullptr, guarded.Err};
+      auto boxed = enumBoxingCall(enumType, guarded.Expression);
       if (boxed.Err) return boxed;
       if (boxed.Node) receiver = boxed.Node;
       type = convertPointerTypes(MakeNode<mast::TypeReference>(jast::EnumCompanionName(enumType->Name)));

@@ -51,6 +51,10 @@ Replacement Transpiler::insertImplicitJavaCodeNode(language::Context&, const Ref
     auto operands = insertTypeCastsBinaryNumericPromotion(binary);
     if (operands.Err) return {nullptr, operands.Err};
     if (!operands.X && !operands.Y) {
+      operands = insertEnumBoxingForComparison(binary);
+      if (operands.Err) return {nullptr, operands.Err};
+      if (operands.X) binary->X = operands.X;
+      if (operands.Y) binary->Y = operands.Y;
       operands = insertTypeCastWideningReferenceConversion(binary->X, binary->Y);
       if (operands.Err) return {nullptr, operands.Err};
     }
@@ -183,7 +187,9 @@ Replacement Transpiler::insertImplicitJavaCodeNode(language::Context&, const Ref
     auto [type, err] = mast::ResolveReferencesAndPointersExpressionType(Scope(), select->Element);
     if (err) return {nullptr, err};
     if (auto e = mast::As<mast::TypeEnum>(type)) {
-      auto boxed = enumBoxingCall(e, select->Element);
+      auto guarded = ensureNotNil(select->Element);
+      if (guarded.Err) return {nullptr, guarded.Err};
+      auto boxed = enumBoxingCall(e, guarded.Expression);
       if (boxed.Err) return {nullptr, boxed.Err};
       if (boxed.Node) select->Element = boxed.Node;
     }

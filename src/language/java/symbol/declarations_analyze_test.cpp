@@ -12,6 +12,10 @@ namespace {
 
 using namespace testing;
 using ::testing::AllOf;
+using ::testing::AnyOf;
+using ::testing::Contains;
+using ::testing::EndsWith;
+using ::testing::Not;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
@@ -132,7 +136,62 @@ public class Paint {
   EXPECT_EQ(TestsOf(project, "p/Paint.java", "p/Paint//code"), 3u);
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Paint.java", "p/Paint//kind")),
               ElementsAre("&{BLUE} -> 3", "&{GREEN} -> 2", "&{RED} -> 1",
-                          "nil -> problem: (critical) nil dereference"));
+                          "nil -> problem: (critical) nil dereference at p/Paint.java:15:13"));
+}
+
+// An enum's own methods compare `this` (its companion object) with constants and
+// other values, and switch over it; a null other value compares unequal, and a call on
+// a null enum value is its dereference.
+TEST(JavaDeclarationsAnalyze, AnEnumsOwnMethodsCompareThis) {
+  Project project({{"p/Level.java", R"(package p;
+
+public enum Level {
+  LOW, MID, HIGH;
+
+  public boolean isLow() {
+    return this == LOW;
+  }
+
+  public int weight() {
+    switch (this) {
+      case LOW:
+        return 1;
+      case MID:
+        return 5;
+      default:
+        return 10;
+    }
+  }
+
+  public boolean same(Level other) {
+    return this == other;
+  }
+
+  public static boolean isMid(Object o) {
+    return o == MID;
+  }
+
+  public static int ord(Level l) {
+    return l.ordinal();
+  }
+}
+)"}});
+  AddEnumLibrary(project);
+  // A test of an enum's own method holds the constant as its first argument.
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Level.java", "p/@@Level//@@isLow")),
+              ElementsAre("&{LOW} -> true", AllOf(StartsWith("&{"), EndsWith("} -> false"))));
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Level.java", "p/@@Level//@@weight")),
+              ElementsAre("&{HIGH} -> 10", "&{LOW} -> 1", "&{MID} -> 5"));
+  auto same = Outcomes(TestsFor(project, "p/Level.java", "p/@@Level//@@same"));
+  EXPECT_THAT(same, Contains(EndsWith(" nil -> false")));
+  EXPECT_THAT(same, Contains(EndsWith("-> true")));
+  for (const auto& outcome : same) EXPECT_THAT(outcome, Not(HasSubstr("problem")));
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Level.java", "p/@@Level//isMid")), Contains(EndsWith("-> false")));
+  auto ord = Outcomes(TestsFor(project, "p/Level.java", "p/@@Level//ord"));
+  EXPECT_THAT(ord, Contains("nil -> problem: (critical) nil dereference"));
+  for (const auto& outcome : ord) {
+    EXPECT_THAT(outcome, AnyOf("&{LOW} -> 0", "&{MID} -> 1", "&{HIGH} -> 2", "nil -> problem: (critical) nil dereference"));
+  }
 }
 
 // valueOf runs the constants' construction through the generic java/lang/Enum: a

@@ -105,7 +105,10 @@ Transpiler::Statements Transpiler::enumMethodStatementsCompareTo(const Ref<mast:
 }
 
 Transpiler::Statements Transpiler::enumMethodStatementsEquals(const Ref<mast::TypeStruct>&) {
-  return {{returns(MakeNode<mast::ExpressionBinary>(std::string("=="), ordinalOf(jast::ThisIdentifier()), ordinalOf(id("o"))))},
+  // Nothing equals null (Color.RED.equals(null) is false).
+  auto isNull = MakeNode<mast::ExpressionBinary>(std::string("=="), id("o"), mast::DefaultNil());
+  return {{MakeNode<mast::StatementIf>(isNull, block({returns(mast::DefaultConstantFalse())}), nullptr),
+           returns(MakeNode<mast::ExpressionBinary>(std::string("=="), ordinalOf(jast::ThisIdentifier()), ordinalOf(id("o"))))},
           nullptr};
 }
 
@@ -158,7 +161,11 @@ Transpiler::Statements Transpiler::boxMethodStatementsEnum(const Ref<mast::TypeS
         std::vector<Ref<mast::Expression>>{condition},
         block({returns(id(mast::JoinSymbolAndIdentifier(companion->Name, constant)))})));
   }
-  return {{switchWithDefaultThrow(value(), std::move(clauses))}, nullptr};
+  // A null enum value is a null object (Object o = (Color) null), never a dereference.
+  auto isNull = MakeNode<mast::ExpressionBinary>(std::string("=="), id(enumFieldValue), mast::DefaultNil());
+  return {{MakeNode<mast::StatementIf>(isNull, block({returns(mast::DefaultNil())}), nullptr),
+           switchWithDefaultThrow(value(), std::move(clauses))},
+          nullptr};
 }
 
 Transpiler::Statements Transpiler::enumInternalToStringStatements(const Ref<mast::TypeEnum>& e,

@@ -199,6 +199,26 @@ Transpiler::Operands Transpiler::insertTypeCastWideningReferenceConversion(const
   return {};
 }
 
+Transpiler::Operands Transpiler::insertEnumBoxingForComparison(const Ref<mast::ExpressionBinary>& binary) {
+  if (binary->Operator != "==" && binary->Operator != "!=") return {};
+  auto [tx, xerr] = mast::ResolveReferencesAndPointersExpressionType(Scope(), binary->X);
+  if (xerr) return {nullptr, nullptr, xerr};
+  auto [ty, yerr] = mast::ResolveReferencesAndPointersExpressionType(Scope(), binary->Y);
+  if (yerr) return {nullptr, nullptr, yerr};
+  auto ex = mast::As<mast::TypeEnum>(tx);
+  auto ey = mast::As<mast::TypeEnum>(ty);
+  // Only an enum value against an object: null, another enum value or a primitive stay.
+  if (ex && !ey && mast::As<mast::TypeStruct>(ty)) {
+    auto box = enumBoxingCall(ex, binary->X);
+    return {box.Node, nullptr, box.Err};
+  }
+  if (ey && !ex && mast::As<mast::TypeStruct>(tx)) {
+    auto box = enumBoxingCall(ey, binary->Y);
+    return {nullptr, box.Node, box.Err};
+  }
+  return {};
+}
+
 Handled<Ref<mast::Expression>> Transpiler::javaCast(const Ref<mast::Expression>& value, const Ref<mast::Type>& target) {
   auto [targetType, terr] = mast::resolve(Scope(), target, mast::kAliasesPointersAndVariadic);
   if (terr) return {nullptr, terr};

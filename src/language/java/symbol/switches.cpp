@@ -17,8 +17,12 @@ using mast::Ref;
 
 namespace {
 
-Ref<mast::Expression> ensureNotNilOf(const Ref<mast::Expression>& e) {
-  return MakeNode<mast::ExpressionUnary>(std::string("ensure_not_nil"), e);
+// The check of the selector's value, at the selector: a temporary has no place of its
+// own for the NullPointerException to be thrown at.
+Ref<mast::Expression> ensureNotNilOf(const Ref<mast::Expression>& e, const Ref<mast::Expression>& selector) {
+  auto check = MakeNode<mast::ExpressionUnary>(std::string("ensure_not_nil"), e);
+  check->SetCompactFileRange(selector->CompactFileRange);
+  return check;
 }
 
 }  // namespace
@@ -51,7 +55,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementSwitch(language::Contex
   if (mast::As<mast::Identifier>(selector) || mast::As<mast::Literal>(selector)) {
     if (isEnum) {
       result = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{
-          MakeNode<mast::ExpressionBinary>(std::string("="), selector, ensureNotNilOf(selector)), out});
+          MakeNode<mast::ExpressionBinary>(std::string("="), selector, ensureNotNilOf(selector, selector)), out});
     }
   } else {
     auto temporary = mast::TemporaryVariable(Scope(), selector);
@@ -59,7 +63,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementSwitch(language::Contex
     compared = temporary.identifier;
     std::vector<Ref<mast::Statement>> statements{temporary.declaration};
     if (isEnum) {
-      statements.push_back(MakeNode<mast::ExpressionBinary>(std::string("="), compared, ensureNotNilOf(compared)));
+      statements.push_back(MakeNode<mast::ExpressionBinary>(std::string("="), compared, ensureNotNilOf(compared, selector)));
     }
     statements.push_back(out);
     result = MakeNode<mast::StatementBlock>(std::move(statements));

@@ -85,6 +85,16 @@ class T {
   EXPECT_THAT(t.Body("enums"), HasSubstr("block([=(c, ensure_not_nil(c)), switch([case([==(c, "));
   EXPECT_THAT(t.Body("enums"), HasSubstr("case([], block([branch(fallthrough)]))"));
   EXPECT_THAT(t.Body("enumCall"), HasSubstr("=(_kelvatrixT0, ensure_not_nil(_kelvatrixT0)), switch("));
+  // The check stands at the selector, where a NullPointerException is thrown: the
+  // temporary has no place of its own.
+  auto enumCall = t.Function("enumCall");
+  ASSERT_TRUE(enumCall && enumCall->Body && enumCall->Body->List && !enumCall->Body->List->empty());
+  ASSERT_GT(enumCall->Body->List->size(), 1u);  // after never_nil(this)
+  auto selected = mast::As<mast::StatementBlock>((*enumCall->Body->List)[1]);
+  ASSERT_TRUE(selected && selected->List && selected->List->size() > 1);
+  auto checked = mast::As<mast::ExpressionBinary>((*selected->List)[1]);
+  ASSERT_TRUE(checked);
+  EXPECT_TRUE(checked->Y->CompactFileRange.IsValid()) << checked->Y->String();
   // A wrapper is unboxed, a char compares as a char with an int constant.
   EXPECT_THAT(t.Body("wrapper"), HasSubstr("case([==(select(i, value), 1)]"));
   EXPECT_THAT(t.Body("chars"), HasSubstr("case([==("));

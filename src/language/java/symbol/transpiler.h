@@ -821,6 +821,10 @@ class Transpiler {
       const mast::Ref<mast::Expression>& value);
   Operands insertTypeCastWideningReferenceConversion(const mast::Ref<mast::Expression>& x,
                                                      const mast::Ref<mast::Expression>& y);
+  /// For a reference comparison of an enum value with an object (an enum's own `this`,
+  /// an Object): the enum side boxed into its companion object, so that both sides are
+  /// objects of one model.
+  Operands insertEnumBoxingForComparison(const mast::Ref<mast::ExpressionBinary>& binary);
   /// New condition, then-branch and else-branch (each or none) of a conditional.
   struct ConditionalParts {
     mast::Ref<mast::Expression> Condition;

@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
 #include "language/java/unittest/node_builders.h"
 #include "model/ast/type_resolve.h"
@@ -75,13 +76,6 @@ std::pair<bool, Error> isResolvedAs(m::Scope& scope, const m::Ref<m::Type>& type
   return {test(resolved), nullptr};
 }
 
-bool isPlatformClass(const std::string& name) {
-  for (std::string_view prefix : {"java/", "javax/", "jdk/", "sun/", "com/sun/"}) {
-    if (name.starts_with(prefix)) return true;
-  }
-  return false;
-}
-
 // The class to stop reflection at, when the class inherits from the platform: the
 // platform's modules are closed to reflection (a subclass of RuntimeException cannot be
 // compared at all), so only the user's own classes of the chain are compared. Empty
@@ -94,7 +88,7 @@ std::string reflectionLimit(m::Scope& scope, const m::Ref<m::TypeStruct>& cls) {
     auto [super, err] = m::resolve(scope, own->Inherits->front(), kFollowAll);
     auto superClass = err ? nullptr : m::As<m::TypeStruct>(super);
     if (!superClass || superClass->Name == "java/lang/Object") return "";
-    if (isPlatformClass(superClass->Name)) return ConvertPackagePathToJavaPackagePath(own->Name);
+    if (IsPlatformClass(superClass->Name)) return ConvertPackagePathToJavaPackagePath(own->Name);
     own = superClass;
   }
   return "";

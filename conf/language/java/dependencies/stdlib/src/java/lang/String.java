@@ -210,6 +210,26 @@ public final class String {
         return -1;
     }
 
+    public char[] toCharArray() {
+        int n = length();
+        char[] out = new char[n];
+        for (int i = 0; i < n; i++) {
+            out[i] = charAt(i);
+        }
+        return out;
+    }
+
+    public int lastIndexOf(String str) {
+        int n = length();
+        int m = str.length();
+        for (int i = n - m; i >= 0; i--) {
+            if (nativeSubstring(i, i + m) == str.value) {
+                return i;
+            }
+        }
+        return -1;
+    }
+
     public String repeat(int count) {
         if (count < 0) {
             throw new IllegalArgumentException("count is negative: " + count);
