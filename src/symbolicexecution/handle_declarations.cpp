@@ -346,7 +346,8 @@ ExpressionResult setInvisibleAndFinalFieldsToDefaultValue(kelvatrixExecution& e,
     auto split = ast::ResolveGenericInstanceAndStruct(path.scope, resolved);
     if (split.err) return {nullptr, split.err};
     if (split.structure) {
-      if (auto collection = collection_input::ModelCollectionInput(split.structure->Name, object)) return {collection, nullptr};
+      auto collection = collection_input::ModelCollectionInput(split.structure->Name, object);
+      if (collection) return {collection, nullptr};
     }
   }
   auto s = ast::As<ast::TypeStruct>(resolved);

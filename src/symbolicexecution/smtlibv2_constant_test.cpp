@@ -357,7 +357,8 @@ TEST_F(SMTLibv2ConstantOfTypes, GenericInstancesReadBackAsTheirInstance) {
   const std::string read = "composite(" + boxOfPoint->String() + ", [fieldvalue(" + ast::InheritedFieldName("pkg/Base") +
                            ", &(composite(reference(pkg/Base), []))), fieldvalue(item, &(composite(reference(pkg/Point), "
                            "[fieldvalue(x, 3), fieldvalue(y, 4)])))])";
-  auto asBase = parseSMTLibv2Constant(*path, "o", MakeNode<ast::TypeReference>("pkg/Base"), answer.Values["o"], answer.Mappings);
+  auto baseRef = MakeNode<ast::TypeReference>("pkg/Base");
+  auto asBase = parseSMTLibv2Constant(*path, "o", baseRef, answer.Values["o"], answer.Mappings);
   ASSERT_EQ(asBase.err, nullptr) << asBase.err->Text();
   EXPECT_EQ(asBase.value->String(), read) << parser::ItemString(answer.Values["o"]);
   auto asHolder = parseSMTLibv2Constant(*path, "h", MakeNode<ast::TypePointer>(holderOfPoint), answer.Values["h"],
@@ -369,8 +370,7 @@ TEST_F(SMTLibv2ConstantOfTypes, GenericInstancesReadBackAsTheirInstance) {
   // not extend.
   int64_t level = path->scope.CurrentScopeLevel();
   std::string unknown = "(|@Tpkg/Box<pkg/Color>| (mkPointer true #x00000001 @Tpkg/Base) nil-pointer)";
-  EXPECT_TRUE(ContainsError(parseSMTLibv2Constant(*path, "v", MakeNode<ast::TypeReference>("pkg/Base"), Read(unknown), {}).err,
-                            ErrUnknownType));
+  EXPECT_TRUE(ContainsError(parseSMTLibv2Constant(*path, "v", baseRef, Read(unknown), {}).err, ErrUnknownType));
   auto unrelated = parseSMTLibv2Constant(*path, "v", pointRef, answer.Values["o"], {});
   ASSERT_EQ(unrelated.err, nullptr) << unrelated.err->Text();
   EXPECT_EQ(unrelated.value->String(), "composite(reference(pkg/Point), [fieldvalue(x, 0), fieldvalue(y, 0)])");

@@ -83,7 +83,8 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
   const bool isList = cls->Name == kModelArrayList;
   const std::size_t arguments = isList ? 1 : 2;
   // The element types; a raw collection holds objects.
-  std::vector<m::Ref<m::Type>> elementTypes(arguments, m::MakeNode<m::TypePointer>(m::MakeNode<m::TypeReference>("java/lang/Object")));
+  auto object = m::MakeNode<m::TypePointer>(m::MakeNode<m::TypeReference>("java/lang/Object"));
+  std::vector<m::Ref<m::Type>> elementTypes(arguments, object);
   if (instance && instance->TypeArguments && instance->TypeArguments->size() == arguments) {
     for (std::size_t i = 0; i < arguments; ++i) {
       // Named by reference again, as types are written.
@@ -145,7 +146,8 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
   Ref<Expression> map = target;
   if (size > 0 && !map) {
     std::string name = UniqueName("map");
-    m::Ref<m::Type> type = instance ? m::Ref<m::Type>(instance) : m::Ref<m::Type>(m::MakeNode<m::TypeReference>(cls->Name));
+    m::Ref<m::Type> type = instance ? m::Ref<m::Type>(instance)
+                                    : m::Ref<m::Type>(m::MakeNode<m::TypeReference>(cls->Name));
     auto [declarator, derr] = declareVariable(type, name);
     if (derr) return {{}, nullptr, {}, derr};
     declarator->Initializer = creation;

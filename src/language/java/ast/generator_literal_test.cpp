@@ -198,14 +198,19 @@ TEST(GeneratorLiteral, InterfaceWithoutMockWriter) {
 // in a variable.
 TEST(GeneratorLiteral, ModelCollectionsAreRebuiltThroughTheirPublicApi) {
   References t;
-  for (const char* cls : {"java/util/ArrayList", "java/util/HashMap", "java/lang/Short"}) t.g->Scope->Add(cls, ModelClass(cls));
-  t.g->Scope->Add("java/util/List", ModelClass("java/util/List", {}, m::ModifierInterface | m::ModifierVisibilityPublic));
+  for (const char* cls : {"java/util/ArrayList", "java/util/HashMap", "java/lang/Short"}) {
+    t.g->Scope->Add(cls, ModelClass(cls));
+  }
+  auto listInterface = ModelClass("java/util/List", {}, m::ModifierInterface | m::ModifierVisibilityPublic);
+  t.g->Scope->Add("java/util/List", listInterface);
   auto string = PointerTo(TypeRef("java/lang/String"));
   auto instance = [](const std::string& cls, std::vector<m::Ref<m::Type>> arguments) {
     return m::testing::Instance(TypeRef(cls), std::move(arguments));
   };
   auto objects = ArrayOf(PointerTo(TypeRef("java/lang/Object")));
-  auto text = [](const std::string& s) -> m::Ref<m::Expression> { return AddressOf(Boxed("java/lang/String", Str(s))); };
+  auto text = [](const std::string& s) -> m::Ref<m::Expression> {
+    return AddressOf(Boxed("java/lang/String", Str(s)));
+  };
   auto list = [&](const m::Ref<m::Type>& type, std::vector<m::Ref<m::Expression>> held, const std::string& size) {
     return Composite(type, {FieldValue("@java/lang/Object", AddressOf(Composite(nullptr, {}))),
                             FieldValue("elementData", AddressOf(Composite(objects, std::move(held)))),
@@ -226,15 +231,17 @@ TEST(GeneratorLiteral, ModelCollectionsAreRebuiltThroughTheirPublicApi) {
       {"more in use than held", PointerTo(strings), AddressOf(list(nullptr, {text("a")}, "2")), "malformed data", true},
       {"no size", PointerTo(strings), AddressOf(Composite(nullptr, {})), "malformed data", true},
       {"elements not an array", PointerTo(strings),
-       AddressOf(Composite(nullptr, {FieldValue("elementData", Lit(m::TypeInteger32, "1")), FieldValue("size", Lit(m::TypeInteger32, "0"))})),
+       AddressOf(Composite(nullptr, {FieldValue("elementData", Lit(m::TypeInteger32, "1")),
+                                     FieldValue("size", Lit(m::TypeInteger32, "0"))})),
        "malformed data", true},
   });
 
   auto counts = instance("java/util/HashMap", {string, PointerTo(TypeRef("java/lang/Integer"))});
+  auto number = [](const std::string& n) -> m::Ref<m::Expression> {
+    return AddressOf(Boxed("java/lang/Integer", Lit(m::TypeInteger32, n)));
+  };
   auto map = Composite(counts, {FieldValue("keys", AddressOf(Composite(objects, {text("a"), m::DefaultNil(), text("x")}))),
-                                FieldValue("values", AddressOf(Composite(objects, {AddressOf(Boxed("java/lang/Integer", Lit(m::TypeInteger32, "1"))),
-                                                                                   AddressOf(Boxed("java/lang/Integer", Lit(m::TypeInteger32, "2"))),
-                                                                                   m::DefaultNil()}))),
+                                FieldValue("values", AddressOf(Composite(objects, {number("1"), number("2"), m::DefaultNil()}))),
                                 FieldValue("size", Lit(m::TypeInteger32, "2"))});
   GeneratedValue into = t.g->Literal(Var("expected"), PointerTo(counts), AddressOf(map));
   ASSERT_EQ(into.Err, nullptr) << into.Err->Text();

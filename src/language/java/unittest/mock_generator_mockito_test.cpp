@@ -113,14 +113,17 @@ TEST(MockGeneratorMockito, GenericInterfaces) {
   auto abstract = m::ModifierVisibilityPublic | m::ModifierAbstract;
   auto t = [] { return testing::Ref("T"); };
   auto generic = [&](const std::string& name, std::vector<m::Ref<m::Declaration>> members) {
-    auto c = testing::Class(name, std::move(members), m::ModifierVisibilityPublic | m::ModifierInterface | m::ModifierAbstract);
-    c->TypeParameters = std::vector<m::Ref<m::TypeGenericParameter>>{m::MakeNode<m::TypeGenericParameter>("T", nullptr)};
+    auto c = testing::Class(name, std::move(members),
+                            m::ModifierVisibilityPublic | m::ModifierInterface | m::ModifierAbstract);
+    c->TypeParameters =
+        std::vector<m::Ref<m::TypeGenericParameter>>{m::MakeNode<m::TypeGenericParameter>("T", nullptr)};
     return c;
   };
   auto source = generic("com/example/Source",
                         {testing::Method("com/example/Source", "take", {testing::Param("from", t())}, {testing::Result(t())},
                                          abstract)});
-  auto box = generic("com/example/Box", {testing::Method("com/example/Box", "keep", {testing::Param("item", t())}, {}, abstract)});
+  auto box = generic("com/example/Box",
+                     {testing::Method("com/example/Box", "keep", {testing::Param("item", t())}, {}, abstract)});
   auto instance = m::MakeNode<m::TypeGenericInstance>();
   instance->Type = testing::Ref("com/example/Source");
   instance->TypeArguments = std::vector<m::Ref<m::Type>>{t()};
