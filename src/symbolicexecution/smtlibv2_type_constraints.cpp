@@ -103,6 +103,14 @@ Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const T
     case ast::NodeKind::TypeStruct:
       extra.push_back(ast::As<ast::TypeStruct>(f)->IsInterface() ? smtLibv2IsNil(fv) : smtLibv2TypeConstraintCall(f, fv));
       return nullptr;
+    case ast::NodeKind::TypePointer: {
+      // An interface field holds null, also one of a generic interface's instance
+      // (which comes as a pointer to it).
+      auto split = ast::ResolveGenericInstanceAndStruct(path.scope, ast::As<ast::TypePointer>(f)->Type);
+      if (split.err) return split.err;
+      if (split.instance && split.structure && split.structure->IsInterface()) extra.push_back(smtLibv2IsNil(fv));
+      return nullptr;
+    }
     default:
       return nullptr;
   }

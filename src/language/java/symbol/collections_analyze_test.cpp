@@ -81,6 +81,10 @@ class Simple implements Counter {
   }
 }
 
+class Holder {
+  List<String> names;
+}
+
 public class C {
   public static int second(int n) {
     Source<String> s = new Pair<Integer, String>(n, "abc");
@@ -157,6 +161,10 @@ public class C {
       sum += v;
     }
     return sum;
+  }
+
+  public static int held(Holder h) {
+    return h.names.size();
   }
 
   static List<String> shared;
@@ -301,9 +309,14 @@ TEST(JavaCollectionsAnalyze, InterfaceParametersAreMocks) {
 
 // A static field of an interface type holds an object of no known class: beside the
 // null receiver, the call is the clear "unsupported access" problem naming the
-// interface's method, never a method of a class the solver made up.
+// interface's method, never a method of a class the solver made up. A List field of
+// an input holds null, as an interface field does.
 TEST(JavaCollectionsAnalyze, AReceiverOfNoKnownClassIsAProblem) {
-  const auto explored = Explore({"sharedSize"});
+  const auto explored = Explore({"sharedSize", "held"});
+  ASSERT_TRUE(explored.count("held"));
+  EXPECT_EQ(sx::ProblemTexts(explored.at("held").result), std::vector<std::string>{});
+  EXPECT_EQ(explored.at("held").result.Tests.size(), 2u);  // h is null, h.names is null
+  EXPECT_EQ(explored.at("held").results, std::set<std::string>{});
   ASSERT_TRUE(explored.count("sharedSize"));
   const auto& e = explored.at("sharedSize");
   EXPECT_EQ(e.results, std::set<std::string>{});
