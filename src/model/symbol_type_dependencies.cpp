@@ -74,7 +74,14 @@ struct Gatherer {
         if (!ast::As<ast::TypeGenericInstance>(r)) {
           return {nullptr, NewInternalError(ErrNotATypeGenericInstance, Ref<ast::Node>(r))};
         }
-        return {r, nullptr};
+        // A field or parent `ArrayList<E>` of an instance whose E the scope binds is
+        // the instance of that argument; a parameter bound nowhere stays.
+        auto [bound, berr] = ast::resolveNested(scope, r, ast::kNestedAsReferences | ast::resolveOptionAllowUnresolved);
+        if (berr) return {nullptr, berr};
+        if (!ast::As<ast::TypeGenericInstance>(bound)) {
+          return {nullptr, NewInternalError(ErrNotATypeGenericInstance, Ref<ast::Node>(bound))};
+        }
+        return {bound, nullptr};
       }
       case ast::NodeKind::TypeReference: {
         auto [found, err] = scope.GetType(ast::As<ast::TypeReference>(t)->Name);

@@ -81,10 +81,18 @@ Error handleSymbol(kelvatrixExecution& e, ast::Scope& scope, const model::Analyz
     for (const auto& parameter : *fn->Parameters) {
       auto [resolved, rerr] = ast::resolve(path->scope, parameter->Type, ast::kPointersAndVariadic);
       if (rerr) return rerr;
+      // An interface parameter is a mock, also an instance of a generic interface
+      // (List<Integer>), which the translator gives through a pointer.
+      ast::Ref<ast::TypeStruct> s = ast::As<ast::TypeStruct>(resolved);
+      if (!s && resolved && ast::IsA<ast::TypeGenericInstance>(*resolved)) {
+        auto split = ast::ResolveGenericInstanceAndStruct(path->scope, resolved);
+        if (split.err) return split.err;
+        s = split.structure;
+      }
       auto declared = createDeclaration(e, *path, parameter->Name, parameter->Type, nullptr);
       if (declared.err) return declared.err;
       path->parameters.AddArgument(declared.value);
-      if (auto s = ast::As<ast::TypeStruct>(resolved); s && s->IsInterface()) {
+      if (s && s->IsInterface()) {
         auto v = ast::As<ast::Variable>(declared.value);
         if (!v) return NewInternalError(ErrUnsupportedType, ast::Ref<ast::Node>(declared.value));
         if (Error err = path->parameters.AddMockForArgument(path->scope, v)) return err;

@@ -4,6 +4,9 @@
 // of the receiver's class; a call on a mocked parameter records fresh variables
 // instead of running code; an inherited receiver is written back.
 
+#include <optional>
+#include <set>
+
 #include "log/log.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/member_cache.h"
@@ -16,6 +19,7 @@
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
 #include "symbolicexecution/coverage/state_goals.h"
+#include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/handle_calls.h"
 #include "symbolicexecution/handle_declarations.h"
@@ -112,11 +116,24 @@ ExpressionResult ReceiverOfImplementation(Path& path, const ast::Ref<ast::Call>&
   auto [inInterface, ierr] = ast::IsInterface(path.scope, declared);
   if (ierr) return {nullptr, ierr};
   if (inInterface) return {value, nullptr};
-  auto typed = ast::MakeNode<ast::Variable>();
-  typed->Name = path.AddTemporaryVariableName("receiver");
-  typed->Type = dynamicType;
-  path.scope.Add(typed->Name, typed);
-  if (Error err = addAssignmentToVariable(path, typed, value)) return {nullptr, err};
+  ast::Ref<ast::Expression> typed;
+  auto reference = ast::As<VariableReference>(value);
+  if (reference && declared && ast::IsA<ast::TypePointer>(*declared)) {
+    // The object in memory, seen as its class: the callee's writes through its
+    // receiver pointer reach it.
+    typed = ast::MakeNode<VariableReference>(reference->Name, dynamicType, reference->Reference,
+                                             reference->ScopeLevelIndex);
+  } else {
+    auto temporary = ast::MakeNode<ast::Variable>();
+    temporary->Name = path.AddTemporaryVariableName("receiver");
+    temporary->Type = dynamicType;
+    path.scope.Add(temporary->Name, temporary);
+    // A receiver taken by value copies the object as it is now.
+    ast::Ref<ast::Expression> copied = value;
+    if (reference) copied = path.ReferenceResolve(reference);
+    if (Error err = addAssignmentToVariable(path, temporary, copied)) return {nullptr, err};
+    typed = temporary;
+  }
   auto [cls, cerr] = ast::ResolveStruct(path.scope, dynamicType);
   if (cerr) return {nullptr, cerr};
   auto [own, oerr] = ast::ResolveStruct(path.scope, declared);
@@ -184,6 +201,110 @@ Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::
   return nullptr;
 }
 
+// The type arguments with which `type` (a class or one of its instances) is, or lies
+// below, the generic class `target`: none when it is not below it. Each class is
+// searched once, so a cyclic hierarchy of a broken project ends.
+struct SuperArguments {
+  std::optional<std::vector<ast::Ref<ast::Type>>> arguments;
+  Error err;
+};
+SuperArguments ArgumentsAsSuper(Path& path, const ast::Ref<ast::Type>& type, const ast::TypeStruct& target,
+                                std::set<std::string>& searched) {
+  auto split = ast::ResolveGenericInstanceAndStruct(path.scope, ast::ResolvePointer(type));
+  if (split.err) return {std::nullopt, split.err};
+  if (!split.structure) return {};
+  std::vector<ast::Ref<ast::Type>> arguments;
+  if (split.instance && split.instance->TypeArguments) {
+    for (const auto& a : *split.instance->TypeArguments) {
+      auto [t, err] = ast::resolveNested(path.scope, a, ast::kNestedAsReferences);
+      if (err) return {std::nullopt, err};
+      arguments.push_back(t);
+    }
+  }
+  if (split.structure->Name == target.Name) return {arguments, nullptr};
+  if (!searched.insert(split.structure->Name).second) return {};
+  const auto parameters = split.structure->TypeParameters.value_or(std::vector<ast::Ref<ast::TypeGenericParameter>>{});
+  std::vector<ast::Ref<ast::Type>> supers = split.structure->Inherits.value_or(std::vector<ast::Ref<ast::Type>>{});
+  for (const auto& i : split.structure->Implements.value_or(std::vector<ast::Ref<ast::Type>>{})) supers.push_back(i);
+  for (const auto& super : supers) {
+    if (!super || ast::IsA<ast::TypeUnsupported>(*super)) continue;
+    // class C<E> implements List<E>: the super instance with C's arguments in place.
+    ast::Ref<ast::Type> concrete = super;
+    if (!parameters.empty() && parameters.size() == arguments.size()) {
+      path.scope.Push();
+      for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (parameters[i]) path.scope.Add(parameters[i]->Name, arguments[i]);
+      }
+      auto [t, err] = ast::Resolve(path.scope, super);
+      path.scope.Pop();
+      if (err) return {std::nullopt, err};
+      concrete = t;
+    }
+    SuperArguments above = ArgumentsAsSuper(path, concrete, target, searched);
+    if (above.err || above.arguments) return above;
+  }
+  return {};
+}
+
+std::size_t ClassTypeParameterCount(Path& path, const ast::Function& f, Error& err) {
+  if (!f.Receiver || f.Modifier.IsStatic()) return 0;
+  auto split = ast::ResolveGenericInstanceAndStruct(path.scope, ast::ResolvePointer(f.Receiver->Type));
+  if (split.err) {
+    err = split.err;
+    return 0;
+  }
+  return split.structure && split.structure->TypeParameters ? split.structure->TypeParameters->size() : 0;
+}
+
+// A method chosen for the receiver's class runs with that class's type parameters
+// bound as the object's class instantiates them (an ArrayList<E> reached through
+// List<Integer> has E = Integer, whatever the interface calls its parameter), and its
+// own type parameters bound to what the call gives those of the method it overrides;
+// a parameter neither fixes takes its bound. The binding is one more scope level;
+// whether it was pushed is the answer.
+std::pair<bool, Error> BindImplementationTypeParameters(Path& path, const ast::Function& declared,
+                                                        const ast::Function& implementation,
+                                                        const ast::Ref<ast::Type>& dynamicType) {
+  if (!implementation.TypeParameters || implementation.TypeParameters->empty()) return {false, nullptr};
+  const auto& parameters = *implementation.TypeParameters;
+  Error err;
+  std::size_t classCount = ClassTypeParameterCount(path, implementation, err);
+  if (err) return {false, err};
+  std::size_t declaredClassCount = ClassTypeParameterCount(path, declared, err);
+  if (err) return {false, err};
+  std::size_t declaredCount = declared.TypeParameters ? declared.TypeParameters->size() : 0;
+  if (classCount > parameters.size() || declaredClassCount > declaredCount) {
+    return {false, NewInternalError(ErrMalformedData, ast::Ref<ast::Node>(implementation.Receiver))};
+  }
+  std::vector<ast::Ref<ast::Type>> arguments(parameters.size());
+  if (classCount > 0 && dynamicType) {
+    auto own = ast::ResolveGenericInstanceAndStruct(path.scope, ast::ResolvePointer(implementation.Receiver->Type));
+    if (own.err) return {false, own.err};
+    std::set<std::string> searched;
+    SuperArguments found = ArgumentsAsSuper(path, dynamicType, *own.structure, searched);
+    if (found.err) return {false, found.err};
+    if (found.arguments && found.arguments->size() == classCount) {
+      for (std::size_t i = 0; i < classCount; ++i) arguments[i] = (*found.arguments)[i];
+    }
+  }
+  // The method's own parameters, as the call bound those of the declared method.
+  if (parameters.size() - classCount == declaredCount - declaredClassCount) {
+    for (std::size_t i = classCount; i < parameters.size(); ++i) {
+      const auto& p = (*declared.TypeParameters)[declaredClassCount + (i - classCount)];
+      if (!p) continue;
+      if (auto bound = ast::As<ast::Type>(path.scope.Get(p->Name))) arguments[i] = bound;
+    }
+  }
+  path.Push();
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    const auto& p = parameters[i];
+    if (!p) continue;
+    ast::Ref<ast::Type> argument = arguments[i] ? arguments[i] : p->Extends;
+    if (argument) path.scope.Add(p->Name, argument);
+  }
+  return {true, nullptr};
+}
+
 // Whether the callee's goals become pending: a shimmed function called from the
 // analysed shim.
 bool AddsPendingGoals(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Function>& fn) {
@@ -203,8 +324,12 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   const ast::Ref<ast::Expression>& receiver = callee.found.receiver;
   if (Error err = node->ScopeVisit(path.scope)) return handlerError(err);
   // The type-argument level is left like a block's level, so it gets a data-access
-  // level too.
-  if (HasTypeArguments(*node)) path.dataAccess.Push();
+  // level too. The levels the call pushes are left with it (`CallLevels`).
+  int64_t levels = 0;
+  if (HasTypeArguments(*node)) {
+    path.dataAccess.Push();
+    ++levels;
+  }
 
   std::vector<ast::Ref<ast::Expression>> values;
   if (item->Results) values = *item->Results;
@@ -225,6 +350,11 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     }
     if (dispatched.err) return handlerError(dispatched.err);
     if (dispatched.throughInterface) implementationOf = dispatched.dynamicType;
+    if (dispatched.function.raw() != fn.raw()) {
+      auto [bound, berr] = BindImplementationTypeParameters(path, *fn, *dispatched.function, dispatched.dynamicType);
+      if (berr) return handlerError(berr);
+      if (bound) ++levels;
+    }
     fn = dispatched.function;
     if (dispatched.dynamicType) {
       e.addConstraint(path, ast::MakeNode<ast::ExpressionIsType>(receiverValue, dispatched.dynamicType));
@@ -245,9 +375,8 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
       if (mock.err) return handlerError(mock.err);
       if (mock.mock) {
         if (Error err = path.Return()) return handlerError(err);
-        MockCallResult recorded = path.recordMockCall(fn, arguments, mock.mock);
+        MockCallResult recorded = path.recordMockCall(fn, arguments, mock.mock, levels);
         if (recorded.err) return handlerError(recorded.err);
-        if (HasTypeArguments(*node)) path.Pop();
         for (const auto& v : recorded.results) HandUp(item->Parent, v);
         return {flowKindNext, item->Parent, nullptr};
       }
@@ -289,7 +418,7 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   }
   item->Results.reset();
   item->Phase = callPhaseLeave;
-  item->Index = 0;
+  item->Index = levels;
   return handlerEvaluate(fn->Body, item);
 }
 
@@ -303,7 +432,7 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     receiverValue = ast::As<ast::Expression>(entry);
     if (!receiverValue) return handlerError(NewInternalError(ErrNotAnExpression, entry));
   }
-  if (HasTypeArguments(*node)) path.Pop();
+  for (int64_t i = 0; i < item->Index; ++i) path.Pop();
   // A return inside the callee is no result of the analysed function.
   path.parameters.ClearReturnArguments();
   if (Error err = path.Return()) return handlerError(err);
@@ -394,8 +523,10 @@ DispatchResult DispatchInterfaceCall(kelvatrixExecution& e, Path& path, const as
   if (answer.err) return {nullptr, nullptr, answer.err};
   auto [resolved, rerr] = ast::resolve(path.scope, answer.type, kAliasesPointersAndVariadic);
   if (rerr) return {nullptr, nullptr, rerr};
-  auto structure = ast::As<ast::TypeStruct>(resolved);
-  if (!structure || structure->IsInterface()) return {function, nullptr, nullptr};
+  // The object of a generic class is of one of its instances.
+  auto split = ast::ResolveGenericInstanceAndStruct(path.scope, resolved);
+  if (split.err) return {nullptr, nullptr, split.err};
+  if (!split.structure || split.structure->IsInterface()) return {function, nullptr, nullptr};
   // A generic interface's method has its type parameters in the receiver: the class
   // implements some instance of the interface.
   ast::Ref<ast::Type> interface = ast::ResolvePointer(function->Receiver->Type);
@@ -445,6 +576,15 @@ DispatchResult resolveFunctionForDynamicType(kelvatrixExecution& e, Path& path, 
           NewInternalError(ErrUnknownFunction,
                            reflect::Any(std::vector<reflect::Any>{reflect::Any(ast::Ref<ast::Node>(answer.type)),
                                                                   reflect::Any(function->Name)}))};
+}
+
+bool isCallEntered(const PathItem& item) {
+  return item.Node && ast::IsA<ast::Call>(*item.Node) && item.Phase == callPhaseLeave;
+}
+
+Error leaveEnteredCall(Path& path, const PathItem& item) {
+  for (int64_t i = 0; i < item.Index; ++i) path.Pop();
+  return path.Return();
 }
 
 HandlerResult handleCall(kelvatrixExecution& e, Path& path, const PathItemRef& item, const ast::Ref<ast::Call>& node) {

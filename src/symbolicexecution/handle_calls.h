@@ -32,4 +32,10 @@ struct DispatchResult {
 DispatchResult resolveFunctionForDynamicType(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Function>& function,
                                              const ast::Ref<ast::Expression>& receiverValue);
 
+/// Whether the call item's callee is running: entered, and not yet left.
+bool isCallEntered(const PathItem& item);
+/// Leaves an entered call on a flow that does not return through it (a throw): the
+/// scope levels the call pushed, and the callee.
+Error leaveEnteredCall(Path& path, const PathItem& item);
+
 }  // namespace kelvatrix::symbolicexecution

@@ -98,9 +98,32 @@ ExpressionResult createDeclaration(kelvatrixExecution& e, Path& path, const std:
   if (auto v = ast::As<ast::Variable>(value); v && IsDynamicArrayOrPointerToOne(resolved)) {
     return {DeclareArrayAlias(path, name, resolved, v), nullptr};
   }
+  // A mock (the result of a mocked call, an iterator say) stays that mock under the
+  // new name, so that calls through the name are mocked too.
+  if (auto v = ast::As<ast::Variable>(value)) {
+    MockLookup mock = path.parameters.GetMock(path.scope, v);
+    if (mock.err) return {nullptr, mock.err};
+    if (mock.mock) {
+      EnterInInnermostLevel(path.scope, name, v);
+      return {v, nullptr};
+    }
+  }
 
   ast::Ref<ast::Expression> declared;
-  if (!value && ast::As<ast::TypePointer>(resolved)) {
+  // A pointer to an interface (the translator's form of a generic interface's
+  // instance) is the interface value itself, as a plain interface is: no object in
+  // memory of the interface's own.
+  bool toInterface = false;
+  if (auto pointer = ast::As<ast::TypePointer>(resolved); pointer && !value) {
+    auto [target, terr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
+    if (terr) return {nullptr, terr};
+    if (target && (ast::IsA<ast::TypeStruct>(*target) || ast::IsA<ast::TypeGenericInstance>(*target))) {
+      auto [isInterface, ierr] = ast::IsInterface(path.scope, resolved);
+      if (ierr) return {nullptr, ierr};
+      toInterface = isInterface;
+    }
+  }
+  if (!value && ast::As<ast::TypePointer>(resolved) && !toInterface) {
     // The memory model holds objects, not pointers: an input pointer to a pointer
     // is refused as its type.
     auto [target, err] = ast::resolveNested(path.scope, ast::As<ast::TypePointer>(resolved)->Type, ast::kAliasesAndVariadic);
@@ -283,14 +306,53 @@ ResolvedElement resolveExpression(Path& path, const ast::Ref<ast::Expression>& e
   return {element, resolved, nullptr};
 }
 
+namespace collection_input {
+
+ast::Ref<ast::Expression> Field(const ast::Ref<ast::Expression>& object, const std::string& name) {
+  return ast::MakeNode<ast::ExpressionSelect>(object, name);
+}
+ast::Ref<ast::Expression> Binary(const std::string& op, const ast::Ref<ast::Expression>& x,
+                                 const ast::Ref<ast::Expression>& y) {
+  return ast::MakeNode<ast::ExpressionBinary>(op, x, y);
+}
+ast::Ref<ast::Expression> Unary(const std::string& op, const ast::Ref<ast::Expression>& x) {
+  return ast::MakeNode<ast::ExpressionUnary>(op, x);
+}
+
+// An input of the model library's collections is rebuilt by the test through the
+// class's public API, which gives its fields no other values: it is an empty
+// collection with the arrays its constructors make (of any capacity; a map's two
+// arrays alike).
+ast::Ref<ast::Expression> ModelCollectionInput(const std::string& className, const ast::Ref<ast::Expression>& object) {
+  auto empty = Binary("==", Field(object, "size"), ast::NewLiteralInteger(ast::TypeInteger32, "0"));
+  auto held = [&](const std::string& array) { return Unary("!", IsNilOf(Field(object, array))); };
+  if (className == "java/util/ArrayList") return Binary("&&", empty, held("elementData"));
+  if (className == "java/util/HashMap") {
+    auto alike = Binary("==", Unary("len", Field(object, "keys")), Unary("len", Field(object, "values")));
+    return Binary("&&", Binary("&&", empty, held("keys")), Binary("&&", held("values"), alike));
+  }
+  return nullptr;
+}
+
+}  // namespace collection_input
+
 ExpressionResult setInvisibleAndFinalFieldsToDefaultValue(kelvatrixExecution& e, Path& path,
                                                           const ast::Ref<ast::Expression>& object) {
   auto [objectType, terr] = object->ExpressionType(path.scope);
   if (terr) return {nullptr, terr};
   auto [resolved, rerr] = ast::resolve(path.scope, objectType, ast::kAliasesPointersAndVariadic);
   if (rerr) return {nullptr, rerr};
+  if (resolved && ast::IsA<ast::TypeGenericInstance>(*resolved)) {
+    auto split = ast::ResolveGenericInstanceAndStruct(path.scope, resolved);
+    if (split.err) return {nullptr, split.err};
+    if (split.structure) {
+      auto collection = collection_input::ModelCollectionInput(split.structure->Name, object);
+      if (collection) return {collection, nullptr};
+    }
+  }
   auto s = ast::As<ast::TypeStruct>(resolved);
   if (!s || s->IsInterface()) return {nullptr, nullptr};
+  if (auto collection = collection_input::ModelCollectionInput(s->Name, object)) return {collection, nullptr};
 
   ast::GetterSetterAnalyzer analyzer(path.scope);
   auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(s);

@@ -2,6 +2,7 @@
 // identifiers, casts and conversions.
 
 #include "model/ast/member_cache.h"
+#include "model/ast/type_relations.h"
 #include "model/ast/type_resolve.h"
 #include "model/ast/zero_value.h"
 #include "model/errors/catalogue.h"
@@ -143,8 +144,24 @@ HandlerResult handleExpressionCast(kelvatrixExecution& e, Path& path, const Path
       item->Phase = 1;
       return handlerEvaluate(node->X, item);
     }
-    case 1:
+    case 1: {
+      // A reference cast keeps the object: a variable it is stored in refers to the
+      // same memory, so writes through either name are seen by both.
+      if (auto reference = ast::As<VariableReference>(Operand(item))) {
+        auto [type, err] = typeWithBoundTypeParameters(path, node->Type);
+        if (err) return handlerError(err);
+        auto [resolved, rerr] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
+        if (rerr) return handlerError(rerr);
+        auto [isInterface, ierr] = ast::IsInterface(path.scope, resolved);
+        if (ierr) return handlerError(ierr);
+        if (resolved && (isInterface || ast::IsA<ast::TypePointer>(*resolved))) {
+          return Value(path, item, node,
+                       ast::MakeNode<VariableReference>(reference->Name, type, reference->Reference,
+                                                        reference->ScopeLevelIndex));
+        }
+      }
       return WrapOperand(path, item, node);
+    }
     default:
       return handlerUnknownPhase(node);
   }

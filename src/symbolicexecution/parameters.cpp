@@ -38,6 +38,12 @@ std::pair<ast::Ref<ast::TypeStruct>, Error> interfaceStruct(const ast::Scope& sc
   auto [t, err] = ast::resolve(scope, type, ast::kPointersAndVariadic);
   if (err) return {nullptr, err};
   auto s = ast::As<ast::TypeStruct>(t);
+  // An instance of a generic interface (List<Integer>) is mocked as the interface.
+  if (!s && t && ast::IsA<ast::TypeGenericInstance>(*t)) {
+    auto split = ast::ResolveGenericInstanceAndStruct(scope, t);
+    if (split.err) return {nullptr, split.err};
+    s = split.structure;
+  }
   if (!s || !s->IsInterface()) return {nullptr, nullptr};
   return {s, nullptr};
 }

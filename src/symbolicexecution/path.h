@@ -309,10 +309,12 @@ class Path : public std::enable_shared_from_this<Path> {
 
   // Mock calls.
 
-  /// Records a call on a mock and gives the call's values.
+  /// Records a call on a mock and gives the call's values. `callLevels` scope levels
+  /// that the call pushed (binding its type arguments) are left first; the values'
+  /// types are taken under them.
   MockCallResult recordMockCall(const ast::Ref<ast::Function>& function,
                                 const std::vector<ast::Ref<ast::Expression>>& arguments,
-                                const ast::Ref<ast::Mock>& mock);
+                                const ast::Ref<ast::Mock>& mock, int64_t callLevels = 0);
   /// The argument variables of all calls of the mock, in call and parameter order.
   VariablesResult getMockArgumentVariables(const ast::Ref<ast::Mock>& mock) const;
   VariablesResult getMockReturnArgumentVariables(const ast::Ref<ast::Mock>& mock) const;

@@ -5,6 +5,7 @@
 #include "model/errors/internal_error.h"
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/errors.h"
+#include "symbolicexecution/handle_calls.h"
 #include "symbolicexecution/handlers.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -175,16 +176,11 @@ HandlerResult handlePathFlowFallthrough(kelvatrixExecution& e, Path& path, PathI
 
 HandlerResult handlePathFlowThrowing(kelvatrixExecution& e, Path& path, PathItemRef item) {
   for (; item; item = item->Parent) {
-    if (auto call = ast::As<ast::Call>(item->Node)) {
-      auto callee = path.scope.GetFunctionWithEffectiveReceiver(call->Function);
-      if (callee.err) return handlerError(callee.err);
-      if (!callee.function) return handlerError(NewInternalError(ErrUnknownFunction, ast::Ref<ast::Node>(call->Function)));
-      auto [top, err] = path.scope.Function();
-      if (err) return handlerError(err);
-      if (top && callee.function->Compare(top.raw()) == 0) {
-        // The call was entered: leave its type-argument level and the function.
-        if (call->TypeArguments && !call->TypeArguments->empty()) path.Pop();
-        if (Error r = path.Return()) return handlerError(r);
+    if (item->Node && ast::IsA<ast::Call>(*item->Node)) {
+      // A call whose callee runs (also an override or an implementation that the
+      // receiver's class chose) is left; one still evaluating its arguments is not.
+      if (isCallEntered(*item)) {
+        if (Error r = leaveEnteredCall(path, *item)) return handlerError(r);
       }
       continue;
     }

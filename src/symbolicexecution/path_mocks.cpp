@@ -4,6 +4,7 @@
 #include "model/ast/expression_type.h"
 #include "model/ast/temporary.h"
 #include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "symbolicexecution/path.h"
@@ -42,20 +43,60 @@ VariablesResult collect(const ast::Ref<ast::Mock>& mock, const MockVariables& re
   return out;
 }
 
+// A parameter or result type of a method of a generic interface, with the type
+// arguments the call binds in place: the mock's values outlive the call.
+std::pair<ast::Ref<ast::Type>, Error> boundType(const ast::Scope& scope, const ast::Function& function,
+                                                const ast::Ref<ast::Type>& type) {
+  if (!type || !function.TypeParameters || function.TypeParameters->empty()) return {type, nullptr};
+  return ast::resolveNested(scope, type, ast::kNestedAsReferences | ast::resolveOptionAllowUnresolved);
+}
+
+// A variable of the mock's values under a name of its own for the whole path: the
+// levels a call is recorded in (a loop body's) end before the path does.
+ast::Temporary mockTemporary(Path& path, const ast::Ref<ast::Type>& type, const ast::Ref<ast::Expression>* value) {
+  std::string name = path.AddTemporaryVariableName("mock");
+  auto v = ast::MakeNode<ast::Variable>();
+  v->Name = name;
+  v->Type = type;
+  path.scope.Add(name, v);
+  auto d = ast::MakeNode<ast::StatementDeclaration>();
+  d->Name = std::vector<std::string>{name};
+  d->Type = std::vector<ast::Ref<ast::Type>>{type};
+  if (value) d->Value = std::vector<ast::Ref<ast::Expression>>{*value};
+  return {ast::MakeNode<ast::Identifier>(name), d, nullptr};
+}
+
 }  // namespace
 
 MockCallResult Path::recordMockCall(const ast::Ref<ast::Function>& function,
                                     const std::vector<ast::Ref<ast::Expression>>& arguments,
-                                    const ast::Ref<ast::Mock>& mock) {
+                                    const ast::Ref<ast::Mock>& mock, int64_t callLevels) {
   std::size_t parameterCount = function->Parameters ? function->Parameters->size() : 0;
+  std::size_t resultCount = function->Returns ? function->Returns->size() : 0;
   // One slot per parameter: further values have nowhere to go.
   if (arguments.size() > parameterCount) {
+    for (int64_t i = 0; i < callLevels; ++i) Pop();
     return {{}, NewInternalError(ErrMalformedData, reflect::Any(callText(function, arguments)))};
   }
+  std::vector<ast::Ref<ast::Type>> parameterTypes, resultTypes;
+  Error typeErr;
+  for (std::size_t i = 0; i < parameterCount && !typeErr; ++i) {
+    auto [t, err] = boundType(scope, *function, (*function->Parameters)[i]->Type);
+    parameterTypes.push_back(t);
+    typeErr = err;
+  }
+  for (std::size_t i = 0; i < resultCount && !typeErr; ++i) {
+    auto [t, err] = boundType(scope, *function, (*function->Returns)[i]->Type);
+    resultTypes.push_back(t);
+    typeErr = err;
+  }
+  // The temporaries belong to the caller's level, which outlives the call's.
+  for (int64_t i = 0; i < callLevels; ++i) Pop();
+  if (typeErr) return {{}, typeErr};
   std::vector<ast::Ref<ast::Variable>> argumentVariables(parameterCount);
   for (std::size_t i = 0; i < arguments.size(); ++i) {
-    const auto& parameterType = (*function->Parameters)[i]->Type;
-    auto t = ast::TemporaryVariableUnsafeWithTypeAndValue(scope, parameterType, arguments[i]);
+    const auto& parameterType = parameterTypes[i];
+    auto t = mockTemporary(*this, parameterType, &arguments[i]);
     if (t.err) return {{}, t.err};
     auto [valueType, err] = ast::ExpressionTypeOf(scope, arguments[i]);
     if (err) return {{}, err};
@@ -66,10 +107,9 @@ MockCallResult Path::recordMockCall(const ast::Ref<ast::Function>& function,
     argumentVariables[i] = solverVariable(t.identifier, parameterType);
   }
   std::vector<ast::Ref<ast::Variable>> resultVariables;
-  std::size_t resultCount = function->Returns ? function->Returns->size() : 0;
   for (std::size_t i = 0; i < resultCount; ++i) {
-    const auto& resultType = (*function->Returns)[i]->Type;
-    auto t = ast::TemporaryVariableForType(scope, resultType);
+    const auto& resultType = resultTypes[i];
+    auto t = mockTemporary(*this, resultType, nullptr);
     if (t.err) return {{}, t.err};
     auto v = solverVariable(t.identifier, resultType);
     resultVariables.push_back(v);

@@ -241,6 +241,26 @@ Result readFields(Path& path, const ast::TypeStruct& structure, const ast::Ref<a
   return ok(composite(literalType, std::move(values)));
 }
 
+struct NamedClass {
+  ast::Ref<ast::Type> type;         // what the class relations and fields are read from
+  ast::Ref<ast::Type> literalType;  // the type of the object's literal
+  Error err;
+};
+
+// The class a "@T" constructor names. A generic class is declared once per instance,
+// under the instance's name, which no scope holds: the path's declared types know it.
+NamedClass classOfConstructor(Path& path, const std::string& constructor) {
+  for (const auto& declared : path.TypesSorted()) {
+    if (declared && ast::IsA<ast::TypeGenericInstance>(*declared) && smtLibv2TypeIDString(declared) == constructor) {
+      return {declared, declared, nullptr};
+    }
+  }
+  std::string className = constructor.substr(2);
+  auto [named, err] = path.scope.GetType(className);
+  if (err) return {nullptr, nullptr, err};
+  return {named, ast::MakeNode<ast::TypeReference>(className), nullptr};
+}
+
 Result readClass(Path& path, const ast::Ref<ast::Type>& resolved, const ast::Ref<ast::Type>& type, const Item& value,
                  const Definitions& definitions) {
   if (value.IsText()) {
@@ -288,15 +308,20 @@ Result readClass(Path& path, const ast::Ref<ast::Type>& resolved, const ast::Ref
   }
   if (!constructor.starts_with("@T")) return fail(ErrInvalidEncodingForData, typeAndValue(type, value));
   // An object of a subclass keeps its own class.
-  std::string className = constructor.substr(2);
-  auto [named, errNamed] = path.scope.GetType(className);
+  auto [named, literalType, errNamed] = classOfConstructor(path, constructor);
   if (errNamed) return {nullptr, errNamed};
   auto [inherits, errInherits] = ast::Inherits(path.scope, named, type);
   if (errInherits) return {nullptr, errInherits};
   if (!inherits) return zeroValue(path, type);
-  auto [subclass, errSubclass] = ast::ResolveStruct(path.scope, named);
-  if (errSubclass) return {nullptr, errSubclass};
-  return readFields(path, *subclass, ast::MakeNode<ast::TypeReference>(className), type, value, definitions);
+  auto own = ast::ResolveGenericInstanceAndStruct(path.scope, named);
+  if (own.err) return {nullptr, own.err};
+  if (!own.structure) return fail(ErrNotATypeStruct, named);
+  InstanceVisit ownVisit{path.scope, nullptr};
+  if (own.instance) {
+    if (Error e = own.instance->ScopeVisit(path.scope)) return {nullptr, e};
+    ownVisit.instance = own.instance;
+  }
+  return readFields(path, *own.structure, literalType, type, value, definitions);
 }
 
 Result readPointer(Path& path, std::string_view name, const ast::TypePointer& pointer, const ast::Ref<ast::Type>& type,

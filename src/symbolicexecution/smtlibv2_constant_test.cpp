@@ -8,6 +8,7 @@
 #include "model/ast/member_cache.h"
 #include "model/ast/predefined.h"
 #include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
 #include "model/smtlib/commands.h"
 #include "model/smtlib/expressions.h"
 #include "parser/smtlibv2/group_reader.h"
@@ -17,6 +18,8 @@
 #include "symbolicexecution/smtlibv2_expect_test_support.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_preamble.h"
+#include "symbolicexecution/smtlibv2_symbol.h"
+#include "symbolicexecution/smtlibv2_type_id.h"
 #include "symbolicexecution/smtlibv2_types.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -293,6 +296,85 @@ TEST_F(SMTLibv2ConstantOfTypes, ShapesOfReferencesAndObjects) {
     testing::ExpectTextOrError(got, c.want, c.value);
   }
   EXPECT_EQ(path->scope.CurrentScopeLevel(), testing::EngineScope().CurrentScopeLevel());
+}
+
+// A generic class is declared once per instance, under the instance's name: an object
+// of it read through a super class or a generic interface is of that instance, its
+// fields typed by the instance's arguments; a name no declared instance has is a clear
+// error.
+TEST_F(SMTLibv2ConstantOfTypes, GenericInstancesReadBackAsTheirInstance) {
+  executil::IgnoreSigpipe();
+  auto parameter = [] { return MakeNode<ast::TypeGenericParameter>("T", nullptr); };
+  auto base = MakeNode<ast::TypeStruct>();
+  base->Name = "pkg/Base";
+  auto holder = MakeNode<ast::TypeStruct>();
+  holder->Name = "pkg/Holder";
+  holder->Modifier = ast::ModifierInterface;
+  holder->TypeParameters = std::vector<Ref<ast::TypeGenericParameter>>{parameter()};
+  holder->Inherits = std::vector<Ref<ast::Type>>{MakeNode<ast::TypePointer>(MakeNode<ast::TypeReference>("pkg/Base"))};
+  auto box = MakeNode<ast::TypeStruct>();
+  box->Name = "pkg/Box";
+  box->TypeParameters = std::vector<Ref<ast::TypeGenericParameter>>{parameter()};
+  box->Inherits = std::vector<Ref<ast::Type>>{MakeNode<ast::TypePointer>(MakeNode<ast::TypeReference>("pkg/Base"))};
+  auto instanceOf = [&](const std::string& cls, const Ref<ast::Type>& argument) {
+    auto g = MakeNode<ast::TypeGenericInstance>();
+    g->Type = MakeNode<ast::TypeReference>(cls);
+    g->TypeArguments = std::vector<Ref<ast::Type>>{argument};
+    return g;
+  };
+  box->Implements = std::vector<Ref<ast::Type>>{
+      MakeNode<ast::TypePointer>(instanceOf("pkg/Holder", MakeNode<ast::TypeReference>("T")))};
+  auto item = MakeNode<ast::Variable>();
+  item->Name = "item";
+  item->Type = MakeNode<ast::TypeReference>("T");
+  box->Declarations = std::vector<Ref<ast::Declaration>>{item};
+  for (const auto& cls : {base, holder, box}) path->scope.Add(cls->Name, cls);
+
+  auto boxOfPoint = instanceOf("pkg/Box", MakeNode<ast::TypePointer>(pointRef));
+  auto holderOfPoint = instanceOf("pkg/Holder", MakeNode<ast::TypePointer>(pointRef));
+  ASSERT_EQ(path->AddType(boxOfPoint), nullptr);
+  ASSERT_EQ(smtLibv2Type(*path, boxOfPoint).err, nullptr);
+  const std::string id = smtLibv2TypeIDString(boxOfPoint);
+  ASSERT_EQ(id, "@Tpkg/Box<pkg/Point>");
+
+  // The object through the solver, as a value of its super class and of the interface.
+  smt::Term point = smtLibv2ConstructPointer(*path, smt::List({smt::Atom("@Tpkg/Point"),
+                                                                smtLibv2BitVectorLiteral(ast::TypeInteger32, "3"),
+                                                                smtLibv2BitVectorLiteral(ast::TypeInteger32, "4")}));
+  smt::Term object = smt::List({SMTLibv2SymbolOf(id),
+                                smtLibv2ConstructPointer(*path, smt::Atom("@Tpkg/Base")), point});
+  std::string formula = smt::DeclareConstant(smt::Atom("o"), smt::Atom("Any")) +
+                        smt::Assert(smt::Equals(smt::Atom("o"), object)) +
+                        smt::DeclareConstant(smt::Atom("h"), smt::Atom("Pointer")) +
+                        smt::Assert(smt::Equals(smt::Atom("h"), smtLibv2ConstructPointer(*path, object))) +
+                        smt::CheckSat + smt::GetValue({smt::Atom("o"), smt::Atom("h")});
+  auto script = smtLibv2Finish(*path, formula, true);
+  ASSERT_EQ(script.err, nullptr) << script.err->Text();
+  solver::Z3 z3(60);
+  auto answer = z3.SolveSMTLibv2AndParseResult({}, script.text);
+  ASSERT_EQ(answer.Err, nullptr) << answer.Err->Text() << "\n" << script.text;
+  ASSERT_TRUE(answer.Sat) << script.text;
+  const std::string read = "composite(" + boxOfPoint->String() + ", [fieldvalue(" + ast::InheritedFieldName("pkg/Base") +
+                           ", &(composite(reference(pkg/Base), []))), fieldvalue(item, &(composite(reference(pkg/Point), "
+                           "[fieldvalue(x, 3), fieldvalue(y, 4)])))])";
+  auto baseRef = MakeNode<ast::TypeReference>("pkg/Base");
+  auto asBase = parseSMTLibv2Constant(*path, "o", baseRef, answer.Values["o"], answer.Mappings);
+  ASSERT_EQ(asBase.err, nullptr) << asBase.err->Text();
+  EXPECT_EQ(asBase.value->String(), read) << parser::ItemString(answer.Values["o"]);
+  auto asHolder = parseSMTLibv2Constant(*path, "h", MakeNode<ast::TypePointer>(holderOfPoint), answer.Values["h"],
+                                        answer.Mappings);
+  ASSERT_EQ(asHolder.err, nullptr) << asHolder.err->Text();
+  EXPECT_EQ(asHolder.value->String(), "&(" + read + ")") << parser::ItemString(answer.Values["h"]);
+
+  // An instance that the path never declared, and the instance read as a class it does
+  // not extend.
+  int64_t level = path->scope.CurrentScopeLevel();
+  std::string unknown = "(|@Tpkg/Box<pkg/Color>| (mkPointer true #x00000001 @Tpkg/Base) nil-pointer)";
+  EXPECT_TRUE(ContainsError(parseSMTLibv2Constant(*path, "v", baseRef, Read(unknown), {}).err, ErrUnknownType));
+  auto unrelated = parseSMTLibv2Constant(*path, "v", pointRef, answer.Values["o"], {});
+  ASSERT_EQ(unrelated.err, nullptr) << unrelated.err->Text();
+  EXPECT_EQ(unrelated.value->String(), "composite(reference(pkg/Point), [fieldvalue(x, 0), fieldvalue(y, 0)])");
+  EXPECT_EQ(path->scope.CurrentScopeLevel(), level);
 }
 
 // Malformed answers of every shape give an error or a value, never a crash, and leave

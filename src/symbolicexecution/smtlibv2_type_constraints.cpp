@@ -1,5 +1,7 @@
 #include "symbolicexecution/smtlibv2_type_constraints.h"
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,14 @@ Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const T
     case ast::NodeKind::TypeStruct:
       extra.push_back(ast::As<ast::TypeStruct>(f)->IsInterface() ? smtLibv2IsNil(fv) : smtLibv2TypeConstraintCall(f, fv));
       return nullptr;
+    case ast::NodeKind::TypePointer: {
+      // An interface field holds null, also one of a generic interface's instance
+      // (which comes as a pointer to it).
+      auto split = ast::ResolveGenericInstanceAndStruct(path.scope, ast::As<ast::TypePointer>(f)->Type);
+      if (split.err) return split.err;
+      if (split.instance && split.structure && split.structure->IsInterface()) extra.push_back(smtLibv2IsNil(fv));
+      return nullptr;
+    }
     default:
       return nullptr;
   }
@@ -119,6 +129,27 @@ Error classConstraints(Path& path, const ast::Ref<ast::Type>& s, const Term& e, 
     if (Error err = fieldConstraints(path, field, smtLibv2FieldAccess(s, field->Name, e), extra)) return err;
   }
   return nullptr;
+}
+
+// Whether the argument is an object of the type or of any type below it: a subtype's
+// case takes the objects of its own subtypes too (an Integer is a case of Number,
+// not of Object's next subtype). Each type is tested once.
+Term isTypeOrBelow(const std::map<std::string, std::map<std::string, ast::Ref<ast::Type>>>& inheritances,
+                   const std::string& id, const ast::Ref<ast::Type>& type) {
+  std::vector<Term> tests;
+  std::set<std::string> seen{id};
+  std::vector<std::pair<std::string, ast::Ref<ast::Type>>> pending{{id, type}};
+  while (!pending.empty()) {
+    auto [currentID, current] = pending.back();
+    pending.pop_back();
+    tests.push_back(smtLibv2IsType(current, kArgument));
+    auto below = inheritances.find(currentID);
+    if (below == inheritances.end()) continue;
+    for (const auto& [childID, child] : below->second) {
+      if (seen.insert(childID).second) pending.emplace_back(childID, child);
+    }
+  }
+  return tests.size() == 1 ? tests.front() : smt::Or(std::move(tests));
 }
 
 }  // namespace
@@ -225,7 +256,7 @@ SMTLibv2FunctionResult smtLibv2TypeConstrainingFunction(Path& path, const ast::R
     return {{}, {}, false, NewInternalError(ErrMalformedData, reflect::Any(id + ": " + smt::StringOneLine(c.term)))};
   }
   for (const auto& [subtypeID, subtype] : subtypes->second) {
-    cases.emplace_back(smtLibv2IsType(subtype, kArgument), smtLibv2TypeConstraintCall(subtype, kArgument));
+    cases.emplace_back(isTypeOrBelow(inheritances, subtypeID, subtype), smtLibv2TypeConstraintCall(subtype, kArgument));
   }
   Term body = cases.back().second;
   for (std::size_t i = cases.size() - 1; i-- > 0;) body = smt::If(cases[i].first, cases[i].second, body);

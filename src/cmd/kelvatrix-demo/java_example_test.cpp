@@ -192,6 +192,87 @@ public class Paint {
   EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
 }
 
+// Lists, maps and iterables as parameters (mocked through their interfaces, an
+// ArrayList parameter as the empty list or null) and as results (rebuilt through the
+// JDK's classes): Maven compiles and passes every test.
+TEST_F(JavaExample, CollectionParametersAndResultsPassUnderMaven) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Stock.java", R"(package com.acme;
+
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.List;
+import java.util.Map;
+
+public class Stock {
+    public static int total(List<Integer> counts) {
+        int sum = 0;
+        for (Integer c : counts) {
+            if (c != null) {
+                sum += c;
+            }
+        }
+        return sum;
+    }
+
+    public static int level(Map<String, Integer> stock, String item) {
+        if (!stock.containsKey(item)) {
+            return -1;
+        }
+        Integer n = stock.get(item);
+        return n == null ? 0 : n;
+    }
+
+    public static int longest(Iterable<String> words) {
+        int best = 0;
+        for (String w : words) {
+            if (w != null && w.length() > best) {
+                best = w.length();
+            }
+        }
+        return best;
+    }
+
+    public static List<String> labels(int n) {
+        List<String> out = new ArrayList<>();
+        for (int i = 0; i < n && i < 3; i++) {
+            out.add("item" + i);
+        }
+        return out;
+    }
+
+    public static Map<String, Integer> tally(String a, String b) {
+        Map<String, Integer> counts = new HashMap<>();
+        counts.put(a, 1);
+        counts.put(b, counts.getOrDefault(b, 0) + 1);
+        return counts;
+    }
+
+    public static int added(ArrayList<String> names) {
+        if (names == null) {
+            throw new IllegalArgumentException("no names");
+        }
+        names.add("x");
+        return names.size();
+    }
+}
+)"}});
+  ProgramRun r = UnitTests();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  std::string written = Slurp(project / "src/test/java/com/acme/StockKelvatrixTest.java");
+  for (const char* part : {"List<Integer> counts = mock(List.class);", "Iterable<String> words = mock(Iterable.class);",
+                           "Map<String, Integer> stock = mock(Map.class);",
+                           "List<String> expected = new ArrayList<>(Arrays.asList(\"item0\"));", "expected.put(",
+                           "ArrayList<String> names = new ArrayList<>();",
+                           "assertThrows(IllegalArgumentException.class, () -> {\n\t\t\tStock.added(names);"}) {
+    EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written;
+  }
+  std::string maven = MavenTest();
+  EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0"), std::string::npos) << maven;
+  EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
+}
+
 TEST_F(JavaExample, AnUnparsablePOMEndsTheRunNamingIt) {
   ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", "<project><broken", 0644), nullptr);
   ProgramRun r = UnitTests();

@@ -3,8 +3,12 @@
 // parameter and result types.
 
 #include <functional>
+#include <map>
+#include <string>
 
+#include "model/ast/member_cache.h"
 #include "model/ast/nodes.h"
+#include "model/ast/type_parameter_names.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -188,21 +192,27 @@ Error RemoveComposite(Scope& scope, LiteralComposite& c, const Ref<Type>& contex
   return nullptr;
 }
 
-// The mocked interface's methods by name, with those of the interfaces it extends.
+// The mocked interface's methods by name, with those of the interfaces it extends
+// (also through an instance of a generic one: List<E> extends Iterable<E>); the
+// interface's own come first and hide inherited ones.
 Error MockValues(Scope& scope, Mock& m, const ValueOp& op) {
   auto [r, err] = resolve(scope, m.Type, kAliasesAndVariadic);
   if (err) return err;
   auto s = As<TypeStruct>(r);
   if (!s || !s->Modifier.Has(ModifierInterface)) return NewInternalError(ErrNotAnInterface, r);
-  auto [declarations, derr] = s->DeclarationsLookupWithInherits(scope);
-  if (derr) return derr;
+  OwnTypeParametersLevel parameters(scope, *s);
+  auto [methods, merr] = MethodsWithInheritedOf(scope, s);
+  if (merr) return merr;
+  std::map<std::string, Ref<Function>> declarations;
+  for (const auto& f : methods) {
+    if (f) declarations.emplace(f->Name, f);
+  }
   if (!m.Calls) return nullptr;
   for (const auto& entry : *m.Calls) {
     if (!entry) return NewInternalError(ErrUnknownNode, entry);
     auto it = declarations.find(entry->MethodName);
     if (it == declarations.end()) return NewInternalError(ErrUnknownFunction, entry->MethodName);
-    auto fn = As<Function>(it->second);
-    if (!fn) return NewInternalError(ErrNotAFunction, it->second);
+    const auto& fn = it->second;
     auto pass = [&](const List<Ref<Expression>>& values, const List<Ref<Variable>>& declared) -> Error {
       if (!values) return nullptr;
       for (std::size_t i = 0; i < values->size(); ++i) {

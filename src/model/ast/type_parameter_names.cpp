@@ -34,4 +34,15 @@ TypeResult TypeParametersByName(const Ref<Type>& t) {
   return TypeParametersBelowTopByName(t);
 }
 
+OwnTypeParametersLevel::OwnTypeParametersLevel(Scope& scope, const TypeStruct& cls)
+    : scope_(scope), level_(scope.CurrentScopeLevel()) {
+  scope_.Push();
+  if (!cls.TypeParameters) return;
+  for (const auto& p : *cls.TypeParameters) {
+    if (p) scope_.Add(p->Name, p);
+  }
+}
+
+OwnTypeParametersLevel::~OwnTypeParametersLevel() { scope_.PopToScopeLevel(level_); }
+
 }  // namespace kelvatrix::model::ast

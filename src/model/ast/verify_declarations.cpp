@@ -8,6 +8,7 @@
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
 #include "model/ast/nodes.h"
+#include "model/ast/type_parameter_names.h"
 #include "model/ast/type_relations.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
@@ -67,6 +68,9 @@ Error Mock::Verify(Scope& scope) {
   if (!iface || !iface->Modifier.Has(ModifierInterface)) return NewInternalError(ErrNotAnInterface, r);
   if (Calls && Calls->empty()) return NewInternalError(ErrCallsShouldBeNilIfEmpty, Self(*this));
   if (!Calls) return nullptr;
+  // A mock of a generic interface names its methods with the interface's own type
+  // parameters, which stand for themselves here.
+  OwnTypeParametersLevel parameters(scope, *iface);
   for (const auto& entry : *Calls) {
     if (!entry) return NewInternalError(ErrUnknownNode, Self(*this));
     FunctionLookup found = scope.GetFunctionByName(iface, entry->MethodName);

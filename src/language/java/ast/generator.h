@@ -253,6 +253,12 @@ class Generator {
                                          const model::ast::Ref<model::ast::Expression>& value);
   GeneratedValue explicitCallObjectCreation(const model::ast::Ref<model::ast::Type>& type,
                                             const model::ast::Ref<model::ast::Call>& call);
+  /// A value of the model's ArrayList or HashMap (`instance` gives the element types
+  /// when known), built through the JDK class's public API.
+  GeneratedValue modelCollectionLiteral(const Ref<Expression>& target,
+                                        const model::ast::Ref<model::ast::TypeGenericInstance>& instance,
+                                        const model::ast::Ref<model::ast::TypeStruct>& cls,
+                                        const model::ast::Ref<model::ast::LiteralComposite>& value);
   std::pair<Ref<VariableDeclarator>, Error> declareVariable(const model::ast::Ref<model::ast::Type>& type,
                                                             const std::string& name);
   /// An array initializer as an array creation, since only declarations and other
@@ -265,6 +271,9 @@ class Generator {
   std::map<std::string, int64_t> variableNameCount;
 };
 
+/// Whether the class is one of the model library's collections (java/util/ArrayList,
+/// java/util/HashMap), whose values are rebuilt through their public API.
+bool IsModelCollectionClass(const std::string& className);
 /// The constructor with the fewest object parameters, then the fewest primitive ones;
 /// sorts `functions`.
 model::ast::Ref<model::ast::Function> findMinimalConstructor(std::vector<model::ast::Ref<model::ast::Function>>& functions,

@@ -99,6 +99,9 @@ GeneratedValue Generator::Literal(const Ref<Expression>& target, const m::Ref<m:
       return Fail(ErrMalformedData, value);
     }
     if (auto call = m::As<m::Call>(value)) return explicitCallObjectCreation(resolved, call);
+    // A mock stands for the interface a pointer leads to (a generic interface's
+    // instance is used through a pointer).
+    if (m::As<m::Mock>(value)) return Literal(target, p->Type, value);
     return Fail(ErrMalformedData, value);
   }
   if (auto tp = m::As<m::TypeGenericParameter>(resolved)) return Literal(target, tp->Extends, value);
@@ -205,6 +208,10 @@ GeneratedValue Generator::literalForReferenceType(const Ref<Expression>& target,
   if (composite && composite->Type) {
     auto own = m::ResolveGenericInstanceAndStruct(*Scope, composite->Type);
     if (own.err) return Failed(own.err);
+    // A model collection held as one of its interfaces (a List of an ArrayList).
+    if (own.structure && IsModelCollectionClass(own.structure->Name)) {
+      return modelCollectionLiteral(target, own.instance, own.structure, composite);
+    }
     if (own.structure && own.structure->Name != cls->Name) {
       auto [inherits, inhErr] = m::Inherits(*Scope, own.structure, cls);
       if (inhErr) return Failed(inhErr);
@@ -224,6 +231,7 @@ GeneratedValue Generator::literalForReferenceType(const Ref<Expression>& target,
     }
   } exit{instance, Scope};
 
+  if (IsModelCollectionClass(cls->Name)) return modelCollectionLiteral(target, instance, cls, composite);
   if (cls->Name == "java/lang/Class") {
     const m::Ref<m::Expression>* third = composite && composite->Values && composite->Values->size() == 4
                                              ? &(*composite->Values)[2]

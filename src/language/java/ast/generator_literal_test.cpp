@@ -192,6 +192,71 @@ TEST(GeneratorLiteral, InterfaceWithoutMockWriter) {
   EXPECT_TRUE(ContainsError(v.Err, ErrTestGenerationWithoutMockGenerator));
 }
 
+// The model ArrayList and HashMap keep their elements in fields the JDK's classes do
+// not have: their values are rebuilt through the public API, the elements in use only
+// (a lone null cast, as it would be the varargs array), a map's entries put once it is
+// in a variable.
+TEST(GeneratorLiteral, ModelCollectionsAreRebuiltThroughTheirPublicApi) {
+  References t;
+  for (const char* cls : {"java/util/ArrayList", "java/util/HashMap", "java/lang/Short"}) {
+    t.g->Scope->Add(cls, ModelClass(cls));
+  }
+  auto listInterface = ModelClass("java/util/List", {}, m::ModifierInterface | m::ModifierVisibilityPublic);
+  t.g->Scope->Add("java/util/List", listInterface);
+  auto string = PointerTo(TypeRef("java/lang/String"));
+  auto instance = [](const std::string& cls, std::vector<m::Ref<m::Type>> arguments) {
+    return m::testing::Instance(TypeRef(cls), std::move(arguments));
+  };
+  auto objects = ArrayOf(PointerTo(TypeRef("java/lang/Object")));
+  auto text = [](const std::string& s) -> m::Ref<m::Expression> {
+    return AddressOf(Boxed("java/lang/String", Str(s)));
+  };
+  auto list = [&](const m::Ref<m::Type>& type, std::vector<m::Ref<m::Expression>> held, const std::string& size) {
+    return Composite(type, {FieldValue("@java/lang/Object", AddressOf(Composite(nullptr, {}))),
+                            FieldValue("elementData", AddressOf(Composite(objects, std::move(held)))),
+                            FieldValue("size", Lit(m::TypeInteger32, size))});
+  };
+  auto strings = instance("java/util/ArrayList", {string});
+  auto shorts = instance("java/util/ArrayList", {PointerTo(TypeRef("java/lang/Short"))});
+  RunCases(*t.g, {
+      {"through its interface", PointerTo(instance("java/util/List", {string})),
+       AddressOf(list(strings, {text("a"), m::DefaultNil(), text("zz")}, "2")),
+       "new java.util.ArrayList<>(java.util.Arrays.asList(\"a\", (java.lang.String) null))"},
+      {"empty", PointerTo(strings), AddressOf(list(nullptr, {m::DefaultNil()}, "0")), "new java.util.ArrayList<>()"},
+      {"a lone null", PointerTo(strings), AddressOf(list(nullptr, {m::DefaultNil()}, "1")),
+       "new java.util.ArrayList<>(java.util.Arrays.asList((java.lang.String) null))"},
+      {"narrow elements", PointerTo(shorts),
+       AddressOf(list(nullptr, {AddressOf(Boxed("java/lang/Short", Lit(m::TypeInteger16, "5")))}, "1")),
+       "new java.util.ArrayList<>(java.util.Arrays.asList((short) 5))"},
+      {"more in use than held", PointerTo(strings), AddressOf(list(nullptr, {text("a")}, "2")), "malformed data", true},
+      {"no size", PointerTo(strings), AddressOf(Composite(nullptr, {})), "malformed data", true},
+      {"elements not an array", PointerTo(strings),
+       AddressOf(Composite(nullptr, {FieldValue("elementData", Lit(m::TypeInteger32, "1")),
+                                     FieldValue("size", Lit(m::TypeInteger32, "0"))})),
+       "malformed data", true},
+  });
+
+  auto counts = instance("java/util/HashMap", {string, PointerTo(TypeRef("java/lang/Integer"))});
+  auto number = [](const std::string& n) -> m::Ref<m::Expression> {
+    return AddressOf(Boxed("java/lang/Integer", Lit(m::TypeInteger32, n)));
+  };
+  auto map = Composite(counts, {FieldValue("keys", AddressOf(Composite(objects, {text("a"), m::DefaultNil(), text("x")}))),
+                                FieldValue("values", AddressOf(Composite(objects, {number("1"), number("2"), m::DefaultNil()}))),
+                                FieldValue("size", Lit(m::TypeInteger32, "2"))});
+  GeneratedValue into = t.g->Literal(Var("expected"), PointerTo(counts), AddressOf(map));
+  ASSERT_EQ(into.Err, nullptr) << into.Err->Text();
+  EXPECT_EQ(Print(into.Expr), "new java.util.HashMap<>()");
+  EXPECT_EQ(PrintAll(into.Setup), "");
+  EXPECT_EQ(PrintAll(into.FollowUp), "expected.put(\"a\", 1);\nexpected.put((java.lang.String) null, 2);\n");
+  // Without a variable to hold it, the map gets one of its own.
+  GeneratedValue alone = t.g->Literal(nullptr, PointerTo(counts), AddressOf(map));
+  ASSERT_EQ(alone.Err, nullptr) << alone.Err->Text();
+  EXPECT_EQ(Print(alone.Expr), "map");
+  EXPECT_EQ(PrintAll(alone.Setup),
+            "java.util.HashMap<java.lang.String, java.lang.Integer> map = new java.util.HashMap<>();\n"
+            "map.put(\"a\", 1);\nmap.put((java.lang.String) null, 2);\n");
+}
+
 // A class com/example/Box with a static factory and a constructor; its methods take
 // a byte, so that the arguments need casts.
 struct Calls {

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "language/java/ast/generator.h"
+#include "language/java/ast/naming.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"

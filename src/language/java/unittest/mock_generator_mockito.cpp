@@ -1,10 +1,13 @@
 #include "language/java/unittest/mock_generator_mockito.h"
 
 #include <map>
+#include <string>
 
 #include "language/java/ast/model_classes.h"
-#include "model/ast/naming.h"
 #include "language/java/unittest/node_builders.h"
+#include "model/ast/member_cache.h"
+#include "model/ast/naming.h"
+#include "model/ast/type_parameter_names.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -47,13 +50,24 @@ struct declaredMethods {
   std::map<std::string, m::Ref<m::Function>> byName;
 };
 
-declaredMethods methodTable(const m::TypeStruct& typ) {
+// The methods of the interface and of those it extends (List's iterator is
+// Iterable's), by their full names.
+std::pair<declaredMethods, Error> methodTable(const m::Scope& scope, const m::Ref<m::TypeStruct>& typ) {
   declaredMethods out;
-  if (!typ.Declarations) return out;
-  for (const auto& d : *typ.Declarations) {
-    if (auto f = m::As<m::Function>(d)) out.byName.emplace(f->Name, f);
+  auto [methods, err] = m::MethodsWithInheritedOf(scope, typ);
+  if (err) return {out, err};
+  for (const auto& f : methods) {
+    if (f) out.byName.emplace(f->Name, f);
   }
-  return out;
+  return {out, nullptr};
+}
+
+// A class literal names the raw class (List.class; List<String>.class does not
+// compile), whatever the scope binds its parameters to.
+Ref<ClassOrInterfaceType> rawClassType(ast::Generator& generator, const m::TypeStruct& typ) {
+  auto type = MakeNode<ClassOrInterfaceType>();
+  type->Name = MakeNode<SimpleName>(generator.ConvertToJavaFQN(typ.Name));
+  return type;
 }
 
 /// Whether another declared overload takes as many parameters: isNull() may then fit
@@ -75,8 +89,9 @@ std::unique_ptr<MockGeneratorMockito> NewMockGeneratorMockito() { return std::ma
 ast::GeneratedValue MockGeneratorMockito::Mock(const Ref<Expression>& element, const m::Ref<m::TypeStruct>& typ,
                                                const m::Ref<m::Expression>& value) {
   if (!typ || !typ->IsInterface()) return failed(NewInternalError(ErrNotAnInterface, typ));
-  auto [javaType, typeErr] = Generator->TypeStructAsClassOrInterfaceType(typ);
-  if (typeErr) return failed(typeErr);
+  auto javaType = rawClassType(*Generator, *typ);
+  // The interface's methods name its own type parameters.
+  m::OwnTypeParametersLevel parameters(*Generator->Scope, *typ);
   auto mock = m::As<m::Mock>(value);
   if (!mock) return failed(NewInternalError(ErrUnsupportedType, value));
   if (!element) return failed(NewInternalError(ErrUnexpectedNil, value));
@@ -86,7 +101,8 @@ ast::GeneratedValue MockGeneratorMockito::Mock(const Ref<Expression>& element, c
   ast::GeneratedValue out;
   out.Expr = callOf(nullptr, "mock", {MakeNode<ClassExpr>(javaType)});
 
-  declaredMethods table = methodTable(*typ);
+  auto [table, tableErr] = methodTable(*Generator->Scope, typ);
+  if (tableErr) return failed(tableErr);
   // Grouped per method name (ascending) and null pattern (first seen first).
   std::map<std::string, std::vector<std::pair<std::vector<bool>, mockStub>>> groups;
   if (mock->Calls) {
@@ -201,7 +217,16 @@ std::pair<Ref<Expression>, Error> MockGeneratorMockito::stubParameter(const m::R
   } else if (auto s = m::As<m::TypeStruct>(resolved)) {
     auto [t, convErr] = Generator->TypeStructAsClassOrInterfaceType(s);
     if (convErr) return R{nullptr, convErr};
+    t->TypeArguments.reset();
     javaType = t;
+  } else if (resolved && m::IsA<m::TypeGenericParameter>(*resolved)) {
+    // A parameter of a generic interface's own type: any value matches.
+    return R{callOf(nullptr, "any", {}), nullptr};
+  } else if (resolved && m::IsA<m::TypeGenericInstance>(*resolved)) {
+    auto split = m::ResolveGenericInstanceAndStruct(*Generator->Scope, resolved);
+    if (split.err) return R{nullptr, split.err};
+    if (!split.structure) return R{nullptr, NewInternalError(ErrUnsupportedType, resolved)};
+    javaType = rawClassType(*Generator, *split.structure);
   } else {
     return R{nullptr, NewInternalError(ErrUnsupportedType, resolved)};
   }

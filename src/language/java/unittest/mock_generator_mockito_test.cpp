@@ -104,6 +104,51 @@ TEST(MockGeneratorMockito, StubsAndVerifications) {
   }
 }
 
+// A generic interface (Box<T> extends Source<T>) is mocked by its raw class, whatever
+// the scope binds T to; a parameter of type T matches any value, and a method the
+// interface inherits through the generic super interface is stubbed with its own
+// parameters.
+TEST(MockGeneratorMockito, GenericInterfaces) {
+  MockFixture f;
+  auto abstract = m::ModifierVisibilityPublic | m::ModifierAbstract;
+  auto t = [] { return testing::Ref("T"); };
+  auto generic = [&](const std::string& name, std::vector<m::Ref<m::Declaration>> members) {
+    auto c = testing::Class(name, std::move(members),
+                            m::ModifierVisibilityPublic | m::ModifierInterface | m::ModifierAbstract);
+    c->TypeParameters =
+        std::vector<m::Ref<m::TypeGenericParameter>>{m::MakeNode<m::TypeGenericParameter>("T", nullptr)};
+    return c;
+  };
+  auto source = generic("com/example/Source",
+                        {testing::Method("com/example/Source", "take", {testing::Param("from", t())}, {testing::Result(t())},
+                                         abstract)});
+  auto box = generic("com/example/Box",
+                     {testing::Method("com/example/Box", "keep", {testing::Param("item", t())}, {}, abstract)});
+  auto instance = m::MakeNode<m::TypeGenericInstance>();
+  instance->Type = testing::Ref("com/example/Source");
+  instance->TypeArguments = std::vector<m::Ref<m::Type>>{t()};
+  box->Inherits = std::vector<m::Ref<m::Type>>{testing::PointerTo(instance)};
+  f.g->Scope->AddDeclaration(source);
+  f.g->Scope->AddDeclaration(box);
+  auto call = [](const std::string& method, std::vector<m::Ref<m::Expression>> arguments,
+                 std::vector<m::Ref<m::Expression>> results = {}) {
+    auto e = m::MakeNode<m::MockEntry>();
+    e->MethodName = method;
+    e->Arguments = std::move(arguments);
+    if (!results.empty()) e->ReturnArguments = std::move(results);
+    return e;
+  };
+  auto mock = m::MakeNode<m::Mock>();
+  mock->Type = testing::Ref("com/example/Box");
+  mock->Calls = std::vector<m::Ref<m::MockEntry>>{call("com/example/Box//keep", {Str("a")}),
+                                                  call("com/example/Source//take", {Int("1")}, {Str("b")})};
+  auto got = f.mocks->Mock(jt::Var("b"), box, mock);
+  ASSERT_EQ(got.Err, nullptr) << got.Err->Text();
+  EXPECT_EQ(jt::Print(got.Expr), "mock(com.example.Box.class)");
+  EXPECT_EQ(jt::PrintAll(got.FollowUp), "doNothing().when(b).keep(any());\nwhen(b.take(any())).thenReturn(\"b\");\n");
+  EXPECT_EQ(f.g->Scope->Get("T"), nullptr) << "the interface's parameters are bound only while it is written";
+}
+
 TEST(MockGeneratorMockito, ReturnedObjectsAreDeclaredFirst) {
   MockFixture f;
   auto point = testing::Class("a/Point", {ast::testing::ModelVar("x", m::TypeInteger32), testing::DefaultConstructor("a/Point")});

@@ -1,0 +1,175 @@
+// Values of the model library's collections. The model's java/util/ArrayList and
+// java/util/HashMap keep their elements in fields of their own, which the JDK's
+// classes do not have: a value is rebuilt through the public API instead, a list from
+// its elements (new ArrayList<>(Arrays.asList(...))), a map by putting its entries.
+#include <algorithm>
+
+#include "language/java/ast/generator.h"
+#include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+
+namespace kelvatrix::language::java::ast {
+
+namespace m = model::ast;
+
+namespace {
+
+constexpr const char* kModelArrayList = "java/util/ArrayList";
+constexpr const char* kModelHashMap = "java/util/HashMap";
+
+GeneratedValue Fail(const Error& named, reflect::Any data) {
+  return {{}, nullptr, {}, NewInternalError(named, std::move(data))};
+}
+
+// The value of the composite's field of that name, or none.
+m::Ref<m::Expression> FieldOf(const m::LiteralComposite& composite, const std::string& name) {
+  if (!composite.Values) return nullptr;
+  for (const auto& v : *composite.Values) {
+    auto field = m::As<m::ExpressionFieldValue>(v);
+    if (field && field->Field == name) return field->Value;
+  }
+  return nullptr;
+}
+
+// The elements an array field holds (through the "&" of a pointer to it); none for a
+// nil array.
+struct ArrayElements {
+  std::vector<m::Ref<m::Expression>> values;
+  Error err;
+};
+ArrayElements ElementsOf(const m::Ref<m::Expression>& field) {
+  m::Ref<m::Expression> array = field;
+  if (auto address = m::As<m::ExpressionUnary>(array); address && address->Operator == "&") array = address->X;
+  if (!array || m::As<m::Nil>(array)) return {};
+  auto composite = m::As<m::LiteralComposite>(array);
+  if (!composite) return {{}, NewInternalError(ErrMalformedData, array)};
+  return {composite->Values.value_or(std::vector<m::Ref<m::Expression>>{}), nullptr};
+}
+
+// The count of elements in use: the collection's "size" field, never more than the
+// array holds.
+std::pair<std::size_t, Error> SizeOf(const m::LiteralComposite& composite, std::size_t held) {
+  auto literal = m::As<m::Literal>(FieldOf(composite, "size"));
+  if (!literal) return {0, NewInternalError(ErrMalformedData, FieldOf(composite, "size"))};
+  std::size_t size = 0;
+  for (char c : literal->Value) {
+    if (c < '0' || c > '9' || size > held) return {0, NewInternalError(ErrMalformedData, literal)};
+    size = size * 10 + static_cast<std::size_t>(c - '0');
+  }
+  if (literal->Value.empty() || size > held) return {0, NewInternalError(ErrMalformedData, literal)};
+  return {size, nullptr};
+}
+
+Ref<MethodCallExpr> CallOn(Ref<Expression> scope, const std::string& method, std::vector<Ref<Expression>> arguments) {
+  auto call = MakeNode<MethodCallExpr>();
+  call->Scope = std::move(scope);
+  call->Name = MakeNode<SimpleName>(method);
+  call->Arguments.emplace(std::move(arguments));
+  return call;
+}
+
+}  // namespace
+
+bool IsModelCollectionClass(const std::string& className) {
+  return className == kModelArrayList || className == kModelHashMap;
+}
+
+GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
+                                                 const m::Ref<m::TypeGenericInstance>& instance,
+                                                 const m::Ref<m::TypeStruct>& cls,
+                                                 const m::Ref<m::LiteralComposite>& value) {
+  if (!value) return Fail(ErrMalformedData, cls);
+  const bool isList = cls->Name == kModelArrayList;
+  const std::size_t arguments = isList ? 1 : 2;
+  // The element types; a raw collection holds objects.
+  auto object = m::MakeNode<m::TypePointer>(m::MakeNode<m::TypeReference>("java/lang/Object"));
+  std::vector<m::Ref<m::Type>> elementTypes(arguments, object);
+  if (instance && instance->TypeArguments && instance->TypeArguments->size() == arguments) {
+    for (std::size_t i = 0; i < arguments; ++i) {
+      // Named by reference again, as types are written.
+      auto [t, err] = m::resolveNested(*Scope, (*instance->TypeArguments)[i], m::kNestedAsReferences);
+      if (err) return {{}, nullptr, {}, err};
+      elementTypes[i] = t;
+    }
+  }
+  auto creation = MakeNode<ObjectCreationExpr>();
+  creation->Type = MakeNode<ClassOrInterfaceType>();
+  creation->Type->Name = MakeNode<SimpleName>(ConvertToJavaFQN(cls->Name));
+  creation->Type->TypeArguments.emplace();  // the diamond
+  creation->Arguments.emplace();
+
+  // One element as an argument; a null is cast, since a lone null would be the
+  // varargs array itself.
+  GeneratedValue out;
+  auto element = [&](const m::Ref<m::Type>& type, const m::Ref<m::Expression>& v) -> std::pair<Ref<Expression>, Error> {
+    GeneratedValue e = LiteralAsArgument(type, v);
+    if (e.Err) return {nullptr, e.Err};
+    out.Setup.insert(out.Setup.end(), e.Setup.begin(), e.Setup.end());
+    out.Setup.insert(out.Setup.end(), e.FollowUp.begin(), e.FollowUp.end());
+    if (As<NullLiteralExpr>(e.Expr)) {
+      auto [javaType, err] = ConvertTypeToJavaType(type);
+      if (err) return {nullptr, err};
+      return {MakeNode<CastExpr>(javaType, e.Expr), nullptr};
+    }
+    return {e.Expr, nullptr};
+  };
+
+  if (isList) {
+    ArrayElements held = ElementsOf(FieldOf(*value, "elementData"));
+    if (held.err) return {{}, nullptr, {}, held.err};
+    auto [size, serr] = SizeOf(*value, held.values.size());
+    if (serr) return {{}, nullptr, {}, serr};
+    if (size > 0) {
+      auto asList = MakeNode<MethodCallExpr>();
+      asList->Scope = MakeNode<NameExpr>(MakeNode<SimpleName>(ConvertToJavaFQN("java/util/Arrays")));
+      asList->Name = MakeNode<SimpleName>("asList");
+      asList->Arguments.emplace();
+      for (std::size_t i = 0; i < size; ++i) {
+        auto [e, err] = element(elementTypes[0], held.values[i]);
+        if (err) return {{}, nullptr, {}, err};
+        asList->Arguments->push_back(e);
+      }
+      creation->Arguments->push_back(asList);
+    }
+    out.Expr = creation;
+    return out;
+  }
+
+  ArrayElements keys = ElementsOf(FieldOf(*value, "keys"));
+  if (keys.err) return {{}, nullptr, {}, keys.err};
+  ArrayElements values = ElementsOf(FieldOf(*value, "values"));
+  if (values.err) return {{}, nullptr, {}, values.err};
+  auto [size, serr] = SizeOf(*value, std::min(keys.values.size(), values.values.size()));
+  if (serr) return {{}, nullptr, {}, serr};
+  // The entries are put once the map is in a variable: the target, or one of its own.
+  Ref<Expression> map = target;
+  if (size > 0 && !map) {
+    std::string name = UniqueName("map");
+    m::Ref<m::Type> type = instance ? m::Ref<m::Type>(instance)
+                                    : m::Ref<m::Type>(m::MakeNode<m::TypeReference>(cls->Name));
+    auto [declarator, derr] = declareVariable(type, name);
+    if (derr) return {{}, nullptr, {}, derr};
+    declarator->Initializer = creation;
+    auto declaration = MakeNode<VariableDeclarationExpr>();
+    declaration->Variables.emplace({declarator});
+    out.Setup.push_back(MakeNode<ExpressionStmt>(declaration));
+    map = MakeNode<NameExpr>(MakeNode<SimpleName>(name));
+    out.Expr = map;
+  } else {
+    out.Expr = creation;
+  }
+  std::vector<Ref<Statement>> puts;
+  for (std::size_t i = 0; i < size; ++i) {
+    auto [k, kerr] = element(elementTypes[0], keys.values[i]);
+    if (kerr) return {{}, nullptr, {}, kerr};
+    auto [v, verr] = element(elementTypes[1], values.values[i]);
+    if (verr) return {{}, nullptr, {}, verr};
+    puts.push_back(MakeNode<ExpressionStmt>(CallOn(map, "put", {k, v})));
+  }
+  auto& into = target ? out.FollowUp : out.Setup;
+  into.insert(into.end(), puts.begin(), puts.end());
+  return out;
+}
+
+}  // namespace kelvatrix::language::java::ast
