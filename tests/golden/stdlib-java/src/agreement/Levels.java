@@ -27,6 +27,15 @@ public enum Levels {
         return equals(other);
     }
 
+    public String text() {
+        return "L:" + this;
+    }
+
+    public String viaObject() {
+        Object o = this;
+        return o.toString();
+    }
+
     public static boolean isMid(Object o) {
         return o == MID;
     }
