@@ -105,7 +105,11 @@ Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const T
       return nullptr;
     case ast::NodeKind::TypePointer: {
       // An interface field holds null, also one of a generic interface's instance
-      // (which comes as a pointer to it).
+      // (which comes as a pointer to it). A pointer to anything else (an enum value,
+      // a class) has no constraint here.
+      auto [pointee, perr] = ast::resolve(path.scope, ast::As<ast::TypePointer>(f)->Type, ast::kAliasesAndVariadic);
+      if (perr) return perr;
+      if (!pointee || !ast::IsA<ast::TypeGenericInstance>(*pointee)) return nullptr;
       auto split = ast::ResolveGenericInstanceAndStruct(path.scope, ast::As<ast::TypePointer>(f)->Type);
       if (split.err) return split.err;
       if (split.instance && split.structure && split.structure->IsInterface()) extra.push_back(smtLibv2IsNil(fv));
