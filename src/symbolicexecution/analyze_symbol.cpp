@@ -11,6 +11,7 @@
 #include "symbolicexecution/analyze.h"
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/handle_declarations.h"
+#include "symbolicexecution/receiver_construction.h"
 #include "symbolicexecution/smtlibv2_script.h"
 #include "symbolicexecution/static_initializers.h"
 
@@ -47,6 +48,21 @@ std::pair<ast::Ref<ast::Statement>, Error> BodyWithStaticInitializers(ast::Scope
   auto block = ast::MakeNode<ast::StatementBlock>();
   block->List = std::move(list);
   return {block, nullptr};
+}
+
+// The body with `statement` right before the function's own body: after the static
+// initializers, when there are any.
+ast::Ref<ast::Statement> WithBeforeTheFunctionsBody(const ast::Ref<ast::Statement>& body, const ast::Ref<ast::Function>& fn,
+                                                    const ast::Ref<ast::Statement>& statement) {
+  std::vector<ast::Ref<ast::Statement>> list;
+  auto block = ast::As<ast::StatementBlock>(body);
+  if (body.raw() != fn->Body.raw() && block && block->List && !block->List->empty()) {
+    list = *block->List;
+    list.insert(list.end() - 1, statement);
+  } else {
+    list = {statement, body};
+  }
+  return ast::MakeNode<ast::StatementBlock>(std::move(list));
 }
 
 }  // namespace
@@ -127,7 +143,17 @@ Error handleSymbol(kelvatrixExecution& e, ast::Scope& scope, const model::Analyz
     }
   }
 
-  path->entryPoint = std::make_shared<PathItem>(body, nullptr);
+  // The receiver's check comes after the static initializers, which its constructor
+  // may read; it is no goal of the function's coverage.
+  auto [check, cerr] = ReceiverConstructionCheck(path->scope, *fn);
+  if (cerr) return cerr;
+  ast::Ref<ast::Statement> entry = body;
+  if (check) {
+    if (Error err = coverage::initNodeCoverages(e.State, e.coverageSeeding, path->scope, check, false)) return err;
+    entry = WithBeforeTheFunctionsBody(body, fn, check);
+    e.State.SetNodeCoverage(entry, coverage::NodeCoverageTrue);
+  }
+  path->entryPoint = std::make_shared<PathItem>(entry, nullptr);
   e.metrics->Path.Generated = 1;
   e.addPath(path);
   return nullptr;

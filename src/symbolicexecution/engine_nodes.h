@@ -73,6 +73,8 @@ class Callback final : public EngineNode {
   explicit Callback(Fn function) : Callback() { Function = std::move(function); }
 
   Fn Function;
+  /// Whether the path ends after the callback ran: it leaves no test.
+  bool EndsPath = false;
 
   std::string String() const override { return "Callback()"; }
   /// Visits the callback itself once.

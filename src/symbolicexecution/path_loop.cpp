@@ -197,6 +197,7 @@ HandlerResult handleCallback(kelvatrixExecution& e, Path& path, const PathItemRe
                              const ast::Ref<Callback>& node) {
   if (Error err = node->Function ? node->Function(path) : nullptr) return handlerError(err);
   path.Cover(node, NodeCoverageTrue);
+  if (node->EndsPath) return {flowKindExit, nullptr, nullptr};
   return {flowKindNext, item->Parent, nullptr};
 }
 

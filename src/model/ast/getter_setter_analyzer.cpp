@@ -63,6 +63,22 @@ std::pair<Ref<Expression>, Error> replaceParameterWithValue(const Ref<Expression
 
 namespace {
 
+// An if without else whose branch ends in a throw and holds nothing else but a
+// declaration of what it throws: `if (owner == null) throw new IllegalArgumentException(...)`.
+bool IsGuardClause(const Ref<Statement>& s) {
+  auto branch = As<StatementIf>(s);
+  if (!branch || branch->Else) return false;
+  Ref<Statement> body = branch->Body;
+  if (auto block = As<StatementBlock>(body)) {
+    if (!block->List || block->List->empty()) return false;
+    for (std::size_t i = 0; i + 1 < block->List->size(); ++i) {
+      if (!IsA<StatementDeclaration>(*(*block->List)[i])) return false;
+    }
+    body = block->List->back();
+  }
+  return body && IsA<Throw>(*body);
+}
+
 bool IsConstructorFunction(const Function& f) {
   return f.Modifier.IsConstructor() || IsShadowConstructorName(f.Name);
 }
@@ -290,6 +306,9 @@ GetterSetterAnalyzer::Assignments GetterSetterAnalyzer::memberAssignmentsForFunc
       continue;
     }
     if (IsA<StatementReturn>(*s) || IsA<StatementDeclaration>(*s)) continue;
+    // A guard clause refuses some arguments and assigns nothing: the assignments
+    // after it are what a call that returns did.
+    if (IsGuardClause(s)) continue;
     return {};
   }
 

@@ -134,6 +134,32 @@ TEST_F(GetterSetter, MethodsThatAreNoSetters) {
   EXPECT_FALSE(opaque->MemberToValue.has_value());
 }
 
+// A guard clause that throws on some arguments assigns nothing: the assignments
+// after it are the setter's. A branch that does more, or has an else, is no guard.
+TEST_F(GetterSetter, GuardClausesAssignNothing) {
+  auto x = Field("x", I64());
+  auto set = Assign(ThisField("x"), GsId("v"));
+  auto refuse = [] {
+    return MakeNode<Throw>(MakeNode<Call>(GsId("IllegalArgumentException"), std::nullopt, std::nullopt));
+  };
+  auto negative = MakeNode<ExpressionBinary>("<", GsId("v"), IntLit("0"));
+  auto guarded = Method("C", "a", {Param("v", I64())},
+                        Body({MakeNode<StatementIf>(negative, Body({refuse()}), nullptr), set}));
+  auto bare = Method("C", "b", {Param("v", I64())}, Body({MakeNode<StatementIf>(negative, refuse(), nullptr), set}));
+  auto withElse = Method("C", "c", {Param("v", I64())},
+                         Body({MakeNode<StatementIf>(negative, Body({refuse()}), Body({})), set}));
+  auto assigning = Method("C", "d", {Param("v", I64())},
+                          Body({MakeNode<StatementIf>(negative, Body({set, refuse()}), nullptr), set}));
+  auto a = Analyze({ClassOf("C", {x, guarded, bare, withElse, assigning})});
+  ASSERT_NE(a, nullptr);
+  for (const auto& f : {guarded, bare}) {
+    const SetterCall* call = CallOf(*a, f);
+    ASSERT_NE(call, nullptr) << f->Name;
+    EXPECT_EQ(ValueOf(*call, x)->Kind, MemberValueKindParameter) << f->Name;
+  }
+  for (const auto& f : {withElse, assigning}) EXPECT_EQ(CallOf(*a, f), nullptr) << f->Name;
+}
+
 TEST_F(GetterSetter, ParentsAndShadowedFields) {
   auto f = Field("f", I64());
   auto g = Field("g", I64());

@@ -139,6 +139,60 @@ public class Paint {
                           "nil -> problem: (critical) nil dereference at p/Paint.java:15:13"));
 }
 
+// A test builds the receiver through the constructor that takes its fields: no test
+// gets a receiver that constructor refuses (a null or empty owner, a negative limit).
+TEST(JavaDeclarationsAnalyze, TheReceiverIsOneItsConstructorAccepts) {
+  Project project({{"p/Account.java", R"(package p;
+
+public class Account {
+  public enum Kind { BASIC, GOLD }
+
+  private final String owner;
+  private int limit;
+  private Kind kind = Kind.BASIC;
+
+  public Account(String owner, int limit) {
+    if (owner == null) {
+      throw new IllegalArgumentException();
+    }
+    if (limit < 0) {
+      throw new IllegalArgumentException();
+    }
+    this.owner = owner;
+    this.limit = limit;
+  }
+
+  public int room(int used) {
+    if (used > limit) {
+      return 0;
+    }
+    return limit - used;
+  }
+
+  public boolean gold() {
+    return kind == Kind.GOLD;
+  }
+}
+)"}});
+  AddEnumLibrary(project);
+  project.Write("java/lang/Throwable.java", "package java.lang;\n\npublic class Throwable {\n  public Throwable() {\n  }\n}\n");
+  project.Write("java/lang/IllegalArgumentException.java",
+                "package java.lang;\n\npublic class IllegalArgumentException extends Throwable {\n"
+                "  public IllegalArgumentException() {\n  }\n}\n");
+  auto tests = TestsFor(project, "p/Account.java", "p/Account//room");
+  // Both branches and the overflow of limit - used; no receiver of a refused owner.
+  EXPECT_EQ(tests.size(), 3u);
+  for (const auto& o : Outcomes(tests)) EXPECT_THAT(o, Not(HasSubstr("nil dereference")));
+  // A field of an enum type is no interface to constrain (the type constraints once
+  // refused it as "not a struct type").
+  EXPECT_EQ(TestsOf(project, "p/Account.java", "p/Account//gold"), 2u);
+  for (const auto& t : tests) {
+    const std::string receiver = Describe(t->Data.Receiver);
+    EXPECT_THAT(receiver, Not(HasSubstr("owner: nil"))) << receiver;
+    EXPECT_THAT(receiver, Not(HasSubstr("limit: -"))) << receiver;
+  }
+}
+
 // An enum's own methods compare `this` (its companion object) with constants and
 // other values, and switch over it; a null other value compares unequal, and a call on
 // a null enum value is its dereference.
