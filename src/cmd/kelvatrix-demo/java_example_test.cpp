@@ -273,6 +273,46 @@ public class Stock {
   EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
 }
 
+// A class whose constructor refuses some arguments: every receiver a test builds is
+// one the constructor takes, so no test fails in its set-up.
+TEST_F(JavaExample, AClassThatChecksItsConstructorsArgumentsPassesUnderMaven) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Greeting.java", R"(package com.acme;
+
+public class Greeting {
+    private final String name;
+    private int times;
+
+    public Greeting(String name, int times) {
+        if (name == null || name.isEmpty()) {
+            throw new IllegalArgumentException("name required");
+        }
+        if (times < 1) {
+            throw new IllegalArgumentException("times must be positive");
+        }
+        this.name = name;
+        this.times = times;
+    }
+
+    public boolean isShort() {
+        return name.length() < 4;
+    }
+
+    public boolean many() {
+        return times > 3;
+    }
+}
+)"}});
+  ProgramRun r = UnitTests();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  std::string written = Slurp(project / "src/test/java/com/acme/GreetingKelvatrixTest.java");
+  EXPECT_EQ(written.find("new Greeting(null"), std::string::npos) << written;
+  std::string maven = MavenTest();
+  EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0"), std::string::npos) << maven;
+  EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
+}
+
 TEST_F(JavaExample, AnUnparsablePOMEndsTheRunNamingIt) {
   ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", "<project><broken", 0644), nullptr);
   ProgramRun r = UnitTests();
