@@ -105,10 +105,15 @@ Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const T
       return nullptr;
     case ast::NodeKind::TypePointer: {
       // An interface field holds null, also one of a generic interface's instance
-      // (which comes as a pointer to it). A pointer to anything else (an enum value,
-      // a class) has no constraint here.
+      // (which comes as a pointer to it); a Java enum field holds null or one of the
+      // enum's values, never another object the solver makes up. A pointer to a
+      // class is constrained through its object.
       auto [pointee, perr] = ast::resolve(path.scope, ast::As<ast::TypePointer>(f)->Type, ast::kAliasesAndVariadic);
       if (perr) return perr;
+      if (pointee && ast::IsA<ast::TypeEnum>(*pointee)) {
+        extra.push_back(nilOr(fv, smtLibv2IsType(pointee, dereference(fv))));
+        return nullptr;
+      }
       if (!pointee || !ast::IsA<ast::TypeGenericInstance>(*pointee)) return nullptr;
       auto split = ast::ResolveGenericInstanceAndStruct(path.scope, ast::As<ast::TypePointer>(f)->Type);
       if (split.err) return split.err;
