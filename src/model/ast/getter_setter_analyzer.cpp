@@ -114,6 +114,15 @@ MemberValue memberValueAssignmentForMatchingParameter(const Function& f, const R
     return MemberValue{MemberValueKindUnknown, e, nullptr, false};
   }
   if (e && (IsA<Literal>(*e) || IsA<Nil>(*e))) return MemberValue{MemberValueKindLiteral, e, nullptr, false};
+  // Java's null check that gives its argument back (this.id = Objects.requireNonNull(id)):
+  // the field takes the parameter's value, or the call throws.
+  if (auto call = As<Call>(e); call && call->Arguments && !call->Arguments->empty()) {
+    auto callee = As<Identifier>(call->Function);
+    if (callee && SplitMangledName(callee->Name).first == "java/util/Objects//requireNonNull") {
+      MemberValue v = memberValueAssignmentForMatchingParameter(f, call->Arguments->front());
+      if (v.Kind == MemberValueKindParameter) return v;
+    }
+  }
   return MemberValue{MemberValueKindUnknown, e, nullptr, false};
 }
 
