@@ -136,6 +136,7 @@ TEST_F(GetterSetter, MethodsThatAreNoSetters) {
 
 // A guard clause that throws on some arguments assigns nothing: the assignments
 // after it are the setter's. A branch that does more, or has an else, is no guard.
+// Objects.requireNonNull of a parameter is the parameter.
 TEST_F(GetterSetter, GuardClausesAssignNothing) {
   auto x = Field("x", I64());
   auto set = Assign(ThisField("x"), GsId("v"));
@@ -150,8 +151,21 @@ TEST_F(GetterSetter, GuardClausesAssignNothing) {
                          Body({MakeNode<StatementIf>(negative, Body({refuse()}), Body({})), set}));
   auto assigning = Method("C", "d", {Param("v", I64())},
                           Body({MakeNode<StatementIf>(negative, Body({set, refuse()}), nullptr), set}));
-  auto a = Analyze({ClassOf("C", {x, guarded, bare, withElse, assigning})});
+  // Java's null check gives the parameter back; another call does not count as one.
+  auto check = [](const std::string& callee) {
+    return MakeNode<Call>(GsId(callee), std::nullopt, std::vector<Ref<Expression>>{GsId("v"), GsId("message")});
+  };
+  auto checked = Method("C", "e", {Param("v", I64()), Param("message", I64())},
+                        Body({Assign(ThisField("x"), check("java/util/Objects//requireNonNull!" + std::string(32, '0')))}));
+  auto other = Method("C", "f", {Param("v", I64()), Param("message", I64())},
+                      Body({Assign(ThisField("x"), check("p/Q//requireNonNull"))}));
+  auto a = Analyze({ClassOf("C", {x, guarded, bare, withElse, assigning, checked, other})});
   ASSERT_NE(a, nullptr);
+  const MemberValue* viaCheck = ValueOf(*CallOf(*a, checked), x);
+  ASSERT_NE(viaCheck, nullptr);
+  EXPECT_EQ(viaCheck->Kind, MemberValueKindParameter);
+  EXPECT_EQ(viaCheck->Parameter.raw(), (*checked->Parameters)[0].raw());
+  EXPECT_EQ(ValueOf(*CallOf(*a, other), x)->Kind, MemberValueKindUnknown);
   for (const auto& f : {guarded, bare}) {
     const SetterCall* call = CallOf(*a, f);
     ASSERT_NE(call, nullptr) << f->Name;
