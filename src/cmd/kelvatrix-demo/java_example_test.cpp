@@ -70,6 +70,12 @@ void ExpectMavenRanTheWrittenTests(const std::string& maven) {
   EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
 }
 
+// Maven ran the written tests and none failed.
+void ExpectMavenPassedEveryTest(const std::string& maven) {
+  EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0"), std::string::npos) << maven;
+  EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
+}
+
 TEST_F(JavaExample, WritesAJUnit5TestFileThatMavenRunsAndRewritesItFromTheCache) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
   ProgramRun first = UnitTests({"--cache-path", cache.Path()});
@@ -187,9 +193,7 @@ public class Paint {
   }
   std::string box = Slurp(project / "src/test/java/com/acme/BoxKelvatrixTest.java");
   EXPECT_NE(box.find("Box.class.getDeclaredField(\"count\")"), std::string::npos) << box;
-  std::string maven = MavenTest();
-  EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0"), std::string::npos) << maven;
-  EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
+  ExpectMavenPassedEveryTest(MavenTest());
 }
 
 // Lists, maps and iterables as parameters (mocked through their interfaces, an
@@ -268,9 +272,7 @@ public class Stock {
                            "assertThrows(IllegalArgumentException.class, () -> {\n\t\t\tStock.added(names);"}) {
     EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written;
   }
-  std::string maven = MavenTest();
-  EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0"), std::string::npos) << maven;
-  EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
+  ExpectMavenPassedEveryTest(MavenTest());
 }
 
 // A class whose constructor refuses some arguments: every receiver a test builds is
@@ -308,9 +310,7 @@ public class Greeting {
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   std::string written = Slurp(project / "src/test/java/com/acme/GreetingKelvatrixTest.java");
   EXPECT_EQ(written.find("new Greeting(null"), std::string::npos) << written;
-  std::string maven = MavenTest();
-  EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0"), std::string::npos) << maven;
-  EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
+  ExpectMavenPassedEveryTest(MavenTest());
 }
 
 TEST_F(JavaExample, AnUnparsablePOMEndsTheRunNamingIt) {
