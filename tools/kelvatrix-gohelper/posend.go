@@ -4,7 +4,12 @@ import (
 	"go/ast"
 	"go/token"
 	"reflect"
+	"sync/atomic"
 )
+
+// spanSteps counts the calls of Pos and End of every spans, so that a test can
+// show that they grow with the tree and not with its square.
+var spanSteps atomic.Int64
 
 // spans gives Pos and End of every node of a tree at linear cost. go/ast derives
 // many of them from one child's, again and again down the chain, so asking each
@@ -19,6 +24,7 @@ func newSpans() *spans {
 }
 
 func (s *spans) Pos(n ast.Node) token.Pos {
+	spanSteps.Add(1)
 	c := posChild(n)
 	if c == nil {
 		return n.Pos()
@@ -32,6 +38,7 @@ func (s *spans) Pos(n ast.Node) token.Pos {
 }
 
 func (s *spans) End(n ast.Node) token.Pos {
+	spanSteps.Add(1)
 	c := endChild(n)
 	if c == nil {
 		return n.End()

@@ -1,6 +1,7 @@
 package main
 
 import (
+	"fmt"
 	"go/ast"
 	"go/parser"
 	"go/token"
@@ -8,7 +9,6 @@ import (
 	"runtime/debug"
 	"strings"
 	"testing"
-	"time"
 )
 
 // Pos and End of every node equal go/ast's, on a spread of GOROOT/src, the
@@ -54,50 +54,74 @@ func TestSpansEqualGoAst(t *testing.T) {
 	}
 }
 
-// Writing a deeply nested source takes time in proportion to its size: four times
-// the nesting may not cost much more than four times the time.
-func TestNestedSourcesAreWrittenInLinearTime(t *testing.T) {
-	for _, shape := range []struct{ open, leaf, close string }{
-		{"[]", "int", ""}, // ends of element types
-		{"", "x", ".f"},   // starts of selector chains
-		{"(", "1", ")"},   // nested expressions
-		{"", "a", "+a"},   // starts of left-nested operations
-		{"*", "int", ""},  // ends of pointer types
-	} {
-		// The time of `reps` encodings of `n` levels, the best of five.
-		cost := func(n, reps int) time.Duration {
-			src := "package p\nvar x = " + strings.Repeat(shape.open, n) + shape.leaf + strings.Repeat(shape.close, n) + "\n"
-			if shape.open == "[]" || shape.open == "*" {
-				src = "package p\nvar x " + strings.Repeat(shape.open, n) + shape.leaf + "\n"
-			}
-			fset := token.NewFileSet()
-			f, err := parser.ParseFile(fset, "deep.go", src, 0)
-			if err != nil {
-				t.Fatalf("%q: %v", shape.open+shape.close, err)
-			}
-			// Collections would count in the time of whichever run they fall into.
+// nestedShapes are sources nested `n` levels deep in the ways go/ast derives a
+// node's Pos or End from one child's, down the whole chain.
+var nestedShapes = []struct{ open, leaf, close string }{
+	{"[]", "int", ""}, // ends of element types
+	{"", "x", ".f"},   // starts of selector chains
+	{"(", "1", ")"},   // nested expressions
+	{"", "a", "+a"},   // starts of left-nested operations
+	{"*", "int", ""},  // ends of pointer types
+}
+
+func nestedSource(tb testing.TB, open, leaf, close string, n int) (*token.FileSet, *ast.File) {
+	src := "package p\nvar x = " + strings.Repeat(open, n) + leaf + strings.Repeat(close, n) + "\n"
+	if open == "[]" || open == "*" {
+		src = "package p\nvar x " + strings.Repeat(open, n) + leaf + "\n"
+	}
+	fset := token.NewFileSet()
+	f, err := parser.ParseFile(fset, "deep.go", src, 0)
+	if err != nil {
+		tb.Fatalf("%q: %v", open+close, err)
+	}
+	return fset, f
+}
+
+// Writing a deeply nested source does work in proportion to its size: eight times
+// the nesting may not cost much more than eight times the steps of Pos and End nor
+// the bytes allocated (their square would be 64 times). Counts, not times, so that
+// a loaded machine cannot change the verdict; BenchmarkNestedSources times it.
+func TestNestedSourcesAreWrittenInLinearWork(t *testing.T) {
+	for _, shape := range nestedShapes {
+		cost := func(n int) (steps int64, bytes uint64, written int) {
+			fset, f := nestedSource(t, shape.open, shape.leaf, shape.close, n)
 			defer debug.SetGCPercent(debug.SetGCPercent(-1))
-			runtime.GC()
-			best := time.Duration(1 << 62)
-			for k := 0; k < 5; k++ {
-				start := time.Now()
-				for r := 0; r < reps; r++ {
+			var before, after runtime.MemStats
+			runtime.ReadMemStats(&before)
+			first := spanSteps.Load()
+			w := &jsonWriter{}
+			encodeFile(w, fset, nil, f, nil, nil, nil)
+			steps = spanSteps.Load() - first
+			runtime.ReadMemStats(&after)
+			return steps, after.TotalAlloc - before.TotalAlloc, len(w.buf)
+		}
+		smallSteps, smallBytes, smallWritten := cost(2000)
+		largeSteps, largeBytes, largeWritten := cost(16000)
+		name := shape.open + shape.leaf + shape.close
+		if smallSteps == 0 || largeSteps > 9*smallSteps {
+			t.Errorf("%q: 2,000 levels take %d steps of Pos and End, 16,000 take %d", name, smallSteps, largeSteps)
+		}
+		if largeBytes > 16*smallBytes {
+			t.Errorf("%q: 2,000 levels allocate %d bytes, 16,000 allocate %d", name, smallBytes, largeBytes)
+		}
+		if largeWritten > 9*smallWritten {
+			t.Errorf("%q: 2,000 levels write %d bytes, 16,000 write %d", name, smallWritten, largeWritten)
+		}
+	}
+}
+
+// The time of writing nested sources of 2,000 and 16,000 levels: about eight times
+// as long for the larger when linear.
+func BenchmarkNestedSources(b *testing.B) {
+	for _, shape := range nestedShapes {
+		for _, n := range []int{2000, 16000} {
+			fset, f := nestedSource(b, shape.open, shape.leaf, shape.close, n)
+			b.Run(fmt.Sprintf("%s/%d", shape.open+shape.leaf+shape.close, n), func(b *testing.B) {
+				for i := 0; i < b.N; i++ {
 					w := &jsonWriter{}
 					encodeFile(w, fset, nil, f, nil, nil, nil)
 				}
-				if d := time.Since(start); d < best {
-					best = d
-				}
-			}
-			return best
-		}
-		// Eight runs of 2,000 levels against one of 16,000: about the same time when
-		// linear, 8 times as long when quadratic. Both measurements are long enough
-		// to share a loaded machine's time slices alike, which a single short run
-		// does not.
-		small, large := cost(2000, 8), cost(16000, 1)
-		if large > 4*small+10*time.Millisecond {
-			t.Errorf("%q: 2,000 levels take %v, 16,000 take %v", shape.open+shape.leaf+shape.close, small, large)
+			})
 		}
 	}
 }
