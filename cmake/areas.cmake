@@ -128,9 +128,10 @@ function(kvx_build_areas)
       target_link_libraries(${lib}_tests PRIVATE ${lib} kvx_test_support
                             GTest::gtest GTest::gmock GTest::gtest_main)
       kvx_test_compile_settings(${lib}_tests)
+      # A skipped test shows as skipped in CTest's summary, not as passed.
       gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST
                            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                           PROPERTIES TIMEOUT 600)
+                           PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
     endif()
     if(${area}_bench AND TARGET benchmark::benchmark)
       add_executable(${lib}_bench ${${area}_bench})

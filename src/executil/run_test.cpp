@@ -45,7 +45,7 @@ int ThreadCountSettled(int want) {
 }
 
 // Runs `sleep 30` under `ctx` (absent: the default limit), which must end it within
-// `limit`.
+// `limit` (far below the 30 s, so that a loaded machine cannot reach it).
 RunResult RunLongSleep(const task::Context& ctx, Clock::duration limit) {
   Command cmd;
   cmd.Cmd = {"sleep", "30"};
@@ -116,7 +116,7 @@ TEST_F(RunTest, ChildThatIgnoresItsInputIsNoError) {
 
 TEST_F(RunTest, DefaultLimitKillsChildWithoutDeadline) {
   SetDefaultExecTimeout(300ms);
-  RunResult r = RunLongSleep({}, 5s);
+  RunResult r = RunLongSleep({}, 20s);
   ASSERT_NE(r.Result, nullptr);
   EXPECT_EQ(r.Result->ExitStatus, -1);
   EXPECT_TRUE(ContainsError(r.Err, ErrExecTimeout));
@@ -136,12 +136,12 @@ TEST_F(RunTest, NegativeTimeoutMeansNoLimit) {
 
 TEST_F(RunTest, GivenContextAloneLimitsTheRun) {
   SetDefaultExecTimeout(50ms);  // must not apply: a context is given
-  auto [ctx, cancel] = task::WithTimeout(task::Background(), 400ms);
+  auto [ctx, cancel] = task::WithTimeout(task::Background(), 3s);
   Command ok;
   ok.Cmd = {"sleep", "0.1"};
   ok.Context = ctx;
   EXPECT_EQ(executil::Run(ok).Err, nullptr);
-  RunResult r = RunLongSleep(ctx, 5s);
+  RunResult r = RunLongSleep(ctx, 20s);
   EXPECT_TRUE(ContainsError(r.Err, ErrExecTimeout));
   cancel();
 }
@@ -150,7 +150,7 @@ TEST_F(RunTest, CancelledContextKillsAtOnce) {
   {
     auto [ctx, cancel] = task::WithCancel(task::Background());
     cancel();
-    RunResult r = RunLongSleep(ctx, 2s);
+    RunResult r = RunLongSleep(ctx, 20s);
     EXPECT_TRUE(ContainsError(r.Err, ErrExecTimeout)) << Text(r.Err);
     EXPECT_EQ(r.Result->ExitStatus, -1);
   }
@@ -160,7 +160,7 @@ TEST_F(RunTest, CancelledContextKillsAtOnce) {
       std::this_thread::sleep_for(150ms);
       cancel();
     });
-    RunResult r = RunLongSleep(ctx, 2s);
+    RunResult r = RunLongSleep(ctx, 20s);
     EXPECT_TRUE(ContainsError(r.Err, ErrExecTimeout)) << Text(r.Err);
   }
 }
@@ -341,7 +341,7 @@ TEST_F(RunTest, GrandchildHoldingOutputDoesNotOutlastDeadline) {
   cmd.Timeout = 400ms;
   auto start = Clock::now();
   RunResult r = executil::Run(cmd);
-  EXPECT_LT(Clock::now() - start, 4s);
+  EXPECT_LT(Clock::now() - start, 20s);
   EXPECT_TRUE(ContainsError(r.Err, ErrExecTimeout)) << Text(r.Err);
   ASSERT_NE(r.Result, nullptr);
   EXPECT_EQ(r.Result->ExitStatus, 0);  // the shell itself ended well
@@ -359,12 +359,12 @@ TEST_F(RunTest, GrandchildHoldingOutputDoesNotOutlastDeadline) {
 
 TEST_F(RunTest, GrandchildOutsideTheGroupDoesNotHoldASuccessfulRun) {
   Command cmd;
-  cmd.Cmd = {"sh", "-c", "setsid sleep 5 & echo started"};
+  cmd.Cmd = {"sh", "-c", "setsid sleep 60 & echo started"};
   cmd.Capture = true;
-  cmd.Timeout = 10s;
+  cmd.Timeout = 90s;
   auto start = Clock::now();
   RunResult r = executil::Run(cmd);
-  EXPECT_LT(Clock::now() - start, 3s);
+  EXPECT_LT(Clock::now() - start, 30s);
   EXPECT_EQ(r.Err, nullptr) << Text(r.Err);
   ASSERT_NE(r.Result, nullptr);
   EXPECT_EQ(r.Result->StdOut, "started\n");

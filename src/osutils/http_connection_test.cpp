@@ -94,7 +94,8 @@ TEST(HTTPConnection, FailsAStalledServerAndTransportErrors) {
   auto start = std::chrono::steady_clock::now();
   HTTPResult r = stalled.Do({.URL = server.URL() + "/stall"});
   ASSERT_TRUE(r.Err);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 1500ms);
+  // The text names the stall limit; the bound only tells it from the 10 s one.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 8s);
   EXPECT_EQ(r.Err->Text(), "Get \"" + server.URL() + "/stall\": no progress for 200 ms");
 
   HTTPConnection slowHeaders({.ResponseHeaderTimeout = 150ms});

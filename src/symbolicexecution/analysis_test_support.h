@@ -3,6 +3,7 @@
 // test language, a scripted solver, and the check of every generated test against a
 // C++ twin of the function.
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -17,6 +18,8 @@
 #include "language/registry.h"
 #include "model/ast/nodes.h"
 #include "model/ast/predefined.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
 #include "model/workspace.h"
 #include "solver/solver.h"
 #include "symbolicexecution/analyze.h"
@@ -98,21 +101,47 @@ inline std::shared_ptr<model::AnalyzeSymbol> SymbolOf(const ast::Ref<ast::Functi
   return analyzeSymbol;
 }
 
+/// Sets the time limits of an exploration far above a test's normal run (about a
+/// second a function): a loaded machine (tests run one per core, beside other work)
+/// can take the default 10 s for a string query that z3 answers in 3 s of CPU time,
+/// and tests judge what an exploration finds, not its speed.
+inline void SetTestTimeLimits(model::config::Store& store) {
+  store.Set("TestGeneration.TimeoutInSeconds", reflect::Any(std::uint64_t{300}));
+  store.Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{120}));
+}
+
 /// A workspace whose configuration layer can be set by the test.
 inline std::shared_ptr<model::Workspace> TestWorkspace(const std::map<std::string, reflect::Any>& settings = {}) {
   auto ws = std::make_shared<model::Workspace>(model::NewWorkspaceForDataPath("/tmp/kelvatrix-test-cache", "/tmp"));
-  // A loaded machine (tests run one per core) can take the default 10 s for a string
-  // query that z3 answers in 3 s of CPU time; the tests judge answers, not speed.
-  ws->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
+  SetTestTimeLimits(*ws->Project->Configuration);
   for (const auto& [key, value] : settings) ws->Project->Configuration->Set(key, value);
   return ws;
+}
+
+/// `AnalyzeResult`; an exploration that ran into its time limit also fails the calling
+/// test with the seconds it took, so that a real slowdown shows as one.
+inline AnalyzeOutcome AnalyzeTimed(const Context& ctx) {
+  const auto start = std::chrono::steady_clock::now();
+  AnalyzeOutcome out = AnalyzeResult(ctx);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (out.Result) {
+    for (const auto& problem : out.Result->Problems) {
+      if (ContainsError(problem, ErrTestGenerationTimedOut)) {
+        ADD_FAILURE() << "the exploration of "
+                      << (ctx.Symbol && ctx.Symbol->Symbol && ctx.Symbol->Symbol->Function ? ctx.Symbol->Symbol->Function->Name
+                                                                                         : std::string("a symbol"))
+                      << " timed out after " << seconds << " s";
+      }
+    }
+  }
+  return out;
 }
 
 /// Explores the symbol with the real solver in a default test workspace; an error of
 /// the analysis fails the calling test.
 inline types::Result AnalyzeOK(const std::shared_ptr<model::AnalyzeSymbol>& symbol) {
   Context ctx{task::Background(), TestWorkspace(), symbol, nullptr};
-  AnalyzeOutcome out = AnalyzeResult(ctx);
+  AnalyzeOutcome out = AnalyzeTimed(ctx);
   EXPECT_FALSE(out.Err) << out.Err->Text();
   if (!out.Result) return {};
   return *out.Result;

@@ -189,7 +189,7 @@ TEST(HandleCallsZ3, AbstractCalleeWithoutAMockIsUnsupported) {
                     {If(Bin("==", Id("a"), ast::MakeNode<ast::Nil>()), {Return({I64("0")})}),
                      Return({CallOf(Select(Id("a"), "M"), {})})});
   Context ctx{task::Background(), TestWorkspace(), SymbolOf(f, {c.a, c.b}), nullptr};
-  AnalyzeOutcome out = AnalyzeResult(ctx);
+  AnalyzeOutcome out = AnalyzeTimed(ctx);
   ASSERT_TRUE(out.Result);
   std::vector<std::string> problems = ProblemTexts(*out.Result);
   ASSERT_EQ(problems.size(), 1u) << ::testing::PrintToString(problems);

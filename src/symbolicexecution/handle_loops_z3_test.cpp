@@ -41,7 +41,7 @@ ast::Ref<ast::StatementLoop> Loop(ast::Ref<ast::Expression> pre, std::vector<ast
 types::Result Analyze(const std::shared_ptr<model::AnalyzeSymbol>& symbol, bool loopCoverage) {
   Context ctx{task::Background(), TestWorkspace({{"TestGeneration.LoopCoverage", reflect::Any(loopCoverage)}}), symbol,
               nullptr};
-  AnalyzeOutcome out = AnalyzeResult(ctx);
+  AnalyzeOutcome out = AnalyzeTimed(ctx);
   EXPECT_FALSE(out.Err) << out.Err->Text();
   return out.Result ? *out.Result : types::Result{};
 }

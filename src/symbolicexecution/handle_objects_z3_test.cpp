@@ -160,7 +160,7 @@ TEST(HandleObjectsZ3, AnInputPointerToAPointerIsAnUnsupportedType) {
     SCOPED_TRACE(ast::NodeText(type.raw()));
     auto f = Function("p/D", {Var("p", type)}, {ast::TypeInteger64}, {Return({I64("0")})});
     Context ctx{task::Background(), TestWorkspace(), SymbolOf(f), nullptr};
-    AnalyzeOutcome out = AnalyzeResult(ctx);
+    AnalyzeOutcome out = AnalyzeTimed(ctx);
     // A path's problem or the analysis' error: the command line reports both as unsupported.
     std::string text = out.Err ? out.Err->Text() : "";
     if (out.Result) {

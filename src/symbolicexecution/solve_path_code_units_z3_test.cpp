@@ -51,7 +51,7 @@ TEST(SolvePathCodeUnits, AnAnswerBeyondCodeUnitsIsSolvedAgainWithBoundedStrings)
                     {Declare("t", ucs, ast::MakeNode<ast::ExpressionConvert>(wide, ucs)), branch, Return({Id("t")})});
   auto recorder = std::make_shared<RecordingSolver>();
   Context ctx{task::Background(), TestWorkspace(), SymbolOf(f), recorder};
-  AnalyzeOutcome out = AnalyzeResult(ctx);
+  AnalyzeOutcome out = AnalyzeTimed(ctx);
   ASSERT_EQ(out.Err, nullptr) << out.Err->Text();
   ASSERT_TRUE(out.Result);
   EXPECT_EQ(ProblemTexts(*out.Result), std::vector<std::string>{});

@@ -1,6 +1,8 @@
 #include "task/recurring.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <vector>
 #include <thread>
@@ -26,15 +28,20 @@ TEST(RecurringTest, RunsAtEveryTickUntilTheContextEnds) {
   WaitGroup wg;
   std::atomic<int> a{0}, b{0};
   auto [ctx, cancel] = WithCancel(Background());
+  const auto start = std::chrono::steady_clock::now();
   BackgroundRecurring(ctx, wg, 20ms, [&] { ++a; });
   BackgroundRecurring(ctx, wg, 20ms, [&] { ++b; });
-  std::this_thread::sleep_for(210ms);
+  // A loaded machine runs fewer ticks in a given time, never more: wait for four of
+  // each, and allow no more runs than ticks went by (plus the first at once).
+  for (int i = 0; i < 3000 && (a < 4 || b < 4); ++i) std::this_thread::sleep_for(10ms);
   cancel();
+  const auto ticks = (std::chrono::steady_clock::now() - start) / 20ms;
   wg.Wait();
   const int seenA = a, seenB = b;
   EXPECT_GE(seenA, 4);
-  EXPECT_LE(seenA, 12);
+  EXPECT_LE(seenA, ticks + 1);
   EXPECT_GE(seenB, 4);
+  EXPECT_LE(seenB, ticks + 1);
   std::this_thread::sleep_for(60ms);
   EXPECT_EQ(a, seenA);  // nothing runs after the wait group was signalled
 }
@@ -60,7 +67,7 @@ TEST(RecurringTest, TicksMissedDuringASlowJobCollapse) {
       slowEnd = Clock::now();
     }
   });
-  for (int i = 0; i < 2000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     {
       std::lock_guard lock(mu);
       if (starts.size() >= 5) break;
@@ -72,11 +79,13 @@ TEST(RecurringTest, TicksMissedDuringASlowJobCollapse) {
   std::lock_guard lock(mu);
   ASSERT_GE(starts.size(), 2u);
   // One run for all the missed ticks, then the ticker's own pace: a queue of missed
-  // ticks would run ten times at once.
+  // ticks would run ten times at once. A late wake-up only spreads the runs out, so
+  // the window starts at the first run after the slow one.
+  auto firstAfter = std::find_if(starts.begin(), starts.end(), [&](auto t) { return t >= slowEnd; });
+  ASSERT_NE(firstAfter, starts.end());
   int soonAfter = 0;
-  for (auto t : starts) soonAfter += t >= slowEnd && t < slowEnd + 10ms;
-  EXPECT_GE(soonAfter, 1);
-  EXPECT_LE(soonAfter, 3);
+  for (auto t : starts) soonAfter += t >= *firstAfter && t < *firstAfter + 5ms;
+  EXPECT_LE(soonAfter, 2);
 }
 
 }  // namespace

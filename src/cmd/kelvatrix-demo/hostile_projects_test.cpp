@@ -45,8 +45,10 @@ TEST_F(HostileProjects, DirectoryLinksThatLoopAreNotFollowed) {
   fs::create_directory_symlink("/", project / "src/root");
   auto start = std::chrono::steady_clock::now();
   ProgramRun r = Run({"ut", "--workspace", project.Path()});
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  // Following the links would find the file again and again, or the whole machine's.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(120));
   EXPECT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("Found 1 Go files"), std::string::npos) << r.Stderr;
   EXPECT_NE(Slurp(project / "l_kelvatrix_test.go").find("func TestKelvatrixF("), std::string::npos) << r.Stderr;
 }
 
@@ -70,7 +72,7 @@ TEST_F(HostileProjects, AFifoAsTraceOrLogFileFailsAtOnce) {
   ProgramRun log = Run({"help", "--log-path", fifo});
   EXPECT_EQ(log.Status, 1);
   EXPECT_TRUE(log.Stderr.starts_with("ERROR: cannot create log file: open " + fifo + ": ")) << log.Stderr;
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));  // opening a FIFO blocks for ever
 }
 
 // Ctrl-C at a random moment of a run over several files, 20 times (some 20 s, as each

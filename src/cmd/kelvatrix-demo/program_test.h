@@ -118,6 +118,14 @@ class ProgramTest : public ::testing::Test {
     // A fresh cache would cost seconds of compiling for every run of go.
     bool hasCache = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("GOCACHE="); });
     if (!hasCache) env.push_back("GOCACHE=" + std::string(kvxGoBuildCache()));
+    // Time limits far above a test's normal run, so that a loaded machine cannot
+    // change what an exploration finds; a test may give its own.
+    for (const char* limit : {"KELVATRIX_TEST_GENERATION_TIMEOUT=300", "KELVATRIX_TEST_GENERATION_SOLVER_TIMEOUT=120"}) {
+      const std::string name = std::string(limit).substr(0, std::string(limit).find('=') + 1);
+      if (std::none_of(env.begin(), env.end(), [&](const std::string& e) { return e.starts_with(name); })) {
+        env.push_back(limit);
+      }
+    }
     return StartProgram(args, env, io, directory);
   }
   TemporaryDirectory home;

@@ -86,7 +86,8 @@ inline std::string GoEnvironment(const std::string& project) {
 inline osutils::testing::CommandOutput RunKelvatrix(const std::string& project, const std::string& home) {
   return RunShell("cd " + project + " && env -i HOME=" + home + " PATH=" +
                   std::filesystem::path(ProgramPath()).parent_path().string() + ":" + kvxGoRoot() +
-                  "/bin:/usr/bin:/bin KELVATRIX_TEST_GENERATION_TIMEOUT=5 " + ProgramPath() + " 2>&1");
+                  "/bin:/usr/bin:/bin KELVATRIX_TEST_GENERATION_TIMEOUT=300 KELVATRIX_TEST_GENERATION_SOLVER_TIMEOUT=120 " +
+                  ProgramPath() + " 2>&1");
 }
 
 /// What one package's written tests did.

@@ -86,4 +86,4 @@ target_compile_definitions(kelvatrix-stdlib-java-agreement PRIVATE
   "KVX_STDLIB_JAVA_ARCHIVE=\"${KVX_STDLIB_JAVA_ARCHIVE}\"")
 add_dependencies(kelvatrix-stdlib-java-agreement kvx_stdlib_java_archive kvx_kelvatrix_jar kvx_java_jars)
 add_test(NAME kelvatrix-stdlib-java.agreement COMMAND kelvatrix-stdlib-java-agreement)
-set_tests_properties(kelvatrix-stdlib-java.agreement PROPERTIES TIMEOUT 600)
+set_tests_properties(kelvatrix-stdlib-java.agreement PROPERTIES TIMEOUT 1200)

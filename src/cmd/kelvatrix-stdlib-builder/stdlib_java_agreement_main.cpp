@@ -30,6 +30,7 @@
 #include "model/workspace.h"
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
+#include "symbolicexecution/analysis_test_support.h"
 #include "symbolicexecution/analyze.h"
 #include "task/context.h"
 #include "task/large_stack_thread.h"
@@ -92,7 +93,7 @@ std::vector<symbolicexecution::AnalyzeOutcome> Explore(const std::shared_ptr<mod
   for (int w = 0; w < 3; ++w) {
     workers.emplace_back([&] {
       for (std::size_t i = next++; i < symbols.size(); i = next++) {
-        out[i] = symbolicexecution::AnalyzeResult({task::Background(), workspace, symbols[i], nullptr});
+        out[i] = symbolicexecution::testing::AnalyzeTimed({task::Background(), workspace, symbols[i], nullptr});
       }
     });
   }
@@ -112,7 +113,7 @@ std::shared_ptr<model::AnalyzeContext> GoldensContext(const std::string& cache) 
             reflect::Any(model::config::DependencyReferences{std::make_shared<model::ast::DependencyReference>(
                 model::ast::NewDependencyReference("stdlib", "@dev", model::language::LanguageJava))}));
   store.Set("Code.DisableFetchingDependencies", reflect::Any(true));
-  store.Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
+  symbolicexecution::testing::SetTestTimeLimits(store);
   return context;
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -327,29 +326,20 @@ TEST(NodeJSON, DeepNestingIsAnError) {
   EXPECT_FALSE(d.value);
 }
 
-// Each level's text is read once: four times the depth may not cost much more than
-// four times the time (reading every level's text anew costs its square).
-TEST(NodeJSON, ReadingTimeGrowsLinearlyWithDepth) {
-  auto cost = [](int depth) {
+// A chain as deep as the reader allows reads back level for level; that each
+// level's text is read once (linear time) is BM_NodeJSONDepth's to show.
+TEST(NodeJSON, ReadsChainsAsDeepAsTheLimit) {
+  for (int depth : {kMaxJSONNodeDepth / 4 - 10, kMaxJSONNodeDepth - 10}) {
     std::string text;
     for (int i = 0; i < depth; ++i) text += R"({"nodeType":"Expression","nodeKind":"Unary","Operator":"!","X":)";
     text += R"({"nodeType":"Identifier","Name":"x"})";
     text += std::string(depth, '}');
-    auto best = std::chrono::steady_clock::duration::max();
-    for (int k = 0; k < 3; ++k) {
-      auto start = std::chrono::steady_clock::now();
-      auto d = UnmarshalJSON(text);
-      best = std::min(best, std::chrono::steady_clock::now() - start);
-      EXPECT_EQ(d.err, nullptr) << (d.err ? d.err->Text().substr(0, 300) : "");
-      int levels = 0;
-      for (Ref<Node> n = d.value; As<ExpressionUnary>(n); n = As<ExpressionUnary>(n)->X) ++levels;
-      EXPECT_EQ(levels, depth);
-    }
-    return best;
-  };
-  auto small = cost(kMaxJSONNodeDepth / 4 - 10), large = cost(kMaxJSONNodeDepth - 10);
-  EXPECT_LT(large, 8 * small + std::chrono::milliseconds(50))
-      << std::chrono::duration<double>(small).count() << " s, " << std::chrono::duration<double>(large).count() << " s";
+    auto d = UnmarshalJSON(text);
+    ASSERT_EQ(d.err, nullptr) << d.err->Text().substr(0, 300);
+    int levels = 0;
+    for (Ref<Node> n = d.value; As<ExpressionUnary>(n); n = As<ExpressionUnary>(n)->X) ++levels;
+    EXPECT_EQ(levels, depth);
+  }
 }
 
 TEST(NodeJSON, RecordsHoldingNodesUseTheNodeForm) {

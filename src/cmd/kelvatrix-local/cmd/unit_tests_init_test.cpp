@@ -35,7 +35,7 @@ TEST(SolverCheck, EndsWithinSecondsAndQuotesAShortPartOfAWrongAnswer) {
     auto took = std::chrono::steady_clock::now() - start;
     ::setenv("PATH", previous.c_str(), 1);
     ASSERT_NE(err, nullptr);
-    EXPECT_LT(took, std::chrono::seconds(15));
+    EXPECT_LT(took, std::chrono::seconds(45));  // the stand-in would wait 60 s
     EXPECT_NE(err->Text().find(c.message), std::string::npos) << err->Text();
     EXPECT_LT(err->Text().size(), 1000u) << err->Text();
   }

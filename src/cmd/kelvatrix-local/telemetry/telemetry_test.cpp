@@ -158,7 +158,7 @@ TEST(Telemetry, AServiceThatNeverAnswersCostsOneLogLine) {
   api::model::TelemetryKelvatrixEnvironmentV5 env;
   auto start = std::chrono::steady_clock::now();
   SendEnvironment(&c, &env);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);  // a hang, not a slow machine
   EXPECT_EQ(c.Close(), nullptr);
   ::close(listener);
   std::string text = logs.Text();

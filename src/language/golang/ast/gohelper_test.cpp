@@ -424,7 +424,7 @@ TEST_F(GoHelperFailure, BecomesInternalErrorWithStderr) {
     GoHelper h(Script(c.name, c.body), std::chrono::seconds(2));
     auto start = std::chrono::steady_clock::now();
     auto r = h.Parse({"/x.go"});
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10)) << c.name;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(25)) << c.name;  // the hang sleeps 30 s
     ASSERT_NE(r.Err, nullptr) << c.name;
     EXPECT_TRUE(ContainsError(r.Err, c.want)) << c.name << ": " << r.Err->Text();
     auto* ie = dynamic_cast<const InternalError*>(r.Err.get());

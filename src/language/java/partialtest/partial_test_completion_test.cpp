@@ -73,9 +73,8 @@ TEST(CompletePartialTest, TheEnginesPartialTestOfALibraryCallTakesItsResultFromT
   file->Language = symbolicexecution::testing::kTestLanguage.String();
   auto explored = std::make_shared<model::AnalyzeSymbol>(*symbol);
   explored->File = file;
-  context->Workspace->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds",
-                                                   reflect::Any(std::uint64_t{60}));
-  auto analyzed = symbolicexecution::AnalyzeResult({task::Background(), context->Workspace, explored, nullptr});
+  symbolicexecution::testing::SetTestTimeLimits(*context->Workspace->Project->Configuration);
+  auto analyzed = symbolicexecution::testing::AnalyzeTimed({task::Background(), context->Workspace, explored, nullptr});
   ASSERT_EQ(analyzed.Err, nullptr) << analyzed.Err->Text();
   ASSERT_EQ(analyzed.Result->Tests.size(), 0u);
   ASSERT_EQ(analyzed.Result->PartialTests.size(), 1u);

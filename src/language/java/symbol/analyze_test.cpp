@@ -24,9 +24,9 @@ TEST(JavaAnalyze, MaxGetsTwoTests) {
   symbol->File->Language = symbolicexecution::testing::kTestLanguage.String();
   symbolicexecution::testing::RegisterTestAdapter();
   auto workspace = analyze->Workspace;
-  workspace->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
+  symbolicexecution::testing::SetTestTimeLimits(*workspace->Project->Configuration);
   symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
-  auto out = symbolicexecution::AnalyzeResult(ctx);
+  auto out = symbolicexecution::testing::AnalyzeTimed(ctx);
   ASSERT_EQ(out.Err, nullptr) << out.Err->Text();
   ASSERT_TRUE(out.Result);
   EXPECT_EQ(out.Result->Tests.size(), 2u);

@@ -32,9 +32,9 @@ inline std::vector<std::shared_ptr<model::ProjectTest>> TestsFor(const Project& 
     symbol->File->Language = symbolicexecution::testing::kTestLanguage.String();
     symbolicexecution::testing::RegisterTestAdapter();
     auto workspace = analyze->Workspace;
-    workspace->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
+    symbolicexecution::testing::SetTestTimeLimits(*workspace->Project->Configuration);
     symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
-    auto out = symbolicexecution::AnalyzeResult(ctx);
+    auto out = symbolicexecution::testing::AnalyzeTimed(ctx);
     EXPECT_EQ(out.Err, nullptr) << out.Err->Text();
     if (!out.Result) return {};
     for (const auto& p : out.Result->Problems) ADD_FAILURE() << p->Text();

@@ -222,13 +222,13 @@ std::map<std::string, Explored> Explore(const std::set<std::string>& methods) {
   }
   sx::RegisterTestAdapter();
   auto workspace = analyze->Workspace;
-  workspace->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
+  symbolicexecution::testing::SetTestTimeLimits(*workspace->Project->Configuration);
   for (const auto& symbol : file->second->Symbols) {
     const std::string name = mast::SplitMangledName(symbol->Symbol->Function->Name).first;
     if (name.rfind("p/C//", 0) != 0 || !methods.count(name.substr(5))) continue;
     symbol->File->Language = sx::kTestLanguage.String();
     symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
-    auto analyzed = symbolicexecution::AnalyzeResult(ctx);
+    auto analyzed = symbolicexecution::testing::AnalyzeTimed(ctx);
     EXPECT_EQ(analyzed.Err, nullptr) << name << ": " << analyzed.Err->Text();
     if (!analyzed.Result) continue;
     Explored& e = out[name.substr(name.rfind('/') + 1)];

@@ -180,13 +180,13 @@ std::map<std::string, Explored> ExploreCalls() {
   }
   symbolicexecution::testing::RegisterTestAdapter();
   auto workspace = analyze->Workspace;
-  workspace->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
+  symbolicexecution::testing::SetTestTimeLimits(*workspace->Project->Configuration);
   for (const auto& symbol : file->second->Symbols) {
     const std::string name = mast::SplitMangledName(symbol->Symbol->Function->Name).first;
     if (name.rfind("p/Calls//", 0) != 0 || !symbol->Symbol->Function->Modifier.Has(mast::ModifierVisibilityPublic)) continue;
     symbol->File->Language = symbolicexecution::testing::kTestLanguage.String();
     symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
-    auto analyzed = symbolicexecution::AnalyzeResult(ctx);
+    auto analyzed = symbolicexecution::testing::AnalyzeTimed(ctx);
     EXPECT_EQ(analyzed.Err, nullptr) << name << ": " << analyzed.Err->Text();
     if (!analyzed.Result) continue;
     Explored& e = out[name.substr(name.rfind('/') + 1)];

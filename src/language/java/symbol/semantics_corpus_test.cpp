@@ -343,7 +343,7 @@ void RunGroup(const std::string& group, const mast::DependencyPtr& library = Mod
 
   symbolicexecution::testing::RegisterTestAdapter();
   auto workspace = analyze->Workspace;
-  workspace->Project->Configuration->Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{60}));
+  symbolicexecution::testing::SetTestTimeLimits(*workspace->Project->Configuration);
   std::vector<std::shared_ptr<model::AnalyzeSymbol>> symbols;
   for (const auto& symbol : file->second->Symbols) {
     const auto& f = symbol->Symbol->Function;
@@ -375,7 +375,7 @@ void RunGroup(const std::string& group, const mast::DependencyPtr& library = Mod
     modelCalls[method] = calledDescriptors(f, functions);
     symbol->File->Language = symbolicexecution::testing::kTestLanguage.String();
     symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
-    auto out = symbolicexecution::AnalyzeResult(ctx);
+    auto out = symbolicexecution::testing::AnalyzeTimed(ctx);
     ASSERT_EQ(out.Err, nullptr) << out.Err->Text();
     ASSERT_TRUE(out.Result) << f->String();
     for (const auto& p : out.Result->Problems) ADD_FAILURE() << "analysis problem: " << p->Text();

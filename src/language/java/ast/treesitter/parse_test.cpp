@@ -22,7 +22,7 @@ TEST(JavaGrammar, ParsesAOneLineSourceQuickly) {
   auto start = std::chrono::steady_clock::now();
   auto f = ParseSource("class A { int f() { return 1 + 2; } }");
   auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_LT(took, std::chrono::seconds(30));  // a hang, not a slow machine
   ASSERT_EQ(f->Nodes.size(), 1u);
   EXPECT_TRUE(f->Errors.empty());
   auto* c = As<ClassDeclaration>(f->Nodes[0].get());

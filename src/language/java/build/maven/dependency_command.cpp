@@ -10,7 +10,7 @@ namespace kelvatrix::language::java::build::maven {
 
 MavenCommandResult MavenDependencyCommand(const std::string& workingDirectory,
                                           const std::optional<std::map<std::string, std::string>>& environment,
-                                          const std::vector<std::string>& commandLine) {
+                                          const std::vector<std::string>& commandLine, task::Sleeper sleep) {
   MavenCommandResult result;
   auto attempt = [&]() -> Error {
     executil::SandboxProfile profile;
@@ -35,6 +35,7 @@ MavenCommandResult MavenDependencyCommand(const std::string& workingDirectory,
   options.Delay = std::chrono::seconds(2);
   options.RandomExtra = true;
   options.LastErrorOnly = false;
+  options.Sleep = std::move(sleep);
   // Maven 3.8 colours its levels even into pipes outside batch mode.
   options.RetryIf = [&](const Error&) {
     return parser::StripANSI(result.Output).find(kTrackingFileWarning) != std::string::npos;

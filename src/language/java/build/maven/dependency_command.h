@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/errors/error.h"
+#include "task/retry.h"
 
 namespace kelvatrix::language::java::build::maven {
 
@@ -26,9 +27,10 @@ struct MavenCommandResult {
 /// whole environment. A failure whose output holds `kTrackingFileWarning` is tried
 /// again after 2 and 4 seconds (each plus below 0.1 s), at most 3 attempts; the error
 /// then reads "All attempts fail:" with one line "#<n>: <error>" per attempt, each an
-/// internal error carrying the directory and that attempt's output.
+/// internal error carrying the directory and that attempt's output. `sleep` does the
+/// waiting between attempts (a real sleep when unset; tests record the waits).
 MavenCommandResult MavenDependencyCommand(const std::string& workingDirectory,
                                           const std::optional<std::map<std::string, std::string>>& environment,
-                                          const std::vector<std::string>& commandLine);
+                                          const std::vector<std::string>& commandLine, task::Sleeper sleep = {});
 
 }  // namespace kelvatrix::language::java::build::maven

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
@@ -30,13 +31,16 @@ std::string Runs(const std::string& script) { return osutils::ReadFile(script + 
 TEST(MavenDependencyCommand, RetriesTrackingFileFailuresAfterTwoAndFourSeconds) {
   osutils::testing::TemporaryDirectory dir;
   std::string mvn = StandIn(dir, "[\\033[1;33mWARNING\\033[m] Failed to write tracking file /r/x.lastUpdated", 3);
-  auto start = std::chrono::steady_clock::now();
-  MavenCommandResult r = MavenDependencyCommand(dir.Path(), std::nullopt, {mvn, "dependency:tree"});
-  auto took = std::chrono::steady_clock::now() - start;
+  std::vector<std::chrono::milliseconds> waits;
+  MavenCommandResult r = MavenDependencyCommand(dir.Path(), std::nullopt, {mvn, "dependency:tree"},
+                                                [&](std::chrono::milliseconds wait) { waits.push_back(wait); });
   ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
   EXPECT_EQ(r.Output, "[INFO] run 3 in " + dir.Path() + " with ''\n");
-  EXPECT_GE(took, std::chrono::seconds(6));
-  EXPECT_LT(took, std::chrono::milliseconds(8000));
+  ASSERT_EQ(waits.size(), 2u);
+  EXPECT_GE(waits[0], std::chrono::seconds(2));
+  EXPECT_LT(waits[0], std::chrono::milliseconds(2100));
+  EXPECT_GE(waits[1], std::chrono::seconds(4));
+  EXPECT_LT(waits[1], std::chrono::milliseconds(4100));
 }
 
 TEST(MavenDependencyCommand, OtherFailuresRunOnceAndListEveryAttempt) {
