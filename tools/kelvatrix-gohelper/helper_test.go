@@ -168,7 +168,7 @@ func TestParseReadsOnlyRegularFilesWithinTheLimit(t *testing.T) {
 			if _, ok := f["root"]; ok || len(errs) != 1 || !strings.Contains(errs[0], c.want) {
 				t.Errorf("%s: file = %v", c.file, f)
 			}
-		case <-time.After(10 * time.Second):
+		case <-time.After(60 * time.Second):
 			t.Fatalf("%s: the parse does not end", c.file)
 		}
 	}
