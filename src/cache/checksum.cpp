@@ -1,3 +1,7 @@
+// Checksum and property files below <cache>/files. The given path and the identifier
+// are cleaned as if rooted, so no ".." can leave that folder. MD5 comes from
+// libcrypto's EVP interface, used here only.
+
 #include "cache/checksum.h"
 
 #include <dirent.h>

@@ -1,3 +1,7 @@
+// The program's version and revision: the CMake settings KELVATRIX_VERSION (default
+// "development") and KELVATRIX_REVISION, seen by this file alone so that a new
+// revision recompiles nothing else.
+
 #include "cmd/version.h"
 
 #ifndef KELVATRIX_VERSION

@@ -1,3 +1,11 @@
+// Glob matching without expanding brace groups: the pattern is a graph over its byte
+// positions (a "{" leads to each alternative, an alternative's end to behind its "}"),
+// read by a small lexer of escapes and classes, which may span groups. The check for a
+// malformed expansion is memoised on position and lexer mode; the match keeps the set
+// of (segment, byte) places of the path and is memoised on the whole state; a "**"
+// segment is known at its end and continues from the places at its start. The tests
+// compare it with the brace expansion it replaces on corner and random patterns.
+
 #include "model/path_glob.h"
 
 #include <algorithm>

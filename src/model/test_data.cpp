@@ -1,3 +1,9 @@
+// Test data: the records of one test's inputs and results, and their checksum. The
+// checksum is SHA-256 (libcrypto's EVP, used here only) over self-contained binary
+// encodings of each piece, globals in ascending name order, so insertion order never
+// matters; receiver and global values are encoded as their concrete node, the three
+// lists always.
+
 #include "model/test_data.h"
 
 #include <openssl/evp.h>

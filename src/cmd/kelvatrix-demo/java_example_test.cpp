@@ -313,6 +313,34 @@ public class Greeting {
   ExpectMavenPassedEveryTest(MavenTest());
 }
 
+// Without a build file the project is a bare source tree: each test file lies beside
+// its class, where no Maven or Gradle convention puts it elsewhere, and javac with the
+// JUnit console launcher compiles and passes it.
+TEST_F(JavaExample, ABareSourceTreeGetsItsTestsBesideTheSources) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  ProgramRun r = UnitTests();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  const std::string beside = "src/main/java/com/acme/CalcKelvatrixTest.java";
+  EXPECT_NE(r.Stderr.find("generated unit test file " + beside), std::string::npos) << r.Stderr;
+  std::string written = Slurp(project / beside);
+  EXPECT_NE(written.find("package com.acme;"), std::string::npos) << written;
+  EXPECT_FALSE(std::filesystem::exists(project / "src/test")) << r.Stderr;
+
+  std::string jars = kvxJavaJarPath();
+  std::string run = osutils::testing::RunShell(
+                        "cd " + ShellQuote(project.Path()) + " && javac -nowarn -d classes -cp " +
+                        ShellQuote(jars + "/junit5/*:" + jars + "/common/*") +
+                        " $(find src -name '*.java') 2>&1 && java -jar " +
+                        ShellQuote(jars + "/junit5/junit-platform-console-standalone-1.10.5.jar") +
+                        " execute --disable-banner --details=summary -cp classes --scan-class-path 2>&1;"
+                        " echo \"status $?\"")
+                        .Output;
+  EXPECT_NE(run.find("7 tests successful"), std::string::npos) << run;
+  EXPECT_NE(run.find("0 tests failed"), std::string::npos) << run;
+  EXPECT_NE(run.find("status 0"), std::string::npos) << run;
+}
+
 TEST_F(JavaExample, AnUnparsablePOMEndsTheRunNamingIt) {
   ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", "<project><broken", 0644), nullptr);
   ProgramRun r = UnitTests();

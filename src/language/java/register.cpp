@@ -1,3 +1,7 @@
+// Registers the Java adapter, as a default adapter with Java's readable names
+// (an unfiltered run asks for Go and Java), and the exception messages of the
+// partial tests.
+
 #include "language/java/register.h"
 
 #include "language/java/adapter.h"

@@ -1,3 +1,7 @@
+// Temporary variables: the first name "_kelvatrixT<n>" the scope does not hold,
+// chosen and entered under one process-wide mutex, so that choosing and entering a
+// name is one step.
+
 #include "model/ast/temporary.h"
 
 #include <mutex>

@@ -1,5 +1,6 @@
 // The composite-literal rule: a literal stands on one line only where it may,
-// otherwise its elements stand on lines of their own and are named.
+// otherwise its elements stand on lines of their own and are named. A typed literal
+// without type facts or with the invalid type (C types, with "C" faked) is skipped.
 
 #include <string_view>
 

@@ -1,5 +1,8 @@
 // The import-grouping rule: one import declaration whose imports stand in up
-// to three groups, standard library, third party and project, in this order.
+// to three groups, standard library, third party and project, in this order. A
+// package's first file is looked up by path among all loaded packages (the file names
+// of dependencies, the parsed files else), which is why the streamed load sends every
+// package's file names first.
 
 #include <cstdlib>
 #include <string>

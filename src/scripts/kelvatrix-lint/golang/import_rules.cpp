@@ -1,5 +1,9 @@
 // The package rules: forbidden imports, testing imports outside test files,
-// import names, and temporary directories in test files.
+// import names, and temporary directories in test files. GOROOT comes from the
+// environment at lint time, else the program's, and a file is below it only at a path
+// boundary (root + "/"), so /opt/gopath is not inside /opt/go; an empty root holds
+// every file. The debug package is the run's root package + "/debug"; the two
+// testing patterns are compiled once.
 
 #include <re2/re2.h>
 

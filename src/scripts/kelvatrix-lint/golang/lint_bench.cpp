@@ -1,3 +1,10 @@
+// Speed of the lint rules alone (`BM_LintRules/1` and `/8` over the loaded go/...,
+// 191 files: 260 and 271 files/s at load 20, most of it the generic walker; eight
+// workers hardly help on a loaded machine) and end to end (`BM_LintGoPackages`: 33 to
+// 60 s a run at load 20 to 30, nearly all the helper's load from source; CPU per run
+// 11.7 s in the helper, 4.9 s reading its answer, 0.5 s for the rules; peak 479 MiB
+// in the program and 547 MiB in the helper).
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

@@ -1,6 +1,19 @@
 // Lints the Go standard library and Debian's Go library sources in batches (with
 // KELVATRIX_GO_CORPUS=1; minutes of work), reporting the speed, peak memory and
 // the findings of each rule; every batch is linted twice to the same list.
+// Each package is checked (a second run, every rule alone) in a `PackageObserver`
+// while its trees are held, in batches of one owner's packages so that the helper,
+// which holds a batch's whole program, stays small. Last figures: 178 batches, 4443
+// files of GOROOT/src and /usr/share/gocode, 1015320 findings, no crash, about 1100 s
+// at load 20 to 30; peak 2.1 to 2.4 GiB in the program and 3.7 GiB in the largest
+// helper run. The whole standard library but builtin in one helper run
+// (`StandardLibraryInOneRun*`, load 11): 3013 files, 707460 findings, the same digest
+// streamed and whole, peak 2386 MiB streamed against 3108 MiB whole (the helper 3.5
+// GiB either way); the streamed floor is the largest package
+// (cmd/compile/internal/ssa's rewrite files). The loader fails on builtin,
+// gopkg.in/yaml.v3_test and two golang.org/x packages. NilCheckBeforeLengthCheck
+// finds nothing in the corpus; IssueURLNotAtTheEnd and IssueURLWithoutCodeTags find
+// the most with an empty issue pattern.
 
 #include <sys/resource.h>
 

@@ -1,6 +1,9 @@
 #pragma once
 // The regular expressions of the comment and documentation rules, compiled for
-// each run from its settings, and matching with Go's reading of invalid UTF-8.
+// each run from its settings, and matching with Go's reading of invalid UTF-8: each
+// invalid byte is U+FFFD (which RE2's `.` would not match), and submatches are mapped
+// back to the original bytes. A table recorded from Go's regexp
+// (tests/golden/lintpatterns) checks them.
 
 #include <memory>
 #include <string>

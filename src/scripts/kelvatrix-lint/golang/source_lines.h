@@ -1,5 +1,9 @@
 #pragma once
-// Lines of file offsets and the lines that comments cover, for the layout rules.
+// Lines of file offsets and the lines that comments cover, for the layout rules. A
+// position's file name is not copied when the file has no line directives; "within a
+// comment" is a binary search over the file's comment groups (a linear scan when
+// directives may reorder lines). Findings that name another line than an offset's go
+// through `ReportAtLine`.
 
 #include <cstdint>
 #include <string_view>
