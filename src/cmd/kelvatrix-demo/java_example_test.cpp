@@ -270,7 +270,7 @@ public class Stock {
                            "List<String> expected = new ArrayList<>(Arrays.asList(\"item0\"));", "expected.put(",
                            "ArrayList<String> names = new ArrayList<>();",
                            "assertThrows(IllegalArgumentException.class, () -> {\n\t\t\tStock.added(names);"}) {
-    EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written;
+    EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written << "\n" << r.Stderr;
   }
   ExpectMavenPassedEveryTest(MavenTest());
 }
