@@ -13,6 +13,33 @@ namespace {
 
 bool Contains(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
+// The last lines of Maven's output without colours, where it says why it failed.
+std::string LastLines(const std::string& output, std::size_t count) {
+  std::string text = parser::StripANSI(output);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  std::size_t start = text.size();
+  for (std::size_t n = 0; n < count && start > 0; ++n) {
+    std::size_t at = text.rfind('\n', start - 1);
+    start = at == std::string::npos ? 0 : at + 1;
+    if (at == std::string::npos) break;
+    start = at;
+  }
+  if (start < text.size() && text[start] == '\n') ++start;
+  return text.substr(start);
+}
+
+// A failed Maven run as the user needs it: what is missing, then Maven's own last
+// lines as lines (not one escaped text).
+Error MavenFailure(const std::string& command, const std::string& output) {
+  std::string text = "\"" + command + "\" failed";
+  std::string plain = parser::StripANSI(output);
+  if (Contains(plain, "No plugin found for prefix 'clover'")) {
+    text += ": the project's POM does not declare the OpenClover plugin org.openclover:clover-maven-plugin, "
+            "which measures the coverage of its tests; add it to the POM's build plugins";
+  }
+  return NewError(text + "; Maven's last lines:\n" + LastLines(output, 12));
+}
+
 }  // namespace
 
 MavenCloverCoverageResult MavenCloverCoverage(const std::string& projectPath) {
@@ -21,7 +48,9 @@ MavenCloverCoverageResult MavenCloverCoverage(const std::string& projectPath) {
   if (tests.Err) {
     // Maven ran the tests and some failed: their coverage still counts.
     std::string text = parser::StripANSI(tests.Err->Text());
-    if (!Contains(text, "exit status 1") || !Contains(text, "Tests run:")) return {{}, "", tests.Err};
+    if (!Contains(text, "exit status 1") || !Contains(text, "Tests run:")) {
+      return {{}, "", MavenFailure("mvn clean compile test-compile clover:setup test", tests.Output)};
+    }
   } else if (!Contains(parser::StripANSI(tests.Output), "BUILD SUCCESS")) {
     return {{}, "", NewInternalError(ErrCheckFailed, std::vector<std::string>{projectPath, tests.Output})};
   }
