@@ -26,10 +26,11 @@ std::vector<std::string> Complete(const std::string& typed);
 Error PrintResults(std::ostream& w, const Encoding& encoding, model::Result& result);
 
 /// Whether the problem is one of the summary's "errors that block a full analysis":
-/// of error severity, not about a dependency, and none of the summary's known kinds
-/// (an unknown or unsupported type, ...), which concern one function. A source file
-/// that cannot be parsed, a tool that is missing, a test file that cannot be written
-/// are such errors.
+/// of error severity and about the project, the call, the writing of a test file, or
+/// the source code (then none of the summary's known kinds, such as an unknown type,
+/// which concern one function). A source file that cannot be parsed, a tool that is
+/// missing, a test file that cannot be written are such errors; a construct of one
+/// function that the translator refuses (no category) is not.
 bool BlocksFullAnalysis(const AnalyzeProblem& problem);
 
 /// The project-relative path of the file a problem concerns; empty when none.

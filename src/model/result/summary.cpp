@@ -50,6 +50,13 @@ std::string PrefixContinuationLines(const std::string& text, const std::string& 
 
 bool BlocksFullAnalysis(const AnalyzeProblem& p) {
   if (p.Category == ProblemCategorySourceCodeDependency || p.Severity != ProblemSeverityError) return false;
+  // The project, the call or the writing of a test file failed, whatever the words.
+  if (p.Category == ProblemCategoryProject || p.Category == ProblemCategoryUser ||
+      p.Category == ProblemCategoryUnitTestGeneration) {
+    return true;
+  }
+  // Without a category the translator refused one construct of one function.
+  if (p.Category != ProblemCategorySourceCode) return false;
   const std::string message = p.MessageText();
   for (const auto& [kind, description] : ProblemKindToExplanation()) {
     if (message.find("Internal error: " + kind) != std::string::npos) return false;
@@ -92,14 +99,17 @@ SummaryResult summaryFromResult(model::Result& result) {
       ++userProblems;
       continue;
     }
+    // The same test as the rule that decides the run's exit status.
+    if (BlocksFullAnalysis(*p)) {
+      ++userErrors;
+      continue;
+    }
     const std::string message = p->MessageText();
     auto kind = std::find_if(explanations.begin(), explanations.end(), [&](const ProblemExplanation& e) {
       return message.find("Internal error: " + e.Kind) != std::string::npos;
     });
     if (kind != explanations.end()) {
       ++kind->Count;
-    } else if (!dependency && p->Severity == ProblemSeverityError) {
-      ++userErrors;
     } else {
       ++other.Count;
     }

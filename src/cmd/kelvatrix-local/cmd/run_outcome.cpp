@@ -17,6 +17,13 @@ const RE2& MissingProgram() {
 
 }  // namespace
 
+// An internal error of a child process carries its command line as data: its
+// program and last word (the Maven goal) name what failed.
+const RE2& FailedCommand() {
+  static const RE2 re(R"re(^[Ii]nternal error: ([^\n]*):\n\[\]string\{"([^"]+)"(?:, "[^"]*")*, "([^"]+)"\})re");
+  return re;
+}
+
 std::string OneLine(std::string text) {
   if (std::size_t trace = text.find("\nStacktrace:"); trace != std::string::npos) text.resize(trace);
   // An internal error's data follows its message on the next lines.
@@ -40,6 +47,19 @@ std::string OneLine(std::string text) {
 
 namespace {
 
+// The line of a run that did not do its job.
+class RunOutcomeError final : public ErrorObject {
+ public:
+  explicit RunOutcomeError(std::string line) : line_(std::move(line)) {}
+  std::string Text() const override { return line_; }
+  const reflect::Type* DynamicType() const override { return ErrorPointerType(PlainError::ReflectType()); }
+
+ private:
+  std::string line_;
+};
+
+Error Outcome(std::string line) { return std::make_shared<RunOutcomeError>(std::move(line)); }
+
 bool Fatal(const model::AnalyzeProblem& p) {
   return p.Category != ProblemCategorySourceCodeDependency && kelvatrix::Fatal(p.Severity);
 }
@@ -52,7 +72,10 @@ std::string ProblemLine(const model::AnalyzeProblem& p) {
   if (RE2::PartialMatch(message, MissingProgram(), &program)) {
     return fmt::Sprintf("%s is not on PATH: install it, or put the directory that holds it on PATH", program);
   }
-  std::string line = OneLine(message);
+  std::string failure, command, last;
+  std::string line = RE2::PartialMatch(message, FailedCommand(), &failure, &command, &last)
+                         ? fmt::Sprintf("%s %s failed: %s", command, last, failure)
+                         : OneLine(message);
   std::string file = model::result::ProblemFilePath(p);
   if (file.empty()) return line;
   if (p.HasLocation() && p.Location.Start.Line > 0) {
@@ -78,21 +101,23 @@ Error RunOutcome(const model::Result& result, const RunOutcomeContext& context) 
   const std::size_t analysed = files.Analyzed.size();
   if (found > 0 && analysed == 0) {
     const model::AnalyzeProblem* why = blocking != nullptr ? blocking : fatal;
-    return NewError(fmt::Sprintf("analyzed none of the %d source files: %s", Int(found),
+    return Outcome(fmt::Sprintf("analyzed none of the %d source files: %s", Int(found),
                                  why != nullptr ? ProblemLine(*why) : std::string("no file could be translated")));
   }
   if (blocking != nullptr) {
     std::string line = ProblemLine(*blocking);
     if (blockingCount > 1) line += fmt::Sprintf(" (and %d more errors that block a full analysis)", Int(blockingCount - 1));
-    return NewError(line);
+    return Outcome(line);
   }
   if (found == 0) {
     // Nothing listed at all: a language that failed before it found its files says why.
-    if (fatal != nullptr) return NewError("analyzed no source file: " + ProblemLine(*fatal));
-    if (context.Filtered) return NewError("no source file matches the filters");
-    return NewError(fmt::Sprintf("found no source files to analyze in %s", context.Workspace));
+    if (fatal != nullptr) return Outcome("analyzed no source file: " + ProblemLine(*fatal));
+    if (context.Filtered) return Outcome("no source file matches the filters");
+    return Outcome(fmt::Sprintf("found no source files to analyze in %s", context.Workspace));
   }
   return nullptr;
 }
+
+bool IsRunOutcome(const Error& err) { return dynamic_cast<const RunOutcomeError*>(err.get()) != nullptr; }
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

@@ -26,6 +26,11 @@ struct RunOutcomeContext {
 /// written), or that no source file was found or analysed, and why.
 Error RunOutcome(const model::Result& result, const RunOutcomeContext& context);
 
+/// Whether the error is the outcome of a run that did not do its job (from
+/// `RunOutcome`): the user's project or call, already in the run's problems, so no
+/// error report of its own.
+bool IsRunOutcome(const Error& err);
+
 /// The problem as one line for the user: "file:line:column: message", the message's
 /// lines joined, without stack traces or data dumps; a program that is not on PATH
 /// is named as such.

@@ -78,7 +78,7 @@ Error commandUnitTests::Execute(const std::vector<std::string>&) {
 }
 
 Error commandUnitTests::HandleFatalError(std::string_view step, const Error& err) {
-  if (options) {
+  if (options && !IsRunOutcome(err)) {
     // A failure before the root's set-up (a log file that cannot be opened) is
     // reported all the same.
     options->initTelemetry();
