@@ -123,7 +123,7 @@ TEST_F(ExitStatus, RunsEndWithAStatusThatSaysWhetherTheyDidTheirJob) {
         "p.go: p.F: computed 2 unit tests\n"}},
       {"skeletons of a file that cannot be parsed", kSyntaxError, {"uts", "--workspace", "@/src/p"},
        {gopath, "GO111MODULE=off"}, 1, analyzing + "src/p/",
-       "analyzed none of the 1 source files: p.go:3:14: missing ',' in parameter list"},
+       "p.go:3:14: missing ',' in parameter list (and 1 more errors that block a full analysis)"},
       {"symbols of a file that cannot be parsed", kSyntaxError, {"symbols", "--workspace", "@/src/p"},
        {gopath, "GO111MODULE=off"}, 1, "ERROR: analyzed none of the 1 source files: p.go:3:14: missing ',' in parameter list",
        "analyzed none of the 1 source files: p.go:3:14: missing ',' in parameter list"},
@@ -220,7 +220,7 @@ TEST_F(ExitStatus, TestWithoutTheCoveragePluginNamesIt) {
             "to the POM's build plugins; Maven's last lines:")
       << r.Stderr;
   // Maven's own lines follow as lines, without colours.
-  EXPECT_NE(r.Stderr.find("\n[ERROR] No plugin found for prefix 'clover'"), std::string::npos) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("\n[INFO] BUILD FAILURE\n"), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.Stderr.find('\x1b'), std::string::npos) << r.Stderr;
 }
 

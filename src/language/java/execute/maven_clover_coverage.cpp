@@ -33,7 +33,10 @@ std::string LastLines(const std::string& output, std::size_t count) {
 Error MavenFailure(const std::string& command, const std::string& output) {
   std::string text = "\"" + command + "\" failed";
   std::string plain = parser::StripANSI(output);
-  if (Contains(plain, "No plugin found for prefix 'clover'")) {
+  // Without the plugin in the POM Maven either knows no "clover" prefix or takes the
+  // old maven-clover-plugin, which has no goal "setup".
+  if (Contains(plain, "No plugin found for prefix 'clover'") ||
+      (Contains(plain, "Could not find goal 'setup'") && Contains(plain, "clover"))) {
     text += ": the project's POM does not declare the OpenClover plugin org.openclover:clover-maven-plugin, "
             "which measures the coverage of its tests; add it to the POM's build plugins";
   }
