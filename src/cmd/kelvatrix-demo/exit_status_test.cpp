@@ -224,6 +224,31 @@ TEST_F(ExitStatus, TestWithoutTheCoveragePluginNamesIt) {
   EXPECT_EQ(r.Stderr.find('\x1b'), std::string::npos) << r.Stderr;
 }
 
+// An error of the program itself keeps its stack trace for those who ask for it.
+TEST_F(ExitStatus, StackTracesOnlyWithDebugOrInTheLogFile) {
+  const std::vector<std::string> lint = {"lint", "--language", "java", "--workspace", project.Path()};
+  ProgramRun plain = Run(lint);
+  EXPECT_EQ(plain.Status, 1);
+  EXPECT_EQ(plain.Stderr, "ERROR: Internal error: functionality not yet been implemented:\n\"java\"\n");
+
+  std::vector<std::string> debug = lint;
+  debug.push_back("--debug");
+  ProgramRun traced = Run(debug);
+  EXPECT_EQ(traced.Status, 1);
+  EXPECT_NE(traced.Stderr.find("ERROR: Internal error: functionality not yet been implemented:\n\"java\"\nStacktrace: "),
+            std::string::npos)
+      << traced.Stderr;
+
+  std::vector<std::string> logged = lint;
+  logged.insert(logged.end(), {"--log-path", io / "log"});
+  ProgramRun toFile = Run(logged);
+  EXPECT_EQ(toFile.Status, 1);
+  EXPECT_EQ(toFile.Stderr, plain.Stderr);
+  EXPECT_NE(testing::Slurp(io / "log").find("ERROR: Internal error: functionality not yet been implemented:\n\"java\"\n"
+                                            "Stacktrace: "),
+            std::string::npos);
+}
+
 TEST_F(ExitStatus, AReadOnlyHomeIsOneLine) {
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
   ASSERT_EQ(::chmod(home.Path().c_str(), 0500), 0);

@@ -15,14 +15,14 @@ const RE2& MissingProgram() {
   return re;
 }
 
-}  // namespace
-
 // An internal error of a child process carries its command line as data: its
 // program and last word (the Maven goal) name what failed.
 const RE2& FailedCommand() {
   static const RE2 re(R"re(^[Ii]nternal error: ([^\n]*):\n\[\]string\{"([^"]+)"(?:, "[^"]*")*, "([^"]+)"\})re");
   return re;
 }
+
+}  // namespace
 
 std::string OneLine(std::string text) {
   if (std::size_t trace = text.find("\nStacktrace:"); trace != std::string::npos) text.resize(trace);

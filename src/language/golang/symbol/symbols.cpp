@@ -125,19 +125,17 @@ void Transpiler::recordFunctionErrors(const fileDeclaration& file, const functio
   // A construct the translator does not cover stops the function it is in: one
   // unsupported problem that names the function and its line, not a stack trace.
   auto refused = [&](const Error& err) -> Error {
-    if (AsProblem(err) != nullptr || std::dynamic_pointer_cast<const model::AnalyzeProblem>(err) || !fd.Declaration) {
-      return err;
+    if (!fd.Declaration) return err;
+    // A problem (a runtime exception, an unknown type) keeps its own severity.
+    for (Error e = err; e;) {
+      if (AsProblem(e) != nullptr || std::dynamic_pointer_cast<const model::AnalyzeProblem>(e)) return err;
+      auto* internal = dynamic_cast<const InternalError*>(e.get());
+      e = internal != nullptr ? internal->Err : e->Unwrap();
     }
-    Error inner = err;
-    while (auto* internal = dynamic_cast<const InternalError*>(inner.get())) {
-      if (!internal->Err) break;
-      inner = internal->Err;
-    }
+    if (err->HasEraseStackTrace()) err->EraseStackTrace();
     const goast::Node* name = fd.Declaration->Child(goast::Field::FuncDecl_Name);
-    std::string construct = inner->Text();
-    construct = construct.substr(0, construct.find('\n'));
     return unsupportedConstruct(*fd.Declaration, std::string(name ? name->Text(goast::Field::Ident_Name) : ""),
-                                "construct: " + construct);
+                                "construct: " + err->Text());
   };
   for (const Error& p : result.Problems) {
     if (IsCriticalProblem(p)) T().Taint(fd.Function, p);
