@@ -151,6 +151,9 @@ TEST_F(ExitStatus, RunsEndWithAStatusThatSaysWhetherTheyDidTheirJob) {
       {"no home", {}, {"--version"}, {"HOME="}, 1, "",
        "neither $XDG_CONFIG_HOME nor $HOME are defined: set HOME, or give --share-path a directory for kelvatrix's "
        "assets and caches"},
+      {"a home where no directory can be made", {}, {"--version"}, {"HOME=" + dir + "/cache-file/home"}, 1, "",
+       "cannot create the share directory \"" + dir + "/cache-file/home/.config/kelvatrix\": mkdir " + dir +
+           "/cache-file: not a directory; make its parent writable, or give --share-path a writable directory"},
       {"test-runner passes the wrapped command's options on", {}, {"test-runner", "sh", "-c", "echo \"$@\" >&2", "sh", "-B",
        "test"}, {}, 0, "-B test", ""},
       {"test-runner fails with its command", {}, {"test-runner", "sh", "-c", "exit 3"}, {}, 1, "ERROR: exit status 3",
@@ -165,10 +168,15 @@ TEST_F(ExitStatus, RunsEndWithAStatusThatSaysWhetherTheyDidTheirJob) {
     for (const std::string& a : c.args) {
       args.push_back(a.starts_with("@") ? dir + a.substr(1) : a);
     }
-    std::vector<std::string> env = c.env;
-    // An empty HOME stands for none: the test's own comes last and is dropped here.
-    bool noHome = std::find(env.begin(), env.end(), "HOME=") != env.end();
-    ProgramRun r = noHome ? testing::RunProgram(args, {"PATH=/usr/bin:/bin"}, io) : Run(args, env);
+    // A case with a HOME of its own runs without the test's (an empty one stands for none).
+    std::vector<std::string> env;
+    bool ownHome = false;
+    for (const std::string& e : c.env) {
+      ownHome = ownHome || e.starts_with("HOME=");
+      if (e != "HOME=") env.push_back(e);
+    }
+    env.push_back("PATH=/usr/bin:/bin");
+    ProgramRun r = ownHome ? testing::RunProgram(args, env, io) : Run(args, c.env);
     EXPECT_EQ(r.Status, c.status) << r.Stderr;
     if (!c.firstLine.empty()) {
       EXPECT_EQ(FirstLine(r.Stderr), c.firstLine) << r.Stderr;
