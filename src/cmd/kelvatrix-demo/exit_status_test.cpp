@@ -223,7 +223,7 @@ TEST_F(ExitStatus, TestWithoutTheCoveragePluginNamesIt) {
   ProgramRun r = Run({"test", "--language", "java", "--workspace", project.Path()});
   EXPECT_EQ(r.Status, 1) << r.Stderr;
   EXPECT_EQ(ErrorLine(r.Stderr),
-            "\"mvn clean compile test-compile clover:setup test\" failed: the project's POM does not declare the "
+            "\"mvn clean compile test-compile clover:setup test\" failed with exit status 1: the project's POM does not declare the "
             "OpenClover plugin org.openclover:clover-maven-plugin, which measures the coverage of its tests; add it "
             "to the POM's build plugins; Maven's last lines:")
       << r.Stderr;

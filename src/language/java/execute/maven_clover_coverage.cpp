@@ -30,8 +30,14 @@ std::string LastLines(const std::string& output, std::size_t count) {
 
 // A failed Maven run as the user needs it: what is missing, then Maven's own last
 // lines as lines (not one escaped text).
-Error MavenFailure(const std::string& command, const std::string& output) {
+Error MavenFailure(const std::string& command, const std::string& output, const std::string& failure) {
   std::string text = "\"" + command + "\" failed";
+  // The runner's own words for the failure ("exit status 1"), without its data.
+  std::size_t status = failure.find("exit status ");
+  if (status != std::string::npos) {
+    std::size_t end = failure.find_first_not_of("0123456789", status + 12);
+    text += " with " + failure.substr(status, end == std::string::npos ? std::string::npos : end - status);
+  }
   std::string plain = parser::StripANSI(output);
   // Without the plugin in the POM Maven either knows no "clover" prefix or takes the
   // old maven-clover-plugin, which has no goal "setup".
@@ -52,7 +58,7 @@ MavenCloverCoverageResult MavenCloverCoverage(const std::string& projectPath) {
     // Maven ran the tests and some failed: their coverage still counts.
     std::string text = parser::StripANSI(tests.Err->Text());
     if (!Contains(text, "exit status 1") || !Contains(text, "Tests run:")) {
-      return {{}, "", MavenFailure("mvn clean compile test-compile clover:setup test", tests.Output)};
+      return {{}, "", MavenFailure("mvn clean compile test-compile clover:setup test", tests.Output, text)};
     }
   } else if (!Contains(parser::StripANSI(tests.Output), "BUILD SUCCESS")) {
     return {{}, "", NewInternalError(ErrCheckFailed, std::vector<std::string>{projectPath, tests.Output})};
