@@ -33,6 +33,9 @@ struct CommandTags {
   bool hidden = false;
   /// The field takes positional arguments under this name (a list takes all left).
   std::string positional;
+  /// A positional list that wraps a command line: every word after its first one is
+  /// taken as it is, options included.
+  bool passRest = false;
 };
 
 /// The frame's view of one record type: the tags per field, in field order, and the

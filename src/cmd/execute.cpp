@@ -138,13 +138,17 @@ Error ExecuteNoExit(const Root& root, const std::vector<std::string>& args) {
     (void)CloseRun(root, parsed.Subcommand, nullptr);
     throw;
   }
+  if (runErr) {
+    if (auto* h = HookOf<commandRecordRunError>(root.Hooks)) h->RecordRunError(runErr);
+  }
   return CloseRun(root, parsed.Subcommand, runErr);
 }
 
 void Execute(const Root& root, const std::vector<std::string>& args) {
   Error err = ExecuteNoExit(root, args);
   if (!err) return;
-  (void)WriteStandardError("ERROR: " + err->Text() + "\n");
+  auto* text = HookOf<commandRunErrorText>(root.Hooks);
+  (void)WriteStandardError("ERROR: " + (text != nullptr ? text->RunErrorText(err) : err->Text()) + "\n");
   std::fflush(nullptr);
   ::_exit(1);
 }

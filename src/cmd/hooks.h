@@ -101,6 +101,22 @@ class commandHandleFatalError {
   virtual Error HandleFatalError(std::string_view step, const Error& err) = 0;
 };
 
+/// Asked of the root: the run's error before `Close`, so that its whole text (stack
+/// traces included) can go where the root keeps its log.
+class commandRecordRunError {
+ public:
+  virtual ~commandRecordRunError() = default;
+  virtual void RecordRunError(const Error& err) = 0;
+};
+
+/// Asked of the root: the text that `Execute` prints after "ERROR: " for the run's
+/// error, such as the text without stack traces.
+class commandRunErrorText {
+ public:
+  virtual ~commandRunErrorText() = default;
+  virtual std::string RunErrorText(const Error& err) = 0;
+};
+
 /// The hook `H` of an object, or null when it does not implement it.
 template <class H>
 H* HookOf(Object* object) {

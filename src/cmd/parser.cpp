@@ -200,6 +200,7 @@ struct Scanner {
     ParserPositional p{.Name = tags.positional,
                        .Description = field.tags.description,
                        .Required = field.tags.required,
+                       .PassRest = tags.passRest,
                        .ValueType = ft,
                        .Value = address};
     const reflect::Type* scalar = p.IsList() ? ft->Elem() : ft;
@@ -304,9 +305,15 @@ class Run {
                     "Unknown command " + Quoted(a) + ". Please specify one command of: " + CommandList(*command_));
       } else {
         words_.push_back(a);
+        // The wrapped program's own options are not ours.
+        if (PassesRest()) onlyWords = true;
       }
     }
     return nullptr;
+  }
+
+  bool PassesRest() const {
+    return command_->Positionals.size() == 1 && command_->Positionals[0].PassRest && words_.size() == 1;
   }
 
   Error Long(std::string_view text, std::size_t& i) {

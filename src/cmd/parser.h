@@ -87,6 +87,8 @@ struct ParserPositional {
   std::string Name;
   std::string Description;
   bool Required = false;
+  /// The words after the first one go to this list unparsed (a wrapped command line).
+  bool PassRest = false;
   const reflect::Type* ValueType = nullptr;
   void* Value = nullptr;
 

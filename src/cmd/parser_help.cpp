@@ -109,6 +109,7 @@ std::string PositionalUsage(const ParserCommand& c) {
   std::string out;
   for (const ParserPositional& p : c.Positionals) {
     std::string name = p.IsList() ? p.Name + "..." : p.Name;
+    if (p.PassRest) out += " [--]";
     out += p.Required ? " <" + name + ">" : " [" + name + "]";
   }
   return out;

@@ -42,15 +42,29 @@ struct Needy {
   }
 };
 
+// A command that wraps another program's command line.
+struct Wrapper {
+  std::vector<std::string> Command;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t =
+        CommandRecordBuilder<Wrapper>("cmd/test", "Wrapper")
+            .Field<&Wrapper::Command>("Command", {.required = true}, {.positional = "command", .passRest = true})
+            .Build();
+    return t;
+  }
+};
+
 struct Program {
   Limits Options;
   Needy Sub;
+  Wrapper Wrap;
   bool Hidden = false;
   static const reflect::Type* ReflectType() {
     static const reflect::Type* t =
         CommandRecordBuilder<Program>("cmd/test", "Program")
             .Field<&Program::Options>("Options", {}, {.group = "Limits"})
             .Field<&Program::Sub>("Sub", {.description = "Needs an option."}, {.command = "needy", .aliases = {"n"}})
+            .Field<&Program::Wrap>("Wrap", {.description = "Runs a program."}, {.command = "wrap"})
             .Field<&Program::Hidden>("Hidden", {.option = "hidden"}, {.hidden = true})
             .Build();
     return t;
@@ -145,6 +159,24 @@ TEST_F(ParserTest, ParentOptionsAfterTheCommandWordAndPositionals) {
   EXPECT_FALSE(p.program.Options.Debug);
   EXPECT_EQ(p.chosen->IsOptionSet("memory-limit"), true);
   EXPECT_EQ(p.chosen->IsOptionSet("needed"), true);
+}
+
+TEST_F(ParserTest, AWrappedCommandLineKeepsItsOwnOptions) {
+  // Options before the program's name are ours; everything after it is the program's.
+  Parsed p({"wrap", "--memory-limit=7", "mvn", "-B", "--debug", "-h", "--", "test"});
+  ASSERT_EQ(p.err, nullptr) << p.err->Text();
+  EXPECT_EQ(p.program.Wrap.Command, (std::vector<std::string>{"mvn", "-B", "--debug", "-h", "--", "test"}));
+  EXPECT_EQ(p.program.Options.Limit, 7u);
+  EXPECT_FALSE(p.program.Options.Debug);
+
+  Parsed dashes({"wrap", "--", "sh", "-c", "exit 3"});
+  ASSERT_EQ(dashes.err, nullptr) << dashes.err->Text();
+  EXPECT_EQ(dashes.program.Wrap.Command, (std::vector<std::string>{"sh", "-c", "exit 3"}));
+
+  Parsed help({"wrap", "--help"});
+  const ParseError* pe = AsParseError(help.err);
+  ASSERT_NE(pe, nullptr);
+  EXPECT_TRUE(pe->Message.starts_with("Usage:\n  prog [OPTIONS] wrap [--] <command...>\n")) << pe->Message;
 }
 
 TEST_F(ParserTest, Errors) {

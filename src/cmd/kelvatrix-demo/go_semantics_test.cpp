@@ -122,7 +122,11 @@ TEST(GoValidCode, SkippedFilesAreNamedAndTheRestLoads) {
   }
   ASSERT_EQ(osutils::MakeDirectories(dir / "home", 0700), nullptr);
   auto run = testing::RunKelvatrix(project, dir / "home");
-  ASSERT_EQ(run.Status, 0) << run.Output;
+  // Files that could not be read fail the run, after the rest was analysed.
+  ASSERT_EQ(run.Status, 1) << run.Output;
+  EXPECT_NE(run.Output.find("Go file name is not valid UTF-8 (and 1 more errors that block a full analysis)\n"),
+            std::string::npos)
+      << run.Output;
   EXPECT_NE(run.Output.find("src/bad\xff/a.go: error: Go file name is not valid UTF-8\n\tdata: \"" + project +
                             "/src/bad\\xff/a.go\""),
             std::string::npos)

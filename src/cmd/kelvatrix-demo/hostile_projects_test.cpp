@@ -157,7 +157,8 @@ TEST_F(HostileProjects, ARelativeSharePathRunsTheInstalledSolver) {
             nullptr);
   ProgramRun r = Run({"--share-path", "share", "ut", "--workspace", home.Path()},
                      {"PATH=" + bin.Path() + ":" + std::string(kvxGoRoot()) + "/bin:/usr/bin:/bin"}, io.Path());
-  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  // Past the solver check: the home holds no source file.
+  EXPECT_TRUE(r.Stderr.ends_with("\nERROR: found no source files to analyze in " + home.Path() + "\n")) << r.Stderr;
   EXPECT_TRUE(fs::exists(io / "share/install/bin/z3"));
   EXPECT_FALSE(fs::exists(bin / "asked"));
 }

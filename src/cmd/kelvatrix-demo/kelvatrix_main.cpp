@@ -11,6 +11,7 @@
 #include "cmd/execute.h"
 #include "cmd/kelvatrix-demo/register_languages.h"
 #include "cmd/kelvatrix-demo/whitelist.h"
+#include "cmd/kelvatrix-local/cmd/colour.h"
 #include "cmd/kelvatrix-local/cmd/embedded_assets.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/standard_output.h"
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
   service_api::cmd::kelvatrix_api::model::Register();
   llm::provider::openrouter::Register();
   executil::IgnoreSigpipe();
+  // NO_COLOR is the user's wish for this program's output, not for its children.
+  local::ReadColourPreference();
   cmd::kelvatrix_demo::whitelistEnvironmentVariables();
 
   auto root = std::make_unique<local::Command>();

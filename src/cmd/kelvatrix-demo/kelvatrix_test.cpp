@@ -71,7 +71,8 @@ TEST_F(ProgramTest, Errors) {
   ASSERT_EQ(osutils::WriteFileAtomically(io / "file", "x", 0600), nullptr);
   ProgramRun belowFile = Run({"help", "--share-path", io / "file/share", "--log-path", io / "log"});
   EXPECT_EQ(belowFile.Status, 1);
-  EXPECT_TRUE(belowFile.Stderr.starts_with("ERROR: Internal error: mkdir " + io / "file" + ": not a directory"))
+  EXPECT_TRUE(belowFile.Stderr.starts_with("ERROR: cannot create the share directory \"" + io / "file/share" +
+                                           "\": mkdir " + io / "file" + ": not a directory; "))
       << belowFile.Stderr;
   EXPECT_FALSE(std::filesystem::exists(io / "log"));  // Init did not run
 
@@ -104,7 +105,9 @@ TEST_F(ProgramTest, SolverCheck) {
 #if KVX_EMBEDDED_ASSETS
   // The installed solver comes first on PATH.
   ProgramRun junk = Run({"ut", "--workspace", home.Path()}, {"PATH=" + bin.Path() + ":/usr/bin:/bin"});
-  EXPECT_EQ(junk.Status, 0) << junk.Stderr;
+  // Past the solver check, the empty workspace fails the run.
+  EXPECT_EQ(junk.Status, 1) << junk.Stderr;
+  EXPECT_TRUE(junk.Stderr.ends_with("\nERROR: found no source files to analyze in " + home.Path() + "\n")) << junk.Stderr;
   EXPECT_FALSE(std::filesystem::exists(bin / "asked"));
   EXPECT_EQ(junk.Stdout, feedback);
   EXPECT_NE(junk.Stderr.find("Analyzed 0 out of 0 source files\n"), std::string::npos) << junk.Stderr;
@@ -122,7 +125,7 @@ TEST_F(ProgramTest, SolverCheck) {
 #endif
 
   ProgramRun real = Run({"ut", "--workspace", home.Path()});  // the real solver passes the check
-  EXPECT_EQ(real.Status, 0) << real.Stderr;
+  EXPECT_EQ(real.Status, 1) << real.Stderr;
   EXPECT_NE(real.Stderr.find("Analyzed 0 out of 0 source files\n"), std::string::npos) << real.Stderr;
 }
 
@@ -137,15 +140,16 @@ TEST_F(ProgramTest, UnitTestsFiltersWorkspaceAndOutput) {
   EXPECT_EQ(missing.Status, 1);
   EXPECT_NE(missing.Stderr.find(workspace / "missing"), std::string::npos) << missing.Stderr;
 
+  // The result is printed, and the run fails: it found nothing to analyse.
   ProgramRun json = Run({"ut", "--workspace", workspace.Path(), "--output", "json"});
-  EXPECT_EQ(json.Status, 0) << json.Stderr;
+  EXPECT_EQ(json.Status, 1) << json.Stderr;
   EXPECT_TRUE(json.Stdout.starts_with("{\"Project\":")) << json.Stdout;
   EXPECT_EQ(json.Stderr.find("Analyzed "), std::string::npos) << json.Stderr;
 
   ProgramRun xml = Run({"ut", "--workspace", workspace.Path(), "--output", "xml"});
-  EXPECT_EQ(xml.Status, 0);
+  EXPECT_EQ(xml.Status, 1);
   EXPECT_EQ(xml.Stdout.find("{"), std::string::npos) << xml.Stdout;
-  EXPECT_EQ(xml.Stderr.find("Analyzed "), std::string::npos) << xml.Stderr;
+  EXPECT_EQ(xml.Stderr, "ERROR: Invalid value `xml' for option `--output'. Allowed values are: go, json or none\n");
 }
 
 TEST_F(ProgramTest, WithoutHome) {
@@ -153,7 +157,9 @@ TEST_F(ProgramTest, WithoutHome) {
   EXPECT_EQ(r.Status, 1);
   // `Close` still describes the machine after the failed parse: its identity needs no home.
   EXPECT_TRUE(r.Stderr.starts_with("\nMachine ID: ")) << r.Stderr;
-  EXPECT_NE(r.Stderr.find("\nERROR: Internal error: neither $XDG_CONFIG_HOME nor $HOME are defined"), std::string::npos)
+  EXPECT_NE(r.Stderr.find("\nERROR: neither $XDG_CONFIG_HOME nor $HOME are defined: set HOME, or give --share-path a "
+                          "directory for kelvatrix's assets and caches\n"),
+            std::string::npos)
       << r.Stderr;
 }
 
@@ -174,7 +180,10 @@ TEST_F(ProgramTest, LogFileIsAppendedAndClosedBeforeTheFeedback) {
 TEST_F(ProgramTest, FirstRunInstallsTheEmbeddedAssets) {
   TemporaryDirectory empty;
   ProgramRun first = Run({"ut", "--debug", "--workspace", empty.Path()}, {"PATH=" + empty.Path()});
-  EXPECT_EQ(first.Status, 0) << first.Stderr;
+  // The solver check passed: only the empty workspace fails the run.
+  EXPECT_EQ(first.Status, 1) << first.Stderr;
+  EXPECT_TRUE(first.Stderr.ends_with("\nERROR: found no source files to analyze in " + empty.Path() + "\n"))
+      << first.Stderr;
   EXPECT_NE(first.Stderr.find("Found no version of kelvatrix's assets installed\n"), std::string::npos) << first.Stderr;
   std::string install = home / ".config/kelvatrix/install";
   for (const char* file : {"bin/z3", "bin/kelvatrix-gohelper"}) {
@@ -193,7 +202,9 @@ TEST_F(ProgramTest, FirstRunInstallsTheEmbeddedAssets) {
   struct stat before {};
   ASSERT_EQ(::stat((install + "/bin/z3").c_str(), &before), 0);
   ProgramRun second = Run({"ut", "--debug", "--workspace", empty.Path()}, {"PATH=" + empty.Path()});
-  EXPECT_EQ(second.Status, 0) << second.Stderr;  // the solver is still found through PATH
+  EXPECT_EQ(second.Status, 1) << second.Stderr;  // the solver is still found through PATH
+  EXPECT_TRUE(second.Stderr.ends_with("\nERROR: found no source files to analyze in " + empty.Path() + "\n"))
+      << second.Stderr;
   struct stat after {};
   ASSERT_EQ(::stat((install + "/bin/z3").c_str(), &after), 0);
   if (Version() == "development") {

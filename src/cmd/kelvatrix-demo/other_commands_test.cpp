@@ -73,10 +73,10 @@ TEST_F(OtherCommands, SkeletonsGoIntoTheProjectsTestFilesAndNothingIsPrinted) {
   EXPECT_EQ(tests.find("alpha"), std::string::npos) << tests;
 }
 
-TEST_F(OtherCommands, RunWithoutAnEntryPointLogsAndSucceeds) {
+TEST_F(OtherCommands, RunWithoutAnEntryPointFails) {
   WriteFiles(project.Path(), kModule);
   ProgramRun r = Run({"run", "--workspace", project.Path(), "--coverage-file", io / "cov/c.json"});
-  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_EQ(r.Status, 1) << r.Stderr;
   EXPECT_EQ(Printed(r), "");
   EXPECT_NE(r.Stderr.find("program entry point not found"), std::string::npos) << r.Stderr;
   EXPECT_FALSE(fs::exists(io / "cov/c.json"));

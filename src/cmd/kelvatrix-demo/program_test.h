@@ -39,9 +39,11 @@ inline std::string Slurp(const std::string& path) {
 }
 
 // Starts the program with exactly `env` as its environment, in `directory` when
-// given, its output going to files in `tmp`; -1 when it cannot start.
+// given, its output going to files in `tmp`, its input read from `input` (a file
+// path; /dev/null when empty); -1 when it cannot start.
 inline pid_t StartProgram(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                          const TemporaryDirectory& tmp, const std::string& directory = "") {
+                          const TemporaryDirectory& tmp, const std::string& directory = "",
+                          const std::string& input = "") {
   std::string program = ProgramPath();
   std::vector<std::string> argv{program};
   argv.insert(argv.end(), args.begin(), args.end());
@@ -54,6 +56,8 @@ inline pid_t StartProgram(const std::vector<std::string>& args, const std::vecto
   std::string out = tmp / "stdout", err = tmp / "stderr";
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  // A run never waits for a terminal's input.
+  posix_spawn_file_actions_addopen(&actions, 0, input.empty() ? "/dev/null" : input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
@@ -110,7 +114,7 @@ class ProgramTest : public ::testing::Test {
   }
   /// Starts the program as `Run` does, without waiting for it.
   pid_t Start(const std::vector<std::string>& args, std::vector<std::string> env = {},
-              const std::string& directory = "") {
+              const std::string& directory = "", const std::string& input = "") {
     env.push_back("HOME=" + home.Path());
     bool hasPath = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("PATH="); });
     // The machine's go, wherever it is installed, and the system's tools.
@@ -126,7 +130,7 @@ class ProgramTest : public ::testing::Test {
         env.push_back(limit);
       }
     }
-    return StartProgram(args, env, io, directory);
+    return StartProgram(args, env, io, directory, input);
   }
   TemporaryDirectory home;
   TemporaryDirectory io;

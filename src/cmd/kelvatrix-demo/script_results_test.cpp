@@ -91,17 +91,16 @@ TEST_F(ScriptResults, StatusAndStreamsOfEachCommand) {
        1,
        [&](const ProgramRun& r) {
          EXPECT_EQ(r.Stdout, feedback);
-         EXPECT_TRUE(r.Stderr.starts_with("ERROR: Internal error: stat " + project / "missing" +
-                                          ": no such file or directory"))
-             << r.Stderr;
+         EXPECT_EQ(r.Stderr, "ERROR: the workspace \"" + project / "missing" +
+                                 "\" does not exist: give --workspace the project's directory\n");
        }},
       {"symbols on a file",
        {"symbols", "--workspace", project / "file"},
        1,
        [&](const ProgramRun& r) {
          EXPECT_EQ(r.Stdout, feedback);
-         EXPECT_TRUE(r.Stderr.starts_with("ERROR: Internal error: not a directory:\n\"" + project / "file" + "\""))
-             << r.Stderr;
+         EXPECT_EQ(r.Stderr, "ERROR: the workspace \"" + project / "file" +
+                                 "\" is not a directory: give --workspace the project's directory\n");
        }},
       {"test on a project without go.mod",
        {"test", "--language", "golang", "--workspace", project / "gopath"},

@@ -45,8 +45,9 @@ TEST(ProgramTelemetry, ACommandPostsItsEnvironmentAndTheStartAndEndOfItsAction) 
   Program program;
   program.env["KELVATRIX_API_URL"] = service.URL() + "/";
   TemporaryDirectory workspace;
+  // The empty workspace fails the run, without an error report: nothing went wrong here.
   executil::ExecutionResult r = program.Run({"ut", "--workspace", workspace.Path()});
-  ASSERT_EQ(r.ExitStatus, 0) << r.StdErr;
+  ASSERT_EQ(r.ExitStatus, 1) << r.StdErr;
 
   auto posts = service.Posts();
   ASSERT_EQ(service.Paths(),
@@ -73,7 +74,7 @@ TEST(ProgramTelemetry, ACommandPostsItsEnvironmentAndTheStartAndEndOfItsAction) 
 
   // A second run is a new session on the same machine.
   r = program.Run({"ut", "--workspace", workspace.Path()});
-  ASSERT_EQ(r.ExitStatus, 0) << r.StdErr;
+  ASSERT_EQ(r.ExitStatus, 1) << r.StdErr;
   posts = service.Posts();
   ASSERT_EQ(posts.size(), 6u);
   auto second = posts[3].Decode<api::model::TelemetryKelvatrixEnvironmentV5>();
@@ -85,7 +86,7 @@ TEST(ProgramTelemetry, WithoutAServiceAddressNothingIsSentAndVersionShowsTheEnvi
   FakeAPIService service;
   Program program;
   TemporaryDirectory workspace;
-  EXPECT_EQ(program.Run({"ut", "--workspace", workspace.Path()}).ExitStatus, 0);
+  EXPECT_EQ(program.Run({"ut", "--workspace", workspace.Path()}).ExitStatus, 1);
   executil::ExecutionResult r = program.Run({"--version"});
   ASSERT_EQ(r.ExitStatus, 0) << r.StdErr;
   EXPECT_TRUE(service.Posts().empty());

@@ -3,6 +3,7 @@
 // in a machine-readable encoding on standard output).
 
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,26 @@ std::vector<std::string> Complete(const std::string& typed);
 /// Sorts the result's lists and writes it in the encoding; "none" and unknown texts
 /// write nothing.
 Error PrintResults(std::ostream& w, const Encoding& encoding, model::Result& result);
+
+/// Whether the problem is one of the summary's "errors that block a full analysis":
+/// of error severity and about the project, the call, the writing of a test file, or
+/// the source code (then none of the summary's known kinds, such as an unknown type,
+/// which concern one function). A source file that cannot be parsed, a tool that is
+/// missing, a test file that cannot be written are such errors; a construct of one
+/// function that the translator refuses (no category) is not.
+bool BlocksFullAnalysis(const AnalyzeProblem& problem);
+
+/// The project-relative path of the file a problem concerns; empty when none.
+std::string ProblemFilePath(const AnalyzeProblem& problem);
+
+/// The source files of a run: every file found (the analysed ones and those named by
+/// problems), and those analysed (translated, and named by no problem that blocks a
+/// full analysis).
+struct RunFiles {
+  std::set<std::string> Found;
+  std::set<std::string> Analyzed;
+};
+RunFiles RunFilesOf(const model::Result& result);
 
 /// One line of the report's list of issues.
 struct ProblemExplanation {

@@ -48,6 +48,41 @@ std::string PrefixContinuationLines(const std::string& text, const std::string& 
 
 }  // namespace
 
+bool BlocksFullAnalysis(const AnalyzeProblem& p) {
+  if (p.Category == ProblemCategorySourceCodeDependency || p.Severity != ProblemSeverityError) return false;
+  // The project, the call or the writing of a test file failed, whatever the words.
+  if (p.Category == ProblemCategoryProject || p.Category == ProblemCategoryUser ||
+      p.Category == ProblemCategoryUnitTestGeneration) {
+    return true;
+  }
+  // Without a category the translator refused one construct of one function.
+  if (p.Category != ProblemCategorySourceCode) return false;
+  const std::string message = p.MessageText();
+  for (const auto& [kind, description] : ProblemKindToExplanation()) {
+    if (message.find("Internal error: " + kind) != std::string::npos) return false;
+  }
+  return true;
+}
+
+std::string ProblemFilePath(const AnalyzeProblem& p) {
+  if (p.Origin.File && !p.Origin.File->Path.empty()) return p.Origin.File->Path;
+  return p.File;
+}
+
+RunFiles RunFilesOf(const model::Result& result) {
+  RunFiles files;
+  for (const auto& f : result.Files) {
+    if (f) files.Found.insert(f->Path);
+  }
+  files.Analyzed = files.Found;
+  for (const auto& p : result.Problems) {
+    if (!p || p->Category == ProblemCategorySourceCodeDependency) continue;
+    if (p->Origin.File) files.Found.insert(p->Origin.File->Path);
+    if (BlocksFullAnalysis(*p)) files.Analyzed.erase(ProblemFilePath(*p));
+  }
+  return files;
+}
+
 SummaryResult summaryFromResult(model::Result& result) {
   for (auto& p : result.Problems) {
     if (p && p->Message.empty() && p->Err) p->Message = p->Err->Text();
@@ -56,16 +91,17 @@ SummaryResult summaryFromResult(model::Result& result) {
   for (const auto& [kind, description] : ProblemKindToExplanation()) explanations.push_back({0, kind});
   ProblemExplanation other{0, kOtherIssues};
   Int userErrors = 0, userProblems = 0;
-  std::set<std::string> files;
-  for (const auto& f : result.Files) {
-    if (f) files.insert(f->Path);
-  }
+  const RunFiles files = RunFilesOf(result);
   for (const auto& p : result.Problems) {
     if (!p) continue;
     const bool dependency = p->Category == ProblemCategorySourceCodeDependency;
-    if (!dependency && p->Origin.File) files.insert(p->Origin.File->Path);
     if (!dependency && (p->Severity == ProblemSeverityCritical || p->Severity == ProblemSeverityWarning)) {
       ++userProblems;
+      continue;
+    }
+    // The same test as the rule that decides the run's exit status.
+    if (BlocksFullAnalysis(*p)) {
+      ++userErrors;
       continue;
     }
     const std::string message = p->MessageText();
@@ -74,8 +110,6 @@ SummaryResult summaryFromResult(model::Result& result) {
     });
     if (kind != explanations.end()) {
       ++kind->Count;
-    } else if (!dependency && p->Severity == ProblemSeverityError) {
-      ++userErrors;
     } else {
       ++other.Count;
     }
@@ -87,9 +121,10 @@ SummaryResult summaryFromResult(model::Result& result) {
                      explanations.end());
   if (other.Count > 0) explanations.push_back(other);
 
-  const Int analyzed = Int(result.Files.size());
+  // A file that could not be parsed or type-checked was found, not analysed.
+  const Int analyzed = Int(files.Analyzed.size());
   const Int tests = Int(result.Tests.size());
-  std::string text = fmt::Sprintf("Analyzed %d out of %d source files\n", analyzed, Int(files.size()));
+  std::string text = fmt::Sprintf("Analyzed %d out of %d source files\n", analyzed, Int(files.Found.size()));
   text += fmt::Sprintf("Had %d %s %s a full analysis\n", userErrors, Plural(userErrors, "error", "errors"),
                        Plural(userErrors, "that blocks", "that block"));
   text += fmt::Sprintf("Generated %d %s\n", tests, Plural(tests, "test", "tests"));

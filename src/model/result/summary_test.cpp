@@ -61,6 +61,23 @@ TEST(Summary, KindsByCountThenAlphabeticallyWithDescriptions) {
             "\tDescription: Uncategorized problems.\n");
 }
 
+// A file that cannot be parsed is found but not analysed; a test file that cannot be
+// written blocks the run whatever its message says.
+TEST(Summary, FilesWithErrorsThatBlockAreNotAnalysed) {
+  Result r;
+  r.Files = {FileOf("a.go"), FileOf("b.go")};
+  r.Problems = {ProblemOf("missing ','", ProblemSeverityError, ProblemCategorySourceCode, "b.go"),
+                ProblemOf("Internal error: unknown type T", ProblemSeverityError, ProblemCategoryUser),
+                ProblemOf("Internal error: unknown type U", ProblemSeverityError, ProblemCategoryNone, "a.go"),
+                ProblemOf("Internal error: name already defined", ProblemSeverityError, ProblemCategoryNone, "a.go")};
+  EXPECT_TRUE(summaryFromResult(r).Text.starts_with(
+      "Analyzed 1 out of 2 source files\nHad 2 errors that block a full analysis\n"))
+      << summaryFromResult(r).Text;
+  RunFiles files = RunFilesOf(r);
+  EXPECT_EQ(files.Found, (std::set<std::string>{"a.go", "b.go"}));
+  EXPECT_EQ(files.Analyzed, (std::set<std::string>{"a.go"}));
+}
+
 TEST(Summary, EqualCountsKeepAlphabeticalOrder) {
   Result r;
   r.Problems = {ProblemOf("Internal error: unsupported type", ProblemSeverityInternal),

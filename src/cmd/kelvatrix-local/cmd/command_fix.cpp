@@ -1,6 +1,7 @@
 #include "cmd/kelvatrix-local/cmd/command_fix.h"
 
 #include "cmd/kelvatrix-local/cmd/command_pattern.h"
+#include "cmd/kelvatrix-local/cmd/workspace_filter_options.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/kelvatrix-local/generate/workspace_files.h"
 #include "fmt/sprintf.h"
@@ -47,6 +48,7 @@ Error commandRepair::Execute(const std::vector<std::string>&) {
     if (language.Err) return language.Err;
     std::string& projectPath = WorkspaceFilterOptions.Workspace.WorkspacePath;
     projectPath = model::CleanDataPath(projectPath);
+    if (Error err = CheckWorkspaceDirectory(projectPath)) return err;
     model::AnalyzeContext context;
     context.Workspace =
         std::make_shared<model::Workspace>(model::NewWorkspaceForDataPath(options->Options.CachePath, projectPath));

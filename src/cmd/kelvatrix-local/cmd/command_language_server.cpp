@@ -43,7 +43,9 @@ Error commandLanguageServer::Execute(const std::vector<std::string>&) {
   server.Server->Wait();
   Error err = server.Server->Close();
   // An editor that left first ends the input; that is the normal way out.
-  if (err && (ContainsError(err, encoding::ErrEndOfInput) || ContainsError(err, task::ErrCanceled))) return nullptr;
+  if (err && (ContainsError(err, encoding::ErrEndOfInput) || ContainsError(err, task::ErrCanceled))) err = nullptr;
+  // The protocol asks for status 1 after an exit that no shutdown announced.
+  if (!err) err = server.Server->ExitError();
   return err;
 }
 

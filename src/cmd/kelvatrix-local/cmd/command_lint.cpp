@@ -9,6 +9,7 @@
 
 #include "bytesutil/words.h"
 #include "cmd/kelvatrix-local/cmd/command_pattern.h"
+#include "cmd/kelvatrix-local/cmd/workspace_filter_options.h"
 #include "cmd/standard_output.h"
 #include "executil/os_error.h"
 #include "model/errors/catalogue.h"
@@ -94,6 +95,7 @@ Error commandLint::Execute(const std::vector<std::string>&) {
     if (language.Err) return language.Err;
     std::string& projectPath = WorkspaceFilterOptions.Workspace.WorkspacePath;
     projectPath = model::CleanDataPath(projectPath);
+    if (Error err = CheckWorkspaceDirectory(projectPath)) return err;
     std::string id = language.Adapter->ID();
     if (id == "java") return NewInternalError(ErrNotImplemented, std::string("java"));
     if (id != "golang") return NewInternalError(ErrUnknownLanguage, id);

@@ -2,6 +2,7 @@
 
 #include "cmd/kelvatrix-local/cmd/command_telemetry.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "cmd/kelvatrix-local/cmd/run_outcome.h"
 #include "cmd/kelvatrix-local/cmd/workspace_filter_options.h"
 #include "fmt/sprintf.h"
 #include "model/errors/panic.h"
@@ -21,7 +22,7 @@ Error RunTracedCommand(Command& root, std::string_view action, const std::functi
 }
 
 Error ReportFatalError(Command* root, std::string_view label, const Error& err) {
-  if (root != nullptr) {
+  if (root != nullptr && !IsRunOutcome(err)) {
     root->initTelemetry();
     root->sendErrorReport(label, err);
   }

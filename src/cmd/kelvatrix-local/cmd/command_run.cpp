@@ -4,6 +4,8 @@
 #include "cmd/kelvatrix-local/cmd/coverage_file.h"
 #include "cmd/kelvatrix-local/cmd/notification_callback.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "cmd/kelvatrix-local/cmd/run_outcome.h"
+#include "cmd/kelvatrix-local/cmd/workspace_filter_options.h"
 #include "cmd/kelvatrix-local/generate/analyze_engine.h"
 #include "fmt/sprintf.h"
 #include "language/format_error.h"
@@ -27,6 +29,8 @@ const reflect::Type* commandRun::ReflectType() {
 
 Error commandRun::Execute(const std::vector<std::string>&) {
   return RunTracedCommand(*options, "run", [&]() -> Error {
+    if (Error err = CheckWorkspaceDirectory(WorkspaceFilterOptions.Workspace.WorkspacePath)) return err;
+    if (Error err = CheckLanguageWords(WorkspaceFilterOptions.Workspace.Languages)) return err;
     auto [filters, parseErr] = model::ParseFilterArguments(WorkspaceFilterOptions.Filters);
     if (parseErr) return NewError(fmt::Sprintf("cannot parse filters: %s", parseErr->Text()));
     auto notifier = std::make_shared<model::notification::Notifier>();
@@ -63,10 +67,15 @@ Error commandRun::HandleFatalError(std::string_view step, const Error& err) {
   language::FormatErrorResult formatted = language::FormatError(nullptr, err, hide);
   if (formatted.Err) {
     ReportFatalError(options, label, formatted.Err);
-  } else {
-    log::Error(formatted.Text);
+    return err;
   }
-  return nullptr;
+  // A failed run is no success: the frame prints the line and ends with status 1.
+  std::string line = formatted.Text.substr(0, formatted.Text.find('\n'));
+  if (ContainsError(err, generate::ErrProgramEntryPointNotFound)) {
+    line += ": run explores a program from its one entry point (a Go func main in package main, a Java main "
+            "method); filter the files so that exactly one is among them";
+  }
+  return NewError(line);
 }
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

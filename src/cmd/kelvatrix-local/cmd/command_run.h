@@ -29,8 +29,8 @@ class commandRun : public frame::Object,
   void setOptions(Command* root) override { options = root; }
   /// Runs the entry point and writes the coverage file when asked to.
   Error Execute(const std::vector<std::string>& args) override;
-  /// Reports the failed step as "cli-command-run-<step>-error" and logs it formatted;
-  /// a failed run still ends the program with success.
+  /// Reports the failed step as "cli-command-run-<step>-error" and hands back its
+  /// formatted text as one line, so that a failed run ends with status 1.
   Error HandleFatalError(std::string_view step, const Error& err) override;
 
   static const reflect::Type* ReflectType();

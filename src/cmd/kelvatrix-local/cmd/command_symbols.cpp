@@ -5,6 +5,7 @@
 #include "cmd/kelvatrix-local/cmd/command_pattern.h"
 #include "cmd/kelvatrix-local/cmd/notification_callback.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "cmd/kelvatrix-local/cmd/run_outcome.h"
 #include "cmd/kelvatrix-local/generate/analyze_engine.h"
 #include "cmd/kelvatrix-local/telemetry/telemetry.h"
 #include "cmd/standard_output.h"
@@ -45,6 +46,7 @@ Error commandSymbols::Execute(const std::vector<std::string>&) {
   return RunTracedCommand(*options, "symbols", [&]() -> Error {
     // A missing project must not pass for one without functions.
     if (Error err = CheckWorkspaceDirectory(WorkspaceFilterOptions.Workspace.WorkspacePath)) return err;
+    if (Error err = CheckLanguageWords(WorkspaceFilterOptions.Workspace.Languages)) return err;
     auto [filters, parseErr] = model::ParseFilterArguments(WorkspaceFilterOptions.Filters);
     if (parseErr) return NewError(fmt::Sprintf("cannot parse filters: %s", parseErr->Text()));
     auto notifier = std::make_shared<model::notification::Notifier>();
@@ -63,7 +65,11 @@ Error commandSymbols::Execute(const std::vector<std::string>&) {
                                   "cli-problems-command-symbols", run.Result.get());
     if (run.Err) return run.Err;
     std::string lines = printSymbols(run.Files);
-    return lines.empty() ? nullptr : WriteStandardOutput(lines);
+    if (!lines.empty()) {
+      if (Error err = WriteStandardOutput(lines)) return err;
+    }
+    if (!run.Result) return nullptr;
+    return RunOutcome(*run.Result, {WorkspaceFilterOptions.Workspace.WorkspacePath, !filters.empty()});
   });
 }
 

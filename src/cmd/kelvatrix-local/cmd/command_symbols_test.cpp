@@ -95,7 +95,9 @@ TEST(CommandSymbols, PrintsTheSourceFilesAndReportsProblems) {
     std::vector<std::string> args{"symbols", "--workspace", dir, "x.go"};
     if (*language) args.insert(args.end(), {"--language", language});
     testing::CommandRun run = RunCommand(args, [&](Command& root) { root.Symbols.analyzeEngine = engine; });
-    ASSERT_EQ(run.Err, nullptr) << run.Err->Text();
+    // The symbols are printed; the project's error fails the run, reported as a problem only.
+    ASSERT_NE(run.Err, nullptr);
+    EXPECT_EQ(run.Err->Text(), "broken");
     EXPECT_EQ(run.Stdout, kLines);
     EXPECT_EQ(run.Posts, (std::vector<std::string>{"/v5/telemetry/environment", "start",
                                                    "cli-problems-command-symbols", "end"}));
@@ -159,6 +161,7 @@ class SkeletonsEngine final : public generate::testing::RefusingEngine {
     auto problem = std::make_shared<model::AnalyzeProblem>();
     problem->Category = ProblemCategoryProject;
     problem->Severity = ProblemSeverityError;
+    problem->Message = "broken";
     result->Problems.push_back(problem);
     return {result, {}, {}, err};
   }
@@ -174,7 +177,8 @@ TEST(CommandUnitTestSkeletons, PrintsNothingAndReportsItsProblems) {
     testing::CommandRun run =
         RunCommand({"uts", "--workspace", workspace.Path(), "--output", output},
                    [&](Command& root) { root.UnitTestSkeletons.analyzeEngine = engine; });
-    ASSERT_EQ(run.Err, nullptr) << run.Err->Text();
+    ASSERT_NE(run.Err, nullptr);
+    EXPECT_EQ(run.Err->Text(), "broken");
     EXPECT_EQ(run.Stdout, "") << output;
     EXPECT_EQ(run.Posts, (std::vector<std::string>{"/v5/telemetry/environment", "start",
                                                    "cli-problems-command-unit-test-skeletons", "end"}));

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cmd/kelvatrix-local/cmd/command_pattern.h"
+#include "cmd/kelvatrix-local/cmd/workspace_filter_options.h"
 #include "cmd/kelvatrix-local/cmd/coverage_file.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/kelvatrix-local/generate/analyze_engine.h"
@@ -99,6 +100,7 @@ Error commandTest::Execute(const std::vector<std::string>&) {
     if (language.Err) return language.Err;
     std::string& projectPath = WorkspaceFilterOptions.Workspace.WorkspacePath;
     projectPath = model::CleanDataPath(projectPath);
+    if (Error err = CheckWorkspaceDirectory(projectPath)) return err;
     model::Workspace workspace = model::NewWorkspaceForDataPath(options->Options.CachePath, projectPath);
 
     std::shared_ptr<generate::AnalyzeEngine> engine = analyzeEngine;

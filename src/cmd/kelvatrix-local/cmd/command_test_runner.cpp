@@ -10,7 +10,7 @@ const reflect::Type* TestRunnerCommandOptions::ReflectType() {
       frame::CommandRecordBuilder<TestRunnerCommandOptions>(kPackage, "TestRunnerCommandOptions")
           .Field<&TestRunnerCommandOptions::Command>(
               "Command", {.description = "The test command to be executed.", .required = true},
-              {.positional = "command"})
+              {.positional = "command", .passRest = true})
           .Build();
   return t;
 }

@@ -1,6 +1,7 @@
 #include "cmd/kelvatrix-local/cmd/command_unit_test_skeletons.h"
 
 #include "cmd/kelvatrix-local/cmd/command_pattern.h"
+#include "cmd/kelvatrix-local/cmd/run_outcome.h"
 #include "cmd/kelvatrix-local/cmd/notification_callback.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/kelvatrix-local/generate/analyze_engine.h"
@@ -35,7 +36,8 @@ Error commandUnitTestSkeletons::Execute(const std::vector<std::string>&) {
         engine->UnitTestSkeletons(workspace, argumentsAsConfigurationLayer(), options->FeatureFlags, notifier, filters);
     telemetry::SendReportProblems(options->TelemetryClient.get(), options->TelemetryKelvatrixEnvironment.get(),
                                   "cli-problems-command-unit-test-skeletons", run.Result.get());
-    return run.Err;
+    if (run.Err || !run.Result) return run.Err;
+    return RunOutcome(*run.Result, {WorkspaceFilterOptions.Workspace.WorkspacePath, !filters.empty()});
   });
 }
 

@@ -21,7 +21,9 @@ const reflect::Type* TestGenerationGeneralOptions::ReflectType() {
           .Field<&TestGenerationGeneralOptions::Output>(
               "Output", {.option = "output",
                          .defaultValue = "none",
-                         .description = "Print all results in the given encoding. (go|json|none)"})
+                         .description = "Print all results in the given encoding. (go|json|none)",
+                         // A misspelt encoding printed nothing and passed for success.
+                         .choices = "go|json|none"})
           .Build();
   return t;
 }
@@ -82,7 +84,10 @@ Error commandGenericTestGeneration::Init(frame::Object*) {
   // Standard output then carries the result alone, which a script can parse.
   const std::string& output = GeneralOptions.Output;
   if (options != nullptr && (output == "go" || output == "json")) options->FeedbackToStandardError = true;
+  // Accepted without effect, but a word that names no language is a typing mistake.
+  if (Error err = CheckLanguageWords(WorkspaceFilterOptions.Workspace.Languages)) return err;
   std::string& workspace = WorkspaceFilterOptions.Workspace.WorkspacePath;
+  if (Error err = CheckWorkspaceDirectory(workspace)) return err;
   char resolved[PATH_MAX];
   if (::realpath(workspace.c_str(), resolved) == nullptr) {
     return NewInternalError(executil::NewOsError("lstat", workspace, errno), workspace);

@@ -75,6 +75,9 @@ class LanguageServer {
   virtual void Wait() = 0;
   /// Closes the telemetry client and the connection.
   virtual Error Close() = 0;
+  /// The error of an "exit" that no "shutdown" preceded, which ends the process with
+  /// exit status 1; null after a proper end.
+  virtual Error ExitError() const { return nullptr; }
 };
 
 struct NewServerResult {

@@ -1,5 +1,8 @@
 // The root's installation of the embedded assets and its update check.
 
+#include <unistd.h>
+
+#include "cmd/kelvatrix-local/cmd/colour.h"
 #include "cmd/kelvatrix-local/cmd/install_embedded_files.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/kelvatrix-local/cmd/update_check.h"
@@ -17,6 +20,7 @@ Error Command::installAssets() {
 
 Error Command::checkForUpdates() {
   if (!Updates) Updates = std::make_shared<UpdateService>();
+  Updates->ColourNotice = Options.LogPath.empty() && ColourFor(STDERR_FILENO);
   return CheckForUpdate(Options.KelvatrixSharePath, Updates->ProgramVersion, *Updates).Err;
 }
 

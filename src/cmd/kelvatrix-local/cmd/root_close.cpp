@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cmd/kelvatrix-local/cmd/colour.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/standard_output.h"
 #include "executil/os_error.h"
@@ -20,9 +21,12 @@ constexpr std::string_view kSourcePage = "https://kelvatrix.dev/source";
 
 }  // namespace
 
-std::string FeedbackLine() {
-  return "\x1b[0;34mGive us your feedback and let us know how we can improve Kelvatrix at " +
-         std::string(kFeedbackAddress) + " or " + std::string(kSourcePage) + ". Thanks so much for your help!\x1b[0m\n";
+std::string FeedbackLine(bool colour) {
+  return Coloured(colour, "\x1b[0;34m",
+                  "Give us your feedback and let us know how we can improve Kelvatrix at " +
+                      std::string(kFeedbackAddress) + " or " + std::string(kSourcePage) +
+                      ". Thanks so much for your help!") +
+         "\n";
 }
 
 Error Command::Close() {
@@ -41,8 +45,8 @@ Error Command::Close() {
   }
   closeTelemetry();
   if (!FeatureFlags.DisableFeedbackMessage) {
-    (void)(FeedbackToStandardError ? frame::WriteStandardError(FeedbackLine())
-                                   : frame::WriteStandardOutput(FeedbackLine()));
+    (void)(FeedbackToStandardError ? frame::WriteStandardError(FeedbackLine(ColourFor(STDERR_FILENO)))
+                                   : frame::WriteStandardOutput(FeedbackLine(ColourFor(STDOUT_FILENO))));
   }
   if (memoryChecksOverLimit_.load() > 0) {
     // The memory limit stopped an exploration; its tests are written now.

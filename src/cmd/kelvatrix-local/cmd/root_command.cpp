@@ -2,6 +2,7 @@
 
 #include "cmd/errors.h"
 #include "cmd/parser.h"
+#include "log/log.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 
@@ -34,12 +35,32 @@ const reflect::Type* Command::ReflectType() {
   return t;
 }
 
+namespace {
+
+// The position of the first word after the leading options of the root (with their
+// values), where editors and scripts put the command word: `--debug language-server`.
+std::size_t CommandWordIndex(const frame::ParserCommand& top, const std::vector<std::string>& args) {
+  std::size_t i = 0;
+  for (; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() <= 2 || !a.starts_with("--")) break;
+    std::size_t eq = a.find('=');
+    const frame::ParserOption* o = top.FindOptionByLongName(std::string_view(a).substr(2, eq == std::string::npos ? std::string::npos : eq - 2));
+    if (o == nullptr || o->Hidden) break;
+    if (!o->IsSwitch() && eq == std::string::npos) ++i;
+  }
+  return i;
+}
+
+}  // namespace
+
 std::vector<std::string> Command::ArgumentHandler(frame::Parser& parser, const std::vector<std::string>& args) {
   if (args.empty()) return {std::string(kDefaultCommand)};
   const std::string& first = args[0];
   if (first == "--help" || first == "-h") return {"--help-default"};
   if (first == "--version" || first == "--version-revision") return args;
-  if (parser.Top().Find(first) != nullptr) return args;
+  std::size_t word = CommandWordIndex(parser.Top(), args);
+  if (word < args.size() && parser.Top().Find(args[word]) != nullptr) return args;
   std::vector<std::string> out{std::string(kDefaultCommand)};
   out.insert(out.end(), args.begin(), args.end());
   return out;
@@ -55,6 +76,17 @@ Error Command::HandleFatalError(std::string_view step, const Error& err) {
   initTelemetry();
   sendErrorReport("cli-error-command-main-" + std::string(step), err);
   return err;
+}
+
+void Command::RecordRunError(const Error& err) {
+  if (logFile_ >= 0) log::Error("ERROR: " + err->Text());
+}
+
+std::string Command::RunErrorText(const Error& err) {
+  if (Options.GeneralOptions.Debug) return err->Text();
+  // The user's own mistakes need no trace of this program's stack.
+  if (err->HasEraseStackTrace()) err->EraseStackTrace();
+  return err->Text();
 }
 
 Error Command::WithPanicReporter(const std::function<void()>& fn) {

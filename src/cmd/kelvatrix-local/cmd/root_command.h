@@ -58,7 +58,9 @@ class Command : public frame::Object,
                 public frame::commandParseArgs,
                 public frame::commandInit,
                 public frame::commandClose,
-                public frame::commandHandleFatalError {
+                public frame::commandHandleFatalError,
+                public frame::commandRecordRunError,
+                public frame::commandRunErrorText {
  public:
   cmd::Options Options;
   bool HelpDefault = false;
@@ -111,6 +113,11 @@ class Command : public frame::Object,
   frame::MainResult Main(const task::Context&) override { return {}; }
   Error Close() override;
   Error HandleFatalError(std::string_view step, const Error& err) override;
+  /// Writes the whole error, stack traces included, to the log file when one is open.
+  void RecordRunError(const Error& err) override;
+  /// The error's text; without stack traces unless `debug` is set (the log file has
+  /// them).
+  std::string RunErrorText(const Error& err) override;
 
   /// Runs `fn`; a crash that escapes it is reported and returned as the internal
   /// error "recovered panic" (null when nothing crashed).
@@ -141,7 +148,7 @@ class Command : public frame::Object,
   std::atomic<int> memoryChecksOverLimit_{0};
 };
 
-/// The feedback request printed after every run.
-std::string FeedbackLine();
+/// The feedback request printed after every run, in blue when `colour` holds.
+std::string FeedbackLine(bool colour = false);
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

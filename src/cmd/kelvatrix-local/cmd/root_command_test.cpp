@@ -57,6 +57,13 @@ TEST(RootCommandTest, DefaultCommandRule) {
       {{"--version", "x"}, {"--version", "x"}},
       {{"--version-revision"}, {"--version-revision"}},
       {{"x", "uts"}, {"unit-tests", "x", "uts"}},
+      // Root options before the command word, as editor configurations write them.
+      {{"--debug", "language-server"}, {"--debug", "language-server"}},
+      {{"--log-path", "run", "ls"}, {"--log-path", "run", "ls"}},
+      {{"--log-path=x", "--quiet", "symbols"}, {"--log-path=x", "--quiet", "symbols"}},
+      {{"--log-path", "run"}, {"unit-tests", "--log-path", "run"}},
+      {{"--debug", "main.go"}, {"unit-tests", "--debug", "main.go"}},
+      {{"--test-style", "basic", "uts"}, {"unit-tests", "--test-style", "basic", "uts"}},
   };
   for (const Case& c : cases) EXPECT_EQ(root.ArgumentHandler(parser, c.in), c.out);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "executil/os_error.h"
+#include "fmt/sprintf.h"
 #include "model/errors/internal_error.h"
 #include "osutils/files.h"
 
@@ -22,7 +23,8 @@ namespace {
 ValidateSharedPathResult UserConfigDirectory() {
   const char* home = std::getenv("HOME");
   if (home == nullptr || *home == '\0') {
-    return {"", NewInternalError(NewError("neither $XDG_CONFIG_HOME nor $HOME are defined"))};
+    return {"", NewError("neither $XDG_CONFIG_HOME nor $HOME are defined: set HOME, or give --share-path a "
+                         "directory for kelvatrix's assets and caches")};
   }
   return {osutils::JoinPath(home, ".config"), nullptr};
 }
@@ -91,7 +93,12 @@ ValidateSharedPathResult ValidateSharedPath(const std::string& path) {
     if (config.Err) return config;
     dir = osutils::JoinPath(config.Path, "kelvatrix");
   }
-  if (Error err = osutils::MakeDirectories(dir, 0700)) return {"", NewInternalError(err, dir)};
+  if (Error err = osutils::MakeDirectories(dir, 0700)) {
+    // Mostly a read-only or missing home: one line that says what to do.
+    return {"", NewError(fmt::Sprintf("cannot create the share directory %q: %s; make its parent writable, or give "
+                                      "--share-path a writable directory",
+                                      dir, err->Text()))};
+  }
   if (Error err = CheckOwnership(dir)) return {"", err};
   return {dir, nullptr};
 }

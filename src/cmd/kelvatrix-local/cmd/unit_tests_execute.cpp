@@ -7,6 +7,7 @@
 #include "cmd/kelvatrix-local/cmd/command_telemetry.h"
 #include "cmd/kelvatrix-local/cmd/notification_callback.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "cmd/kelvatrix-local/cmd/run_outcome.h"
 #include "cmd/kelvatrix-local/generate/analyze_engine.h"
 #include "cmd/kelvatrix-local/generate/interrupt.h"
 #include "cmd/kelvatrix-local/telemetry/telemetry.h"
@@ -69,6 +70,7 @@ Error commandUnitTests::Execute(const std::vector<std::string>&) {
     err = run.WriteErr;
     // What was found is written, but the run did not do all it was asked to.
     if (!err && generate::Interrupted()) err = NewError("the analysis was interrupted; the tests found until then are written");
+    if (!err) err = RunOutcome(*run.Result, {WorkspaceFilterOptions.Workspace.WorkspacePath, !filters.empty()});
     return nullptr;
   });
   if (crash) return err ? Error(NewCompoundError(crash, {}, err)) : crash;
@@ -76,7 +78,7 @@ Error commandUnitTests::Execute(const std::vector<std::string>&) {
 }
 
 Error commandUnitTests::HandleFatalError(std::string_view step, const Error& err) {
-  if (options) {
+  if (options && !IsRunOutcome(err)) {
     // A failure before the root's set-up (a log file that cannot be opened) is
     // reported all the same.
     options->initTelemetry();

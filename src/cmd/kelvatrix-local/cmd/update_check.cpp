@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "cmd/kelvatrix-local/cmd/colour.h"
 #include "cmd/kelvatrix-local/cmd/update_check_time.h"
 #include "executil/os_error.h"
 #include "fmt/sprintf.h"
@@ -18,8 +19,8 @@ namespace kelvatrix::cmd::kelvatrix_local::cmd {
 namespace {
 
 constexpr auto kCheckInterval = std::chrono::hours(6);
-constexpr const char* kNewVersionNotice =
-    "\x1b[0;30m\x1b[0;102mThere is a new version of kelvatrix available! Please run `kelvatrix update`.\x1b[0m";
+constexpr std::string_view kNewVersionNotice =
+    "There is a new version of kelvatrix available! Please run `kelvatrix update`.";
 
 VersionLatestResult VersionAttempt(const UpdateService& service) {
   osutils::HTTPRequest request;
@@ -86,7 +87,12 @@ UpdateCheckResult CheckForUpdate(const std::string& sharePath, std::string_view 
   VersionLatestResult latest = VersionLatest(service);
   if (latest.Err) return {false, false, latest.Err};
   bool newer = latest.Version != version;
-  log::Info(newer ? kNewVersionNotice : "Latest version already installed");
+  if (newer) {
+    // Black on green on a terminal; a log file or a pipe gets the plain text.
+    log::Info(Coloured(service.ColourNotice, "\x1b[0;30m\x1b[0;102m", kNewVersionNotice));
+  } else {
+    log::Info("Latest version already installed");
+  }
   if (Error err = CheckForUpdateMark(sharePath, service)) return {newer, true, err};
   return {newer, true, nullptr};
 }

@@ -40,6 +40,8 @@ struct UpdateService {
   task::Sleeper Sleep;
   /// Where `update` installs the new executable, and how it is found afterwards.
   std::string InstallPath = "/usr/local/bin/kelvatrix";
+  /// Whether the notice of a newer version is coloured (the log is a terminal).
+  bool ColourNotice = false;
 
   UpdateService();
   /// The connection to use.

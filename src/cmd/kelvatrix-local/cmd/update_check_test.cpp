@@ -22,8 +22,8 @@ using namespace std::chrono;
 using osutils::testing::TemporaryDirectory;
 using testing::LogCapture;
 
-constexpr const char* kNotice =
-    "\x1b[0;30m\x1b[0;102mThere is a new version of kelvatrix available! Please run `kelvatrix update`.\x1b[0m\n";
+// The test's standard error is no terminal, so the notice has no colour.
+constexpr const char* kNotice = "There is a new version of kelvatrix available! Please run `kelvatrix update`.\n";
 
 // A download service whose version file answers with a fixed status and body.
 class VersionServer {

@@ -5,17 +5,44 @@
 #include <cerrno>
 
 #include "executil/os_error.h"
+#include "fmt/sprintf.h"
 
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
+namespace {
+
+// The words the help and the errors offer, in this order; "rb" is an alias of "ruby".
+const std::vector<std::string>& LanguageWords() {
+  static const std::vector<std::string> words{"golang", "java", "typescript", "ruby"};
+  return words;
+}
+
+std::string JoinLanguageWords(std::string_view separator) {
+  std::string out;
+  for (const std::string& w : LanguageWords()) out += (out.empty() ? "" : std::string(separator)) + w;
+  return out;
+}
+
+Error UnknownLanguage(const std::string& word, const std::map<model::language::Language, language::AdapterRef>& lookup) {
+  std::string known;
+  for (const std::string& w : LanguageWords()) {
+    if (lookup.count(model::language::ParseLanguage(w)) > 0) known += (known.empty() ? "" : ", ") + w;
+  }
+  return NewError(fmt::Sprintf("unknown language %q; known: %s", word, known));
+}
+
+}  // namespace
+
 const reflect::Type* WorkspaceOptions::ReflectType() {
   static const reflect::Type* t =
       frame::CommandRecordBuilder<WorkspaceOptions>(kPackage, "WorkspaceOptions")
           .Field<&WorkspaceOptions::Languages>(
-              "Languages", {.option = "language", .description = "Analyze with this language. By default all languages are used."})
+              "Languages", {.option = "language",
+                            .description = "Analyze with this language (" + JoinLanguageWords(", ") +
+                                           "). By default all languages are used."})
           .Field<&WorkspaceOptions::WorkspacePath>("WorkspacePath", {.option = "workspace",
                                                                      .defaultValue = ".",
                                                                      .description = "The root directory of the project to analyze.",
@@ -48,16 +75,34 @@ ParseLanguagesResult WorkspaceFilterOptions::ParseLanguages(const language::Adap
   }
   for (const std::string& word : Workspace.Languages) {
     auto it = lookup.find(model::language::ParseLanguage(word));
-    if (it == lookup.end()) return {{}, NewInternalError(NewError("unkown language"), word)};
+    if (it == lookup.end()) return {{}, UnknownLanguage(word, lookup)};
     result.Adapters.push_back(it->second);
   }
   return result;
 }
 
+Error CheckLanguageWords(const std::vector<std::string>& words, const language::AdapterRegistry& registry) {
+  auto lookup = registry.AdaptersLookup();
+  for (const std::string& word : words) {
+    model::language::Language language = model::language::ParseLanguage(word);
+    // Without registered adapters (a command's own tests) only the word is checked.
+    bool known = lookup.empty() ? language != model::language::LanguageNone : lookup.count(language) > 0;
+    if (!known) return UnknownLanguage(word, lookup);
+  }
+  return nullptr;
+}
+
 Error CheckWorkspaceDirectory(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return NewInternalError(executil::NewOsError("stat", path, errno), path);
-  if (!S_ISDIR(st.st_mode)) return NewInternalError(NewError("not a directory"), path);
+  if (::stat(path.c_str(), &st) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) {
+      return NewError(fmt::Sprintf("the workspace %q does not exist: give --workspace the project's directory", path));
+    }
+    return NewError(fmt::Sprintf("cannot read the workspace %q: %s", path, executil::NewOsError("stat", path, errno)->Text()));
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    return NewError(fmt::Sprintf("the workspace %q is not a directory: give --workspace the project's directory", path));
+  }
   return nullptr;
 }
 

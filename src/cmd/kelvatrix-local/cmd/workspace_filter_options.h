@@ -37,7 +37,12 @@ struct WorkspaceFilterOptions {
   static const reflect::Type* ReflectType();
 };
 
-/// An internal error naming the path unless it is an existing directory.
+/// A one-line error for the user unless the path is an existing directory.
 Error CheckWorkspaceDirectory(const std::string& path);
+
+/// "unknown language %q; known: ..." for the first word that names no registered
+/// language, for the commands that accept the option without reading it.
+Error CheckLanguageWords(const std::vector<std::string>& words,
+                         const language::AdapterRegistry& registry = language::Registry());
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

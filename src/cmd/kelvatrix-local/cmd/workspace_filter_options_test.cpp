@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "language/common/adapter.h"
-#include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
@@ -27,16 +26,16 @@ TEST(WorkspaceFilterOptionsTest, ParseLanguages) {
   ASSERT_EQ(chosen.Err, nullptr);
   EXPECT_EQ(Ids(chosen.Adapters), (std::vector<std::string>{"ruby", "golang", "ruby"}));
 
+  // One line that names the word and the registered languages (no Java here).
   for (const char* word : {"go", "java", ""}) {
     o.Workspace.Languages = {"golang", word};
     auto failed = o.ParseLanguages(registry);
     ASSERT_NE(failed.Err, nullptr) << word;
-    auto* internal = dynamic_cast<const InternalError*>(failed.Err.get());
-    ASSERT_NE(internal, nullptr);
-    EXPECT_EQ(internal->Err->Text(), "unkown language");
-    EXPECT_EQ(*internal->Data.As<std::string>(), word);
+    EXPECT_EQ(failed.Err->Text(), "unknown language \"" + std::string(word) + "\"; known: golang, ruby");
     EXPECT_TRUE(failed.Adapters.empty());
+    EXPECT_EQ(CheckLanguageWords({"rb", word}, registry)->Text(), failed.Err->Text());
   }
+  EXPECT_EQ(CheckLanguageWords({"rb", "golang"}, registry), nullptr);
 
   EXPECT_THROW(o.ParseLanguages(language::AdapterRegistry()), Panic);
 }

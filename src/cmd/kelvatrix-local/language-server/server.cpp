@@ -195,7 +195,10 @@ Error Server::handleNotification(const task::Context&, const jsonrpc::Request& r
     return NewInternalError(err, method + "(" + raw + ")");
   };
   if (method == "exit") {
-    if (!hasSeenShutdown) log::Error(ErrReceivedExitNotificationWithoutShutdownRequest);
+    if (!hasSeenShutdown) {
+      log::Error(ErrReceivedExitNotificationWithoutShutdownRequest);
+      exitedWithoutShutdown = true;
+    }
     ctxCancel();
     return nullptr;
   }

@@ -4,6 +4,7 @@
 // "kelvatrix/" methods), runs test generation through the driver with the client's
 // settings, and reports to the editor through notifications and requests.
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -86,6 +87,9 @@ class Server final : public cmd::LanguageServer, public jsonrpc::Handler {
   void Wait() override;
   /// Closes the telemetry client, then the connection.
   Error Close() override;
+  Error ExitError() const override {
+    return exitedWithoutShutdown ? ErrReceivedExitNotificationWithoutShutdownRequest : nullptr;
+  }
 
   /// Handles one incoming message under the message lock; a crash becomes the
   /// message's error and the next message is served.
@@ -202,6 +206,7 @@ class Server final : public cmd::LanguageServer, public jsonrpc::Handler {
   bool debugMode = false;
   language_server::diagnostics diagnostics;
   bool hasSeenShutdown = false;
+  std::atomic<bool> exitedWithoutShutdown{false};
   std::chrono::nanoseconds telemetrySendEnvironmentRepeatTime = TelemetrySendEnvironmentRepeatTimeDefault;
   std::map<lsp::DocumentURI, testReview> testReviews;
   std::map<lsp::DocumentURI, std::vector<std::shared_ptr<model::ExistingTest>>> existingTests;

@@ -55,7 +55,8 @@ TEST(GoCalls, Table) {
       {"func parenthesised(x int) (int, int) { return (twice)(x) }", WithDump("unknown function", "CallExpr")},
       {"func instance(x int) int { return generic[int](x) }", WithDump("unknown function", "CallExpr")},
       // The callee's type parameter is unknown to the model.
-      {"func inferred(x int) int { return generic(x) }", "unknown type:\n\"ca/T\""},
+      // The generic function itself is refused as unsupported, so its calls are unknown.
+      {"func inferred(x int) int { return generic(x) }", "unknown function"},
       {"func literalCall() int { return func(a int) int { return a }(1) }",
        "block([return([call(function(<nil>, , [variable(a, reference(int))], [variable(, reference(int))], "
        "block([return([a])])), [1])])])"},

@@ -36,7 +36,48 @@ Ref<mast::Type> unwrapPointer(const Ref<mast::Type>& t) {
   return t;
 }
 
+// Type parameters, which the translator does not model: what a declaration holds of
+// them, or "" when it is no generic one.
+std::string_view genericConstruct(const goast::Node& decl) {
+  auto hasList = [](const goast::Node* fields) {
+    return fields != nullptr && !fields->Children(Field::FieldList_List).empty();
+  };
+  if (decl.Is(NodeKind::FuncDecl)) {
+    const goast::Node* type = decl.Child(Field::FuncDecl_Type);
+    if (type != nullptr && hasList(type->Child(Field::FuncType_TypeParams))) return "generic function (generics are not translated)";
+    if (const goast::Node* recv = decl.Child(Field::FuncDecl_Recv)) {
+      for (const goast::Node* field : recv->Children(Field::FieldList_List)) {
+        const goast::Node* t = field->Child(Field::Field_Type);
+        if (t != nullptr && t->Is(NodeKind::StarExpr)) t = t->Child(Field::StarExpr_X);
+        if (t != nullptr && (t->Is(NodeKind::IndexExpr) || t->Is(NodeKind::IndexListExpr))) {
+          return "method of a generic type (generics are not translated)";
+        }
+      }
+    }
+    return "";
+  }
+  if (decl.Is(NodeKind::TypeSpec) && hasList(decl.Child(Field::TypeSpec_TypeParams))) return "generic type (generics are not translated)";
+  return "";
+}
+
 }  // namespace
+
+Error Transpiler::unsupportedConstruct(const goast::Node& node, const std::string& name,
+                                       std::string_view construct) const {
+  auto p = std::make_shared<model::AnalyzeProblem>();
+  p->Severity = ProblemSeverityUnsupported;
+  p->Category = ProblemCategorySourceCode;
+  std::optional<mast::location::FileRange> range = File ? convertGoASTRange(*File, &node) : std::nullopt;
+  std::string line;
+  if (range) {
+    range->Start.File = range->End.File = belowDataOffset(range->Start.File);
+    p->File = range->Start.File;
+    p->Location = *range;
+    line = " at line " + std::to_string(range->Start.Line);
+  }
+  p->Message = name + line + ": unsupported " + std::string(construct);
+  return p;
+}
 
 std::vector<Error> Transpiler::handleFileSignatures(const std::shared_ptr<model::AnalyzeFile>& file,
                                                     const std::shared_ptr<goast::File>& goFile) {
@@ -49,6 +90,11 @@ std::vector<Error> Transpiler::handleFileSignatures(const std::shared_ptr<model:
   if (goFile->Root() == nullptr) return errs;
   for (const goast::Node* decl : goFile->Root()->Children(Field::File_Decls)) {
     if (decl->Is(NodeKind::FuncDecl)) {
+      if (std::string_view construct = genericConstruct(*decl); !construct.empty()) {
+        const goast::Node* name = decl->Child(Field::FuncDecl_Name);
+        errs.push_back(unsupportedConstruct(*decl, std::string(name ? name->Text(Field::Ident_Name) : ""), construct));
+        continue;
+      }
       auto [function, ferrs] = handleFuncDeclSignature(file, *decl);
       if (!ferrs.empty() || !function) {
         errs.insert(errs.end(), ferrs.begin(), ferrs.end());
@@ -228,6 +274,10 @@ Handled<std::vector<Ref<mast::Declaration>>> Transpiler::handleGenDecl(const goa
   if (tok == "import") return {{}, nullptr};
   if (tok == "type") {
     if (specs.size() != 1) return {{}, nodeError(ErrUnsupportedTypeDeclaration, decl)};
+    if (std::string_view construct = genericConstruct(*specs[0]); !construct.empty()) {
+      const goast::Node* name = specs[0]->Child(Field::TypeSpec_Name);
+      return {{}, unsupportedConstruct(decl, std::string(name ? name->Text(Field::Ident_Name) : ""), construct)};
+    }
     auto d = handleTypeSpec(*specs[0]);
     if (d.Err) return {{}, d.Err};
     if (Error e = addGlobal(d.Node->DeclarationName(), d.Node, decl)) return {{}, e};

@@ -3,12 +3,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
+#include <optional>
 
+#include "executil/look_path.h"
 #include "language/golang/ast/build_context.h"
 #include "language/golang/ast/parse_files_for_filter.h"
 #include "language/golang/ast/parse_paths_with_types.h"
 #include "language/transpiler_verify.h"
+#include "fmt/sprintf.h"
+#include "log/log.h"
 #include "model/analyze_context.h"
 #include "model/config/registry.h"
 #include "model/config/store.h"
@@ -18,6 +23,7 @@
 #include "model/errors/problem.h"
 #include "model/project.h"
 #include "model/workspace.h"
+#include "osutils/files.h"
 
 namespace kelvatrix::language::golang::symbol {
 
@@ -41,6 +47,52 @@ std::int64_t maxSourceFileSize(const model::Workspace& workspace) {
 bool isDirectory(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The module path of a go.mod at the top of the project, "" without one.
+std::optional<std::string> modulePath(const std::string& dataPath) {
+  osutils::ReadFileResult read = osutils::ReadFile(osutils::JoinPath(dataPath, "go.mod"));
+  if (read.Err) return std::nullopt;
+  std::string_view text = read.Bytes;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    std::string_view line = text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at);
+    at = end == std::string_view::npos ? text.size() : end + 1;
+    if (!line.starts_with("module")) continue;
+    line.remove_prefix(6);
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t' || line.front() == '"')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '"' || line.back() == '\r')) {
+      line.remove_suffix(1);
+    }
+    return std::string(line);
+  }
+  return std::string();
+}
+
+// Go modules are loaded as GOPATH trees: say so once at the start, with the layout
+// that works, before the imports between the module's packages fail one by one.
+void warnAboutModule(const std::string& dataPath) {
+  std::optional<std::string> module = modulePath(dataPath);
+  if (!module) return;
+  std::string path = module->empty() ? std::string("<module path>") : *module;
+  log::Warn(fmt::Sprintf("%s holds a Go module (go.mod): kelvatrix reads Go projects in GOPATH layout, so a package that imports "
+             "another package of the module is not found; copy the module to <dir>/src/%s and run kelvatrix there "
+             "with GOPATH=<dir> GO111MODULE=off. The written tests import github.com/stretchr/testify, which the "
+             "module has to require (go get github.com/stretchr/testify).",
+             dataPath, path));
+}
+
+// Without the go command and GOROOT the standard library's packages cannot be read,
+// and every file that imports one fails on its own.
+std::shared_ptr<Problem> missingGoProblem() {
+  if (const char* root = std::getenv("GOROOT"); root != nullptr && *root != '\0') return nullptr;
+  const char* path = std::getenv("PATH");
+  if (!executil::LookPath("go", path != nullptr ? path : "", false).Err) return nullptr;
+  auto p = std::make_shared<Problem>();
+  p->Err = NewError("exec: \"go\": executable file not found in $PATH");
+  p->Severity = ProblemSeverityError;
+  p->Category = ProblemCategoryProject;
+  return p;
 }
 
 }  // namespace
@@ -70,13 +122,28 @@ LoadedDependencies Dependencies(const model::Workspace& workspace) {
 /// problems of its file.
 void Transpiler::recordFunctionErrors(const fileDeclaration& file, const functionDeclaration& fd,
                                       const ProblemsResult& result, std::vector<Error>& problems) {
+  // A construct the translator does not cover stops the function it is in: one
+  // unsupported problem that names the function and its line, not a stack trace.
+  auto refused = [&](const Error& err) -> Error {
+    if (!fd.Declaration) return err;
+    // A problem (a runtime exception, an unknown type) keeps its own severity.
+    for (Error e = err; e;) {
+      if (AsProblem(e) != nullptr || std::dynamic_pointer_cast<const model::AnalyzeProblem>(e)) return err;
+      auto* internal = dynamic_cast<const InternalError*>(e.get());
+      e = internal != nullptr ? internal->Err : e->Unwrap();
+    }
+    if (err->HasEraseStackTrace()) err->EraseStackTrace();
+    const goast::Node* name = fd.Declaration->Child(goast::Field::FuncDecl_Name);
+    return unsupportedConstruct(*fd.Declaration, std::string(name ? name->Text(goast::Field::Ident_Name) : ""),
+                                "construct: " + err->Text());
+  };
   for (const Error& p : result.Problems) {
     if (IsCriticalProblem(p)) T().Taint(fd.Function, p);
-    problems.push_back(model::AddFileOriginToError(*file.AnalyzeFile, p));
+    problems.push_back(model::AddFileOriginToError(*file.AnalyzeFile, refused(p)));
   }
   if (result.Err) {
     T().Taint(fd.Function, result.Err);
-    problems.push_back(model::AddFileOriginToError(*file.AnalyzeFile, result.Err));
+    problems.push_back(model::AddFileOriginToError(*file.AnalyzeFile, refused(result.Err)));
   }
 }
 
@@ -182,12 +249,16 @@ SymbolsResult SymbolsWithLoader(const TranspilationContext* context, bool collec
       return nullptr;
     }
     auto mode = context->IsSignaturesOnly() ? TranspilerModeTypeCheckDisabled : TranspilerModeDefault;
+    warnAboutModule(dataPath);
     auto created = newTranspiler(*context, mode);
     if (created.Err) {
       out.Err = created.Err;
       return nullptr;
     }
     out = created.Transpiler->symbols(collectSymbols, loaderFactory(*created.Transpiler));
+    if (mode == TranspilerModeDefault && out.Result && !out.Result->Files.empty()) {
+      if (auto missing = missingGoProblem()) out.Result->Problems.insert(out.Result->Problems.begin(), missing);
+    }
     return nullptr;
   });
   if (crash) return {nullptr, crash};

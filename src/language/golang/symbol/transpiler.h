@@ -108,6 +108,10 @@ class Transpiler {
   Handled<mast::List<mast::Ref<mast::Variable>>> handleFunctionParameters(const goast::Node* fields);
   Handled<mast::List<mast::Ref<mast::Variable>>> handleFunctionReturns(const goast::Node* fields);
   Handled<std::vector<mast::Ref<mast::Declaration>>> handleGenDecl(const goast::Node& decl);
+  /// The unsupported problem of a construct that is refused as a whole (a generic
+  /// function, method or type, a construct met in a body): "<name> at line <n>:
+  /// unsupported <construct>".
+  Error unsupportedConstruct(const goast::Node& node, const std::string& name, std::string_view construct) const;
   Handled<mast::Ref<mast::Declaration>> handleTypeSpec(const goast::Node& spec);
   Error handleFieldOfStruct(const mast::Ref<mast::TypeStruct>& s, const std::string& name,
                             const mast::Ref<mast::Type>& type, const goast::Node& rangeNode, bool embedded);

@@ -59,7 +59,9 @@ TEST(MavenCloverCoverage, RunsWithoutCoverage) {
   struct Case {
     std::string name, first, second, status, error;
   } cases[] = {
-      {"build failure without tests", "[ERROR] No plugin found for prefix 'clover'", "", "1", "exit status 1"},
+      {"build failure without tests", "[ERROR] No plugin found for prefix 'clover'", "", "1",
+       "failed with exit status 1: the project's POM does not declare the OpenClover plugin "
+       "org.openclover:clover-maven-plugin"},
       {"tests run, another status", "Tests run: 1, Failures: 1", "", "2", "exit status 2"},
       {"success without its line", "[INFO] nothing", "", "0", "basic check failed"},
       {"no report", "[INFO] BUILD SUCCESS", "[INFO] BUILD SUCCESS", "0", "no such file or directory"},

@@ -101,6 +101,11 @@ DecodedMessage DecodeMessage(std::string_view body) {
     out.Err = JoinErrors({ErrInvalidRequest, NewError("the identifier " + m.Id.text + " is neither an integer nor a text")});
     return out;
   }
+  if (m.Method && m.Id.text == "null") {
+    // Only an absent identifier makes a notification; null is no identifier at all.
+    out.Err = JoinErrors({ErrInvalidRequest, NewError("a request's identifier cannot be null")});
+    return out;
+  }
   if (m.Method) {
     out.Message = Request{out.Id, *m.Method, m.Params.text};
     return out;
