@@ -207,7 +207,7 @@ SignaturesResult Transpiler::loadSignatures() {
           path = slash == std::string::npos ? std::string() : path.substr(0, slash);
         }
         if (auto found = PackagePathsToDependencies.find(path); found != PackagePathsToDependencies.end()) {
-          keys.insert(found->second);
+          keys.insert(found->second.begin(), found->second.end());
         }
       }
     }
