@@ -112,14 +112,21 @@ LoadDependenciesResult loadDependencies(
     build::NeedFetchResult need = build::NeedFetchDependencies(cachePath, dataPath);
     if (need.Err) return {{}, {}, need.Err};
     if (!need.Need) {
-      model::ast::DependencyReference project = model::ast::NewDependencyReference(
-          cache::CleanPath(dataPath), "@dev", model::language::LanguageJava);
-      model::ast::DependencyResult record = model::ast::LoadFromCache(project, cachePath);
-      if (!record.Err) {
-        model::ast::DependenciesResult transitive = record.Dependency->TransitiveDependencies();
-        return {std::move(transitive.Dependencies), {}, transitive.Err};
+      // A run that read only signatures (the language server's lenses) saved the
+      // project as "@signature", with the same libraries.
+      Error missing;
+      for (const char* version : {"@dev", "@signature"}) {
+        model::ast::DependencyReference project =
+            model::ast::NewDependencyReference(cache::CleanPath(dataPath), version, model::language::LanguageJava);
+        model::ast::DependencyResult record = model::ast::LoadFromCache(project, cachePath);
+        if (!record.Err) {
+          log::Infof("The libraries of %s are unchanged: taking them from the dependency cache", dataPath);
+          model::ast::DependenciesResult transitive = record.Dependency->TransitiveDependencies();
+          return {std::move(transitive.Dependencies), {}, transitive.Err};
+        }
+        if (!missing) missing = record.Err;
       }
-      result.Problems.push_back(record.Err);
+      result.Problems.push_back(missing);
     }
 
     build::ArtifactsResult fetched = build::FetchDependencies(cachePath, dataPath);
