@@ -17,6 +17,7 @@
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
 #include "model/project.h"
+#include "task/abandonable_work.h"
 
 namespace kelvatrix::language::java::symbol {
 
@@ -182,6 +183,10 @@ SignaturesResult Transpiler::loadSignatures() {
   std::vector<std::shared_ptr<jast::File>> files(sourceFiles.begin(), sourceFiles.end());
   std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a->FileName < b->FileName; });
   for (const auto& file : files) {
+    if (Error abandoned = task::WorkAbandoned()) {
+      out.Err = abandoned;
+      return out;
+    }
     auto& record = out.Files[file->FileName];
     if (!record) record = newFileRecord(workspace, file->FileName, "");
     auto ctx = language::NewContext(record->File);
