@@ -10,6 +10,7 @@
 #include "cache/cache_path.h"
 #include "executil/os_error.h"
 #include "model/errors/internal_error.h"
+#include "osutils/files.h"
 
 namespace kelvatrix::cache {
 
@@ -56,22 +57,8 @@ Error MakeCacheDirectories(const std::string& cacheDirIn, const std::string& dir
 
 Error WriteCacheFile(const std::string& cacheDir, const std::string& path, const std::string& bytes) {
   if (Error err = MakeCacheDirectories(cacheDir, Parent(path))) return err;
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0664);
-  if (fd < 0) return NewInternalError(PathError("open", path, errno), path);
-  const char* p = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return NewInternalError(PathError("write", path, e), path);
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return NewInternalError(PathError("close", path, errno), path);
+  // Through a temporary file: runs that share the cache never read half a checksum.
+  if (Error err = osutils::WriteFileAtomically(path, bytes, 0664)) return NewInternalError(err, path);
   return nullptr;
 }
 

@@ -12,7 +12,8 @@ namespace kelvatrix::cache {
 /// permission lookup's without data, the creation's with `dir` as data.
 Error MakeCacheDirectories(const std::string& cacheDir, const std::string& dir);
 
-/// Writes `bytes` to `path` (mode 0664 when created), creating its directories.
+/// Replaces `path` with `bytes` in one step (mode 0664 when created), creating its
+/// directories.
 Error WriteCacheFile(const std::string& cacheDir, const std::string& path, const std::string& bytes);
 
 }  // namespace kelvatrix::cache

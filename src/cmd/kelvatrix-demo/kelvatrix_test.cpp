@@ -207,17 +207,23 @@ TEST_F(ProgramTest, FirstRunInstallsTheEmbeddedAssets) {
       << second.Stderr;
   struct stat after {};
   ASSERT_EQ(::stat((install + "/bin/z3").c_str(), &after), 0);
-  if (Version() == "development") {
-    EXPECT_NE(second.Stderr.find("A development version always needs an update of its assets\n"), std::string::npos)
-        << second.Stderr;
-    EXPECT_NE(after.st_ino, before.st_ino);
-  } else {
-    // A release finds its own version installed and touches nothing.
-    EXPECT_EQ(second.Stderr.find("Installing version"), std::string::npos) << second.Stderr;
-    EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
-    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
-  }
+  // The same assets installed: a release and a development build alike touch nothing.
+  EXPECT_EQ(second.Stderr.find("Installing version"), std::string::npos) << second.Stderr;
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+  // Assets that differ are installed again, and the dependency cache in the
+  // installation (the Maven repository, translated libraries) stays.
+  std::string cached = install + "/build/cache/maven/org/x/x-1.0.jar";
+  ASSERT_EQ(osutils::MakeDirectories(osutils::ParentDirectory(cached), 0700), nullptr);
+  ASSERT_EQ(osutils::WriteFileAtomically(cached, "jar", 0600), nullptr);
+  ASSERT_EQ(osutils::WriteFileAtomically(install + "/version", "0.0.1", 0600), nullptr);
+  ProgramRun third = Run({"version", "--debug"}, {"PATH=" + empty.Path()});
+  EXPECT_EQ(third.Status, 0) << third.Stderr;
+  EXPECT_NE(third.Stderr.find("Installing version"), std::string::npos) << third.Stderr;
+  EXPECT_EQ(Slurp(install + "/version"), std::string(Version()));
+  EXPECT_EQ(Slurp(cached), "jar");
 }
 #endif
 

@@ -135,8 +135,9 @@ class Dependency : public DependencyReference, public std::enable_shared_from_th
   std::string filePathForPackage(const std::string& root, const std::string& importPath) const;
   std::string filePathInDependencyDirectory(const std::string& root, std::string_view baseName) const;
   Error save(const std::string& cacheRoot);
-  Error savePackage(const std::string& root, const Ref<ast::Package>& pkg) const;
-  Error serializeProperty(const std::string& root, const reflect::Type* t, const void* value,
+  Error saveInto(const std::string& directory, const SymbolTable& table) const;
+  Error savePackage(const std::string& directory, const Ref<ast::Package>& pkg) const;
+  Error serializeProperty(const std::string& directory, const reflect::Type* t, const void* value,
                           std::string_view fileName) const;
   Error preload(const std::string& dependencyDirectory);
   Error loadPackage(const std::string& importPath);

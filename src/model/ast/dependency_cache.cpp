@@ -1,10 +1,19 @@
 // The on-disk dependency cache: one directory per language, dependency and version,
 // one binary-encoded file per package plus the metadata and the dependency list.
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <random>
 
 #include "encoding/encoding.h"
+#include "executil/os_error.h"
 #include "log/log.h"
 #include "model/ast/dependency.h"
 #include "model/ast/dependency_registry.h"
@@ -35,6 +44,24 @@ Error WriteCacheFile(const std::string& path, const std::string& bytes) {
   return nullptr;
 }
 
+struct StagingResult {
+  std::string Path;
+  Error Err;
+};
+
+// A new directory beside `directory`, with the mode of the cache's directories.
+StagingResult MakeStagingDirectory(const std::string& directory) {
+  static std::atomic<uint64_t> counter{0};
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string path = osutils::ParentDirectory(directory) + "/." + osutils::BaseName(directory) + ".save-" +
+                       std::to_string(random()) + "-" + std::to_string(counter++);
+    if (::mkdir(path.c_str(), kDirectoryMode) == 0) return {path, nullptr};
+    if (errno != EEXIST) return {"", NewInternalError(executil::NewOsError("mkdir", path, errno), path)};
+  }
+  return {"", NewInternalError(executil::NewOsError("mkdir", directory, EEXIST), directory)};
+}
+
 Error deserializeProperty(const reflect::Type* t, void* destination, const std::string& path) {
   osutils::ReadFileResult file = osutils::ReadFile(path);
   if (file.Err) return NewInternalError(file.Err, path);
@@ -52,20 +79,20 @@ std::string Dependency::filePathInDependencyDirectory(const std::string& root, s
   return osutils::JoinPath(osutils::JoinPath(root, dependencyPathRelative), baseName);
 }
 
-Error Dependency::savePackage(const std::string& root, const Ref<ast::Package>& pkg) const {
+Error Dependency::savePackage(const std::string& directory, const Ref<ast::Package>& pkg) const {
   encoding::EncodeResult bytes = encoding::Binary().EncodeBytes(pkg);
   if (bytes.err) return bytes.err;
   if (Error err = CheckImportPathForCache(pkg->Path)) return err;
-  std::string path = filePathForPackage(root, pkg->Path.empty() ? "@nopackage" : pkg->Path);
+  std::string path = osutils::JoinPath(directory, WithExtension(pkg->Path.empty() ? "@nopackage" : pkg->Path));
   log::Debugf("Save package %s", path);
   return WriteCacheFile(path, bytes.bytes);
 }
 
-Error Dependency::serializeProperty(const std::string& root, const reflect::Type* t, const void* value,
+Error Dependency::serializeProperty(const std::string& directory, const reflect::Type* t, const void* value,
                                     std::string_view fileName) const {
   encoding::EncodeResult bytes = encoding::Binary().EncodeBytes(t, value);
   if (bytes.err) return bytes.err;
-  return WriteCacheFile(filePathInDependencyDirectory(root, fileName), bytes.bytes);
+  return WriteCacheFile(osutils::JoinPath(directory, fileName), bytes.bytes);
 }
 
 Error Dependency::loadPackage(const std::string& importPath) {
@@ -99,6 +126,26 @@ Error Dependency::loadAllPackages() {
   return nullptr;
 }
 
+Error Dependency::saveInto(const std::string& directory, const SymbolTable& table) const {
+  for (const auto& [path, pkg] : table) {
+    if (!pkg) continue;
+    if (Error err = savePackage(directory, pkg)) return err;
+  }
+  if (Metadata) {
+    if (Error err = serializeProperty(directory, reflect::TypeOf<MetadataMap>(), &Metadata, WithExtension("@metadata"))) {
+      return err;
+    }
+  }
+  DependencyMapType saved = DependencyMap();
+  if (saved) {
+    if (Error err = serializeProperty(directory, reflect::TypeOf<DependencyMapType>(), &saved,
+                                      WithExtension("@dependencies"))) {
+      return err;
+    }
+  }
+  return nullptr;
+}
+
 Error Dependency::save(const std::string& cacheRoot) {
   // Unread packages come from the root they were found under, so they are read
   // before the record moves to the new root.
@@ -109,23 +156,25 @@ Error Dependency::save(const std::string& cacheRoot) {
     cachePath = cacheRoot;
     table = packages;
   }
-  for (const auto& [path, pkg] : table) {
-    if (!pkg) continue;
-    if (Error err = savePackage(cacheRoot, pkg)) return err;
-  }
-  if (Metadata) {
-    if (Error err = serializeProperty(cacheRoot, reflect::TypeOf<MetadataMap>(), &Metadata, WithExtension("@metadata"))) {
-      return err;
+  std::string directory = osutils::JoinPath(cacheRoot, dependencyPathRelative);
+  bool writesNothing = !Metadata && !DependencyMap() &&
+                       std::none_of(table.begin(), table.end(), [](const auto& entry) { return entry.second != nullptr; });
+  if (writesNothing || !osutils::CheckDirectory(directory)) return saveInto(directory, table);
+  // A new entry is written beside its place and renamed into it whole, so that
+  // another run sharing the cache never loads half a library.
+  std::string parent = osutils::ParentDirectory(directory);
+  if (Error err = osutils::MakeDirectories(parent, kDirectoryMode)) return NewInternalError(err, parent);
+  StagingResult staging = MakeStagingDirectory(directory);
+  if (staging.Err) return staging.Err;
+  Error err = saveInto(staging.Path, table);
+  if (!err && ::rename(staging.Path.c_str(), directory.c_str()) != 0) {
+    // Another run saved the same library meanwhile; its entry is as good as this one.
+    if (errno != EEXIST && errno != ENOTEMPTY) {
+      err = NewInternalError(executil::NewOsError("rename", directory, errno), directory);
     }
   }
-  DependencyMapType saved = DependencyMap();
-  if (saved) {
-    if (Error err = serializeProperty(cacheRoot, reflect::TypeOf<DependencyMapType>(), &saved,
-                                      WithExtension("@dependencies"))) {
-      return err;
-    }
-  }
-  return nullptr;
+  (void)osutils::RemoveAll(staging.Path);
+  return err;
 }
 
 Error Dependency::preload(const std::string& dependencyDirectory) {

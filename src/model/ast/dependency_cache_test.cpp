@@ -285,6 +285,32 @@ TEST_F(DependencyCache, SavingAgainKeepsFileModesAndReadsUnreadPackagesFromTheir
   EXPECT_EQ(copied.Err, nullptr);
 }
 
+// Runs that share a cache load what another run saves: a new entry appears whole or
+// not at all, and one that appeared meanwhile is kept.
+TEST_F(DependencyCache, ANewEntryAppearsWhole) {
+  auto d = NewDependency(UniqueName("whole"), "1", LanguageJava);
+  d->SetPackages({{"a", SmallPackage("a")}, {"b/c", SmallPackage("b/c")}});
+  d->Metadata = std::map<std::string, std::string>{{"binaryPath", "x.jar"}};
+  std::string entry = osutils::JoinPath(cache, d->DependencyPathRelative());
+  // A save that a killed run left half-way is no entry.
+  ASSERT_EQ(osutils::MakeDirectories(osutils::ParentDirectory(entry) + "/.1.save-killed", 0750), nullptr);
+  ASSERT_EQ(d->Save(cache), nullptr);
+  auto listing = RunShell("cd " + ShellQuote(osutils::ParentDirectory(entry)) + " && ls -A");
+  EXPECT_EQ(listing.Output, ".1.save-killed\n1\n");
+  DependencyPtr back = Reloaded(d, cache, "2");
+  EXPECT_EQ(back->importPaths(), (std::vector<std::string>{"a", "b/c"}));
+
+  // An entry already there (saved by another run) is extended file by file.
+  auto again = NewDependency(d->Name, "3", LanguageJava);
+  again->SetPackages({{"a", SmallPackage("a")}});
+  std::string theirs = osutils::JoinPath(cache, again->DependencyPathRelative());
+  ASSERT_EQ(osutils::MakeDirectories(theirs, 0750), nullptr);
+  ASSERT_EQ(osutils::WriteFileAtomically(theirs + "/theirs.kvxb", "x", 0644), nullptr);
+  ASSERT_EQ(again->Save(cache), nullptr);
+  EXPECT_TRUE(osutils::ReadFile(theirs + "/theirs.kvxb").Err == nullptr);
+  EXPECT_TRUE(osutils::ReadFile(theirs + "/a.kvxb").Err == nullptr);
+}
+
 TEST_F(DependencyCache, PackagesIsASnapshot) {
   auto d = NewDependency(UniqueName("snap"), "1", LanguageGolang);
   d->SetPackages({{"a", SmallPackage("a")}});

@@ -11,12 +11,30 @@ namespace {
 using model::language::LanguageJava;
 using testing::SmallPackage;
 
-DependencyPtr Library(const std::string& name, const std::string& version, const std::vector<std::string>& paths) {
+DependencyPtr Library(const std::string& name, const std::string& version, const std::vector<std::string>& paths,
+                      const std::vector<std::string>& names = {}) {
   auto d = NewDependency(name, version, LanguageJava);
   SymbolTable table;
-  for (const auto& p : paths) table[p] = SmallPackage(p);
+  for (const auto& p : paths) table[p] = SmallPackage(p, names);
   d->SetPackages(table);
   return d;
+}
+
+// Declaration name and the dependency whose declaration it is.
+std::vector<std::pair<std::string, std::string>> Origins(const Ref<Package>& merged,
+                                                         const std::vector<DependencyPtr>& providers) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& d : *merged->Declarations) {
+    std::string origin = "?";
+    for (const auto& provider : providers) {
+      auto own = provider->Package(merged->Path).Package;
+      for (const auto& o : *own->Declarations) {
+        if (o.raw() == d.raw()) origin = provider->Name;
+      }
+    }
+    out.emplace_back(d->DeclarationName(), origin);
+  }
+  return out;
 }
 
 TEST(PackageLoader, RegistersEachPackageOnce) {
@@ -38,14 +56,48 @@ TEST(PackageLoader, RegistersEachPackageOnce) {
   EXPECT_EQ(none.Err, nullptr);
 }
 
-TEST(PackageLoader, TwoProvidersOfAPackageAreRefused) {
-  auto loader = NewPackageLoader();
-  ImportPathsResult r = loader->AddDependencies({Library("one", "1", {"java/lang"}), Library("two", "1", {"java/lang"})});
-  ASSERT_NE(r.Err, nullptr);
-  EXPECT_TRUE(ContainsError(r.Err, ErrDuplicatePackage));
-  EXPECT_NE(r.Err->Text().find("java/lang"), std::string::npos) << r.Err->Text();
-  EXPECT_TRUE(r.ImportPaths.empty());
-  EXPECT_EQ(loader->DependencyLookup.at("java/lang")->Name, "one");
+// A library may hold a package of the model standard library (spring-web and
+// org/springframework/web/bind) or of another library (split packages): the package
+// is merged, the model's declarations first, then the libraries' in the order added.
+TEST(PackageLoader, LibrariesShareAPackageAndTheModelsDeclarationsWin) {
+  auto stdlib = Library("stdlib", "@dev", {"org/x/bind"}, {"A", "B"});
+  auto web = Library("org/x/web", "6", {"org/x/bind", "org/x/web"}, {"A", "C", "D"});
+  auto other = Library("org/x/other", "1", {"org/x/bind"}, {"D", "E"});
+  // The order of adding decides only among the libraries.
+  for (const auto& order : std::vector<std::vector<DependencyPtr>>{{stdlib, web, other}, {web, other, stdlib}}) {
+    auto loader = NewPackageLoader();
+    ImportPathsResult r = loader->AddDependencies(order);
+    ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+    EXPECT_EQ(loader->Providers("org/x/bind"), (std::vector<DependencyPtr>{stdlib, web, other}));
+    EXPECT_EQ(loader->Providers("org/x/web"), (std::vector<DependencyPtr>{web}));
+    PackageResult bind = loader->Load("org/x/bind");
+    ASSERT_EQ(bind.Err, nullptr);
+    ASSERT_TRUE(bind.Package);
+    EXPECT_EQ(bind.Package->Path, "org/x/bind");
+    EXPECT_EQ(Origins(bind.Package, {stdlib, web, other}),
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"A", "stdlib"}, {"B", "stdlib"}, {"C", "org/x/web"}, {"D", "org/x/web"}, {"E", "org/x/other"}}));
+    // Merged once; the providers' own packages are untouched.
+    EXPECT_EQ(loader->Load("org/x/bind").Package.raw(), bind.Package.raw());
+    EXPECT_EQ(stdlib->Package("org/x/bind").Package->Declarations->size(), 2u);
+    EXPECT_EQ(loader->Load("org/x/web").Package.raw(), web->Package("org/x/web").Package.raw());
+  }
+}
+
+TEST(PackageLoader, APackageOfTheAnalysedProjectAndAnotherProviderIsRefused) {
+  for (const char* version : {"@dev", "@signature"}) {
+    auto loader = NewPackageLoader();
+    ImportPathsResult r = loader->AddDependencies({Library("one", "1", {"java/lang"}), Library("app", version, {"java/lang"})});
+    ASSERT_NE(r.Err, nullptr);
+    EXPECT_TRUE(ContainsError(r.Err, ErrDuplicatePackage));
+    EXPECT_NE(r.Err->Text().find("java/lang"), std::string::npos) << r.Err->Text();
+    EXPECT_TRUE(r.ImportPaths.empty());
+    EXPECT_EQ(loader->DependencyLookup.at("java/lang")->Name, "one");
+    auto reversed = NewPackageLoader();
+    EXPECT_TRUE(ContainsError(
+        reversed->AddDependencies({Library("app", version, {"java/lang"}), Library("one", "1", {"java/lang"})}).Err,
+        ErrDuplicatePackage));
+  }
 }
 
 TEST(PackageLoader, TheUnnamedPackageStaysWithTheFirstUnlessTheProjectClaimsIt) {
@@ -68,7 +120,7 @@ TEST(PackageLoader, TheUnnamedPackageStaysWithTheFirstUnlessTheProjectClaimsIt) 
 TEST(PackageLoader, PartlyRegisteredDependencyIsNotMasked) {
   auto loader = NewPackageLoader();
   ASSERT_EQ(loader->AddDependencies({Library("one", "1", {"m"})}).Err, nullptr);
-  auto two = Library("two", "1", {"a", "m", "z"});
+  auto two = Library("two", "@dev", {"a", "m", "z"});
   EXPECT_TRUE(ContainsError(loader->AddDependencies({two}).Err, ErrDuplicatePackage));
   EXPECT_EQ(loader->DependencyLookup.at("a"), two);  // registered before the collision
   EXPECT_FALSE(loader->DependencyLookup.contains("z"));

@@ -6,7 +6,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <openssl/evp.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -23,11 +26,39 @@ namespace {
 
 constexpr std::string_view kDevelopmentVersion = "development";
 constexpr std::string_view kLockFile = ".install.lock";
+// The digest of the embedded tree an installation was made from.
+constexpr std::string_view kDigestFile = "digest";
+constexpr std::string_view kVersionFile = "version";
 // Prefix of the directories that new installations are built in.
 constexpr std::string_view kStagingPrefix = ".install-";
 
-bool NeedsInstallation(const std::string& installed, std::string_view version) {
-  return installed == kDevelopmentVersion || installed != version;
+std::string InstalledDigest(const std::string& installDirectory) {
+  osutils::ReadFileResult r = osutils::ReadFile(osutils::JoinPath(installDirectory, kDigestFile));
+  if (r.Err) return "";
+  return bytesutil::TrimSpace(r.Bytes);
+}
+
+// The tree's digest, computed on first use: a release never needs it.
+class TreeDigest {
+ public:
+  explicit TreeDigest(const EmbeddedTree& tree) : tree_(tree) {}
+  const std::string& Get() {
+    if (digest_.empty()) digest_ = embeddedTreeDigest(tree_);
+    return digest_;
+  }
+
+ private:
+  const EmbeddedTree& tree_;
+  std::string digest_;
+};
+
+// A release version names its assets; a development build's assets change without
+// its version, so they are compared by their digest.
+bool NeedsInstallation(const std::string& installDirectory, const std::string& installed, std::string_view version,
+                       TreeDigest& digest) {
+  if (installed != version) return true;
+  if (installed != kDevelopmentVersion) return false;
+  return InstalledDigest(installDirectory) != digest.Get();
 }
 
 // Holds an exclusive lock on the share directory's installation lock file.
@@ -75,56 +106,82 @@ void RemoveAbandonedStaging(const std::string& sharePath) {
   for (const auto& name : names) (void)osutils::RemoveAll(osutils::JoinPath(sharePath, name));
 }
 
-// Puts the staged tree at `installDirectory`; the tree it replaces ends up at
+// Puts what was staged at `staging` in place at `target`; what it replaces ends up at
 // `staging`.
-Error SwapIn(const std::string& staging, const std::string& installDirectory) {
-  if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, installDirectory.c_str(), RENAME_EXCHANGE) == 0) return nullptr;
+Error SwapIn(const std::string& staging, const std::string& target) {
+  if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) return nullptr;
   int e = errno;
   if (e == ENOENT) {
-    if (::rename(staging.c_str(), installDirectory.c_str()) == 0) return nullptr;
+    if (::rename(staging.c_str(), target.c_str()) == 0) return nullptr;
     e = errno;
   } else if (e == EINVAL || e == ENOSYS) {
-    // No atomic exchange on this file system: move the old tree aside first.
+    // No atomic exchange on this file system: move the old entry aside first.
     std::string old = staging + ".old";
-    if (::rename(installDirectory.c_str(), old.c_str()) == 0 && ::rename(staging.c_str(), installDirectory.c_str()) == 0) {
+    if (::rename(target.c_str(), old.c_str()) == 0 && ::rename(staging.c_str(), target.c_str()) == 0) {
       (void)osutils::RemoveAll(old);
       return nullptr;
     }
     e = errno;
   }
   return NewInternalError(
-      NewError("cannot create shared directory: " + executil::NewOsError("rename", installDirectory, e)->Text()),
-      installDirectory);
+      NewError("cannot create shared directory: " + executil::NewOsError("rename", target, e)->Text()), target);
 }
 
+// Builds the tree in a staging directory, then replaces the installation's assets one
+// entry at a time. Everything else in the installation stays: the dependency cache
+// below build/cache (the Maven repository, translated libraries, checksums) lives
+// there and other runs may be using it.
 Error InstallStaged(const std::string& sharePath, const std::string& installDirectory, const EmbeddedTree& tree,
-                    std::string_view version) {
+                    std::string_view version, TreeDigest& digest) {
   std::string staging = osutils::JoinPath(sharePath, std::string(kStagingPrefix) + "XXXXXX");
   if (::mkdtemp(staging.data()) == nullptr) {
     return NewInternalError(
         NewError("cannot create shared directory: " + executil::NewOsError("mkdir", staging, errno)->Text()),
         installDirectory);
   }
-  Error err = installTree(tree, staging);
+  EntriesResult entries = installedEntries(tree);
+  Error err = entries.Err;
+  if (!err) err = installTree(tree, staging);
   if (!err) {
-    if (Error w = osutils::WriteFileAtomically(osutils::JoinPath(staging, "version"), version, 0600)) {
+    if (Error made = osutils::MakeDirectories(installDirectory, 0700)) {
+      err = NewInternalError(NewError("cannot create shared directory: " + made->Text()), installDirectory);
+    }
+  }
+  // Without its digest a half-replaced installation is redone by the next run; the
+  // version mark stays until the end, so other runs never take it for no installation.
+  if (!err) (void)::unlink(osutils::JoinPath(installDirectory, kDigestFile).c_str());
+  for (std::size_t i = 0; !err && i < entries.Paths.size(); ++i) {
+    std::string target = osutils::JoinPath(installDirectory, entries.Paths[i]);
+    if (Error made = osutils::MakeDirectories(osutils::ParentDirectory(target), 0700)) {
+      err = NewInternalError(NewError("cannot create directory: " + made->Text()), osutils::ParentDirectory(target));
+      break;
+    }
+    err = SwapIn(osutils::JoinPath(staging, entries.Paths[i]), target);
+  }
+  if (!err) {
+    if (Error w = osutils::WriteFileAtomically(osutils::JoinPath(installDirectory, kDigestFile),
+                                               digest.Get(), 0600)) {
       err = NewInternalError(NewError("cannot write version: " + w->Text()), installDirectory);
     }
   }
-  if (!err) err = SwapIn(staging, installDirectory);
+  if (!err) {
+    if (Error w = osutils::WriteFileAtomically(osutils::JoinPath(installDirectory, kVersionFile), version, 0600)) {
+      err = NewInternalError(NewError("cannot write version: " + w->Text()), installDirectory);
+    }
+  }
   (void)osutils::RemoveAll(staging);
   return err;
 }
 
 Error Install(const std::string& sharePath, const std::string& installDirectory, const EmbeddedTree& tree,
-              std::string_view version) {
+              std::string_view version, TreeDigest& digest) {
   InstallationLock lock(sharePath);
   if (lock.Err()) return lock.Err();
   // Another run may have installed this version while this one waited.
-  if (!NeedsInstallation(VersionInstalled(installDirectory), version)) return nullptr;
+  if (!NeedsInstallation(installDirectory, VersionInstalled(installDirectory), version, digest)) return nullptr;
   log::Debugf("Installing version %q of kelvatrix assets", std::string(version));
   RemoveAbandonedStaging(sharePath);
-  return InstallStaged(sharePath, installDirectory, tree, version);
+  return InstallStaged(sharePath, installDirectory, tree, version, digest);
 }
 
 Error SetEnvironment(const std::string& installDirectory) {
@@ -148,7 +205,7 @@ Error SetEnvironment(const std::string& installDirectory) {
 }  // namespace
 
 std::string VersionInstalled(const std::string& installDirectory) {
-  osutils::ReadFileResult r = osutils::ReadFile(osutils::JoinPath(installDirectory, "version"));
+  osutils::ReadFileResult r = osutils::ReadFile(osutils::JoinPath(installDirectory, kVersionFile));
   if (r.Err) return "";
   return bytesutil::TrimSpace(r.Bytes);
 }
@@ -165,9 +222,10 @@ AssetInstallation installEmbeddedFiles(const std::string& sharePath, const Embed
     out.VersionBeforeUpdate = "none";
     log::Debug("Found no version of kelvatrix's assets installed");
   }
-  if (NeedsInstallation(installed, version)) {
-    if (installed == kDevelopmentVersion) log::Debug("A development version always needs an update of its assets");
-    if ((out.Err = Install(sharePath, installDirectory, tree, version))) return out;
+  TreeDigest digest(tree);
+  if (NeedsInstallation(installDirectory, installed, version, digest)) {
+    if (installed == kDevelopmentVersion) log::Debug("The assets of this development version differ from the installed ones");
+    if ((out.Err = Install(sharePath, installDirectory, tree, version, digest))) return out;
   }
   out.Err = SetEnvironment(installDirectory);
   return out;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "cmd/kelvatrix-local/cmd/assets_test_support.h"
@@ -106,22 +107,90 @@ TEST_F(InstallEmbeddedFilesTest, SameReleaseVersionChangesNothingButStillSetsThe
   EXPECT_NE(std::getenv("KELVATRIX_JAVA_JAR_PATH"), nullptr);
 }
 
-TEST_F(InstallEmbeddedFilesTest, DevelopmentAndOtherVersionsReplaceTheWholeInstallation) {
-  for (const char* installed : {"development", "0.9", "9.9"}) {
+// The default dependency cache lies inside the installation: a new installation
+// replaces the assets and keeps the caches (the Maven repository, translated
+// libraries, checksums) and anything else put there.
+TEST_F(InstallEmbeddedFilesTest, OtherVersionsReplaceTheAssetsAndKeepTheCaches) {
+  const std::string kept[] = {"build/cache/maven/org/x/x-1.jar", "build/cache/dependencies/java/0123abcd/1.0/x.kvxb",
+                              "build/cache/lookup/pom", "by-hand"};
+  for (const char* installed : {"0.9", "9.9", "none"}) {
     ASSERT_EQ(osutils::MakeDirectories(Install(), 0700), nullptr);
-    ASSERT_EQ(osutils::WriteFileAtomically(Install() + "/version", installed, 0600), nullptr);
-    ASSERT_EQ(osutils::WriteFileAtomically(Install() + "/by-hand", "x", 0600), nullptr);
+    if (std::string(installed) != "none") {
+      ASSERT_EQ(osutils::WriteFileAtomically(Install() + "/version", installed, 0600), nullptr);
+    } else {
+      (void)std::filesystem::remove(Install() + "/version");  // a run that stopped half-way
+    }
+    // A package of an older standard library goes with its archive's directory.
+    std::string stdlib = Install() + "/build/cache/dependencies/golang/stdlib/@dev";
+    ASSERT_EQ(osutils::MakeDirectories(stdlib, 0700), nullptr);
+    ASSERT_EQ(osutils::WriteFileAtomically(stdlib + "/old.kvxb", "old", 0600), nullptr);
+    ASSERT_EQ(osutils::MakeDirectories(Install() + "/bin", 0700), nullptr);
+    ASSERT_EQ(osutils::WriteFileAtomically(Install() + "/bin/tool", "old tool", 0700), nullptr);
+    for (const auto& path : kept) {
+      ASSERT_EQ(osutils::MakeDirectories(osutils::ParentDirectory(Install() + "/" + path), 0700), nullptr);
+      ASSERT_EQ(osutils::WriteFileAtomically(Install() + "/" + path, path, 0600), nullptr);
+    }
     LogCapture log;
     AssetInstallation r = installEmbeddedFiles(share.Path(), tree, "development");
     ASSERT_EQ(r.Err, nullptr) << installed;
-    EXPECT_EQ(r.VersionBeforeUpdate, installed);
-    EXPECT_EQ(log.Has("A development version always needs an update of its assets"),
-              std::string(installed) == "development")
-        << log.Text();
-    EXPECT_FALSE(std::filesystem::exists(Install() + "/by-hand")) << installed;
+    EXPECT_TRUE(log.Has("Installing version \"development\" of kelvatrix assets")) << log.Text();
     EXPECT_EQ(Content(Install() + "/version"), "development");
     EXPECT_EQ(Content(Install() + "/bin/tool"), kTool);
+    EXPECT_EQ(StateOf(Install() + "/bin/tool").Mode, 0755u);
+    EXPECT_EQ(Content(stdlib + "/bytes.kvxb"), "bytes");
+    EXPECT_FALSE(std::filesystem::exists(stdlib + "/old.kvxb")) << installed;
+    for (const auto& path : kept) EXPECT_EQ(Content(Install() + "/" + path), path) << installed << " " << path;
   }
+}
+
+// A development build keeps its version text while its assets change: it reinstalls
+// when, and only when, the embedded tree differs from the one installed.
+TEST_F(InstallEmbeddedFilesTest, DevelopmentBuildReinstallsOnlyChangedAssets) {
+  ASSERT_EQ(installEmbeddedFiles(share.Path(), tree, "development").Err, nullptr);
+  ASSERT_EQ(osutils::WriteFileAtomically(Install() + "/build/cache/lookup", "kept", 0600), nullptr);
+  FileState tool = StateOf(Install() + "/bin/tool");
+  {
+    LogCapture log;
+    AssetInstallation r = installEmbeddedFiles(share.Path(), tree, "development");
+    ASSERT_EQ(r.Err, nullptr);
+    EXPECT_EQ(r.VersionBeforeUpdate, "development");
+    EXPECT_EQ(log.Text().find("Installing"), std::string::npos) << log.Text();
+    EXPECT_EQ(StateOf(Install() + "/bin/tool").Inode, tool.Inode);
+  }
+  struct Change {
+    const char* Name;
+    std::function<void(EmbeddedTree&)> Apply;
+  };
+  const Change changes[] = {
+      {"content", [](EmbeddedTree& t) { t.Add("static/bin/plain", "other bytes"); }},
+      {"file added", [](EmbeddedTree& t) { t.Add("static/bin/new", "new"); }},
+      // The same bytes under another name are another tree.
+      {"file renamed", [](EmbeddedTree& t) {
+         t = EmbeddedTree();
+         EmbeddedTree base = TestTree();
+         for (const char* p : {"static/permissions", "static/bin/tool.gz", "static/build/cache/dependencies/golang/stdlib.zip"}) {
+           t.Add(p, std::string(base.Open(p).Bytes));
+         }
+         t.Add("static/bin/plain2", "plain bytes");
+       }},
+  };
+  for (const Change& c : changes) {
+    EmbeddedTree changed = TestTree();
+    c.Apply(changed);
+    EXPECT_NE(embeddedTreeDigest(changed), embeddedTreeDigest(tree)) << c.Name;
+    LogCapture log;
+    ASSERT_EQ(installEmbeddedFiles(share.Path(), changed, "development").Err, nullptr) << c.Name;
+    EXPECT_TRUE(log.Has("The assets of this development version differ from the installed ones")) << log.Text();
+    EXPECT_TRUE(log.Has("Installing version \"development\" of kelvatrix assets")) << c.Name;
+    EXPECT_EQ(Content(Install() + "/digest"), embeddedTreeDigest(changed)) << c.Name;
+    EXPECT_EQ(Content(Install() + "/build/cache/lookup"), "kept") << c.Name;
+  }
+  // A lost digest counts as other assets.
+  ASSERT_EQ(std::filesystem::remove(Install() + "/digest"), true);
+  LogCapture log;
+  ASSERT_EQ(installEmbeddedFiles(share.Path(), tree, "development").Err, nullptr);
+  EXPECT_TRUE(log.Has("Installing version \"development\" of kelvatrix assets")) << log.Text();
+  EXPECT_EQ(Content(Install() + "/bin/plain"), "plain bytes");
 }
 
 TEST_F(InstallEmbeddedFilesTest, FailuresLeaveNoMarkAndKeepTheOldInstallation) {
@@ -159,19 +228,29 @@ TEST_F(InstallEmbeddedFilesTest, FailuresLeaveNoMarkAndKeepTheOldInstallation) {
   EXPECT_EQ(r.Err->Text(), "cannot read permissions: open static/permissions: file does not exist");
 }
 
-// A development build reinstalls on every run; runs that overlap must each find a
-// complete installation, never one that another run is deleting.
+// Runs of two development builds that take turns reinstall every time; runs that
+// overlap must each find a complete installation, never one that another run is
+// deleting.
 TEST_F(InstallEmbeddedFilesTest, ConcurrentRunsNeverSeeAHalfInstalledTree) {
   // A first run sets the three variables, so the threads only replace their values
   // and never grow the environment under each other's reads.
   ASSERT_EQ(installEmbeddedFiles(share.Path(), tree, "development").Err, nullptr);
+  std::string cached = Install() + "/build/cache/maven/lib.jar";
+  ASSERT_EQ(osutils::MakeDirectories(osutils::ParentDirectory(cached), 0700), nullptr);
+  ASSERT_EQ(osutils::WriteFileAtomically(cached, "jar", 0600), nullptr);
+  EmbeddedTree other = TestTree();
+  other.Add("static/bin/plain", "other bytes");
   std::vector<std::jthread> runs;
   std::atomic<int> failures{0};
   for (int i = 0; i < 4; ++i) {
-    runs.emplace_back([&] {
+    runs.emplace_back([&, i] {
       for (int round = 0; round < 5; ++round) {
-        if (installEmbeddedFiles(share.Path(), tree, "development").Err) ++failures;
-        if (Content(Install() + "/bin/tool") != kTool || Content(Install() + "/version") != "development") ++failures;
+        if (installEmbeddedFiles(share.Path(), (i + round) % 2 == 0 ? tree : other, "development").Err) ++failures;
+        if (Content(Install() + "/bin/tool") != kTool || Content(Install() + "/version") != "development" ||
+            Content(Install() + "/build/cache/dependencies/golang/stdlib/@dev/bytes.kvxb") != "bytes" ||
+            Content(cached) != "jar") {
+          ++failures;
+        }
       }
     });
   }

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cmd/kelvatrix-local/cmd/embedded_tree.h"
 
@@ -21,6 +22,19 @@ using ModeTable = std::map<std::string, mode_t>;
 /// without a blank or with a mode that is no number below 2^32 are skipped; a later
 /// line for a path wins.
 ModeTable parseModeTable(std::string_view text);
+
+struct EntriesResult {
+  /// Paths relative to the installation, in walk order.
+  std::vector<std::string> Paths;
+  Error Err;
+};
+
+/// What an installation of the tree puts in place, each replaced as a whole: every
+/// copied file (".gz" dropped) and every directory an archive is unpacked into.
+EntriesResult installedEntries(const EmbeddedTree& tree);
+
+/// The SHA-256 digest (64 hexadecimal digits) of every path and content of the tree.
+std::string embeddedTreeDigest(const EmbeddedTree& tree);
 
 /// Installs every entry below "static" into `installDirectory`, in the walk's order:
 /// directories are created, ".zip" archives unpacked, ".gz" files decompressed and

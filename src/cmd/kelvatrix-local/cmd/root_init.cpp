@@ -12,6 +12,7 @@
 #include "executil/os_error.h"
 #include "log/log.h"
 #include "service-api/cmd/kelvatrix-api/model/environment.h"
+#include "task/abandonable_work.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
@@ -51,6 +52,13 @@ Error Command::Init(frame::Object* subcommand) {
 void Command::memoryLimitExceeded(Uint usedMiB, Uint limitMiB) {
   // Checks while the stopped exploration winds down and the tests are written.
   constexpr int kChecksToWriteTests = 20;
+  // A library translation under way is given up first: only that library is missing,
+  // and its memory is freed once it ends at its next file.
+  if (usedMiB < 2 * limitMiB && task::AbandonWork()) {
+    log::Error("exceeded configured memory limit of " + std::to_string(limitMiB) + "MB with " +
+               std::to_string(usedMiB) + "MB while translating a library");
+    return;
+  }
   int check = memoryChecksOverLimit_.fetch_add(1);
   if (check == 0) {
     Error err = NewError("exceeded configured memory limit of " + std::to_string(limitMiB) + "MB with " +

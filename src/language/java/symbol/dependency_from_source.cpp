@@ -23,6 +23,7 @@
 #include "model/language/language.h"
 #include "osutils/copy_directory.h"
 #include "osutils/files.h"
+#include "task/abandonable_work.h"
 
 namespace kelvatrix::language::java::symbol {
 
@@ -84,6 +85,7 @@ Error writeStubsOfPackages(const model::Workspace& workspace, Transpiler& transl
         log::Debugf("Not stubbing declaration %s", d ? d->String() : std::string());
         continue;
       }
+      if (Error abandoned = task::WorkAbandoned()) return abandoned;
       std::string file = destinationPath + named->TypeName() + ".java";
       PathStateResult state = pathState(file);
       if (state.Err) return state.Err;

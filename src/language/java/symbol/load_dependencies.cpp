@@ -1,8 +1,10 @@
 #include "language/java/symbol/load_dependencies.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "cache/cache_path.h"
+#include "fmt/errorf.h"
 #include "language/java/build/fetch_dependencies.h"
 #include "language/java/symbol/dependency_from_source.h"
 #include "log/log.h"
@@ -13,6 +15,7 @@
 #include "model/language/language.h"
 #include "osutils/files.h"
 #include "osutils/temporary_directory.h"
+#include "task/abandonable_work.h"
 
 namespace kelvatrix::language::java::symbol {
 
@@ -28,6 +31,8 @@ std::string dependencyShortName(const build::Artifact& artifact) {
 LoadDependencyResult loadDependencyFromSource(const std::string& cachePath, const std::vector<DependencyPtr>& loaded,
                                               const build::Artifact& artifact) {
   log::Infof("Transpile dependency %s:%s", artifact.Name(), artifact.Version());
+  // At the memory limit the watchdog gives up this library instead of the run.
+  task::AbandonableWork abandonable;
   DependencyPtr dependency = model::ast::NewDependency(artifact.Name(), artifact.Version(), model::language::LanguageJava);
   std::string shortName = dependencyShortName(artifact);
   osutils::TemporaryDirectoryResult tmpDir =
@@ -75,12 +80,26 @@ LoadDependencyResult loadDependency(const std::string& cachePath, const std::vec
   model::ast::DependencyReference reference =
       model::ast::NewDependencyReference(artifact.Name(), artifact.Version(), model::language::LanguageJava);
   model::ast::DependencyResult cached = model::ast::LoadFromCache(reference, cachePath);
-  if (!cached.Err) return {cached.Dependency, {}, nullptr};
+  if (!cached.Err) {
+    log::Infof("Take dependency %s:%s from the dependency cache", artifact.Name(), artifact.Version());
+    return {cached.Dependency, {}, nullptr};
+  }
 
   LoadDependencyResult translated =
       fromSource ? fromSource(cachePath, loaded, artifact) : loadDependencyFromSource(cachePath, loaded, artifact);
   std::vector<Error> problems = std::move(translated.Problems);
   DependencyPtr dependency = translated.Dependency;
+  // Given up at the memory limit, wherever the translation met it: one problem that
+  // names the library, and the library stays empty (a part of it would mislead).
+  auto abandoned = [](const Error& e) { return e && ContainsError(e, task::ErrWorkAbandoned()); };
+  if (abandoned(translated.Err) || std::any_of(problems.begin(), problems.end(), abandoned)) {
+    log::Errorf("Translating dependency %s:%s exceeded the memory limit: the analysis goes on without it",
+                artifact.Name(), artifact.Version());
+    std::erase_if(problems, abandoned);
+    problems.push_back(fmt::Errorf("dependency %s:%s: %w", artifact.Name(), artifact.Version(), task::ErrWorkAbandoned()));
+    translated.Err = nullptr;
+    dependency = nullptr;
+  }
   if (translated.Err || dependency == nullptr) {
     if (translated.Err) problems.push_back(translated.Err);
     // Saved empty, so that later runs take it from the cache instead of failing again.
@@ -112,14 +131,21 @@ LoadDependenciesResult loadDependencies(
     build::NeedFetchResult need = build::NeedFetchDependencies(cachePath, dataPath);
     if (need.Err) return {{}, {}, need.Err};
     if (!need.Need) {
-      model::ast::DependencyReference project = model::ast::NewDependencyReference(
-          cache::CleanPath(dataPath), "@dev", model::language::LanguageJava);
-      model::ast::DependencyResult record = model::ast::LoadFromCache(project, cachePath);
-      if (!record.Err) {
-        model::ast::DependenciesResult transitive = record.Dependency->TransitiveDependencies();
-        return {std::move(transitive.Dependencies), {}, transitive.Err};
+      // A run that read only signatures (the language server's lenses) saved the
+      // project as "@signature", with the same libraries.
+      Error missing;
+      for (const char* version : {"@dev", "@signature"}) {
+        model::ast::DependencyReference project =
+            model::ast::NewDependencyReference(cache::CleanPath(dataPath), version, model::language::LanguageJava);
+        model::ast::DependencyResult record = model::ast::LoadFromCache(project, cachePath);
+        if (!record.Err) {
+          log::Infof("The libraries of %s are unchanged: taking them from the dependency cache", dataPath);
+          model::ast::DependenciesResult transitive = record.Dependency->TransitiveDependencies();
+          return {std::move(transitive.Dependencies), {}, transitive.Err};
+        }
+        if (!missing) missing = record.Err;
       }
-      result.Problems.push_back(record.Err);
+      result.Problems.push_back(missing);
     }
 
     build::ArtifactsResult fetched = build::FetchDependencies(cachePath, dataPath);

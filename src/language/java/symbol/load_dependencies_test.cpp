@@ -16,6 +16,7 @@
 #include "model/language/language.h"
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
+#include "task/abandonable_work.h"
 
 namespace kelvatrix::language::java::symbol {
 namespace {
@@ -156,6 +157,56 @@ TEST(LoadDependencies, TheProjectsRecordWhenNothingNeedsFetching) {
   EXPECT_EQ(Names(r.Dependencies), "lib/recorded@2.0");
   EXPECT_TRUE(r.Problems.empty());
   EXPECT_TRUE(translator.calls.empty());
+}
+
+// The language server's lenses read only signatures and save the project as
+// "@signature"; a generation afterwards takes the libraries from that record instead
+// of fetching them again.
+TEST(LoadDependencies, TheSignatureRecordServesWhenTheProjectsRecordIsMissing) {
+  MavenProject p({"a"}, {"a"});
+  DependencyPtr library = model::ast::NewDependency("lib/signature", "2.0", Java);
+  ASSERT_EQ(library->Save(p.Cache()), nullptr);
+  DependencyPtr signatures = model::ast::NewDependency(cache::CleanPath(p.Data()), "@signature", Java);
+  signatures->SetDependencies({library});
+  ASSERT_EQ(signatures->Save(p.Cache()), nullptr);
+  ASSERT_EQ(cache::UpdateLookupForPath(p.Cache(), build::fetchDependenciesCacheIdentifier, p.Data() + "/pom.xml"),
+            nullptr);
+  RecordingTranslator translator;
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), {}, true, translator.Function());
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(Names(r.Dependencies), "lib/signature@2.0");
+  EXPECT_TRUE(r.Problems.empty());
+  EXPECT_TRUE(translator.calls.empty());
+}
+
+// At the memory limit the watchdog gives up the library being translated: the
+// translation stops at its next file, the library is a problem of its own (saved
+// empty with its binary path, as any failed translation), and the others follow.
+TEST(LoadDependencies, ALibraryGivenUpAtTheMemoryLimitIsAProblemOfThatLibraryOnly) {
+  MavenProject p({"huge", "small"}, {"huge", "small"});
+  DependencyFromSource fromSource = [](const std::string& cache, const std::vector<DependencyPtr>& loaded,
+                                       const build::Artifact& artifact) {
+    task::AbandonableWork watched;
+    if (artifact.Name() == "org/ex/huge") EXPECT_TRUE(task::AbandonWork());
+    return loadDependencyFromSource(cache, loaded, artifact);
+  };
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), {}, true, fromSource);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_EQ(Names(r.Dependencies), "org/ex/huge@1.0 org/ex/small@1.0");
+  std::vector<Error> abandoned;
+  for (const auto& problem : r.Problems) {
+    if (ContainsError(problem, task::ErrWorkAbandoned())) abandoned.push_back(problem);
+  }
+  ASSERT_EQ(abandoned.size(), 1u);
+  EXPECT_NE(abandoned[0]->Text().find("org/ex/huge:1.0"), std::string::npos) << abandoned[0]->Text();
+  auto huge = r.Dependencies[0]->Packages();
+  EXPECT_TRUE(huge.Packages.empty());
+  EXPECT_EQ((*r.Dependencies[0]->Metadata)["binaryPath"], "maven/org/ex/huge/1.0/huge-1.0.jar");
+  // The next library was translated as usual (without a standard library in the
+  // cache its stubs do not translate, which is its own problem).
+  EXPECT_FALSE(ContainsError(r.Problems.back(), task::ErrWorkAbandoned())) << r.Problems.back()->Text();
+  EXPECT_TRUE(ContainsError(r.Problems.back(), ErrCannotLoadDependency)) << r.Problems.back()->Text();
+  EXPECT_EQ(task::WorkAbandoned(), nullptr);
 }
 
 TEST(LoadDependencies, AFailedTranslationIsSavedEmptyAndAFetchFailureFails) {

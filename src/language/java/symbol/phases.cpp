@@ -17,6 +17,7 @@
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
 #include "model/project.h"
+#include "task/abandonable_work.h"
 
 namespace kelvatrix::language::java::symbol {
 
@@ -182,6 +183,10 @@ SignaturesResult Transpiler::loadSignatures() {
   std::vector<std::shared_ptr<jast::File>> files(sourceFiles.begin(), sourceFiles.end());
   std::stable_sort(files.begin(), files.end(), [](const auto& a, const auto& b) { return a->FileName < b->FileName; });
   for (const auto& file : files) {
+    if (Error abandoned = task::WorkAbandoned()) {
+      out.Err = abandoned;
+      return out;
+    }
     auto& record = out.Files[file->FileName];
     if (!record) record = newFileRecord(workspace, file->FileName, "");
     auto ctx = language::NewContext(record->File);
@@ -207,7 +212,7 @@ SignaturesResult Transpiler::loadSignatures() {
           path = slash == std::string::npos ? std::string() : path.substr(0, slash);
         }
         if (auto found = PackagePathsToDependencies.find(path); found != PackagePathsToDependencies.end()) {
-          keys.insert(found->second);
+          keys.insert(found->second.begin(), found->second.end());
         }
       }
     }

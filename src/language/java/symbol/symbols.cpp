@@ -98,8 +98,13 @@ Error Transpiler::AddDependencies(const std::vector<mast::DependencyPtr>& depend
   if (dependencies.empty()) return nullptr;
   if (Error err = T().AddDependencies(dependencies).Err) return err;
   if (const auto& loader = Scope().DependencyLoader) {
+    // A package that several libraries share needs each of them.
     for (const auto& [path, dependency] : loader->DependencyLookup) {
-      if (dependency) PackagePathsToDependencies[path] = mast::DependencyReferenceName(dependency->Name, dependency->Version);
+      auto& identifiers = PackagePathsToDependencies[path];
+      identifiers.clear();
+      for (const auto& provider : loader->Providers(path)) {
+        if (provider) identifiers.push_back(mast::DependencyReferenceName(provider->Name, provider->Version));
+      }
     }
   }
   return nullptr;

@@ -152,8 +152,9 @@ class Transpiler {
   std::vector<std::string> PackageOrder;
   language::NodeMap<std::vector<FileDeclarationPtr>> PackageFiles;
   std::map<FileDeclarationPtr, mast::Ref<mast::Package>> PackageOfFile;
-  /// A dependency's package path to its dependency key (cleaned name, "@", version).
-  std::map<std::string, std::string> PackagePathsToDependencies;
+  /// A dependency's package path to the keys (cleaned name, "@", version) of the
+  /// dependencies that provide it.
+  std::map<std::string, std::vector<std::string>> PackagePathsToDependencies;
   language::NodeMap<std::vector<mast::Ref<mast::Function>>> TypeFunctions;
   language::NodeMap<std::vector<mast::Ref<mast::Variable>>> TypeStaticFields;
   language::NodeMap<std::set<std::string>> Overloads;

@@ -5,6 +5,7 @@
 #include "model/ast/naming.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "task/abandonable_work.h"
 
 namespace kelvatrix::language::java::symbol {
 
@@ -60,6 +61,8 @@ void Transpiler::addPackageFilesToScope(const std::vector<FileDeclarationPtr>& p
 
 Error Transpiler::walkFile(bool resolveStaticImports, const OnFile& onFile, const OnDeclaration& onDeclaration,
                            const mast::Ref<mast::Package>& package, fileDeclaration& file) {
+  // A library translation that the memory watchdog gave up ends between files.
+  if (Error abandoned = task::WorkAbandoned()) return abandoned;
   if (!IsStubbing() && T().IsTaintedFile(file.AnalyzeFile)) return nullptr;
   PushedLevel level(Scope());
   auto found = T().Contexts.find(file.AnalyzeFile);

@@ -13,6 +13,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "osutils/files.h"
+#include "task/abandonable_work.h"
 
 namespace kelvatrix::language::java::ast::treesitter {
 
@@ -142,6 +143,7 @@ kelvatrix::Error Loader::loadDirectory(const std::string& path, bool shouldLoadS
       log::Debugf("File traversal error: %s", current + ": not a regular file");
       return nullptr;
     }
+    if (kelvatrix::Error abandoned = task::WorkAbandoned()) return abandoned;
     visitedFilePaths[current] = true;
     ParseFileResult parsed = ParseFile(current);
     if (parsed.Err) return NewInternalError(parsed.Err, current);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "language/java/build/maven/snapshot.h"
 #include "language/java/build/maven/snapshot_repository.h"
@@ -68,6 +72,73 @@ TEST(ExtractDependencies, UnpacksSourceJARsAndReportsMissingOnes) {
   r = extractDependencies(cache, {with});
   EXPECT_EQ(r.Artifacts[0]->SourcePath(), "maven/org/example/lib/1.0/lib-1.0-sources");
   EXPECT_TRUE(r.Problems.empty());
+}
+
+ino_t InodeOf(const std::string& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_ino;
+}
+
+// A fetch again (the POM changed) keeps the sources unpacked from the same JAR, which
+// other runs may be reading; a JAR that changed is unpacked again.
+TEST(ExtractDependencies, KeepsSourcesUnpackedFromTheSameJAR) {
+  osutils::testing::TemporaryDirectory dir;
+  std::string cache = dir / "cache";
+  ArtifactPtr lib = Place(cache, "1.0");
+  std::string jar = osutils::JoinPath(cache, lib->sourceJARPath());
+  ASSERT_EQ(osutils::WriteFileAtomically(jar, SourceJAR(dir), 0644), nullptr);
+  ArtifactsResult first = extractDependencies(cache, {lib});
+  ASSERT_EQ(first.Err, nullptr);
+  ASSERT_TRUE(first.Problems.empty());
+  std::string unpacked = osutils::JoinPath(cache, lib->sourceDirectoryPath());
+  ino_t inode = InodeOf(unpacked);
+
+  ArtifactPtr again = Place(cache, "1.0");
+  ArtifactsResult second = extractDependencies(cache, {again});
+  ASSERT_EQ(second.Err, nullptr);
+  EXPECT_TRUE(second.Problems.empty());
+  EXPECT_EQ(second.Artifacts[0]->SourcePath(), "maven/org/example/lib/1.0/lib-1.0-sources");
+  EXPECT_EQ(InodeOf(unpacked), inode);
+
+  // Another JAR at the same place (a snapshot, a repaired download).
+  fs::create_directories(dir / "src/org/example/more");
+  std::ofstream(dir / "src/org/example/more/More.java") << "package org.example.more;\npublic class More {}\n";
+  ASSERT_EQ(RunShell("cd " + ShellQuote(dir / "src") + " && jar cf " + ShellQuote(jar) + " org").Status, 0);
+  ArtifactsResult third = extractDependencies(cache, {Place(cache, "1.0")});
+  ASSERT_EQ(third.Err, nullptr);
+  EXPECT_TRUE(third.Problems.empty());
+  EXPECT_TRUE(fs::exists(unpacked + "/org/example/more/More.java"));
+  EXPECT_TRUE(fs::exists(unpacked + "/.kelvatrix/settings.json"));
+  // Nothing of the unpacking is left beside the directory.
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(fs::path(unpacked).parent_path())) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"lib-1.0-sources", "lib-1.0-sources.jar"}));
+}
+
+// Runs that share the cache unpack the same library at once; each finds its sources
+// complete.
+TEST(ExtractDependencies, RunsThatShareTheCacheUnpackAtOnce) {
+  osutils::testing::TemporaryDirectory dir;
+  std::string cache = dir / "cache";
+  ArtifactPtr lib = Place(cache, "1.0");
+  ASSERT_EQ(osutils::WriteFileAtomically(osutils::JoinPath(cache, lib->sourceJARPath()), SourceJAR(dir), 0644),
+            nullptr);
+  std::atomic<int> failures{0};
+  {
+    std::vector<std::jthread> runs;
+    for (int i = 0; i < 4; ++i) {
+      runs.emplace_back([&] {
+        ArtifactsResult r = extractDependencies(cache, {Place(cache, "1.0")});
+        if (r.Err || !r.Problems.empty() || r.Artifacts[0]->SourcePath().empty() ||
+            !fs::exists(osutils::JoinPath(cache, r.Artifacts[0]->SourcePath()) + "/org/example/Lib.java")) {
+          ++failures;
+        }
+      });
+    }
+  }
+  EXPECT_EQ(failures.load(), 0);
 }
 
 // A snapshot repository on the loopback address that counts its metadata requests.
