@@ -1,5 +1,8 @@
 #include "language/java/ast/treesitter/compilation_unit.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string_view>
 
 #include "bytesutil/words.h"
@@ -82,6 +85,15 @@ CompilationUnitsResult ParsePathAsCompilationUnit(const std::string& path, std::
     if (type != EntryType::RegularFile) {
       // A FIFO or device named *.java would block or never end: never read it.
       log::Debugf("File traversal error: %s", current + ": not a regular file");
+      return nullptr;
+    }
+    if (struct stat st {}; ::stat(current.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > kMaxJavaSourceFileSize) {
+      // Parsing it would take the run's memory: the file is refused, the others go on.
+      auto p = std::make_shared<model::AnalyzeProblem>();
+      p->Err = NewError("read " + current + ": the file is larger than " + std::to_string(kMaxJavaSourceFileSize) + " bytes");
+      p->Severity = ProblemSeverityError;
+      p->File = current;
+      out.Problems.push_back(std::move(p));
       return nullptr;
     }
     ParseFileResult parsed = ParseFile(current);

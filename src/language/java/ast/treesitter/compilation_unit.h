@@ -32,6 +32,10 @@ CompilationUnitResult ParseFileAsCompilationUnit(const std::string& filePath);
 /// Parses a source held in memory; the file has no name and `Err` is never set.
 CompilationUnitResult ParseSourceAsCompilationUnit(std::string source);
 
+/// Java sources larger than this are refused by `ParsePathAsCompilationUnit` with a
+/// problem of the file: parsing one takes far more memory than its size.
+inline constexpr std::uint64_t kMaxJavaSourceFileSize = std::uint64_t{8} << 20;
+
 /// Parses every file below `path` whose extension is ".java" in any letter case, in
 /// walk order; `parserOptions` are `language::ParserOption` bits (recursion, leaving
 /// test files out). A file that cannot be read ends the walk with an error.
