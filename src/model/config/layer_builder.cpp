@@ -53,9 +53,7 @@ LayerResult FromFile(const AllowedSettings& allowed, const std::string& path) {
   ::close(fd);
   if (e != 0) return {nullptr, NewInternalError(NewFileError("read", path, e), path)};
   if (bytes.size() > kMaxSettingsFileSize) {
-    return {nullptr, NewInternalError(NewError("read " + path + ": the file is larger than " +
-                                               std::to_string(kMaxSettingsFileSize) + " bytes"),
-                                      path)};
+    return {nullptr, NewInternalError(NewFileError("read", path, EFBIG), path)};
   }
   return FromJSON(allowed, bytes);
 }

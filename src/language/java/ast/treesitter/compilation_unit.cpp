@@ -58,8 +58,19 @@ CompilationUnitResult transpileFile(treesitter::File& treesitterFile) {
   return out;
 }
 
+std::shared_ptr<model::AnalyzeProblem> TooLargeSourceProblem(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= kMaxJavaSourceFileSize) return nullptr;
+  auto p = std::make_shared<model::AnalyzeProblem>();
+  p->Err = NewError("read " + path + ": the file is larger than " + std::to_string(kMaxJavaSourceFileSize) + " bytes");
+  p->Severity = ProblemSeverityError;
+  p->File = path;
+  return p;
+}
+
 CompilationUnitResult ParseFileAsCompilationUnit(const std::string& filePath) {
   if (PathExtension(filePath) != ".java") return {nullptr, {}, NewInternalError(ErrNotAJavaSourceFile, filePath)};
+  if (auto tooLarge = TooLargeSourceProblem(filePath)) return {nullptr, {}, NewInternalError(tooLarge->Err, filePath)};
   ParseFileResult parsed = ParseFile(filePath);
   if (parsed.Err) return {nullptr, {}, NewInternalError(parsed.Err, filePath)};
   return transpileFile(*parsed.File);
@@ -87,13 +98,8 @@ CompilationUnitsResult ParsePathAsCompilationUnit(const std::string& path, std::
       log::Debugf("File traversal error: %s", current + ": not a regular file");
       return nullptr;
     }
-    if (struct stat st {}; ::stat(current.c_str(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > kMaxJavaSourceFileSize) {
-      // Parsing it would take the run's memory: the file is refused, the others go on.
-      auto p = std::make_shared<model::AnalyzeProblem>();
-      p->Err = NewError("read " + current + ": the file is larger than " + std::to_string(kMaxJavaSourceFileSize) + " bytes");
-      p->Severity = ProblemSeverityError;
-      p->File = current;
-      out.Problems.push_back(std::move(p));
+    if (auto tooLarge = TooLargeSourceProblem(current)) {
+      out.Problems.push_back(std::move(tooLarge));
       return nullptr;
     }
     ParseFileResult parsed = ParseFile(current);
