@@ -82,6 +82,14 @@ constexpr long kMaxChangedLines = 4000;
 InsertedLines InsertAddedLines(const std::string& original, const std::string& printedOriginal,
                                const std::string& printedWithAdditions) {
   InsertedLines out;
+  if (original == printedOriginal) {
+    // The printer gives the file back whole, so the printed file changes only what the
+    // new nodes touch (a one-line class broken open for its first method).
+    out.Text = printedWithAdditions;
+    out.LineOf.resize(splitLines(printedWithAdditions).size());
+    for (std::size_t i = 0; i < out.LineOf.size(); ++i) out.LineOf[i] = i + 1;
+    return out;
+  }
   auto o = splitLines(original);
   auto p0 = splitLines(printedOriginal);
   auto p1 = splitLines(printedWithAdditions);

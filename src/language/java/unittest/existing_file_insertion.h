@@ -25,7 +25,8 @@ struct InsertedLines {
 /// `printedOriginal` (the parsed original printed alone). Every byte of `original`
 /// stays; added lines take the original's line ending. Fails, and gives no text, when
 /// an added line falls where the printer changed the original's lines, or when the
-/// additions change a printed line of the original.
+/// additions change a printed line of the original. An original that prints back
+/// unchanged gets `printedWithAdditions` itself.
 InsertedLines InsertAddedLines(const std::string& original, const std::string& printedOriginal,
                                const std::string& printedWithAdditions);
 

@@ -37,7 +37,8 @@ TEST(InsertAddedLines, RefusesWhatItCannotPlaceWithoutChangingTheFile) {
       {"inside a changed region", "class T {\n\ta\\s\n\tb\\s\n}\n", "class T {\n\ta \n\tb \n}\n",
        "class T {\n\ta \n\tint x;\n\tb \n}\n"},
       // The additions change a line of the original as printed.
-      {"changed existing line", "class T {\n}\n", "class T {\n}\n", "@Ann class T {\n}\n"},
+      {"changed existing line", "class T {\n\tString a = \"\"\"\n\t\ta\\s\n\t\t\"\"\";\n}\n",
+       "class T {\n\tString a = \"\"\"\n\t\ta \n\t\t\"\"\";\n}\n", "@Ann class T {\n\tString a = \"\"\"\n\t\ta \n\t\t\"\"\";\n}\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -55,6 +56,14 @@ TEST(InsertAddedLines, PlacesNewLinesNextToChangedOnes) {
   ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
   EXPECT_EQ(r.Text, "class T {\n\tint a = 1 +\n\t\t2;\n\tint x;\n}\n");
   EXPECT_EQ(r.LineOf, (std::vector<std::size_t>{1, 0, 4, 5}));
+}
+
+// A file that prints back as it is may have its lines broken open by the new nodes.
+TEST(InsertAddedLines, AFileThatPrintsBackWholeTakesThePrintedFile) {
+  InsertedLines r = InsertAddedLines("class T {}\n", "class T {}\n", "class T {\n\tint x;\n}\n");
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_EQ(r.Text, "class T {\n\tint x;\n}\n");
+  EXPECT_EQ(r.LineOf, (std::vector<std::size_t>{1, 2, 3}));
 }
 
 TEST(InsertAddedLines, AFileThatPrintsBackUnchangedGetsThePrintedText) {
