@@ -155,7 +155,8 @@ CallResult Connection::Call(const task::Context& ctx, std::string_view method,
   if (!got) {
     std::lock_guard lock(mu_);
     pending_.erase(id);
-    if (ctx && ctx.IsDone()) return {"", ctx.Err()};
+    // The connection's end also cancels the request being served: it is the cause.
+    if (ctx && ctx.IsDone() && !ended_) return {"", ctx.Err()};
     return {"", JoinErrors({ErrConnectionEnded, err_})};
   }
   return {std::move(got->Result), got->Err};
