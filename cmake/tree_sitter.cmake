@@ -1,12 +1,20 @@
-# The tree-sitter runtime (Debian's libtree-sitter-dev) and grammars fetched by
-# scripts/setup into .cache/npm at the versions of scripts/npm-packages.lock.
+# The tree-sitter runtime and grammars fetched by scripts/setup: the runtime's C sources
+# into .cache/pypi at the version of scripts/pypi-packages.lock, the grammars into
+# .cache/npm at the versions of scripts/npm-packages.lock.
 include_guard(GLOBAL)
 
-# Debian's .pc file carries an unrelated version number, so none is asked for.
-pkg_check_modules(TREE_SITTER IMPORTED_TARGET tree-sitter)
-if(NOT TREE_SITTER_FOUND)
-  message(FATAL_ERROR "The tree-sitter runtime is missing: run scripts/setup")
+# Debian's runtime (0.20.7) aborts on 65,533 consecutive comments; the pinned one does
+# not. Code is compiled against the API header of Debian's libtree-sitter-dev, which is
+# the same API, so that the runtime's version does not change every compile line.
+set(KVX_TREE_SITTER_RUNTIME_DIR ${CMAKE_SOURCE_DIR}/.cache/pypi/tree-sitter-0.20.4/tree_sitter/core/lib)
+if(NOT EXISTS ${KVX_TREE_SITTER_RUNTIME_DIR}/src/lib.c)
+  message(FATAL_ERROR "The tree-sitter runtime is missing from ${KVX_TREE_SITTER_RUNTIME_DIR}: run scripts/setup")
 endif()
+add_library(kvx_tree_sitter_runtime STATIC ${KVX_TREE_SITTER_RUNTIME_DIR}/src/lib.c)
+target_include_directories(kvx_tree_sitter_runtime PRIVATE ${KVX_TREE_SITTER_RUNTIME_DIR}/include
+                                                           ${KVX_TREE_SITTER_RUNTIME_DIR}/src)
+target_compile_options(kvx_tree_sitter_runtime PRIVATE -O2 -w)
+set_target_properties(kvx_tree_sitter_runtime PROPERTIES POSITION_INDEPENDENT_CODE ON C_STANDARD 99)
 
 # kvx_tree_sitter_grammar(NAME VERSION [SUBDIR dir]): a C library kvx_tree_sitter_<NAME>
 # built from the grammar's parser.c (and scanner.c when there is one); <NAME>_GRAMMAR_DIR
@@ -74,7 +82,7 @@ function(kvx_typed_grammar_tree)
   add_custom_target(${gen} DEPENDS ${library_sources} ${out}/dump_gen.cpp)
   add_dependencies(kvx_${A_AREA} ${gen})
   target_sources(kvx_${A_AREA} PRIVATE ${library_sources})
-  target_link_libraries(kvx_${A_AREA} PUBLIC kvx_tree_sitter_${A_GRAMMAR} PkgConfig::TREE_SITTER)
+  target_link_libraries(kvx_${A_AREA} PUBLIC kvx_tree_sitter_${A_GRAMMAR} kvx_tree_sitter_runtime)
   if(TARGET kvx_${A_AREA}_tests)
     target_sources(kvx_${A_AREA}_tests PRIVATE ${out}/dump_gen.cpp)
     add_dependencies(kvx_${A_AREA}_tests ${gen})

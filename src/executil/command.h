@@ -58,6 +58,10 @@ struct Command {
   /// The most bytes kept of each captured stream: a child may write without end,
   /// so only the last ones (where its failure stands) are kept.
   std::size_t MaxCapturedOutput = DefaultMaxCapturedOutput;
+  /// When above 0: once the child has exited, its output is read for at most this
+  /// long, then whatever is left of its process group is killed (a grandchild that
+  /// holds the output pipes is neither awaited nor left running).
+  std::chrono::nanoseconds DrainAfterExit{0};
   /// Set by `Run`: a command runs once (its context and input are used up), so a
   /// second run is refused with `ErrCommandReused`.
   bool Started = false;

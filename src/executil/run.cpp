@@ -178,6 +178,7 @@ class Watch {
   std::shared_ptr<Reader> reader;    // feeds `input`
   std::vector<Sink> sinks;
   std::size_t maxCapture = DefaultMaxCapturedOutput;
+  std::chrono::nanoseconds drainAfterExit{0};
 
   void Loop() {
     const int ctxFd = ctx_.Fd();
@@ -186,7 +187,12 @@ class Watch {
       if (exited_) input.Reset();
       if (exited_ && !AnyOpen()) return;
       const auto now = Clock::now();
-      if (exited_ && !killed_ && now - exitedAt_ >= kGraceAfterExit && !GroupHoldsOthers(pid_)) {
+      const bool drained = drainAfterExit > std::chrono::nanoseconds::zero() && now - exitedAt_ >= drainAfterExit;
+      if (exited_ && !killed_ && drained) {
+        // Unreaped, the child keeps the group's id reserved, so this hits only its group.
+        ::killpg(pid_, SIGKILL);
+      }
+      if (exited_ && !killed_ && now - exitedAt_ >= kGraceAfterExit && (drained || !GroupHoldsOthers(pid_))) {
         for (auto& s : sinks) {
           // What is in the pipe already is kept; a writer outside the group is not awaited.
           for (int k = 0; k < 64 && s.fd.Get() >= 0; ++k) {
@@ -457,6 +463,7 @@ RunResult Run(Command& cmd) {
   }
   watch.sinks = std::move(sinks);
   watch.maxCapture = cmd.MaxCapturedOutput;
+  watch.drainAfterExit = cmd.DrainAfterExit;
   watch.Loop();
   for (std::string* s : {&result->StdOut, &result->StdErr}) {
     if (s->size() > cmd.MaxCapturedOutput) s->erase(0, s->size() - cmd.MaxCapturedOutput);

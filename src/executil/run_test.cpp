@@ -357,6 +357,30 @@ TEST_F(RunTest, GrandchildHoldingOutputDoesNotOutlastDeadline) {
   EXPECT_TRUE(gone);
 }
 
+// Without a time limit, a grandchild in the group that holds the output would hold the
+// run for as long as it lives; with a drain after the exit it is ended instead.
+TEST_F(RunTest, DrainAfterExitEndsTheGroupThatHoldsTheOutput) {
+  Command cmd;
+  cmd.Cmd = {"sh", "-c", "echo $$; (sleep 301 &); echo done"};
+  cmd.Capture = true;
+  cmd.Timeout = NoTimeout;
+  cmd.DrainAfterExit = 500ms;
+  auto start = Clock::now();
+  RunResult r = executil::Run(cmd);
+  EXPECT_LT(Clock::now() - start, 60s);
+  EXPECT_EQ(r.Err, nullptr) << Text(r.Err);
+  ASSERT_NE(r.Result, nullptr);
+  EXPECT_NE(r.Result->StdOut.find("done\n"), std::string::npos);
+  pid_t group = std::atoi(r.Result->StdOut.c_str());
+  ASSERT_GT(group, 1);
+  bool gone = false;
+  for (int i = 0; i < 1000 && !gone; ++i) {
+    gone = kill(-group, 0) != 0 && errno == ESRCH;
+    if (!gone) std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_TRUE(gone);
+}
+
 TEST_F(RunTest, GrandchildOutsideTheGroupDoesNotHoldASuccessfulRun) {
   Command cmd;
   cmd.Cmd = {"sh", "-c", "setsid sleep 60 & echo started"};

@@ -7,6 +7,7 @@
 #include "model/config/errors.h"
 #include "model/config/settings_file.h"
 #include "model/errors/compound_error.h"
+#include "model/errors/problem.h"
 #include "osutils/files.h"
 
 namespace kelvatrix::language {
@@ -56,8 +57,14 @@ model::config::LayerResult loadKelvatrixSettings(const std::string& directoryPat
   return r;
 }
 
-Error pushKelvatrixConfigurationLayer(model::config::Store& store, const std::string& directoryPath) {
+Error pushKelvatrixConfigurationLayer(model::config::Store& store, const std::string& directoryPath,
+                                      std::vector<Error>* problems) {
   auto r = loadKelvatrixSettings(directoryPath);
+  if (r.err && problems != nullptr && ContainsError(r.err, model::config::ErrFileTooLarge)) {
+    // Only its size is known: the run goes on without it.
+    problems->push_back(NewUserProblemWithErrorSeverity(r.err, directoryPath));
+    return nullptr;
+  }
   if (r.err) return r.err;
   if (r.layer) store.PushLayer(r.layer);
   return nullptr;
@@ -96,7 +103,9 @@ WorkspaceForFilterResult WorkspaceForFilter(const std::vector<AdapterRef>& adapt
   auto pushed = pushProjectConfigurationLayers(adapters, *workspace, store, directoryPath);
   result.Problems = std::move(pushed.Problems);
   if (pushed.Err) return {nullptr, std::move(result.Problems), pushed.Err};
-  if (Error e = pushKelvatrixConfigurationLayer(store, directoryPath)) return {nullptr, std::move(result.Problems), e};
+  if (Error e = pushKelvatrixConfigurationLayer(store, directoryPath, &result.Problems)) {
+    return {nullptr, std::move(result.Problems), e};
+  }
 
   // Only directories strictly below the workspace directory are visited, so a
   // filtered path outside it never walks up to the root of the file system.
@@ -105,7 +114,7 @@ WorkspaceForFilterResult WorkspaceForFilter(const std::vector<AdapterRef>& adapt
     result.Problems.insert(result.Problems.end(), nearer.Problems.begin(), nearer.Problems.end());
     if (nearer.Err) return {nullptr, std::move(result.Problems), nearer.Err};
     if (nearer.Found) {
-      if (Error e = pushKelvatrixConfigurationLayer(store, projectPath)) {
+      if (Error e = pushKelvatrixConfigurationLayer(store, projectPath, &result.Problems)) {
         return {nullptr, std::move(result.Problems), e};
       }
       break;

@@ -74,7 +74,10 @@ PushLayersResult pushProjectConfigurationLayers(const std::vector<AdapterRef>& a
                                                 const model::Workspace& workspace, model::config::Store& store,
                                                 const std::string& directoryPath);
 /// Pushes the directory's project settings file when there is one.
-Error pushKelvatrixConfigurationLayer(model::config::Store& store, const std::string& directoryPath);
+/// A settings file too large to read becomes a problem in `problems` (when given) and
+/// no layer.
+Error pushKelvatrixConfigurationLayer(model::config::Store& store, const std::string& directoryPath,
+                                      std::vector<Error>* problems = nullptr);
 /// The directory's project settings layer; none without error when the file is missing.
 model::config::LayerResult loadKelvatrixSettings(const std::string& directoryPath);
 

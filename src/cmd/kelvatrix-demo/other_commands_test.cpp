@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "cmd/kelvatrix-demo/program_test.h"
 
@@ -130,6 +132,28 @@ TEST_F(OtherCommands, TestRunnerShowsTheOutputAndFailsWithTheStatus) {
   EXPECT_EQ(Printed(failed), "out\n");
   ProgramRun passed = Run({"test-runner", "true"});
   EXPECT_EQ(passed.Status, 0) << passed.Stderr;
+}
+
+// The shell exits at once, its backgrounded sleep holds the output pipe: the command
+// ends soon after the shell, and the sleep with it.
+TEST_F(OtherCommands, TestRunnerEndsWhatTheCommandLeftHoldingItsOutput) {
+  const std::string pidFile = project / "sleep.pid";
+  auto start = std::chrono::steady_clock::now();
+  ProgramRun r = Run({"test-runner", "--", "sh", "-c", "(sleep 301 & echo $! > " + pidFile + "); echo done"});
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_EQ(Printed(r), "done\n");
+  pid_t sleeper = std::atoi(Slurp(pidFile).c_str());
+  ASSERT_GT(sleeper, 1);
+  // Gone, or a zombie that nobody here reaps.
+  bool gone = false;
+  for (int i = 0; i < 500 && !gone; ++i) {
+    std::string stat = Slurp("/proc/" + std::to_string(sleeper) + "/stat");
+    auto close = stat.rfind(')');
+    gone = stat.empty() || (close != std::string::npos && stat.compare(close, 3, ") Z") == 0);
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(gone);
 }
 
 // Generated tests with missing and unused imports (the repair's own golden case),

@@ -28,6 +28,7 @@ constexpr std::string_view kFixedNames[] = {
     "GO111MODULE", "GOCACHE", "GOPATH", "GOROOT",
     "JAVA_BINDIR", "JAVA_HOME", "JAVA_ROOT", "JDK_HOME", "JRE_HOME",
     "KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH", "KELVATRIX_JAVA_JAR_PATH",
+    "KELVATRIX_JAVA_DEPENDENCIES_OUTSIDE_PROJECT",
 };
 
 std::string Upper(std::string_view s) {

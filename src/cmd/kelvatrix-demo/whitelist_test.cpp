@@ -31,7 +31,8 @@ void CheckWhitelist(const std::vector<std::pair<std::string, std::string>>& env,
 
 TEST(WhitelistTest, TableAndOptionVariables) {
   std::set<std::string> names = WhitelistedEnvironmentVariables();
-  EXPECT_EQ(names.size(), 44u + 1u + 12u);
+  EXPECT_EQ(names.size(), 45u + 1u + 12u);
+  EXPECT_TRUE(names.contains("KELVATRIX_JAVA_DEPENDENCIES_OUTSIDE_PROJECT"));
   EXPECT_TRUE(names.contains("PROGRAMFILES(X86)"));
   EXPECT_TRUE(names.contains("PATH"));
   EXPECT_TRUE(names.contains("KELVATRIX_LOG_DEBUG"));

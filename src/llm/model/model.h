@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/errors/error.h"
+#include "task/context.h"
 
 namespace kelvatrix::llm::model {
 
@@ -24,6 +25,8 @@ struct Context {
   std::string FilePath;
   /// The functions to test; all of them when empty.
   std::vector<std::string> Symbols;
+  /// Ends the query early (the language server's shutdown); none: no end.
+  task::Context Ctx;
 };
 
 struct GenerateTestsResult {

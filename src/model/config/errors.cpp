@@ -13,12 +13,14 @@ const Error ErrCannotParseValue = NewError("cannot parse value");
 const Error ErrPathOutsideProject = NewError("path must be relative and stay inside the project");
 const Error ErrFileDoesNotExist = NewError("file does not exist");
 const Error ErrFileAlreadyExists = NewError("file already exists");
+const Error ErrFileTooLarge = NewError("file too large");
 
 std::string FileError::Text() const { return Op + " " + Path + ": " + executil::ErrnoText(Errno); }
 
 bool FileError::Is(const Error& target) const {
   if (target == ErrFileDoesNotExist) return Errno == ENOENT;
   if (target == ErrFileAlreadyExists) return Errno == EEXIST || Errno == ENOTEMPTY;
+  if (target == ErrFileTooLarge) return Errno == EFBIG;
   return false;
 }
 

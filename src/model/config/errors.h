@@ -20,6 +20,8 @@ extern const Error ErrPathOutsideProject;
 /// to them by their errno.
 extern const Error ErrFileDoesNotExist;
 extern const Error ErrFileAlreadyExists;
+/// A file larger than what is read of it ("file too large", EFBIG).
+extern const Error ErrFileTooLarge;
 
 /// A failed file-system call on a path: "<op> <path>: <reason>" (Go's PathError).
 class FileError final : public ErrorObject {

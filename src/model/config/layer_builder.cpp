@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "encoding/json.h"
-#include "executil/read_to_end.h"
 #include "model/config/errors.h"
 #include "model/errors/internal_error.h"
 
@@ -40,10 +39,22 @@ Error AddObject(const AllowedSettings& allowed, MapStore& layer, const std::stri
 LayerResult FromFile(const AllowedSettings& allowed, const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return {nullptr, NewInternalError(NewFileError("open", path, errno), path)};
+  // A settings file is a few lines: what is read stays bounded whatever the file holds.
   std::string bytes;
-  int e = executil::ReadToEnd(fd, [&](std::string_view chunk) { bytes.append(chunk); });
+  char buf[65536];
+  int e = 0;
+  while (bytes.size() <= kMaxSettingsFileSize) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) e = errno;
+    if (n <= 0) break;
+    bytes.append(buf, static_cast<std::size_t>(n));
+  }
   ::close(fd);
   if (e != 0) return {nullptr, NewInternalError(NewFileError("read", path, e), path)};
+  if (bytes.size() > kMaxSettingsFileSize) {
+    return {nullptr, NewInternalError(NewFileError("read", path, EFBIG), path)};
+  }
   return FromJSON(allowed, bytes);
 }
 

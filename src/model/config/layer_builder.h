@@ -2,6 +2,7 @@
 // Building a configuration layer from a settings file, JSON text or a settings map;
 // every value is checked and converted by its registered setting.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <string_view>
@@ -17,7 +18,11 @@ struct LayerResult {
   Error err;
 };
 
-/// Reads the whole file and builds the layer from its JSON text.
+/// The most bytes of a settings file that are read; a larger file is refused.
+inline constexpr std::size_t kMaxSettingsFileSize = std::size_t(1) << 20;
+
+/// Reads the file (at most `kMaxSettingsFileSize` bytes) and builds the layer from its
+/// JSON text.
 LayerResult FromFile(const AllowedSettings& allowed, const std::string& path);
 
 /// One JSON object whose members are dotted keys, or objects nesting them by group.

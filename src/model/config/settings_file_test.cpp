@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "model/config/errors.h"
+#include "model/config/layer_builder.h"
 #include "model/config/registry.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -100,6 +101,18 @@ TEST_F(SettingsFileTest, OddFiles) {
   EXPECT_NE(read.err->Text().find("read " + (dir_ / ".kelvatrix" / "settings.json").string() + ": is a directory"),
             std::string::npos)
       << read.err->Text();
+}
+
+// What is read stays bounded: a sparse 3 GB file is refused after its first MiB.
+TEST_F(SettingsFileTest, ALargeFileIsRefusedByItsSize) {
+  WriteSettings("{}");
+  std::filesystem::resize_file(dir_ / ".kelvatrix" / "settings.json", std::uintmax_t{3} << 30);
+  LayerResult r = ConfigurationLayerFromSettings(Dir());
+  EXPECT_EQ(r.layer, nullptr);
+  ASSERT_NE(r.err, nullptr);
+  EXPECT_TRUE(ContainsError(r.err, ErrFileTooLarge)) << r.err->Text();
+  WriteSettings(R"({"LLM.Model": ")" + std::string(kMaxSettingsFileSize - 20, 'm') + R"("})");
+  EXPECT_EQ(ConfigurationLayerFromSettings(Dir()).err, nullptr);
 }
 
 TEST_F(SettingsFileTest, FromMapTakesKeysAsTheyStand) {

@@ -31,6 +31,9 @@ Error commandTestRunner::Execute(const std::vector<std::string>&) {
     command.Timeout = executil::NoTimeout;
     // Shown as it comes and not used afterwards, so little of it need be kept.
     command.MaxCapturedOutput = std::size_t(1) << 20;
+    // A process that the command left behind holding its output ends the run, not
+    // its own end: "(sleep 301 &)" is not awaited, and not left running.
+    command.DrainAfterExit = std::chrono::seconds(2);
     return executil::Run(command).Err;
   });
 }

@@ -32,11 +32,13 @@ std::string AbsoluteOf(const std::string& workspacePath, const std::string& path
   return (fs::path(workspacePath) / path).lexically_normal().string();
 }
 
-// Writes the files of each source path; single failures are logged and skipped, and
-// the test files that could not be written are collected in `unwritten`.
+// Writes the files of each source path; single failures are logged and skipped, the
+// test files that could not be written are collected in `unwritten` and the sources
+// whose files could not be made in `failed`.
 Error writeTestFiles(const std::string& workspacePath, std::map<std::string, bool>& existing,
                      const std::vector<std::string>& sourcePaths, FileUpdatePolicy policy, bool hideInternal,
-                     const Step& step, std::vector<std::pair<std::string, Error>>& unwritten) {
+                     const Step& step, std::vector<std::pair<std::string, Error>>& unwritten,
+                     std::vector<std::pair<std::string, Error>>& failed) {
   auto userForm = [&](const Error& err) { return language::FormatError(nullptr, err, hideInternal); };
   for (const std::string& source : sourcePaths) {
     StepResult r = step(source);
@@ -44,6 +46,7 @@ Error writeTestFiles(const std::string& workspacePath, std::map<std::string, boo
       language::FormatErrorResult f = userForm(r.Err);
       if (f.Err) return f.Err;
       log::Errorf("%s: %s", source, f.Text);
+      failed.emplace_back(source, r.Err);
       continue;
     }
     for (const auto& file : r.Files) {
@@ -78,6 +81,12 @@ Error writeTestFiles(const std::string& workspacePath, std::map<std::string, boo
     }
   }
   if (policy != FileUpdatePolicy::FileUpdatePolicyOverwriteAll) return nullptr;
+  if (!failed.empty()) {
+    // Which existing files belong to a failed source is not known, so a failed step
+    // keeps them all.
+    log::Info("Keeping the unit test files that were not rewritten, since the test files of some sources could not be made");
+    return nullptr;
+  }
   for (const auto& [absolute, stale] : existing) {
     if (!stale) continue;
     RelativePathResult relative = RelativeBelow(workspacePath, absolute);
@@ -158,11 +167,12 @@ UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>&
     return {generated.UnitTestFiles, nullptr};
   };
   const std::string workspacePath = AnalyzeContext->Workspace->Project->DataPath;
-  std::vector<std::pair<std::string, Error>> unwritten;
+  std::vector<std::pair<std::string, Error>> unwritten, failed;
   if (Error err = writeTestFiles(workspacePath, existing.Files, sources, policy,
-                                 AnalyzeContext->FeatureFlags.HideSensitiveInformation, step, unwritten)) {
+                                 AnalyzeContext->FeatureFlags.HideSensitiveInformation, step, unwritten, failed)) {
     return {{}, err};
   }
+  for (const auto& [source, err] : failed) Result->AddProblem(NewUserProblemWithErrorSeverity(err, source));
   // Counted in the summary as errors, and in the command's outcome.
   for (const auto& [path, err] : unwritten) {
     Result->AddProblem(NewUserProblemWithErrorSeverity(err, path));

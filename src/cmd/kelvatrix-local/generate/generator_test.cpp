@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "cmd/kelvatrix-local/generate/analyze_engine.h"
 #include "cmd/kelvatrix-local/generate/generator_test_support.h"
@@ -96,6 +98,52 @@ TEST_F(DriverTest, StaleGeneratedFilesStayWhenAnExplorationWasCut) {
     EXPECT_EQ(!fs::exists(workspaceDir + "/gone_kelvatrix_test.go"), c.deleted) << logs->out;
     if (!c.deleted) EXPECT_EQ(Read(workspaceDir + "/gone_kelvatrix_test.go"), "old");
   }
+}
+
+// A test file that is a FIFO or a directory, or a writer that fails: the source's
+// existing files stay, and the failure counts as an error of the run.
+TEST_F(DriverTest, ASourceWhoseTestFilesCannotBeMadeKeepsItsFilesAndCountsAsAnError) {
+  AddSymbol("a.go", "A");
+  AddSymbol("b.go", "B");
+  Write("a_kelvatrix_test.go", "old");
+  Write("b_kelvatrix_test.go", "good");
+  Write("b2_kelvatrix_test.go", "good");
+  go->existing = {workspaceDir + "/a_kelvatrix_test.go", workspaceDir + "/b_kelvatrix_test.go",
+                  workspaceDir + "/b2_kelvatrix_test.go"};
+  go->failFor = "b.go";
+  auto g = NewRun();
+  TestsResult t = Explore(*g);
+  UnitTestFilesResult w = g->UpdateKelvatrixTestSuite(t.Maps.PerFile);
+  ASSERT_EQ(w.Err, nullptr);
+  EXPECT_EQ(Read(workspaceDir + "/a_kelvatrix_test.go"), "a.go:1\n");
+  EXPECT_EQ(Read(workspaceDir + "/b_kelvatrix_test.go"), "good");
+  EXPECT_EQ(Read(workspaceDir + "/b2_kelvatrix_test.go"), "good");
+  EXPECT_FALSE(Has(logs->out, "Deleting unit test file")) << logs->out;
+  ASSERT_EQ(g->Result->Problems.size(), 1u);
+  EXPECT_EQ(g->Result->Problems[0]->Severity, ProblemSeverityError);
+  EXPECT_TRUE(Has(g->Result->Problems[0]->Text(), "b.go")) << g->Result->Problems[0]->Text();
+}
+
+// A run killed while it wrote leaves its temporary file; a later run that writes into
+// the folder removes it, and leaves those of living processes alone.
+TEST_F(DriverTest, TemporaryFilesOfEndedProcessesAreRemoved) {
+  AddSymbol("a.go", "A");
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+  const std::string dead = ".a_kelvatrix_test.go.kelvatrix-" + std::to_string(ended) + ".tmp";
+  const std::string living = ".a_kelvatrix_test.go.kelvatrix-" + std::to_string(::getppid()) + ".tmp";
+  Write(dead, "cut");
+  Write(living, "busy");
+  Write(".notes.kelvatrix-x.tmp", "mine");
+  auto g = NewRun();
+  TestsResult t = Explore(*g);
+  ASSERT_EQ(g->UpdateKelvatrixTestSuite(t.Maps.PerFile).Err, nullptr);
+  EXPECT_FALSE(fs::exists(workspaceDir + "/" + dead));
+  EXPECT_TRUE(fs::exists(workspaceDir + "/" + living));
+  EXPECT_TRUE(fs::exists(workspaceDir + "/.notes.kelvatrix-x.tmp"));
+  EXPECT_EQ(Read(workspaceDir + "/a_kelvatrix_test.go"), "a.go:1\n");
 }
 
 // A file size limit fails the write part way, as a full disk does.

@@ -47,6 +47,7 @@ class FakeGo final : public language::common::Adapter {
   language::GenerateUnitTestResult GenerateUnitTest(const model::AnalyzeContext&,
                                                     const language::AnalyzeTests& ts) override {
     ++generateCalls;
+    if (ts.front()->File->Path == failFor) return {{}, {}, NewError("open " + failFor + ": not a regular file")};
     std::vector<std::shared_ptr<model::UnitTestFile>> files;
     for (int i = 0; i < filesPerCall; ++i) {
       auto file = std::make_shared<model::UnitTestFile>();
@@ -74,6 +75,8 @@ class FakeGo final : public language::common::Adapter {
   std::vector<std::string> existing;
   int filesPerCall = 1;
   int generateCalls = 0;
+  /// The source whose test files cannot be made.
+  std::string failFor;
 };
 
 // A scratch workspace with a registry of the fake Go adapter and the default Java

@@ -88,6 +88,9 @@ Watch& TheWatch() {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     ::sigaction(SIGINT, &action, nullptr);
+    // What timeout, CI cancellation and container stops send: the run's work is
+    // written as after an interrupt.
+    ::sigaction(SIGTERM, &action, nullptr);
     return w;
   }();
   return *watch;

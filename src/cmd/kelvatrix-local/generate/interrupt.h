@@ -1,8 +1,9 @@
 #pragma once
 // The interrupt watch of a generation run: the first interrupt of the process cancels
-// the exploration, a second ends the process with status 1. Only the interrupt signal
-// is taken over, so terminate and quit keep their effect. Once installed the watch
-// stays until the process ends.
+// the exploration, a second ends the process with status 1. The terminate signal
+// counts as an interrupt (so a run ended by timeout or a CI cancellation still writes
+// what it found); quit keeps its effect. Once installed the watch stays until the
+// process ends.
 
 #include <functional>
 

@@ -1,6 +1,8 @@
 #include "cmd/kelvatrix-local/generate/workspace_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,6 +119,47 @@ Error ReplaceContent(int fd, const std::string& path, std::string_view content) 
   return nullptr;
 }
 
+constexpr std::string_view kTemporaryMark = ".kelvatrix-";
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
+// The process id in the name of a temporary file of WriteFileBelow
+// (".NAME.kelvatrix-PID.tmp"), or 0.
+pid_t TemporaryFileOwner(std::string_view name) {
+  if (name.size() < 2 || name[0] != '.' || !name.ends_with(kTemporarySuffix)) return 0;
+  name.remove_suffix(kTemporarySuffix.size());
+  std::size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark < 2) return 0;
+  std::string_view digits = name.substr(mark + kTemporaryMark.size());
+  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) return 0;
+  return static_cast<pid_t>(std::stol(std::string(digits)));
+}
+
+// Removes the temporary files that a process which no longer exists left behind in
+// the directory (killed while it wrote).
+void RemoveStaleTemporaryFiles(int dirFd) {
+  int copy = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (copy < 0) return;
+  DIR* dir = ::fdopendir(copy);
+  if (dir == nullptr) {
+    ::close(copy);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (struct dirent* entry = ::readdir(dir)) {
+    pid_t owner = TemporaryFileOwner(entry->d_name);
+    if (owner <= 0 || owner == ::getpid()) continue;
+    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
+    stale.emplace_back(entry->d_name);
+  }
+  for (const std::string& name : stale) {
+    struct stat st {};
+    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
+      ::unlinkat(dirFd, name.c_str(), 0);
+    }
+  }
+  ::closedir(dir);
+}
+
 }  // namespace
 
 WriteBelowResult WriteFileBelow(const std::string& workspace, const std::string& relativePath,
@@ -124,6 +167,7 @@ WriteBelowResult WriteFileBelow(const std::string& workspace, const std::string&
   OpenParentResult parent = OpenParent(workspace, relativePath, true);
   if (parent.Err) return {true, parent.Err};
   const std::string path = workspace + "/" + relativePath;
+  RemoveStaleTemporaryFiles(parent.Dir.get());
   mode_t mode = 0660;
   struct stat st {};
   if (::fstatat(parent.Dir.get(), parent.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -134,7 +178,8 @@ WriteBelowResult WriteFileBelow(const std::string& workspace, const std::string&
   }
   // The old file stays whole until the new one is complete on disk: a full disk or an
   // end of the process mid-write leaves it as it was.
-  const std::string temporary = "." + parent.Name + ".kelvatrix-" + std::to_string(::getpid()) + ".tmp";
+  const std::string temporary =
+      "." + parent.Name + std::string(kTemporaryMark) + std::to_string(::getpid()) + std::string(kTemporarySuffix);
   const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   Fd file(::openat(parent.Dir.get(), temporary.c_str(), flags, mode));
   if (!file.ok() && errno == EEXIST && ::unlinkat(parent.Dir.get(), temporary.c_str(), 0) == 0) {

@@ -59,7 +59,8 @@ Answer Server::handleTestGenerationWithLLM(const std::string& languageName, cons
 
   auto* writer = dynamic_cast<llm::model::CapabilityGenerateTests*>(found->second.get());
   if (writer == nullptr) return {"", NewError(fmt::Sprintf("model %q does not support generating tests", id))};
-  llm::model::GenerateTestsResult tests = writer->GenerateTests({languageName, filePath, functions});
+  // Under the request's context, which the session's end cancels.
+  llm::model::GenerateTestsResult tests = writer->GenerateTests({languageName, filePath, functions, requestContext});
   if (tests.Err) return {"", tests.Err};
   RequestMethodKelvatrixUnitTestReviewResponse response{
       tests.Bytes, lsp::DocumentURI("kelvatrix-virtual:" + lsp::EscapePathSegment("Tests for " + osutils::BaseName(filePath)))};

@@ -118,6 +118,7 @@ Error Server::Close() {
 jsonrpc::HandlerResult Server::Handle(const task::Context& handleCtx, const jsonrpc::Request& request) {
   std::lock_guard handling(handleRequestMutex);
   std::shared_lock settings(configurationMutex);
+  requestContext = handleCtx;
   Answer answer;
   Error crash = RecoverPanics([&]() -> Error {
     if (!request.IsNotification()) {

@@ -203,6 +203,9 @@ class Server final : public cmd::LanguageServer, public jsonrpc::Handler {
   mutable std::shared_mutex configurationMutex;
   task::Context ctx;
   task::CancelFunc ctxCancel;
+  /// The context of the message being handled (under the message lock): ended when
+  /// the client asks to shut down or goes away.
+  task::Context requestContext;
   bool debugMode = false;
   language_server::diagnostics diagnostics;
   bool hasSeenShutdown = false;

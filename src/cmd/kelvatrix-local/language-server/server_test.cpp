@@ -1,5 +1,11 @@
 #include "cmd/kelvatrix-local/language-server/server.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -8,6 +14,7 @@
 #include "cmd/kelvatrix-local/language-server/server_test_session.h"
 #include "cmd/version.h"
 #include "model/errors/panic.h"
+#include "osutils/files.h"
 #include "service-api/cmd/kelvatrix-api/model/report_error.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::language_server {
@@ -132,6 +139,45 @@ TEST(ServerTest, ServesTheNextMessageWhenTheClientNeverAnswersThePull) {
     if (!logged) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(logged) << s.logs->Text();
+}
+
+// A stand-in provider on loopback that accepts the connection (the kernel does, from
+// the backlog) and never answers: shutdown is served at once, the query ends with it,
+// and exit ends the server.
+TEST(ServerTest, ShutdownEndsAQueryThatTheProviderNeverAnswers) {
+  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t size = sizeof address;
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+  Session s;
+  const std::string source = s.dir / "a.py";
+  ASSERT_EQ(osutils::WriteFileAtomically(source, "def f():\n    return 1\n", 0600), nullptr);
+  s.Initialize(1, R"({"Editor.DisableTestReviews": true, "LLM.Model": "m", "LLM.Provider.URL": ")" + url +
+                      R"(", "LLM.Provider.Token": "t"})");
+  s.Answer(1);
+  s.Request(2, "kelvatrix/unit-test",
+            R"({"language":"python","sourceFile":{"uri":"file://)" + source + R"("},"sourceRange":null,"forceLLM":true})");
+  // The query is under way once its connection waits in the backlog.
+  pollfd waiting{listener, POLLIN, 0};
+  ASSERT_EQ(::poll(&waiting, 1, 30000), 1) << s.logs->Text();
+  auto start = std::chrono::steady_clock::now();
+  s.Request(3, "shutdown");
+  std::vector<Message> got = s.Until(3);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_EQ(got.back().Body, R"({"jsonrpc":"2.0","id":3,"result":null})");
+  bool answered = false;
+  for (const Message& m : got) answered = answered || m.Body.find(R"("id":2,)") != std::string::npos;
+  EXPECT_TRUE(answered);
+  s.Notify("exit");
+  s.server->Wait();
+  ::close(listener);
 }
 
 class CrashingEngine final : public generate::testing::RefusingEngine {

@@ -2,13 +2,16 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <set>
+#include <string_view>
 
+#include "cache/cache_path.h"
 #include "cache/directories.h"
 #include "executil/run.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
-#include "osutils/copy_directory.h"
 #include "osutils/files.h"
 #include "reflect/any.h"
 
@@ -33,6 +36,73 @@ bool IsRegularFile(const std::string& path) { return osutils::KindOfFile(path).K
 // Whether `path` is the cache directory or lies below it.
 bool InsideCache(const std::string& path, const std::string& cachePath) {
   return osutils::JoinPath(path, "") == osutils::JoinPath(cachePath, "") || osutils::IsBelow(path, cachePath);
+}
+
+// What the copy of one dependency may hold, and how much of its tree is looked at:
+// a dependency file may name any folder of the machine.
+constexpr std::size_t kMaxCopiedFiles = 20000;
+constexpr std::uint64_t kMaxCopiedBytes = std::uint64_t{256} << 20;
+constexpr std::size_t kMaxVisitedEntries = 200000;
+constexpr std::size_t kMaxDependencyFileSize = std::size_t{1} << 20;
+
+// The variable that lets dependency files name folders outside the project's parent
+// folder; the project's own settings cannot, since the project names the folders.
+constexpr const char* kAllowOutsideVariable = "KELVATRIX_JAVA_DEPENDENCIES_OUTSIDE_PROJECT";
+
+std::string RealPath(const std::string& path) {
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (real == nullptr) return "";
+  std::string out(real);
+  std::free(real);
+  return out;
+}
+
+// Whether the dependency may be copied: below the folder that holds the project, where
+// the links it passes through lead, unless the user allowed any folder.
+Error CheckDependencyPlace(const std::string& directory, const std::string& dataPath) {
+  const char* allowed = std::getenv(kAllowOutsideVariable);
+  if (allowed != nullptr && std::string_view(allowed) == "true") return nullptr;
+  std::string parent = RealPath(osutils::ParentDirectory(osutils::JoinPath(dataPath, "")));
+  std::string real = RealPath(directory);
+  if (real.empty()) return NewInternalError(ErrNotFound, directory);
+  if (parent.empty() || !osutils::IsBelow(real, parent)) {
+    return NewInternalError(NewError("dependency " + directory + " lies outside " +
+                                     osutils::ParentDirectory(osutils::JoinPath(dataPath, "")) +
+                                     ", the folder that holds the project; set " + kAllowOutsideVariable +
+                                     "=true to allow it"),
+                            directory);
+  }
+  return nullptr;
+}
+
+// Copies the Java sources below `from` (regular files only, links not followed) to
+// `to`, within the bounds; a failed copy is removed.
+Error CopyJavaSources(const std::string& from, const std::string& to) {
+  std::size_t files = 0, visited = 0;
+  std::uint64_t bytes = 0;
+  Error err = osutils::Walk(from, [&](const std::string& path, bool isDirectory, const Error& walkErr) -> Error {
+    if (walkErr) return walkErr;
+    if (++visited > kMaxVisitedEntries) {
+      return NewError(from + " holds more than " + std::to_string(kMaxVisitedEntries) + " files and folders");
+    }
+    if (isDirectory || !path.ends_with(".java")) return nullptr;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    if (++files > kMaxCopiedFiles) {
+      return NewError(from + " holds more than " + std::to_string(kMaxCopiedFiles) + " Java files");
+    }
+    bytes += static_cast<std::uint64_t>(st.st_size);
+    if (bytes > kMaxCopiedBytes) {
+      return NewError(from + " holds more than " + std::to_string(kMaxCopiedBytes) + " bytes of Java files");
+    }
+    std::string target = osutils::JoinPath(to, path.substr(from.size()));
+    if (Error e = osutils::MakeDirectories(osutils::ParentDirectory(target), 0750)) return e;
+    osutils::ReadFileResult read = osutils::ReadFile(path);
+    if (read.Err) return read.Err;
+    return osutils::WriteFileAtomically(target, read.Bytes, 0640);
+  });
+  if (err) (void)osutils::RemoveAll(to);
+  return err;
 }
 
 std::string CacheSourcePath(const std::string& directory) { return "kelvatrix/sources/" + BaseName(directory); }
@@ -119,7 +189,7 @@ CachePathsResult compileCustomDependenciesToCacheDirectory(const std::string& ca
   if (Error err = osutils::RemoveAll(copy)) return fail(NewInternalError(err, copy));
   std::string parent = osutils::ParentDirectory(copy);
   if (Error err = osutils::MakeDirectories(parent, 0750)) return fail(NewInternalError(err, parent));
-  if (Error err = osutils::CopyDirectory(directory, copy)) {
+  if (Error err = CopyJavaSources(cache::CleanPath(directory), copy)) {
     return fail(NewInternalError(err, std::vector<std::string>{directory, copy}));
   }
   if (IsRegularFile(osutils::JoinPath(directory, kCustomDependencyFile))) {
@@ -129,9 +199,12 @@ CachePathsResult compileCustomDependenciesToCacheDirectory(const std::string& ca
     std::string content;
     for (const auto& path : listed.Paths) content += osutils::JoinPath(cachePath, CacheSourcePath(path)) + "\n";
     std::string file = osutils::JoinPath(copy, kCustomDependencyFile);
+    if (Error err = osutils::MakeDirectories(osutils::ParentDirectory(file), 0750)) return fail(NewInternalError(err, file));
     if (Error err = osutils::WriteFileAtomically(file, content, 0644)) return fail(NewInternalError(err, file));
   }
   if (Error err = compileCustomDependencies(cachePath, result.SourcePath, result.BinaryPath, artifacts)) {
+    (void)osutils::RemoveAll(copy);
+    (void)osutils::RemoveAll(osutils::JoinPath(cachePath, result.BinaryPath));
     return fail(err);
   }
   return result;
@@ -141,6 +214,11 @@ CachePathsResult compileCustomDependenciesToCacheDirectory(const std::string& ca
 
 PathsResult readCustomDependencyFile(const std::string& directory) {
   std::string file = osutils::JoinPath(directory, kCustomDependencyFile);
+  if (struct stat st {}; ::stat(file.c_str(), &st) == 0 && static_cast<std::size_t>(st.st_size) > kMaxDependencyFileSize) {
+    return {{}, NewInternalError(NewError("read " + file + ": the file is larger than " +
+                                          std::to_string(kMaxDependencyFileSize) + " bytes"),
+                                 file)};
+  }
   osutils::ReadFileResult read = osutils::ReadFile(file);
   if (read.Err) return {{}, NewInternalError(read.Err, file)};
   PathsResult result;
@@ -182,6 +260,10 @@ ArtifactsResult customDependencies(const std::string& cachePath, const std::stri
     // Two dependencies of one base name would share their places in the cache.
     if (!baseNames.insert(BaseName(directory)).second) {
       result.Problems.push_back(NewInternalError(ErrDuplicateEntry, std::vector<std::string>{directory, cachePath}));
+      continue;
+    }
+    if (Error err = CheckDependencyPlace(directory, dataPath)) {
+      result.Problems.push_back(NewInternalError(err, std::vector<std::string>{directory, cachePath}));
       continue;
     }
     CachePathsResult compiled = compileCustomDependenciesToCacheDirectory(cachePath, directory, result.Artifacts);

@@ -90,6 +90,50 @@ TEST(CustomDependencies, FailuresOfOneDependencyAreProblems) {
   EXPECT_TRUE(fs::exists(cache + "/kelvatrix/binaries/lib/lib/L.class"));
 }
 
+// A dependency file may name any folder of the machine: only folders below the one
+// that holds the project are copied, only their Java sources, within bounds, and a
+// copy that fails is removed.
+TEST(CustomDependencies, HostileDependencyFilesCopyOnlyBoundedJavaSourcesNearTheProject) {
+  osutils::testing::TemporaryDirectory dir;
+  std::string cache = dir / "cache";
+  JavaProject(dir / "outside", "far", {}, "");
+  JavaProject(dir / "home", "near", {}, "");
+  Write(dir / "home/near/data.bin", std::string(4096, 'x'));
+  Write(dir / "home/near/run.sh", "#!/bin/sh\n");
+  fs::permissions(dir / "home/near/src/near/N.java", fs::perms(0755));
+  fs::create_symlink("/etc/passwd", dir / "home/near/src/near/Passwd.java");
+  fs::create_symlink(dir / "outside/far", dir / "home/link");
+  JavaProject(dir / "home", "p", {"near"}, "../near\n../../outside/far\n../link\n");
+  ArtifactsResult r = FetchDependencies(cache, dir / "home/p");
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_EQ(Names(r.Artifacts), "kelvatrix/sources/near@@dev");
+  ASSERT_EQ(r.Problems.size(), 2u);
+  for (const auto& p : r.Problems) EXPECT_NE(p->Text().find("outside"), std::string::npos) << p->Text();
+  EXPECT_FALSE(fs::exists(cache + "/kelvatrix/sources/far"));
+  EXPECT_FALSE(fs::exists(cache + "/kelvatrix/sources/link"));
+  EXPECT_TRUE(fs::exists(cache + "/kelvatrix/binaries/near/near/N.class"));
+  EXPECT_FALSE(fs::exists(cache + "/kelvatrix/sources/near/data.bin"));
+  EXPECT_FALSE(fs::exists(cache + "/kelvatrix/sources/near/run.sh"));
+  EXPECT_FALSE(fs::exists(cache + "/kelvatrix/sources/near/src/near/Passwd.java"));
+  EXPECT_EQ(fs::status(cache + "/kelvatrix/sources/near/src/near/N.java").permissions(), fs::perms(0640));
+
+  // The user may allow folders anywhere.
+  ::setenv("KELVATRIX_JAVA_DEPENDENCIES_OUTSIDE_PROJECT", "true", 1);
+  r = FetchDependencies(cache, dir / "home/p");
+  ::unsetenv("KELVATRIX_JAVA_DEPENDENCIES_OUTSIDE_PROJECT");
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_TRUE(fs::exists(cache + "/kelvatrix/binaries/far/far/F.class")) << Names(r.Artifacts);
+
+  // Too many Java files: nothing of the copy stays.
+  for (int i = 0; i <= 20000; ++i) Write(dir / ("home/many/src/F" + std::to_string(i) + ".java"), "class F {}\n");
+  Write(dir / "home/q/.kelvatrix/dependencies", "../many\n");
+  r = FetchDependencies(cache, dir / "home/q");
+  ASSERT_EQ(r.Err, nullptr);
+  ASSERT_EQ(r.Problems.size(), 1u);
+  EXPECT_NE(r.Problems[0]->Text().find("more than 20000 Java files"), std::string::npos) << r.Problems[0]->Text();
+  EXPECT_FALSE(fs::exists(cache + "/kelvatrix/sources/many"));
+}
+
 std::string RelativeToWorkingDirectory(const std::string& path) {
   return fs::relative(path, fs::current_path()).string();
 }

@@ -12,6 +12,8 @@
 #include "language/java/ast/format.h"
 #include "language/java/ast/generator.h"
 #include "language/java/ast/name_operations.h"
+#include "language/java/ast/treesitter/compilation_unit.h"
+#include "language/java/unittest/existing_file_insertion.h"
 #include "language/java/unittest/mock_generator_mockito.h"
 #include "language/java/unittest/simplify_names.h"
 #include "language/java/unittest/spring_tables.h"
@@ -301,14 +303,31 @@ void testStyleBasic::IterateMethods(const std::function<bool(const Ref<MethodDec
 std::pair<std::string, Error> testStyleBasic::printUnit() {
   ExistingFile existing = readExistingFile(testFilePath);
   if (existing.err) return {"", existing.err};
-  FormatResult printed;
-  if (existing.exists) {
-    std::istringstream content(existing.content);
-    printed = Format(JavaFile.CompilationUnit, {FormatOptionDetectIndentation(content)});
-  } else {
-    printed = Format(JavaFile.CompilationUnit);
+  printedLineOf.clear();
+  if (!existing.exists) {
+    FormatResult printed = Format(JavaFile.CompilationUnit);
+    return {printed.Text, printed.Err};
   }
-  return {printed.Text, printed.Err};
+  // The user's file is never printed anew: its own text gets the lines that the new
+  // nodes add, placed by comparing the parsed file printed alone with the printed
+  // file that holds them.
+  auto parsed = ast::treesitter::ParseSourceAsCompilationUnit(existing.content);
+  if (!parsed.Problems.empty() || !parsed.File || !parsed.File->Content) {
+    return {"", NewInternalError(ErrParse, testFilePath)};
+  }
+  std::istringstream alone(existing.content);
+  FormatResult printedOriginal = Format(parsed.File->Content, {FormatOptionDetectIndentation(alone)});
+  if (printedOriginal.Err) return {"", printedOriginal.Err};
+  std::istringstream content(existing.content);
+  FormatResult printed = Format(JavaFile.CompilationUnit, {FormatOptionDetectIndentation(content)});
+  if (printed.Err) return {"", printed.Err};
+  InsertedLines inserted = InsertAddedLines(existing.content, printedOriginal.Text, printed.Text);
+  if (inserted.Err) {
+    return {"", NewInternalError(NewError("refusing to rewrite " + testFilePath + ": " + inserted.Err->Text()),
+                                 testFilePath)};
+  }
+  printedLineOf = std::move(inserted.LineOf);
+  return {std::move(inserted.Text), nullptr};
 }
 
 TestFileResult testStyleBasic::TestFile() {
@@ -373,6 +392,11 @@ TestFileResult testStyleBasic::TestFile() {
         p.End = {r->EndLine, r->EndColumn};
       }
       p.Cursor = cursorOfMethod(currentGenerator.get(), printed);
+      if (!printedLineOf.empty()) {
+        for (auto* l : {&p.Begin.Line, &p.End.Line, &p.Cursor.Start.Line, &p.Cursor.End.Line}) {
+          if (*l >= 1 && static_cast<std::size_t>(*l) <= printedLineOf.size()) *l = static_cast<int64_t>(printedLineOf[*l - 1]);
+        }
+      }
       out.Tests.push_back(std::move(p));
     }
   }

@@ -99,6 +99,8 @@ class testStyleBasic final : public TestStyler, public ast::TestFileHandler {
   ChosenGenerator springBootGeneratorForTest(const model::ast::Ref<model::ast::TypeStruct>& cls,
                                              const model::AnalyzeTest& test);
   std::pair<std::string, Error> printUnit();
+  /// Line of the written file for each printed line, when tests went into an existing file.
+  std::vector<std::size_t> printedLineOf;
 
   /// A copy, so that the styler does not depend on its caller's workspace living on.
   model::Workspace workspace;

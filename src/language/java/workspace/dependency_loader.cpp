@@ -9,6 +9,7 @@
 #include "model/errors/internal_error.h"
 #include "model/language/language.h"
 #include "osutils/files.h"
+#include "parser/maven_pom.h"
 
 namespace kelvatrix::language::java::workspace {
 
@@ -44,6 +45,10 @@ Error storeDependenciesInCache(const std::string& cachePath, const std::string& 
   return cache::StorePropertyForPath(cachePath, buildFilePath, propertyID, encoded.bytes);
 }
 
+bool FetchingDisabled(const model::config::StoreRef& configuration) {
+  return configuration && model::config::GetIfExists<bool>(*configuration, "Code.DisableFetchingDependencies").first;
+}
+
 void Flatten(const std::vector<build::Dependency>& trees, DependencyReferences& into) {
   for (const auto& node : trees) {
     into.push_back(std::make_shared<model::ast::DependencyReference>(
@@ -57,7 +62,8 @@ void Flatten(const std::vector<build::Dependency>& trees, DependencyReferences& 
 model::DependencyLoader::Result dependenciesForProject(const std::string& cachePath, const std::string& projectPath,
                                                       const std::vector<std::string>& buildFileNames,
                                                       const std::string& callerID, const std::string& propertyID,
-                                                      const ComputeDependencyTrees& compute) {
+                                                      const ComputeDependencyTrees& compute,
+                                                      const ComputeDependencyTrees& withoutBuildTool) {
   ProjectFileResult file = findProjectFile(projectPath, buildFileNames);
   if (file.Err) return {{}, file.Err};
   if (file.FileName.empty()) return {};
@@ -67,6 +73,12 @@ model::DependencyLoader::Result dependenciesForProject(const std::string& cacheP
   if (!changed.Changed) {
     model::DependencyLoader::Result cached = dependenciesFromCache(cachePath, path, propertyID);
     if (!cached.Err) return cached;
+  }
+  if (withoutBuildTool) {
+    // Not stored: a later run with the build tool gets the whole tree.
+    DependencyTreesResult declared = withoutBuildTool(projectPath);
+    if (declared.Err) return {{}, declared.Err};
+    return {dependenciesToDependencyReferences(declared.Dependencies), nullptr};
   }
   DependencyTreesResult trees = compute(projectPath);
   if (trees.Err) return {{}, trees.Err};
@@ -83,19 +95,38 @@ DependencyReferences dependenciesToDependencyReferences(const std::vector<build:
 }
 
 model::DependencyLoader::Result DependencyLoaderMaven::Dependencies() {
-  return dependenciesForProject(cachePath, projectPath, defaultProjectFileNamesMaven, callerIDDependencyLoaderMaven,
-                                propertyIDDependencyLoaderMaven, [](const std::string& project) {
-                                  build::maven::DependenciesResult r = build::maven::MavenDependencies(project);
-                                  return DependencyTreesResult{std::move(r.Dependencies), r.Err};
-                                });
+  ComputeDependencyTrees declared;
+  if (FetchingDisabled(configuration)) {
+    declared = [](const std::string& project) -> DependencyTreesResult {
+      osutils::ReadFileResult read = osutils::ReadFile(osutils::JoinPath(project, "pom.xml"));
+      if (read.Err) return {{}, NewInternalError(read.Err, project)};
+      parser::MavenPOMResult pom = parser::ParseMavenPOM(read.Bytes);
+      if (pom.Err) return {{}, NewInternalError(pom.Err, project)};
+      std::vector<build::Dependency> out;
+      for (const auto& d : pom.Project.Dependencies) out.push_back({d.Group + ":" + d.Artifact, d.Version, {}});
+      return {std::move(out), nullptr};
+    };
+  }
+  return dependenciesForProject(
+      cachePath, projectPath, defaultProjectFileNamesMaven, callerIDDependencyLoaderMaven, propertyIDDependencyLoaderMaven,
+      [](const std::string& project) {
+        build::maven::DependenciesResult r = build::maven::MavenDependencies(project);
+        return DependencyTreesResult{std::move(r.Dependencies), r.Err};
+      },
+      declared);
 }
 
 model::DependencyLoader::Result DependencyLoaderGradle::Dependencies() {
-  return dependenciesForProject(cachePath, projectPath, defaultProjectFileNamesGradle, callerIDDependencyLoaderGradle,
-                                propertyIDDependencyLoaderGradle, [](const std::string& project) {
-                                  build::GradleDependenciesResult r = build::GradleDependencies(project);
-                                  return DependencyTreesResult{std::move(r.Dependencies), r.Err};
-                                });
+  ComputeDependencyTrees none;
+  if (FetchingDisabled(configuration)) none = [](const std::string&) { return DependencyTreesResult{}; };
+  return dependenciesForProject(
+      cachePath, projectPath, defaultProjectFileNamesGradle, callerIDDependencyLoaderGradle,
+      propertyIDDependencyLoaderGradle,
+      [](const std::string& project) {
+        build::GradleDependenciesResult r = build::GradleDependencies(project);
+        return DependencyTreesResult{std::move(r.Dependencies), r.Err};
+      },
+      none);
 }
 
 }  // namespace kelvatrix::language::java::workspace

@@ -10,6 +10,7 @@
 
 #include "language/java/build/dependency.h"
 #include "model/ast/dependency_reference.h"
+#include "model/config/store.h"
 #include "model/workspace.h"
 
 namespace kelvatrix::language::java::workspace {
@@ -31,6 +32,10 @@ class DependencyLoaderMaven final : public model::DependencyLoader {
 
   std::string cachePath;
   std::string projectPath;
+  /// Read when the list is asked for: with "Code.DisableFetchingDependencies" the
+  /// project's build code (Maven, its .mvn/jvm.config agents and extensions) must not
+  /// run, so the list comes from the cache or else from the POM's own dependencies.
+  model::config::StoreRef configuration;
 };
 
 /// Lists a Gradle project's libraries from "gradle dependencies".
@@ -42,6 +47,9 @@ class DependencyLoaderGradle final : public model::DependencyLoader {
 
   std::string cachePath;
   std::string projectPath;
+  /// As for Maven: with fetching disabled Gradle is not run, and the list comes from
+  /// the cache or is empty.
+  model::config::StoreRef configuration;
 };
 
 struct DependencyTreesResult {
@@ -53,11 +61,13 @@ using ComputeDependencyTrees = std::function<DependencyTreesResult(const std::st
 /// The references of the project's first build file among `buildFileNames` (none
 /// without one): from the cache while the file's content is the one recorded, else
 /// computed by `compute`, stored and recorded. Unreadable cache entries are computed
-/// anew; failing to store fails.
+/// anew; failing to store fails. With `withoutBuildTool`, what is not cached comes from
+/// it instead of `compute` and is not stored.
 model::DependencyLoader::Result dependenciesForProject(const std::string& cachePath, const std::string& projectPath,
                                                       const std::vector<std::string>& buildFileNames,
                                                       const std::string& callerID, const std::string& propertyID,
-                                                      const ComputeDependencyTrees& compute);
+                                                      const ComputeDependencyTrees& compute,
+                                                      const ComputeDependencyTrees& withoutBuildTool = {});
 
 /// Every node of the trees, parents before their children, duplicates kept, as a
 /// "java" reference.

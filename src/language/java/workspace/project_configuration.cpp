@@ -109,7 +109,9 @@ ProjectConfigurationResult parseProjectConfiguration(const model::Workspace& wor
   if (maven.Err) return {nullptr, {}, maven.Err};
   if (!maven.FileName.empty()) {
     if (isWorkspaceRoot) {
-      workspace.Project->DependencyLoader = std::make_shared<DependencyLoaderMaven>(workspace.CachePath, projectPath);
+      auto loader = std::make_shared<DependencyLoaderMaven>(workspace.CachePath, projectPath);
+      loader->configuration = workspace.Project->Configuration;
+      workspace.Project->DependencyLoader = loader;
     }
     ProjectConfigurationResult result = parseProjectConfigurationMaven(projectPath, rel.Path, maven.FileName);
     if (result.Err) return {nullptr, std::move(result.Problems), result.Err};
@@ -121,7 +123,9 @@ ProjectConfigurationResult parseProjectConfiguration(const model::Workspace& wor
   if (gradle.Err) return {nullptr, {}, gradle.Err};
   if (!gradle.FileName.empty()) {
     if (isWorkspaceRoot) {
-      workspace.Project->DependencyLoader = std::make_shared<DependencyLoaderGradle>(workspace.CachePath, projectPath);
+      auto loader = std::make_shared<DependencyLoaderGradle>(workspace.CachePath, projectPath);
+      loader->configuration = workspace.Project->Configuration;
+      workspace.Project->DependencyLoader = loader;
     }
     model::config::LayerRef layer = parseProjectConfigurationGradle(projectPath, rel.Path);
     SetConfigurationPath(workspace, layer, gradle.FileName);

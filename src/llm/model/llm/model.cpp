@@ -77,14 +77,15 @@ ParseResponseResult ParseResponse(std::string_view reply) {
   return {bytesutil::TrimSpace(text), nullptr};
 }
 
-Model::QueryResult Model::Query(std::string_view prompt) {
+Model::QueryResult Model::Query(std::string_view prompt, const task::Context& ctx) {
   log::Printf("Querying model %q with:\n%s\n", model_, bytesutil::PrefixLines(prompt, "\t"));
   QueryResult result;
   unsigned attempts = queryAttempts_;
   result.Err = task::Retry(
       [&]() -> Error {
+        if (ctx.IsDone()) return ctx.Err();
         auto start = std::chrono::steady_clock::now();
-        provider::QueryResult r = provider_->Query(task::Background(), model_, prompt);
+        provider::QueryResult r = provider_->Query(ctx, model_, prompt);
         if (r.Err) return r.Err;
         result.Took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         result.Reply = std::move(r.Reply);
@@ -110,7 +111,7 @@ GenerateTestsResult Model::GenerateTests(const Context& context) {
                                                               .TestFramework = testFrameworkForLanguage(context.Language),
                                                               .Code = bytesutil::TrimSpace(file.Bytes),
                                                               .Symbols = context.Symbols});
-  QueryResult answer = Query(promptText);
+  QueryResult answer = Query(promptText, context.Ctx ? context.Ctx : task::Background());
   if (answer.Err) return {"", answer.Err};
   ParseResponseResult code = ParseResponse(answer.Reply);
   if (code.Err) return {"", code.Err};

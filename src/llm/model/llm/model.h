@@ -30,7 +30,8 @@ class Model final : public model::Model, public model::CapabilityGenerateTests {
     Error Err;
   };
   /// Asks the provider, logging the prompt, the reply and every failed attempt.
-  QueryResult Query(std::string_view prompt);
+  /// Asks the provider, with the attempts given; `ctx` ends it early.
+  QueryResult Query(std::string_view prompt, const task::Context& ctx = task::Background());
 
  private:
   std::shared_ptr<provider::QueryProvider> provider_;

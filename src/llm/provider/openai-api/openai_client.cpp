@@ -12,8 +12,11 @@ namespace {
 constexpr std::string_view kPackage = "llm/provider/openai-api";
 
 osutils::HTTPConnection& Connection() {
-  static auto* connection = new osutils::HTTPConnection({.ResponseHeaderTimeout = std::chrono::milliseconds(0),
-                                                          .StallTimeout = std::chrono::milliseconds(0)});
+  // Models think long before the first byte of their answer, but a provider that
+  // accepts and never answers must not hold a request for ever.
+  static auto* connection = new osutils::HTTPConnection({.ConnectTimeout = std::chrono::seconds(30),
+                                                          .ResponseHeaderTimeout = std::chrono::minutes(10),
+                                                          .StallTimeout = std::chrono::minutes(10)});
   return *connection;
 }
 

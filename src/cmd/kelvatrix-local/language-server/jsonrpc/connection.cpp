@@ -72,7 +72,11 @@ void Connection::ReadLoop() {
       continue;
     }
     std::lock_guard lock(mu_);
-    queue_.push_back(std::move(std::get<Request>(message.Message)));
+    Request& request = std::get<Request>(message.Message);
+    // The request being served may wait on something that never answers (a model's
+    // provider): the end of the session must not queue behind it.
+    if ((request.Method == "shutdown" || request.Method == "exit") && currentCancel_) currentCancel_();
+    queue_.push_back(std::move(request));
     queued_.notify_all();
   }
 }
@@ -97,10 +101,21 @@ void Connection::HandleLoop() {
 void Connection::Dispatch(const Request& request) {
   HandlerResult result;
   // A crash that the handler lets through must not end the connection.
+  task::ContextWithCancel served = task::WithCancel(ctx_);
+  {
+    std::lock_guard lock(mu_);
+    currentCancel_ = served.Cancel;
+    if (ended_) served.Cancel();
+  }
   Error crash = RecoverPanics([&]() -> Error {
-    result = handler_->Handle(ctx_, request);
+    result = handler_->Handle(served.Ctx, request);
     return nullptr;
   });
+  {
+    std::lock_guard lock(mu_);
+    currentCancel_ = nullptr;
+  }
+  served.Cancel();
   if (crash) result = {"", crash};
   if (request.IsNotification()) return;
   std::string body = result.Err ? EncodeError(request.Id, CodeOf(result.Err), result.Err->Text())
@@ -140,7 +155,8 @@ CallResult Connection::Call(const task::Context& ctx, std::string_view method,
   if (!got) {
     std::lock_guard lock(mu_);
     pending_.erase(id);
-    if (ctx && ctx.IsDone()) return {"", ctx.Err()};
+    // The connection's end also cancels the request being served: it is the cause.
+    if (ctx && ctx.IsDone() && !ended_) return {"", ctx.Err()};
     return {"", JoinErrors({ErrConnectionEnded, err_})};
   }
   return {std::move(got->Result), got->Err};
@@ -151,6 +167,7 @@ void Connection::End(Error why) {
   if (ended_) return;
   ended_ = true;
   err_ = why ? why : ErrConnectionEnded;
+  if (currentCancel_) currentCancel_();
   for (auto& [id, channel] : pending_) channel.Close();
   pending_.clear();
   queued_.notify_all();

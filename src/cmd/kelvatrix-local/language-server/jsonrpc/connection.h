@@ -88,6 +88,9 @@ class Connection {
   mutable std::mutex mu_;
   std::condition_variable queued_;
   std::deque<Request> queue_;
+  /// Cancels the context of the request being served: called when "shutdown" or
+  /// "exit" arrives or the connection ends.
+  task::CancelFunc currentCancel_;
   std::map<int64_t, task::Channel<Response>> pending_;
   Error err_;
   bool ended_ = false;

@@ -1,5 +1,8 @@
 #include "language/java/ast/treesitter/compilation_unit.h"
 
+#include <sys/stat.h>
+
+#include <cstdint>
 #include <string_view>
 
 #include "bytesutil/words.h"
@@ -55,8 +58,19 @@ CompilationUnitResult transpileFile(treesitter::File& treesitterFile) {
   return out;
 }
 
+std::shared_ptr<model::AnalyzeProblem> TooLargeSourceProblem(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || static_cast<std::uint64_t>(st.st_size) <= kMaxJavaSourceFileSize) return nullptr;
+  auto p = std::make_shared<model::AnalyzeProblem>();
+  p->Err = NewError("read " + path + ": the file is larger than " + std::to_string(kMaxJavaSourceFileSize) + " bytes");
+  p->Severity = ProblemSeverityError;
+  p->File = path;
+  return p;
+}
+
 CompilationUnitResult ParseFileAsCompilationUnit(const std::string& filePath) {
   if (PathExtension(filePath) != ".java") return {nullptr, {}, NewInternalError(ErrNotAJavaSourceFile, filePath)};
+  if (auto tooLarge = TooLargeSourceProblem(filePath)) return {nullptr, {}, NewInternalError(tooLarge->Err, filePath)};
   ParseFileResult parsed = ParseFile(filePath);
   if (parsed.Err) return {nullptr, {}, NewInternalError(parsed.Err, filePath)};
   return transpileFile(*parsed.File);
@@ -82,6 +96,10 @@ CompilationUnitsResult ParsePathAsCompilationUnit(const std::string& path, std::
     if (type != EntryType::RegularFile) {
       // A FIFO or device named *.java would block or never end: never read it.
       log::Debugf("File traversal error: %s", current + ": not a regular file");
+      return nullptr;
+    }
+    if (auto tooLarge = TooLargeSourceProblem(current)) {
+      out.Problems.push_back(std::move(tooLarge));
       return nullptr;
     }
     ParseFileResult parsed = ParseFile(current);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "language/java/ast/nodes.h"
+#include "model/analysis.h"
 #include "language/java/ast/treesitter/file.h"
 
 namespace kelvatrix::language::java::ast::treesitter {
@@ -31,6 +32,13 @@ CompilationUnitResult ParseFileAsCompilationUnit(const std::string& filePath);
 
 /// Parses a source held in memory; the file has no name and `Err` is never set.
 CompilationUnitResult ParseSourceAsCompilationUnit(std::string source);
+
+/// Java sources larger than this are refused (by the walks with a problem of the file,
+/// the others go on): parsing one takes far more memory than its size.
+inline constexpr std::uint64_t kMaxJavaSourceFileSize = std::uint64_t{8} << 20;
+
+/// The error-severity problem of a source above `kMaxJavaSourceFileSize`, or null.
+std::shared_ptr<model::AnalyzeProblem> TooLargeSourceProblem(const std::string& path);
 
 /// Parses every file below `path` whose extension is ".java" in any letter case, in
 /// walk order; `parserOptions` are `language::ParserOption` bits (recursion, leaving

@@ -34,6 +34,16 @@ std::string Names(const CompilationUnitsResult& r, const std::string& root) {
   return out;
 }
 
+// Debian's runtime 0.20.7 aborted in freeing such a tree (munmap_chunk(): invalid pointer).
+TEST(JavaSourceEntryPoints, SixtyFiveThousandCommentLinesInARow) {
+  std::string source = "package p;\n\npublic class C {\n";
+  for (int i = 0; i < 65533; ++i) source += "//\n";
+  CompilationUnitResult r = ParseSourceAsCompilationUnit(source + "    public static int f(int a) { return a; }\n}\n");
+  EXPECT_TRUE(r.Problems.empty());
+  ASSERT_TRUE(r.File && r.File->Content);
+  ASSERT_TRUE(r.File->Content->Types && r.File->Content->Types->size() == 1u);
+}
+
 TEST(JavaSourceEntryPoints, ExtensionMustBeJavaForASingleFile) {
   TemporaryDirectory dir;
   Write(dir / "A.JAVA", "class A {}");

@@ -112,6 +112,10 @@ kelvatrix::Error Loader::Load() {
 
 kelvatrix::Error Loader::loadFile(const std::string& path) {
   if (visitedFilePaths.count(path) != 0) return nullptr;
+  if (auto tooLarge = TooLargeSourceProblem(path)) {
+    visitedFilePaths[path] = true;
+    return addProblems({tooLarge});
+  }
   ParseFileResult parsed = ParseFile(path);
   if (parsed.Err) return NewInternalError(parsed.Err, path);
   if (isTestFile(sourceDirectoryPath, testDirectoryPath, *parsed.File)) {
@@ -145,6 +149,8 @@ kelvatrix::Error Loader::loadDirectory(const std::string& path, bool shouldLoadS
     }
     if (kelvatrix::Error abandoned = task::WorkAbandoned()) return abandoned;
     visitedFilePaths[current] = true;
+    // Refused with a problem; the other files are still read.
+    if (auto tooLarge = TooLargeSourceProblem(current)) return addProblems({tooLarge});
     ParseFileResult parsed = ParseFile(current);
     if (parsed.Err) return NewInternalError(parsed.Err, current);
     if (isTestFile(sourceDirectoryPath, testDirectoryPath, *parsed.File)) {

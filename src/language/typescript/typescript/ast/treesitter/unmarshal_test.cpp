@@ -104,6 +104,16 @@ TEST(TypeScriptGrammarRead, CommentsAreExtraNodesInTheOrderMet) {
   EXPECT_NE(f->SourceForNode(*f->Nodes[0]).find("/* b */ 2"), std::string_view::npos);
 }
 
+// Debian's runtime 0.20.7 aborted in freeing such a tree (munmap_chunk(): invalid pointer).
+TEST(TypeScriptGrammarRead, SixtyFiveThousandCommentLinesInARow) {
+  std::string source;
+  for (int i = 0; i < 65533; ++i) source += "//\n";
+  auto f = ParseSource(source + "function f(): number { return 1; }\n");
+  EXPECT_EQ(Errors(*f), "");
+  EXPECT_EQ(f->ExtraNodes.size(), 65533u);
+  ASSERT_EQ(f->Nodes.size(), 1u);
+}
+
 TEST(TypeScriptGrammarRead, AMissingNodeIsAnErrorAndItsParentIsStillRead) {
   auto f = ParseSource("class A {");
   ASSERT_EQ(f->Errors.size(), 1u) << Errors(*f);
