@@ -64,10 +64,13 @@ std::vector<std::string> collectPathVariablesFromPath(const std::string& path) {
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootController(const model::Workspace* workspace,
                                                                   const std::string& testFramework,
                                                                   ast::TestFileHandler* file, m::Scope* scope,
-                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator) {
+                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator,
+                                                                  const SpringBootSetup& setup) {
   auto junit = NewTestGeneratorJUnit(workspace, testFramework, file, scope, std::move(mockGenerator));
   if (junit.Err) return {nullptr, junit.Err};
-  return {std::make_unique<TestGeneratorSpringBootController>(std::move(junit.Generator), file), nullptr};
+  auto writer = std::make_unique<TestGeneratorSpringBootController>(std::move(junit.Generator), file);
+  writer->springCommons.Setup = setup;
+  return {std::move(writer), nullptr};
 }
 
 ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(const model::AnalyzeTest& test) {
@@ -77,9 +80,10 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(con
     written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
     // A constructor whose plain test fails is left out, with the reason as a warning.
     if (written.second) return {{leftOutTestProblem(written.second)}, nullptr};
-  } else if (springCommons.canGenerateSpringBootTestForComponent("WebMvcTest")) {
+  } else if (springCommons.Setup.WebMvcSlice && springCommons.canGenerateSpringBootTestForComponent("WebMvcTest")) {
     written = generateSpringBootControllerTest(test, problems);
-  } else if (springCommons.canGenerateMockitoTest()) {
+  } else if ((!springCommons.Setup.WebMvcSlice && springCommons.addMockitoRunnerIfNoTestContext()) ||
+             springCommons.canGenerateMockitoTest()) {
     written = springCommons.generateMockitoTest(*TestGeneratorJUnit, test);
   } else {
     written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
@@ -95,7 +99,7 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
   const std::string controllerPath = testClassTypeFQN(test);
   const std::string controllerName = classNameOfPath(controllerPath);
   springCommons.addTestClassAnnotationIfNotExists(classAnnotation("WebMvcTest", controllerName),
-                                                  "org.springframework.boot.test.autoconfigure.web.servlet.WebMvcTest");
+                                                  springCommons.Setup.WebMvcTestImport());
   file->AddImport("org.springframework.test.web.servlet.MockMvc", false, false);
   file->AddImport("org.springframework.beans.factory.annotation.Autowired", false, false);
   auto mockMvc = springCommons.addMemberIfNotExists("mockMvc", "MockMvc", {"Autowired"});
@@ -105,7 +109,7 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
   if (!hasRequestBuilder(*test.Symbol->Function)) {
     auto controller = springCommons.addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(controllerName), controllerName,
                                                          {"Autowired"});
-    return TestGeneratorJUnit->generateUnitTestAddTestInternal(test, controller->Name->Identifier);
+    return springCommons.generateOnManagedReceiver(*TestGeneratorJUnit, test, controller->Name->Identifier);
   }
 
   if (Error err = g.PrepareTest(test)) problems.push_back(err);
@@ -118,8 +122,12 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
   auto [method, shellErr] = springCommons.createTestMethod(test);
   Ref<Expression> chain;
   RequestBody body;
+  std::vector<Ref<Statement>> stubs, verifications;
   if (!shellErr) {
     g.CurrentFunction = method;
+    std::tie(stubs, shellErr) = springCommons.stubMockedDependencies(*TestGeneratorJUnit, *test.Test);
+  }
+  if (!shellErr) {
     chain = requestMethodToFunctionCall(test);
     body = requestBodyAssertionCallIfNeeded(test, chain);
     chain = body.Chain;
@@ -137,14 +145,20 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
       chain = modelAssertionCallIfNeeded(chain, *test.Symbol->Function);
       chain = responseBodyAssertionCall(test, chain);
     }
+    verifications = TestGeneratorJUnit->MockGenerator->PopVerifyStatements();
   }
   g.Scope->Stack.pop_back();
   if (Error exitErr = g.ExitTest(test)) problems.push_back(shellErr ? NewCompoundErrorIfNecessary(exitErr, shellErr) : exitErr);
   if (shellErr) return {nullptr, shellErr};
   auto& statements = method->Body->Statements;
   if (!statements) statements.emplace();
+  statements->insert(statements->end(), stubs.begin(), stubs.end());
   statements->insert(statements->end(), body.Statements.begin(), body.Statements.end());
   statements->push_back(MakeNode<ExpressionStmt>(chain));
+  if (!verifications.empty()) {
+    statements->push_back(EmptyLineStatement());
+    statements->insert(statements->end(), verifications.begin(), verifications.end());
+  }
   method->ThrownExceptions = std::vector<Ref<ReferenceType>>{classType("Exception")};
   return {method, nullptr};
 }

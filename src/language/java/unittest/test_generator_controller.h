@@ -108,6 +108,7 @@ class TestGeneratorSpringBootController final : public ast::TestGenerator {
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootController(const model::Workspace* workspace,
                                                                   const std::string& testFramework,
                                                                   ast::TestFileHandler* file, model::ast::Scope* scope,
-                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator);
+                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator,
+    const SpringBootSetup& setup = SpringBootSetup{});
 
 }  // namespace kelvatrix::language::java::unittest

@@ -3,6 +3,7 @@
 // under test and the arguments, the call, an expected exception, and the assertions on
 // the result, the changed static fields and the changed receiver.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -56,6 +57,10 @@ class TestGeneratorJUnit : public ast::TestGenerator {
 
   std::unique_ptr<ast::MockGenerator> MockGenerator;
   std::unique_ptr<ast::Generator> Generator;
+  /// Set while the object under test is one that a Spring context or Mockito made (a
+  /// named receiver): the statements that stub its mocked dependencies as the path
+  /// assumed, written before the call; its own state is then not compared.
+  std::function<std::pair<std::vector<ast::Ref<ast::Statement>>, Error>(const model::ProjectTest&)> ManagedReceiverStubs;
   const model::Workspace* Workspace = nullptr;
   ast::TestFileHandler* TestFileHandler = nullptr;
   std::shared_ptr<frameworkCommons> commons;
