@@ -122,7 +122,8 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
   auto [method, shellErr] = springCommons.createTestMethod(test);
   Ref<Expression> chain;
   RequestBody body;
-  std::vector<Ref<Statement>> stubs, verifications;
+  std::vector<Ref<Statement>> stubs, verifications, thrownStatements;
+  int status = SpringBootControllerStatusCodeOk;
   if (!shellErr) {
     g.CurrentFunction = method;
     std::tie(stubs, shellErr) = springCommons.stubMockedDependencies(*TestGeneratorJUnit, *test.Test);
@@ -131,7 +132,7 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
     chain = requestMethodToFunctionCall(test);
     body = requestBodyAssertionCallIfNeeded(test, chain);
     chain = body.Chain;
-    int status = body.Status;
+    status = body.Status;
     if (status == SpringBootControllerStatusCodeOk) {
       std::tie(chain, status) = requestParametersAssertionCallIfNeeded(test, chain, controllerPath);
     }
@@ -139,6 +140,15 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
     perform->Scope = MakeNode<ThisExpr>();
     perform->Name = MakeNode<SimpleName>(mockMvc->Name->Identifier);
     chain = callOf(perform, "perform", {chain});
+    std::vector<std::string> thrown;
+    std::string expected;
+    std::tie(expected, shellErr) = TestGeneratorJUnit->expectedException(*test.Test, thrown);
+    if (!shellErr && !expected.empty()) {
+      thrownStatements = expectedHandlerException(chain, expected);
+      TestGeneratorJUnit->MockGenerator->PopVerifyStatements();
+    }
+  }
+  if (!shellErr && thrownStatements.empty()) {
     chain = statusAssertionCall(chain, status);
     if (status == SpringBootControllerStatusCodeOk) {
       chain = viewAssertionCallIfNeeded(test, chain);
@@ -154,13 +164,53 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
   if (!statements) statements.emplace();
   statements->insert(statements->end(), stubs.begin(), stubs.end());
   statements->insert(statements->end(), body.Statements.begin(), body.Statements.end());
-  statements->push_back(MakeNode<ExpressionStmt>(chain));
+  if (!thrownStatements.empty()) {
+    statements->insert(statements->end(), thrownStatements.begin(), thrownStatements.end());
+  } else {
+    statements->push_back(MakeNode<ExpressionStmt>(chain));
+  }
   if (!verifications.empty()) {
     statements->push_back(EmptyLineStatement());
     statements->insert(statements->end(), verifications.begin(), verifications.end());
   }
   method->ThrownExceptions = std::vector<Ref<ReferenceType>>{classType("Exception")};
   return {method, nullptr};
+}
+
+std::vector<Ref<Statement>> TestGeneratorSpringBootController::expectedHandlerException(const Ref<Expression>& perform,
+                                                                                     const std::string& exception) {
+  auto* file = springCommons.TestFileHandler;
+  const bool junit4 = TestGeneratorJUnit->TestFramework->Type() == model::TestFrameworkTypeJUnit4;
+  if (!isWhitelistedException(*TestGeneratorJUnit->commons, exception)) {
+    // As for a plain test: the expectation stays a comment and the request fails.
+    return TestGeneratorJUnit->TestFramework->MethodCallWithException(perform, "jakarta.servlet.ServletException");
+  }
+  // MockMvc hands an exception that no handler of the application resolves on as the
+  // cause of a ServletException.
+  file->AddImport("jakarta.servlet.ServletException", false, false);
+  file->AddImport(junit4 ? "org.junit.Assert" : "org.junit.jupiter.api.Assertions", true, true);
+  auto body = MakeNode<BlockStmt>();
+  body->Statements = std::vector<Ref<Statement>>{MakeNode<ExpressionStmt>(perform)};
+  auto lambda = MakeNode<LambdaExpr>();
+  lambda->Body = body;
+  lambda->IsEnclosingParameters = true;
+  auto& g = *TestGeneratorJUnit->Generator;
+  std::string name = g.UniqueName("thrown");
+  auto assertThrows = callOf(nullptr, "assertThrows", {MakeNode<ClassExpr>(classType("ServletException")), lambda});
+  auto cause = callOf(MakeNode<NameExpr>(MakeNode<SimpleName>(name)), "getCause", {});
+  Ref<Expression> check;
+  if (junit4) {
+    auto instance = MakeNode<InstanceOfExpr>();
+    instance->Expression = cause;
+    instance->Type = classType(exception);
+    check = callOf(nullptr, "assertTrue", {instance});
+  } else {
+    check = callOf(nullptr, "assertInstanceOf", {MakeNode<ClassExpr>(classType(exception)), cause});
+  }
+  auto declaration = MakeNode<VariableDeclarationExpr>();
+  declaration->Variables = std::vector<Ref<VariableDeclarator>>{
+      MakeNode<VariableDeclarator>(classType("ServletException"), MakeNode<SimpleName>(name), assertThrows)};
+  return {MakeNode<ExpressionStmt>(declaration), MakeNode<ExpressionStmt>(check)};
 }
 
 Ref<Expression> TestGeneratorSpringBootController::requestMethodToFunctionCall(const model::AnalyzeTest& test) {
