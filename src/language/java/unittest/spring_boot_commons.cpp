@@ -344,10 +344,7 @@ std::pair<Ref<MethodDeclaration>, Error> testGeneratorSpringBootCommons::generat
     if (err) return {nullptr, err};
     auto classes = MakeNode<ArrayInitializerExpr>();
     classes->Values.emplace();
-    for (const auto& c : components) {
-      // A mocked interface is no class the context can register.
-      if (!c->IsInterface()) classes->Values->push_back(MakeNode<ClassExpr>(classType(classNameOfPath(c->Name))));
-    }
+    for (const auto& c : components) classes->Values->push_back(MakeNode<ClassExpr>(classType(classNameOfPath(c->Name))));
     classes->Values->push_back(MakeNode<ClassExpr>(classType(className)));
     auto normal = MakeNode<NormalAnnotationExpr>();
     normal->Name = MakeNode<Name>(nullptr, "SpringBootTest");
