@@ -613,6 +613,18 @@ def evaluation(rng):
     add("int", "alias_write", [("int", "n")],
         ["Chain c = new Chain();", "c.add(n);", "c.add(n + 1);", "c.deleteSecond();",
          "return c.head.next == null ? 1 : 0;"])
+    # A field of a JDK class without model refuses only the code that touches it.
+    add("int", "unmodelled_field", [("int", "k")], ["return new Tally().bump(k);"])
+    g.classes.append("""class Tally {
+  java.util.BitSet bits;
+  int n;
+
+  int bump(int k) {
+    n += k > 5 ? 5 : k;
+    return n;
+  }
+}
+""")
     g.classes.append("""class Tower {
   int top;
 
