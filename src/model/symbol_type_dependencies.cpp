@@ -106,9 +106,13 @@ struct Gatherer {
     if (err) return {nullptr, err};
     if (!t) return {nullptr, UnknownKind(t)};
     switch (t->KindOf()) {
+      case ast::NodeKind::TypeGenericInstance:
+        if (auto base = ast::As<ast::TypeGenericInstance>(t)->Type; base && ast::IsA<ast::TypeUnsupported>(*base)) {
+          return {nullptr, nullptr};
+        }
+        return {t, nullptr};
       case ast::NodeKind::TypeAlias:
       case ast::NodeKind::TypeEnum:
-      case ast::NodeKind::TypeGenericInstance:
       case ast::NodeKind::TypeStruct:
       case ast::NodeKind::TypeUnion: return {t, nullptr};
       case ast::NodeKind::TypeArray: return Dependent(ast::As<ast::TypeArray>(t)->Type, depth + 1);
@@ -128,6 +132,9 @@ struct Gatherer {
       case ast::NodeKind::TypePrimitive:
         if (IsStringPrimitive(t)) return {t, nullptr};
         return {nullptr, nullptr};
+      // A type without model (a JDK class the library lacks) brings no declarations;
+      // what touches it is refused where it is translated.
+      case ast::NodeKind::TypeUnsupported:
       case ast::NodeKind::TypeWildcard: return {nullptr, nullptr};
       default: return {nullptr, UnknownKind(t)};
     }

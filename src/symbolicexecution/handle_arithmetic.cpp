@@ -156,20 +156,50 @@ Error checkNegativeShiftCount(kelvatrixExecution& e, Path& path, const ast::Ref<
   return nullptr;
 }
 
+// An assignment whose target computes nothing evaluates its value first and then the
+// target, as Java and Go order their checks (the value's exception before the target's
+// nil or index check); the target then also sees what the value changed, as in
+// `a[0] = a[1]++`.
+constexpr PathItemPhase assignmentPhaseTarget = 3;
+constexpr PathItemPhase assignmentPhaseComplete = 4;
+
+bool targetComputesNothing(const ast::Ref<ast::Expression>& target) {
+  bool pure = true;
+  (void)target->Walk(nullptr, true, [&](ast::Scope*, ast::Node& n) -> ast::WalkAnswer {
+    if (dynamic_cast<ast::Call*>(&n)) pure = false;
+    if (auto b = dynamic_cast<ast::ExpressionBinary*>(&n); b && b->Operator == "=") pure = false;
+    if (auto u = dynamic_cast<ast::ExpressionUnary*>(&n);
+        u && (u->Operator == "x++" || u->Operator == "x--" || u->Operator == "++x" || u->Operator == "--x")) {
+      pure = false;
+    }
+    return {pure, nullptr};
+  });
+  return pure;
+}
+
 HandlerResult BinaryValue(kelvatrixExecution& e, Path& path, const PathItemRef& item,
                           const ast::Ref<ast::ExpressionBinary>& node) {
   switch (item->Phase) {
     case expressionBinaryPhaseX:
+      if (node->Operator == "=" && node->X && targetComputesNothing(node->X)) {
+        item->Phase = assignmentPhaseTarget;
+        return handlerEvaluate(node->Y, item);
+      }
       item->Phase = expressionBinaryPhaseY;
       return handlerEvaluate(node->X, item);
     case expressionBinaryPhaseY:
       item->Phase = expressionBinaryPhaseComplete;
       return handlerEvaluate(node->Y, item);
-    case expressionBinaryPhaseComplete: break;
+    case assignmentPhaseTarget:
+      item->Phase = assignmentPhaseComplete;
+      return handlerEvaluate(node->X, item);
+    case expressionBinaryPhaseComplete:
+    case assignmentPhaseComplete: break;
     default: return handlerUnknownPhase(node);
   }
-  auto l = ResultAt(item, 0);
-  auto r = ResultAt(item, 1);
+  const bool valueFirst = item->Phase == assignmentPhaseComplete;
+  auto l = ResultAt(item, valueFirst ? 1 : 0);
+  auto r = ResultAt(item, valueFirst ? 0 : 1);
   if (!l || !r) return InternalErrorOf(ErrMalformedData, node);
   const std::string& op = node->Operator;
   if (op == "+" || op == "-" || op == "*" || op == "/") {

@@ -623,8 +623,16 @@ Result readValue(Path& path, std::string_view name, const ast::Ref<ast::Type>& t
       return readPrimitive(ast::As<ast::TypePrimitive>(resolved), type, value);
     case K::TypeEnum:
       return readEnum(static_cast<const ast::TypeEnum&>(*resolved), resolved, type, value);
-    case K::TypeStruct:
     case K::TypeGenericInstance:
+      // A field of a type without model holds an opaque reference the code never read.
+      if (auto base = static_cast<const ast::TypeGenericInstance&>(*resolved).Type;
+          base && ast::IsA<ast::TypeUnsupported>(*base)) {
+        return ok(ast::DefaultNil());
+      }
+      return readClass(path, resolved, type, value, definitions);
+    case K::TypeUnsupported:
+      return ok(ast::DefaultNil());
+    case K::TypeStruct:
       return readClass(path, resolved, type, value, definitions);
     case K::TypeGenericParameter: {
       auto [actual, errActual] = path.scope.GetType(static_cast<const ast::TypeGenericParameter&>(*resolved).Name);

@@ -5,6 +5,7 @@
 
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/smtlib/commands.h"
 #include "model/smtlib/expressions.h"
@@ -119,6 +120,10 @@ SMTLibv2ConstructorResult classConstructor(Path& path, const std::string& id, co
   std::vector<Term> parts{SMTLibv2SymbolOf(id)};
   for (const auto& f : *resolved.structure->Fields(path.scope)) {
     SMTLibv2SortResult sort = smtLibv2Type(path, f->Type);
+    // A field of a type without model (a JDK class the library lacks) is an opaque
+    // reference: the code that touches it was refused where it was translated, and
+    // the class's other methods still run.
+    if (sort.err && ContainsError(sort.err, ErrEncounteredTypeUnsupportedNode)) sort = {SMTPointer, nullptr};
     if (sort.err) return failed(sort.err);
     FieldResult accessor = field(id + "." + f->Name, sort.sort);
     if (accessor.err) return failed(accessor.err);

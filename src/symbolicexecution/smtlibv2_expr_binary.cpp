@@ -129,7 +129,7 @@ const std::map<std::string, Binary, std::less<>>& floatOperators() {
   static const std::map<std::string, Binary, std::less<>> table = {
       {"+", smt::FloatingPointAddition},      {"-", smt::FloatingPointSubtraction},
       {"*", smt::FloatingPointMultiplication}, {"/", smt::FloatingPointDivision},
-      {"rem", smt::FloatingPointRemainder},    {"<", smt::FloatingPointLess},
+      {"rem", smt::FloatingPointTruncatedRemainder}, {"<", smt::FloatingPointLess},
       {"<=", smt::FloatingPointLessOrEqual},   {">", smt::FloatingPointGreater},
       {">=", smt::FloatingPointGreaterOrEqual}, {"==", smt::FloatingPointEquals},
       {"!=", floatNotEquals}};

@@ -160,7 +160,9 @@ TEST_F(SMTLibv2Encoding, TermsOfScalarExpressions) {
       {"bool ^", Bin("^", b, b), "(xor b b)"},
       {"< on bools", Bin("<", b, b), "error: unknown operator"},
       {"float +", Bin("+", f64, f64), "(fp.add RNE f f)"},
-      {"float rem", Bin("rem", f64, f64), "(fp.rem f f)"},
+      {"float rem", Bin("rem", f64, f64),
+       "(ite (xor (fp.isNegative (fp.rem f f)) (fp.isNegative f)) (fp.add RNE (fp.rem f f) (ite (fp.isNegative f) "
+       "(fp.neg (fp.abs f)) (fp.abs f))) (fp.rem f f))"},
       {"float ==", Bin("==", f64, f64), "(fp.eq f f)"},
       {"float !=", Bin("!=", f64, f64), "(not (fp.eq f f))"},
       {"has-prefix", Bin("has-prefix", s, Lit(ast::TypeString64WithUTF8, "a")), "(str.prefixof \"a\" s)"},

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -401,6 +403,50 @@ TEST(SMTLibv2OperatorsZ3, TextFloatAndStringTermsMeanWhatGoMeans) {
   ASSERT_EQ(values.err, "");
   for (std::size_t i = 0; i < cases.size(); ++i) {
     EXPECT_EQ(parser::ItemString(values.values[i]), cases[i].want) << terms[i];
+  }
+}
+
+// Java's floating-point `%` truncates its quotient as C's fmod does (7.5 % 2.0 is
+// 1.5 where the IEEE remainder is -0.5): the sign of the dividend, signed zeros, NaN
+// for a zero divisor or an infinite dividend, the dividend for an infinite divisor,
+// and a remainder whose rounded quotient is far from the truncated one.
+TEST(SMTLibv2OperatorsZ3, FloatingPointRemainderTruncatesAsJavaDoes) {
+  executil::IgnoreSigpipe();
+  auto path = Path::NewPath(testing::EngineScope());
+  auto text = [](double v) -> std::string {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v < 0 ? "-Inf" : "+Inf";
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%.17g", v);
+    std::string s = buffer;
+    if (s.find_first_of(".en") == std::string::npos) s += ".0";
+    return s;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::pair<double, double> pairs[] = {
+      {7.5, 2.0},   {-7.5, 2.0},  {7.5, -2.0}, {-7.5, -2.0}, {5.0, 3.0},   {4.0, 2.0},  {-4.0, 2.0},
+      {0.0, 3.0},   {-0.0, 3.0},  {1.0, 0.0},  {inf, 2.0},   {2.0, inf},   {-2.0, -inf}, {1e300, 3.0},
+      {0.1, 0.03},  {-1e-300, 7.0}, {6.0, 4.0}, {std::nan(""), 1.0},
+  };
+  std::vector<std::string> terms;
+  std::vector<std::string> wanted;
+  for (const auto& [x, y] : pairs) {
+    auto rem = ast::MakeNode<ast::ExpressionBinary>("rem", ast::MakeNode<ast::Literal>(ast::TypeFloat64, text(x)),
+                                                    ast::MakeNode<ast::Literal>(ast::TypeFloat64, text(y)));
+    const double expected = std::fmod(x, y);
+    wanted.push_back(text(x) + " % " + text(y) + " = " + text(expected));
+    // SMT-LIB's = tells the zeros apart and takes NaN as equal to itself.
+    terms.push_back("(= " + encode(*path, rem) + " " +
+                    encode(*path, ast::MakeNode<ast::Literal>(ast::TypeFloat64, text(expected))) + ")");
+  }
+  auto f32 = [](const std::string& v) { return ast::MakeNode<ast::Literal>(ast::TypeFloat32, v); };
+  terms.push_back("(= " + encode(*path, ast::MakeNode<ast::ExpressionBinary>("rem", f32("-7.5"), f32("2.0"))) + " " +
+                  encode(*path, f32("-1.5")) + ")");
+  wanted.push_back("-7.5f % 2.0f = -1.5f");
+  auto values = getValues("", terms);
+  ASSERT_EQ(values.err, "");
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    EXPECT_EQ(parser::ItemString(values.values[i]), "true") << wanted[i] << ": " << terms[i];
   }
 }
 

@@ -104,6 +104,8 @@ Term smtLibv2IsNil(const Term& s) { return smtLibv2Not(List({SMTHasObject, s}));
 
 SMTLibv2ExpressionResult smtLibv2ExpressionOrNil(Path& path, const ast::Ref<ast::Expression>& expression) {
   if (expression && expression->KindOf() == ast::NodeKind::Nil) return {SMTNilPointer, {}, nullptr};
+  // The zero value of a field of a type without model: an opaque reference no code reads.
+  if (expression && expression->KindOf() == ast::NodeKind::Unsupported) return {SMTNilPointer, {}, nullptr};
   return smtLibv2Expression(path, expression);
 }
 

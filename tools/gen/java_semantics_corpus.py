@@ -572,11 +572,114 @@ def lambdas(rng):
     return g
 
 
+def evaluation(rng):
+    g = Group("Evaluation", "floating-point remainders, the constant rule of conditionals, identity of boxes, "
+              "order of evaluation of assignments, instance tests of null, delegating constructors and aliases")
+    count = 0
+
+    def add(result, name, params, body):
+        nonlocal count
+        g.add(result, "%s_%d" % (name, count), params, body)
+        count += 1
+
+    # Java's % on floating point truncates its quotient (C's fmod), unlike IEEE's remainder.
+    add("double", "rem_double", [], ["double x = 7.5;", "double y = 2.0;", "return x % y;"])
+    add("double", "rem_double_negative", [], ["double x = -7.5;", "return x % 2.0;"])
+    add("double", "rem_assign", [("int", "k")],
+        ["double x = 7.5;", "if (k > 3) {", "  x %= -2.0;", "} else {", "  x %= 4.0;", "}", "return x;"])
+    add("double", "rem_int_double", [("int", "k")], ["int a = k > 0 ? 7 : -7;", "return a % 2.5;"])
+    add("float", "rem_float", [("int", "k")], ["float f = k > 0 ? -7.5f : 5.5f;", "return f % 2.0f;"])
+    # A char, byte or short beside an int constant that fits it keeps its type.
+    add("String", "conditional_char", [("boolean", "b")], ['return "" + (b ? 1 : \'a\');'])
+    add("int", "conditional_character", [("boolean", "b")],
+        ["Object o = b ? 'a' : 98;", "return o instanceof Character ? 1 : 0;"])
+    add("int", "conditional_short", [("boolean", "b")],
+        ["short s = 5;", "Object o = b ? s : 1;", "return o instanceof Short ? 1 : 0;"])
+    add("String", "conditional_int", [("boolean", "b")], ['return "" + (b ? 100000 : \'a\');'])
+    # == of two boxes is identity: autoboxing shares the boxes of small values.
+    add("boolean", "identity_integer", [("int", "a")], ["Integer x = a;", "Integer y = a;", "return x == y;"])
+    add("boolean", "identity_long", [("long", "a")], ["Long x = a;", "Long y = a;", "return x != y;"])
+    add("boolean", "identity_alias", [("int", "a")], ["Integer x = a;", "Integer y = x;", "return x == y;"])
+    add("boolean", "identity_double", [("int", "a")], ["Double x = (double) a;", "Double y = (double) a;", "return x == y;"])
+    # The value of an assignment is computed before the target's array is stored into.
+    add("int", "array_post_increment", [], ["int[] a = {0, 3};", "a[0] = a[1]++;", "return a[0] * 10 + a[1];"])
+    add("int", "array_pre_increment", [], ["int[] a = {0, 3};", "a[0] = ++a[1];", "return a[0] * 10 + a[1];"])
+    add("int", "array_compound", [], ["int[] a = {0, 3};", "a[0] = (a[1] += 2);", "return a[0] * 10 + a[1];"])
+    add("int", "array_store_order", [("int", "n")],
+        ["int[] a = new int[0];", "a[0] = 10 / n;", "return a.length;"])
+    add("boolean", "instance_of_null", [("int", "n")],
+        ["Object o = n > 0 ? null : new Object();", "return o instanceof Object;"])
+    add("int", "delegating_constructor", [], ["return new Tower().height();"])
+    add("int", "alias_write", [("int", "n")],
+        ["Chain c = new Chain();", "c.add(n);", "c.add(n + 1);", "c.deleteSecond();",
+         "return c.head.next == null ? 1 : 0;"])
+    # A field of a JDK class without model refuses only the code that touches it.
+    add("int", "unmodelled_field", [("int", "k")], ["return new Tally().bump(k);"])
+    g.classes.append("""class Tally {
+  java.util.BitSet bits;
+  int n;
+
+  int bump(int k) {
+    n += k > 5 ? 5 : k;
+    return n;
+  }
+}
+""")
+    g.classes.append("""class Tower {
+  int top;
+
+  Tower() {
+    this(10);
+  }
+
+  Tower(int capacity) {
+    top = -1;
+  }
+
+  int height() {
+    return top + 1;
+  }
+}
+""")
+    g.classes.append("""class Link {
+  int value;
+  Link next;
+
+  Link(int value) {
+    this.value = value;
+  }
+}
+""")
+    g.classes.append("""class Chain {
+  Link head;
+
+  void add(int v) {
+    Link l = new Link(v);
+    if (head == null) {
+      head = l;
+      return;
+    }
+    Link cur = head;
+    while (cur.next != null) {
+      cur = cur.next;
+    }
+    cur.next = l;
+  }
+
+  void deleteSecond() {
+    Link cur = head;
+    cur.next = cur.next.next;
+  }
+}
+""")
+    return g
+
+
 def main():
     rng = random.Random(SEED)
     os.makedirs(OUT, exist_ok=True)
     for make in (mixed_arithmetic, shifts, compound_assignments, constant_narrowing, boxing, overloads, strings,
-                 expressions, control_flow, lambdas):
+                 expressions, control_flow, lambdas, evaluation):
         group = make(rng)
         with open(os.path.join(OUT, group.name + ".java"), "w", encoding="utf-8") as f:
             f.write(group.text())

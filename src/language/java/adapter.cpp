@@ -147,9 +147,15 @@ PackageOfFileResult Adapter::PackageOfFile(const model::Workspace& workspace, co
   return {std::move(found.Package), found.Err};
 }
 
-// An exception a problem stands for reads as "uncaught" and its Java name.
+// An exception a problem stands for reads as "uncaught" and its Java name. An
+// overflow of "+", "-" or "*" throws nothing in Java (only Math.addExact and its
+// kin would): it reads as the overflow it is.
 ReadableProblemMessageResult Adapter::ReadableProblemMessage(const Problem& problem) {
   if (problem.Message.empty()) return {problem.Text(), nullptr};
+  for (std::string_view overflow : {RuntimeExceptionOverflowAddition, RuntimeExceptionOverflowSubtraction,
+                                    RuntimeExceptionOverflowMultiplication}) {
+    if (problem.Message == overflow) return {problem.Message + ": Java wraps the result around", nullptr};
+  }
   ExceptionFromProblemResult exception = ExceptionFromProblem(problem);
   if (exception.Err) return {"", exception.Err};
   if (exception.Type) return {"uncaught " + ast::ConvertPackagePathToJavaPackagePath(exception.Type->TypeName()), nullptr};

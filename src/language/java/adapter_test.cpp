@@ -131,9 +131,10 @@ TEST(JavaAdapter, ReadableProblemMessage) {
   Problem withoutMessage;
   withoutMessage.Err = NewInternalError(ErrParse);
   EXPECT_EQ(a.ReadableProblemMessage(withoutMessage).Message, withoutMessage.Text());
-  // Rows 1 and 4 share the message; the first one wins.
-  EXPECT_EQ(message("overflow of addition").Message,
-            "uncaught ArithmeticException: integer overflow\n\tat java.lang.Math.addExact");
+  // Java's "+", "-" and "*" wrap around: an overflow is no exception.
+  EXPECT_EQ(message("overflow of addition").Message, "overflow of addition: Java wraps the result around");
+  EXPECT_EQ(message("overflow of subtraction").Message, "overflow of subtraction: Java wraps the result around");
+  EXPECT_EQ(message("overflow of multiplication").Message, "overflow of multiplication: Java wraps the result around");
   EXPECT_EQ(message("divide by zero").Message, "uncaught ArithmeticException: / by zero");
   EXPECT_EQ(message(rows.at(26).Message).Message, "uncaught java.lang.NullPointerException");
   EXPECT_EQ(message("assert condition violated").Message, "assert condition violated");

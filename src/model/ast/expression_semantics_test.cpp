@@ -342,7 +342,8 @@ TEST_F(ExpressionSemanticsTest, OtherExpressions) {
   auto instanceOf = [](const Ref<Expression>& x, const Ref<Type>& t) { return MakeNode<ExpressionInstanceOf>(x, t); };
   EXPECT_EQ(Outcome(instanceOf(Id("c"), TypeInteger32)->Verify(scope)), "type does not support nil values");
   EXPECT_EQ(instanceOf(DefaultNil(), TRef("p/C"))->Evaluate(&scope).result, DefaultConstantFalse());
-  EXPECT_EQ(instanceOf(Id("c"), TRef("p/C"))->Evaluate(&scope).result, DefaultConstantTrue());
+  // A variable of the tested type may hold nil, which is no instance: left to the run.
+  EXPECT_FALSE(instanceOf(Id("c"), TRef("p/C"))->Evaluate(&scope).result);
   auto isType = MakeNode<ExpressionIsType>(DefaultNil(), TRef("p/C"));
   EXPECT_FALSE(isType->Evaluate(&scope).result);
   EXPECT_FALSE(isType->AddRedundantType(scope, nullptr));

@@ -89,11 +89,23 @@ TypeResult ExpressionInstanceOf::ExpressionType(Scope&) { return {TypeBoolean, n
 Error ExpressionInstanceOf::AddRedundantType(Scope&, const Ref<ast::Type>&) { return nullptr; }
 Error ExpressionInstanceOf::RemoveRedundantType(Scope&, const Ref<ast::Type>&) { return nullptr; }
 
+namespace {
+
+// Whether a value is known not to be nil: the receiver and a new object. Any other
+// value of the tested type may still be nil, which is no instance of anything.
+bool KnownNotNil(const Ref<Expression>& x) {
+  if (auto id = As<Identifier>(x)) return id->Name == "this";
+  if (auto unary = As<ExpressionUnary>(x)) return unary->Operator == "&";
+  return false;
+}
+
+}  // namespace
+
 Evaluation ExpressionInstanceOf::Evaluate(Scope* scope) {
   if (!X) return {};
   // Only nil is known not to be an instance: any other value may be of a derived type.
   if (IsA<Nil>(*X)) return {NewConstantFalse(CompactFileRange), {}, nullptr};
-  if (scope == nullptr) return {};
+  if (scope == nullptr || !KnownNotNil(X)) return {};
   auto [source, err] = ResolveExpressionType(*scope, X);
   if (err) return {nullptr, {}, err};
   auto [target, errTarget] = resolve(*scope, Type, kAliasesAndVariadic);

@@ -127,6 +127,17 @@ Term FloatingPointMultiplication(const Term& x, const Term& y) { return apply3(O
 Term FloatingPointDivision(const Term& x, const Term& y) { return apply3(Ops().fpDiv, Ops().rne, x, y); }
 Term FloatingPointRemainder(const Term& x, const Term& y) { return apply2(Ops().fpRem, x, y); }
 Term FloatingPointNegation(const Term& x) { return apply1(Ops().fpNeg, x); }
+Term FloatingPointAbsolute(const Term& x) { return apply1(Ops().fpAbs, x); }
+Term FloatingPointIsNegative(const Term& x) { return apply1(Ops().fpIsNegative, x); }
+Term FloatingPointTruncatedRemainder(const Term& x, const Term& y) {
+  // The IEEE remainder r differs from the truncated one only where its sign differs
+  // from x's (a zero r has x's sign); then the truncated one is r + |y| toward x's
+  // sign, which is exact, so the rounding mode does not matter.
+  Term r = FloatingPointRemainder(x, y);
+  Term xNegative = FloatingPointIsNegative(x);
+  Term step = If(xNegative, FloatingPointNegation(FloatingPointAbsolute(y)), FloatingPointAbsolute(y));
+  return If(Xor(FloatingPointIsNegative(r), xNegative), FloatingPointAddition(r, step), r);
+}
 Term FloatingPointEquals(const Term& x, const Term& y) { return apply2(Ops().fpEq, x, y); }
 Term FloatingPointLess(const Term& x, const Term& y) { return apply2(Ops().fpLt, x, y); }
 Term FloatingPointLessOrEqual(const Term& x, const Term& y) { return apply2(Ops().fpLeq, x, y); }

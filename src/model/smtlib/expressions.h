@@ -110,7 +110,13 @@ Term FloatingPointAddition(const Term& x, const Term& y);
 Term FloatingPointSubtraction(const Term& x, const Term& y);
 Term FloatingPointMultiplication(const Term& x, const Term& y);
 Term FloatingPointDivision(const Term& x, const Term& y);
+/// (fp.rem x y): the IEEE remainder, whose quotient rounds to the nearest integer.
 Term FloatingPointRemainder(const Term& x, const Term& y);
+/// The remainder whose quotient truncates toward zero (C's fmod, Java's `%`): it has
+/// the sign of x and is below |y| in magnitude.
+Term FloatingPointTruncatedRemainder(const Term& x, const Term& y);
+Term FloatingPointAbsolute(const Term& x);
+Term FloatingPointIsNegative(const Term& x);
 Term FloatingPointNegation(const Term& x);
 Term FloatingPointEquals(const Term& x, const Term& y);
 Term FloatingPointLess(const Term& x, const Term& y);

@@ -86,6 +86,8 @@ namespace kelvatrix::model::smtlib::detail {
   X(fpDiv, "fp.div")                                             \
   X(fpRem, "fp.rem")                                             \
   X(fpNeg, "fp.neg")                                             \
+  X(fpAbs, "fp.abs")                                             \
+  X(fpIsNegative, "fp.isNegative")                               \
   X(fpEq, "fp.eq")                                               \
   X(fpLt, "fp.lt")                                               \
   X(fpLeq, "fp.leq")                                             \

@@ -245,6 +245,8 @@ class Generator {
   Ref<MethodDeclaration> MainMethod(const std::string& parameterName);
 
  private:
+  GeneratedValue boxedLiteral(const model::ast::Ref<model::ast::TypePrimitive>& type,
+                              const model::ast::Ref<model::ast::Expression>& value);
   GeneratedValue primitiveLiteral(const model::ast::Ref<model::ast::TypePrimitive>& type,
                                   const model::ast::Ref<model::ast::Expression>& value);
   GeneratedValue arrayLiteral(const Ref<Expression>& target, const model::ast::Ref<model::ast::TypeArray>& type,

@@ -18,6 +18,13 @@ namespace m = model::ast;
 
 namespace {
 
+// Whether a type is, or points to, a type without model or an instance of one.
+bool HasUnsupportedType(const m::Ref<m::Type>& type) {
+  m::Ref<m::Type> t = m::ResolvePointer(type);
+  if (auto instance = m::As<m::TypeGenericInstance>(t)) t = instance->Type;
+  return t && m::IsA<m::TypeUnsupported>(*t);
+}
+
 struct ScopeExitGuard {
   m::Ref<m::TypeGenericInstance> instance;
   m::Scope* scope;
@@ -118,6 +125,9 @@ FieldValuesResult Generator::assignFieldValues(const m::Ref<m::Type>& type, cons
   if (!fields) return out;
   for (const auto& field : *fields) {
     if (!field || field->Name == "@@outer" || !listed.contains(field->Name)) continue;
+    // A field of a type without model was never read by the code tested: the object
+    // keeps what its constructor gives it.
+    if (HasUnsupportedType(field->Type)) continue;
     if (Error err = assignFieldValuesStructField(element, cls, listed, field, out.WithZeroValues, out.Values)) {
       return {{}, {}, err};
     }

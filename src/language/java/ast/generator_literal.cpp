@@ -111,6 +111,18 @@ GeneratedValue Generator::Literal(const Ref<Expression>& target, const m::Ref<m:
   return Fail(ErrUnsupportedTypeKind, resolved);
 }
 
+// A Byte or Short box keeps its type wherever it goes: `Object expected = (short) 2;`
+// holds a Short, where `2` would be an Integer.
+GeneratedValue Generator::boxedLiteral(const m::Ref<m::TypePrimitive>& type, const m::Ref<m::Expression>& value) {
+  GeneratedValue out = Literal(nullptr, type, value);
+  if (type->Kind != "int" || type->Size >= 32 || !As<IntegerLiteralExpr>(out.Expr)) return out;
+  auto [javaType, err] = ConvertTypeToJavaType(type);
+  auto primitive = As<PrimitiveType>(javaType);
+  if (err || !primitive) return out;
+  out.Expr = MakeNode<CastExpr>(primitive, out.Expr);
+  return out;
+}
+
 GeneratedValue Generator::primitiveLiteral(const m::Ref<m::TypePrimitive>& type, const m::Ref<m::Expression>& value) {
   auto literal = m::As<m::Literal>(value);
   if (!literal || !literal->Type || literal->Type->Kind != type->Kind) return Fail(ErrMalformedData, value);
@@ -275,7 +287,7 @@ GeneratedValue Generator::literalForReferenceType(const Ref<Expression>& target,
     const m::Ref<m::Expression>* second = Entry(composite, 1);
     auto field = second ? m::As<m::ExpressionFieldValue>(*second) : nullptr;
     if (!field || field->Field != "value") return Fail(ErrMalformedData, value);
-    return Literal(nullptr, it->second, field->Value);
+    return boxedLiteral(it->second, field->Value);
   }
   m::Ref<m::Type> expectedType = instance ? m::Ref<m::Type>(instance) : m::Ref<m::Type>(m::MakeNode<m::TypeReference>(cls->Name));
   return objectCreation(expectedType, target, value);

@@ -15,6 +15,23 @@ namespace kelvatrix::language::java::symbol {
 using mast::MakeNode;
 using mast::Ref;
 
+namespace {
+
+// The byte, short or char of a primitive or of its wrapper, else null.
+Ref<mast::TypePrimitive> constantRuleType(const Ref<mast::Type>& t) {
+  auto primitive = mast::As<mast::TypePrimitive>(t);
+  if (!primitive) {
+    const auto& boxes = jast::JavaBoxedTypeToPrimitiveType();
+    auto found = boxes.find(typeNameOf(t));
+    if (found == boxes.end()) return nullptr;
+    primitive = found->second;
+  }
+  const bool small = (primitive->Kind == "int" && primitive->Size < 32) || primitive->Kind == "char";
+  return small ? primitive : nullptr;
+}
+
+}  // namespace
+
 Transpiler::ConditionalParts Transpiler::insertTypeCastsConditionalConversion(
     const Ref<mast::ExpressionConditional>& conditional) {
   ConditionalParts out;
@@ -64,6 +81,27 @@ Transpiler::ConditionalParts Transpiler::insertTypeCastsConditionalConversion(
     auto unboxed = convertClassExpressionToPrimitiveExpression(conditional->Then);
     if (unboxed.Err) return fail(unboxed.Err);
     out.Then = unboxed.Node;
+    return out;
+  }
+  // A byte, short or char (or its wrapper) beside an int constant that fits it keeps
+  // its own type (JLS 15.25): `b ? 1 : 'a'` is a char.
+  for (bool smallIsThen : {true, false}) {
+    auto small = constantRuleType(smallIsThen ? thenType : elseType);
+    auto otherPrimitive = smallIsThen ? elsePrimitive : thenPrimitive;
+    if (!small || !otherPrimitive || otherPrimitive->Compare(mast::TypeInteger32.raw()) != 0) continue;
+    const Ref<mast::Expression>& smallValue = smallIsThen ? conditional->Then : conditional->Else;
+    const Ref<mast::Expression>& constant = smallIsThen ? conditional->Else : conditional->Then;
+    auto narrowed = insertNarrowingPrimitiveConversionForAssignment(small, otherPrimitive, constant);
+    // No constant, or one that does not fit: the branches are promoted below.
+    if (narrowed.Err || !narrowed.Node) continue;
+    Ref<mast::Expression> unboxed;
+    if (!(smallIsThen ? thenPrimitive : elsePrimitive)) {
+      auto u = convertClassExpressionToPrimitiveExpression(smallValue);
+      if (u.Err) return fail(u.Err);
+      unboxed = u.Node;
+    }
+    (smallIsThen ? out.Else : out.Then) = narrowed.Node;
+    (smallIsThen ? out.Then : out.Else) = unboxed;
     return out;
   }
   // Byte and short branches meet at short.

@@ -77,7 +77,11 @@ TEST(JavaConversions, TheFrameConvertsEachNodeKind) {
                            "ModifierVisibilityPublic)"},
       {"Dog dg = animal; i = 2;", "declaration([dg], [pointer(reference(p/Dog))], [animal], ModifierVisibilityPublic); =(i, 2)"},
       {"boxed += 1;", "=(boxed, " + Box("Integer", kInt, "+(select(boxed, value), 1)") + ")"},
-      {"flag = boxed == alias;", "=(flag, ==(select(boxed, value), select(alias, value)))"},
+      // Two boxes are one object, or two boxes of one value of the boxing cache.
+      {"flag = boxed == alias;",
+       "=(flag, ||(==(cast(boxed, pointer(reference(java/lang/Object))), cast(alias, pointer(reference(java/lang/Object)))), "
+       "&&(&&(&&(&&(!=(boxed, nil), !=(alias, nil)), ==(select(boxed, value), select(alias, value))), "
+       "<=(-128, select(boxed, value))), <=(select(boxed, value), 127))))"},
       {"flag = boxed == null;", "=(flag, ==(boxed, nil))"},
       // Boolean "&" and "|" evaluate both operands; the model's "&&" and "||" do so
       // when the right one has no effects, else the left one is read twice.

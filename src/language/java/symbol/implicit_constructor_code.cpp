@@ -81,7 +81,9 @@ SuperConstructorCallNeed Transpiler::needsSuperConstructorCall(const mast::List<
   const bool unsupportedParent = parent.Err && (ContainsError(parent.Err, ErrEncounteredTypeUnsupportedNode) ||
                                                 ContainsError(parent.Err, ErrUnknownType));
   if (parent.Err && !unsupportedParent) return {false, false, false, parent.Err};
-  if (!parent.Err && !parent.parent) return {false, false, false, nullptr};
+  // Without a superclass there is no super(...) to add, but a this(...) call still
+  // leaves the initializers to the constructor it calls.
+  const bool noParent = !parent.Err && !parent.parent;
   auto current = currentType();
   if (current.Err) return {false, false, false, current.Err};
   auto cls = mast::As<mast::TypeStruct>(current.Node);
@@ -89,18 +91,18 @@ SuperConstructorCallNeed Transpiler::needsSuperConstructorCall(const mast::List<
   if (cls->Modifier.Has(mast::ModifierInterface)) {
     return {false, false, false, NewInternalError(ErrUnexpectedInterface, nodeData(cls))};
   }
-  SuperConstructorCallNeed needed{true, false, unsupportedParent, nullptr};
+  SuperConstructorCallNeed needed{!noParent, false, unsupportedParent, nullptr};
   if (!stmts || stmts->empty()) return needed;
   auto assignment = mast::As<mast::ExpressionBinary>((*stmts)[0]);
   if (!assignment || assignment->Operator != "=") return needed;
   auto call = mast::As<mast::Call>(assignment->Y);
   if (!call) return needed;
   if (auto identifier = mast::As<mast::Identifier>(call->Function)) {
-    if (!unsupportedParent && mast::IsOverloadOf(identifier->Name, constructorName(*parent.parent))) {
+    if (!unsupportedParent && !noParent && mast::IsOverloadOf(identifier->Name, constructorName(*parent.parent))) {
       return {false, false, unsupportedParent, nullptr};
     }
     bool isThis = mast::IsOverloadOf(identifier->Name, constructorName(*cls));
-    return {!isThis, isThis, unsupportedParent, nullptr};
+    return {!isThis && !noParent, isThis, unsupportedParent, nullptr};
   }
   if (auto select = mast::As<mast::ExpressionSelect>(call->Function)) {
     if (mast::IsOverloadOf(select->Selector, jast::ConstructorIdentifier)) {

@@ -250,9 +250,8 @@ BodyOutcome Transpiler::handleMethodDeclarationBody(language::Context& ctx, cons
         return finish({false, NewProblemWithErrorSeverity(NewInternalError(ErrNativeWithBody, reflect::Any(f->Name)))});
       }
       std::string key = mast::SplitMangledName(f->Name).first;
-      const auto& table = natives();
-      if (auto found = table.find(key); found != table.end()) {
-        f->Body = found->second->Body;
+      if (auto body = nativeBody(key)) {
+        f->Body = body;
       } else {
         auto problem = std::make_shared<Problem>();
         problem->Err = NewInternalError(NewInternalError(ErrUnsupportedNativeFunction, reflect::Any(key)));

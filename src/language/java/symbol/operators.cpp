@@ -153,6 +153,8 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionBinary(language::Cont
   if (logical.Err || logical.Node) return logical;
   auto classes = compareClassNames(out);
   if (classes.Err || classes.Node) return classes;
+  auto identity = compareReferenceIdentity(out, e.get());
+  if (identity.Err || identity.Node) return identity;
   return {out, nullptr};
 }
 

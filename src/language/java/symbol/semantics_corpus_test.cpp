@@ -145,6 +145,7 @@ std::string printedResult(const std::string& type, const std::optional<std::stri
 std::string exceptionOfProblem(const std::string& text) {
   if (text.find("divide by zero") != std::string::npos) return "java.lang.ArithmeticException";
   if (text.find("nil dereference") != std::string::npos) return "java.lang.NullPointerException";
+  if (text.find("index out of range") != std::string::npos) return "java.lang.ArrayIndexOutOfBoundsException";
   static const std::string thrown = "{\"Operator\":\"\\u0026\",\"X\":{\"Type\":{\"Name\":\"";
   if (auto at = text.find(thrown); at != std::string::npos) {
     auto start = at + thrown.size();
@@ -296,8 +297,10 @@ struct CorpusCall {
 };
 
 // Translates, explores and runs the group's file; every compared result must equal.
-void RunGroup(const std::string& group, const mast::DependencyPtr& library = ModelJavaLang()) {
-  const bool all = std::getenv("KELVATRIX_JAVA_SEMANTICS") && std::string(std::getenv("KELVATRIX_JAVA_SEMANTICS")) == "1";
+// A small group runs whole by default (`everyMethod`).
+void RunGroup(const std::string& group, const mast::DependencyPtr& library = ModelJavaLang(), bool everyMethod = false) {
+  const bool all = everyMethod ||
+                   (std::getenv("KELVATRIX_JAVA_SEMANTICS") && std::string(std::getenv("KELVATRIX_JAVA_SEMANTICS")) == "1");
   ASSERT_TRUE(library);
   std::ifstream source(kFixtures + group + ".java", std::ios::binary);
   ASSERT_TRUE(source) << group;
@@ -469,6 +472,10 @@ TEST(JavaSemanticsCorpus, Expressions) { RunGroup("Expressions"); }
 // enums and functional interfaces.
 TEST(JavaSemanticsCorpus, ControlFlow) { RunGroup("ControlFlow", ControlLibrary()); }
 TEST(JavaSemanticsCorpus, Lambdas) { RunGroup("Lambdas", ControlLibrary()); }
+// Values Java computes otherwise than a first model did: floating-point remainders,
+// conditional typing, identity of boxes, assignment order, null instance tests,
+// delegating constructors, writes through aliases.
+TEST(JavaSemanticsCorpus, Evaluation) { RunGroup("Evaluation", ControlLibrary(), true); }
 
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol

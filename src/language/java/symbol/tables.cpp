@@ -152,6 +152,14 @@ const std::map<std::string, Ref<mast::Function>, std::less<>>& natives() {
   return *table;
 }
 
+Ref<mast::StatementBlock> nativeBody(std::string_view key) {
+  // Built anew: completing a method edits its body, which the table's must not see.
+  for (auto& entry : nativeEntries()) {
+    if (entry.key == key) return MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{entry.statement});
+  }
+  return nullptr;
+}
+
 std::string packageOfSource(std::string_view source) {
   for (std::size_t at = 0; at < source.size();) {
     std::size_t end = source.find('\n', at);

@@ -23,6 +23,8 @@ const std::set<std::string, std::less<>>& forbiddenIdentifiers();
 /// The model bodies of the supported native methods by the method's name without
 /// overload suffix; each entry's function gives the names and types its body uses.
 const std::map<std::string, model::ast::Ref<model::ast::Function>, std::less<>>& natives();
+/// A new copy of the body of the native method `key` (null if the table has none).
+model::ast::Ref<model::ast::StatementBlock> nativeBody(std::string_view key);
 
 /// The package of a Java file's text: the dotted name of the first line that begins
 /// with "package " up to the first ";" on that line; empty without such a line.

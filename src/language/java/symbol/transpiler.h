@@ -559,6 +559,10 @@ class Transpiler {
   /// "==" or "!=" of two java/lang/Class values as the comparison of their names;
   /// none for other comparisons.
   Handled<mast::Ref<mast::Expression>> compareClassNames(const mast::Ref<mast::ExpressionBinary>& comparison);
+  /// "==" or "!=" of two wrapper objects as Java's identity (with the boxing cache);
+  /// a problem for two Strings that are not both literals; none for other comparisons.
+  Handled<mast::Ref<mast::Expression>> compareReferenceIdentity(const mast::Ref<mast::ExpressionBinary>& comparison,
+                                                                const jast::Node* source);
   Handled<mast::Ref<mast::Expression>> handleExpressionConditional(language::Context& ctx,
                                                                    const jast::Ref<jast::ConditionalExpr>& e);
   /// The label of a case over an enum: the constant's value.

@@ -39,15 +39,21 @@ class assertionFrameworkJUnit : public AssertionFramework {
   }
   Ref<MethodCallExpr> AssertNull(const Ref<Expression>& actual) override { return callOf(nullptr, "assertNull", {actual}); }
   Ref<MethodCallExpr> AssertReflectionEquals(const Ref<Expression>& expected, const Ref<Expression>& actual,
-                                             const std::string& reflectUpTo) override {
+                                             const std::string& reflectUpTo,
+                                             const std::vector<std::string>& excluded) override {
     if (!AllowReflectionForAssertions()) return AssertEquals(expected, actual);
     commons->importer->AddImport("org.apache.commons.lang3.builder.EqualsBuilder", false, false);
     auto equalsBuilder = MakeNode<NameExpr>(MakeNode<SimpleName>("EqualsBuilder"));
     Ref<Expression> upTo = MakeNode<NullLiteralExpr>();
     if (!reflectUpTo.empty()) upTo = MakeNode<ClassExpr>(classType(reflectUpTo));
-    auto reflectionEquals = callOf(equalsBuilder, "reflectionEquals",
-                                   {expected, actual, MakeNode<BooleanLiteralExpr>(false), upTo,
-                                    MakeNode<BooleanLiteralExpr>(true)});
+    std::vector<Ref<Expression>> arguments{expected, actual, MakeNode<BooleanLiteralExpr>(false), upTo,
+                                           MakeNode<BooleanLiteralExpr>(true)};
+    for (const auto& field : excluded) {
+      auto name = MakeNode<StringLiteralExpr>();
+      name->Value = field;
+      arguments.push_back(name);
+    }
+    auto reflectionEquals = callOf(equalsBuilder, "reflectionEquals", arguments);
     return callOf(nullptr, "assertTrue", {reflectionEquals});
   }
 
@@ -157,7 +163,18 @@ AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const 
     auto [equals, equalsErr] = implementsEquals(scope, cls);
     if (equalsErr) return {nullptr, equalsErr};
     if (equals) return {framework.AssertEquals(expected, actual), nullptr};
-    return {framework.AssertReflectionEquals(expected, actual, reflectionLimit(scope, cls)), nullptr};
+    // A field of a JDK class without model is beyond the model, and the JDK's module
+    // walls refuse the reflection into it.
+    std::vector<std::string> excluded;
+    if (auto fields = cls->Fields(scope)) {
+      for (const auto& field : *fields) {
+        if (!field) continue;
+        m::Ref<m::Type> t = m::ResolvePointer(field->Type);
+        if (auto instance = m::As<m::TypeGenericInstance>(t)) t = instance->Type;
+        if (t && m::IsA<m::TypeUnsupported>(*t)) excluded.push_back(m::FunctionName(field->Name));
+      }
+    }
+    return {framework.AssertReflectionEquals(expected, actual, reflectionLimit(scope, cls), excluded), nullptr};
   }
   if (auto primitive = m::As<m::TypePrimitive>(resolved)) {
     if (primitive->Kind == "bool") {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "language/java/ast/nodes.h"
 #include "language/java/unittest/test_framework.h"
@@ -30,10 +31,11 @@ class AssertionFramework {
   virtual ast::Ref<ast::MethodCallExpr> AssertNull(const ast::Ref<ast::Expression>& actual) = 0;
   /// assertTrue(EqualsBuilder.reflectionEquals(...)) where reflection is allowed, else
   /// assertEquals. A non-empty `reflectUpTo` (a dotted class name) stops the reflection
-  /// at that class instead of climbing to Object.
+  /// at that class instead of climbing to Object; the `excluded` fields are left out.
   virtual ast::Ref<ast::MethodCallExpr> AssertReflectionEquals(const ast::Ref<ast::Expression>& expected,
                                                                const ast::Ref<ast::Expression>& actual,
-                                                               const std::string& reflectUpTo = "") = 0;
+                                                               const std::string& reflectUpTo = "",
+                                                               const std::vector<std::string>& excluded = {}) = 0;
 };
 
 struct NewAssertionFrameworkResult {
