@@ -127,6 +127,7 @@ Term FloatingPointMultiplication(const Term& x, const Term& y) { return apply3(O
 Term FloatingPointDivision(const Term& x, const Term& y) { return apply3(Ops().fpDiv, Ops().rne, x, y); }
 Term FloatingPointRemainder(const Term& x, const Term& y) { return apply2(Ops().fpRem, x, y); }
 Term FloatingPointNegation(const Term& x) { return apply1(Ops().fpNeg, x); }
+Term FloatingPointSquareRoot(const Term& x) { return apply2(Ops().fpSqrt, Ops().rne, x); }
 Term FloatingPointEquals(const Term& x, const Term& y) { return apply2(Ops().fpEq, x, y); }
 Term FloatingPointLess(const Term& x, const Term& y) { return apply2(Ops().fpLt, x, y); }
 Term FloatingPointLessOrEqual(const Term& x, const Term& y) { return apply2(Ops().fpLeq, x, y); }

@@ -112,6 +112,8 @@ Term FloatingPointMultiplication(const Term& x, const Term& y);
 Term FloatingPointDivision(const Term& x, const Term& y);
 Term FloatingPointRemainder(const Term& x, const Term& y);
 Term FloatingPointNegation(const Term& x);
+/// The correctly rounded square root (round to nearest, ties to even), as IEEE 754 and Java's Math.sqrt give it.
+Term FloatingPointSquareRoot(const Term& x);
 Term FloatingPointEquals(const Term& x, const Term& y);
 Term FloatingPointLess(const Term& x, const Term& y);
 Term FloatingPointLessOrEqual(const Term& x, const Term& y);

@@ -86,6 +86,7 @@ namespace kelvatrix::model::smtlib::detail {
   X(fpDiv, "fp.div")                                             \
   X(fpRem, "fp.rem")                                             \
   X(fpNeg, "fp.neg")                                             \
+  X(fpSqrt, "fp.sqrt")                                           \
   X(fpEq, "fp.eq")                                               \
   X(fpLt, "fp.lt")                                               \
   X(fpLeq, "fp.leq")                                             \
