@@ -7,6 +7,7 @@
 #include <shared_mutex>
 #include <unordered_map>
 
+#include "model/ast/declaration_names.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
@@ -434,6 +435,7 @@ TypeStruct::~TypeStruct() {
   // The cache is keyed by identity: a class freed must not leave lists that a new
   // class at the same address would find.
   if (Find(this)) Drop(this);
+  ForgetDeclarationNames(this);
 }
 
 void TypeStruct::init(const Scope& scope) const { (void)EntryOf(*this, scope); }
