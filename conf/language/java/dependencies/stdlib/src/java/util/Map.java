@@ -16,8 +16,6 @@ public interface Map<K, V> {
 
     V remove(Object key);
 
-    V putIfAbsent(K key, V value);
-
     void clear();
 
     /** One key and its value. */
