@@ -9,12 +9,10 @@ namespace {
 
 NewSpringBootGeneratorResult make(SpringBootComponentKind kind, const model::Workspace* workspace,
                                   const std::string& testFramework, ast::TestFileHandler* file, model::ast::Scope* scope,
-                                  std::unique_ptr<ast::MockGenerator> mockGenerator, const SpringBootSetup& setup) {
+                                  std::unique_ptr<ast::MockGenerator> mockGenerator) {
   auto junit = NewTestGeneratorJUnit(workspace, testFramework, file, scope, std::move(mockGenerator));
   if (junit.Err) return {nullptr, junit.Err};
-  auto writer = std::make_unique<TestGeneratorSpringBootComponentLike>(kind, std::move(junit.Generator), file);
-  writer->springCommons.Setup = setup;
-  return {std::move(writer), nullptr};
+  return {std::make_unique<TestGeneratorSpringBootComponentLike>(kind, std::move(junit.Generator), file), nullptr};
 }
 
 }  // namespace
@@ -29,23 +27,20 @@ Error leftOutTestProblem(const Error& err) {
 
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootService(const model::Workspace* workspace, const std::string& testFramework,
                                                                ast::TestFileHandler* file, model::ast::Scope* scope,
-                                                               std::unique_ptr<ast::MockGenerator> mockGenerator,
-    const SpringBootSetup& setup) {
-  return make(SpringBootComponentKind::Service, workspace, testFramework, file, scope, std::move(mockGenerator), setup);
+                                                               std::unique_ptr<ast::MockGenerator> mockGenerator) {
+  return make(SpringBootComponentKind::Service, workspace, testFramework, file, scope, std::move(mockGenerator));
 }
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootRepository(const model::Workspace* workspace,
                                                                   const std::string& testFramework, ast::TestFileHandler* file,
                                                                   model::ast::Scope* scope,
-                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator,
-    const SpringBootSetup& setup) {
-  return make(SpringBootComponentKind::Repository, workspace, testFramework, file, scope, std::move(mockGenerator), setup);
+                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator) {
+  return make(SpringBootComponentKind::Repository, workspace, testFramework, file, scope, std::move(mockGenerator));
 }
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootComponent(const model::Workspace* workspace,
                                                                  const std::string& testFramework, ast::TestFileHandler* file,
                                                                  model::ast::Scope* scope,
-                                                                 std::unique_ptr<ast::MockGenerator> mockGenerator,
-    const SpringBootSetup& setup) {
-  return make(SpringBootComponentKind::Component, workspace, testFramework, file, scope, std::move(mockGenerator), setup);
+                                                                 std::unique_ptr<ast::MockGenerator> mockGenerator) {
+  return make(SpringBootComponentKind::Component, workspace, testFramework, file, scope, std::move(mockGenerator));
 }
 
 ast::TestGenerator::AddTestResult TestGeneratorSpringBootComponentLike::AddTest(const model::AnalyzeTest& test) {
@@ -58,13 +53,7 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootComponentLike::AddTest(
   } else {
     bool query = kind == SpringBootComponentKind::Repository && function.IsAbstract();
     std::string annotation = query ? "DataJpaTest" : "SpringBootTest";
-    const auto& setup = springCommons.Setup;
-    bool contextAvailable = query ? setup.DataJpaSlice : setup.SpringBootTestContext;
-    if (!contextAvailable && !query) {
-      // Without the test context's module a Mockito unit test still tests the class.
-      springCommons.addMockitoRunnerIfNoTestContext();
-    }
-    if (contextAvailable && springCommons.canGenerateSpringBootTestForComponent(annotation)) {
+    if (springCommons.canGenerateSpringBootTestForComponent(annotation)) {
       if (query) {
         written = generateSpringBootDataJPATest(test);
       } else {
@@ -86,16 +75,17 @@ std::pair<ast::Ref<ast::MethodDeclaration>, Error> TestGeneratorSpringBootCompon
     const model::AnalyzeTest& test) {
   std::string classPath = testClassTypeFQN(test);
   std::string className = classNameOfPath(classPath);
-  springCommons.addTestClassAnnotationIfNotExists(markerAnnotation("DataJpaTest"), springCommons.Setup.DataJpaTestImport());
+  springCommons.addTestClassAnnotationIfNotExists(markerAnnotation("DataJpaTest"),
+                                                  "org.springframework.boot.test.autoconfigure.orm.jpa.DataJpaTest");
   auto* file = springCommons.TestFileHandler;
   file->AddImport("org.springframework.beans.factory.annotation.Autowired", false, false);
   auto repository = springCommons.addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {"Autowired"});
   if (Error err = springCommons.autowireDependingComponentsIfNotExist(*TestGeneratorJUnit->Generator->Scope, classPath)) {
     return {nullptr, err};
   }
-  file->AddImport(springCommons.Setup.TestEntityManagerImport(), false, false);
+  file->AddImport("org.springframework.boot.test.autoconfigure.orm.jpa.TestEntityManager", false, false);
   springCommons.addMemberIfNotExists("testEntityManager", "TestEntityManager", {"Autowired"});
-  return springCommons.generateOnManagedReceiver(*TestGeneratorJUnit, test, repository->Name->Identifier);
+  return TestGeneratorJUnit->generateUnitTestAddTestInternal(test, repository->Name->Identifier);
 }
 
 }  // namespace kelvatrix::language::java::unittest

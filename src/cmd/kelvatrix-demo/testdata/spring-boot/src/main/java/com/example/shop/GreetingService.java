@@ -1,5 +1,0 @@
-package com.example.shop;
-
-public interface GreetingService {
-    String greet(int count);
-}
