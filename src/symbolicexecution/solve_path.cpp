@@ -282,7 +282,7 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
   return {test, nullptr};
 }
 
-TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result, const std::function<bool()>& refine) {
+TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result) {
   OptimizationsRestorer restore{path};
   Parameters& params = path.parameters;
 
@@ -312,7 +312,6 @@ TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result, c
 
   bool hasArguments = params.Arguments && !params.Arguments->empty();
   if (!hasArguments && params.Globals.empty() && !params.Receiver) return first;
-  if (refine && !refine()) return first;
 
   const model::ProjectTestData& data = first.test->Data;
   if (params.Receiver) {
@@ -348,8 +347,7 @@ TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result, c
 }
 
 SatResult kelvatrixExecution::solvePathAndSendTest(Path& path, const PathResult& result, bool partial) {
-  // A test that covers nothing new is dropped: no second model query for it.
-  TestResult solved = solvePath(path, result, [&] { return addsCoverage(path); });
+  TestResult solved = solvePath(path, result);
   if (solved.err) {
     if (ContainsError(solved.err, ErrPathIsUNSAT)) {
       closePath(path, metrics::PathClosedReasonPrunedBySolver);
