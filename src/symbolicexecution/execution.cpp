@@ -8,6 +8,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "solver/z3.h"
+#include "symbolicexecution/constant_conditions.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -134,8 +135,22 @@ PathRef kelvatrixExecution::nextPath() {
 }
 
 void kelvatrixExecution::addConstraint(Path& path, const ast::Ref<ast::Node>& constraint) {
+  // A condition constant on the path decides the path's satisfiability without the
+  // solver: false makes it impossible, true leaves it as satisfiable as it was. The
+  // constraint is added all the same, so that every script stays as it was.
+  std::optional<bool> constant = constraint ? ConstantCondition(path, constraint) : std::nullopt;
+  bool stillSatisfiable = false;
+  if (constant == true && path.satisfiableScript) {
+    SMTLibv2TextResult before = SATSMTLibv2(path);
+    stillSatisfiable = !before.err && before.text == *path.satisfiableScript;
+  }
   path.AddConstraint(constraint);
   logPathConstrained(path, constraint);
+  if (constant == false) path.MarkLastConstraintFalse();
+  if (stillSatisfiable) {
+    SMTLibv2TextResult after = SATSMTLibv2(path);
+    if (!after.err) path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
+  }
 }
 
 void kelvatrixExecution::emptyScheduler(const metrics::PathClosedReason& reason) {
@@ -198,6 +213,15 @@ bool kelvatrixExecution::updateCoverage(Path& path) {
     if (State.CoverWithFileRange(item->Node, item->Coverage, item->FileRange)) changed = true;
   }
   return changed;
+}
+
+bool kelvatrixExecution::addsCoverage(const Path& path) const {
+  // Goals only close, so a goal open now is still open when its item's turn comes,
+  // unless an earlier item of the trail closes it, which counts as well.
+  for (const PathCoverageItem* item = path.CoverageTrail().get(); item != nullptr; item = item->Parent.get()) {
+    if (State.HasRemainingCoverageForNode(item->Node.raw(), item->Coverage)) return true;
+  }
+  return false;
 }
 
 bool kelvatrixExecution::IsFullyCovered() const { return State.IsFullyCovered(); }

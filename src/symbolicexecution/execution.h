@@ -3,6 +3,7 @@
 // caller's task, then used only by the exploration task, which sends what it finds
 // through one rendezvous channel that the caller drains.
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <memory>
@@ -131,13 +132,17 @@ class kelvatrixExecution {
   SatResult isPathSAT(Path* path);
   SatResult isPathSATAndRecordIntermediateProblem(Path& path, const PathResult& result, const ast::Ref<ast::Node>& node);
   SatResult solvePathAndSendTest(Path& path, const PathResult& result, bool partial);
-  TestResult solvePath(Path& path, const PathResult& result);
+  /// Solves the path, then once more with preferred values unless `refine` (when
+  /// given) says after the first model that the test is not worth it.
+  TestResult solvePath(Path& path, const PathResult& result, const std::function<bool()>& refine = nullptr);
   TestResult solvePathDirectly(Path* path, const PathResult& result);
 
   // Coverage state.
 
   /// Whether the path's trail reaches a goal still open; the goals are then cleared.
   bool updateCoverage(Path& path);
+  /// Whether `updateCoverage` would say so now; nothing changes.
+  bool addsCoverage(const Path& path) const;
   bool IsFullyCovered() const;
 
   /// Everything the exploration sends, in order; closed after the metrics.

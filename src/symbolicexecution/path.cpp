@@ -144,6 +144,8 @@ PathRef Path::Clone() const {
   // Shared until either side writes: persistent lists need nothing, the rest is copied
   // by the writer (`writable...`).
   c->constraints = constraints;
+  c->falseConstraint = falseConstraint;
+  c->satisfiableScript = satisfiableScript;
   c->coverage = coverage;
   c->types = types;
   c->ssaCount = ssaCount;
@@ -293,6 +295,28 @@ std::vector<ast::Ref<ast::Node>> Path::Constraints() const {
 std::size_t Path::ConstraintCount() const { return constraints ? constraints->size : 0; }
 
 ast::Ref<ast::Node> Path::LastConstraint() const { return constraints ? constraints->node : nullptr; }
+
+ast::Ref<ast::Expression> Path::DeclaredValue(std::string_view ssaName) const {
+  for (const ConstraintCell* c = constraints.get(); c != nullptr; c = c->prev.get()) {
+    auto d = ast::As<ast::StatementDeclaration>(c->node);
+    if (!d || !d->Name || d->Name->size() != 1 || (*d->Name)[0] != ssaName) continue;
+    if (!d->Value || d->Value->size() != 1) return nullptr;
+    return (*d->Value)[0];
+  }
+  return nullptr;
+}
+
+void Path::MarkLastConstraintFalse() {
+  if (constraints) falseConstraint = constraints;
+}
+
+bool Path::HoldsFalseConstraint() const {
+  if (!falseConstraint) return false;
+  // A cell is in the condition when walking back from the newest one reaches it.
+  const ConstraintCell* c = constraints.get();
+  while (c != nullptr && c->size > falseConstraint->size) c = c->prev.get();
+  return c == falseConstraint.get();
+}
 
 void Path::addOptimization(const ast::Ref<ast::Expression>& expression, const ast::Ref<ast::Type>& type,
                            OptimizeKind kind, const std::string& preferredValue) {

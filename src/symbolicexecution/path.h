@@ -223,6 +223,17 @@ class Path : public std::enable_shared_from_this<Path> {
   std::size_t ConstraintCount() const;
   /// The last constraint, or none.
   ast::Ref<ast::Node> LastConstraint() const;
+  /// The value that the path's declaration of the version `ssaName` gives it; none
+  /// when the path declares it without one or not at all.
+  ast::Ref<ast::Expression> DeclaredValue(std::string_view ssaName) const;
+  /// Records that the last constraint added is false on the path (the solver need not
+  /// be asked: the path is impossible while that constraint stays).
+  void MarkLastConstraintFalse();
+  /// Whether the path holds a constraint marked false.
+  bool HoldsFalseConstraint() const;
+  /// The solver script last found satisfiable for this path or a path it was cloned
+  /// from; asking the same script again gives the same answer.
+  std::shared_ptr<const std::string> satisfiableScript;
 
   void addOptimization(const ast::Ref<ast::Expression>& expression, const ast::Ref<ast::Type>& type,
                        OptimizeKind kind, const std::string& preferredValue);
@@ -369,6 +380,8 @@ class Path : public std::enable_shared_from_this<Path> {
   std::vector<flowKind> deferredFlows;
   /// The newest cell of the persistent path condition.
   std::shared_ptr<const ConstraintCell> constraints;
+  /// The newest constraint marked false, kept while it is in the condition.
+  std::shared_ptr<const ConstraintCell> falseConstraint;
   std::vector<PathProblem> problems;
   PathCoverageItemRef coverage;
   std::shared_ptr<TypeRegistry> types;

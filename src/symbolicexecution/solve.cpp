@@ -58,9 +58,17 @@ SatResult kelvatrixExecution::isPathSAT(Path* path) {
   log::Debugf("Path(%s).isPathSAT", PathIdentity(path));
   auto [formula, err] = SATSMTLibv2(*path);
   if (err) return {false, err};
+  // Answers known without a solver process: a constraint false on the path, or the
+  // very script found satisfiable before.
+  if (path->HoldsFalseConstraint()) {
+    closePath(*path, metrics::PathClosedReasonPrunedBySolver);
+    return {false, nullptr};
+  }
+  if (path->satisfiableScript && *path->satisfiableScript == formula) return {true, nullptr};
   auto r = solveSMTLibv2(*path, formula);
   if (r.err) return {false, r.err};
   if (!r.sat) closePath(*path, metrics::PathClosedReasonPrunedBySolver);
+  if (r.sat) path->satisfiableScript = std::make_shared<const std::string>(std::move(formula));
   return {r.sat, nullptr};
 }
 

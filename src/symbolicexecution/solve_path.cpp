@@ -282,7 +282,7 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
   return {test, nullptr};
 }
 
-TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result) {
+TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result, const std::function<bool()>& refine) {
   OptimizationsRestorer restore{path};
   Parameters& params = path.parameters;
 
@@ -312,6 +312,7 @@ TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result) {
 
   bool hasArguments = params.Arguments && !params.Arguments->empty();
   if (!hasArguments && params.Globals.empty() && !params.Receiver) return first;
+  if (refine && !refine()) return first;
 
   const model::ProjectTestData& data = first.test->Data;
   if (params.Receiver) {
@@ -347,7 +348,8 @@ TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result) {
 }
 
 SatResult kelvatrixExecution::solvePathAndSendTest(Path& path, const PathResult& result, bool partial) {
-  TestResult solved = solvePath(path, result);
+  // A test that covers nothing new is dropped: no second model query for it.
+  TestResult solved = solvePath(path, result, [&] { return addsCoverage(path); });
   if (solved.err) {
     if (ContainsError(solved.err, ErrPathIsUNSAT)) {
       closePath(path, metrics::PathClosedReasonPrunedBySolver);

@@ -114,6 +114,11 @@ std::shared_ptr<model::AnalyzeContext> GoldensContext(const std::string& cache) 
                 model::ast::NewDependencyReference("stdlib", "@dev", model::language::LanguageJava))}));
   store.Set("Code.DisableFetchingDependencies", reflect::Any(true));
   symbolicexecution::testing::SetTestTimeLimits(store);
+  // Kept files are compared across changes: no deadline of a loaded machine may cut them.
+  if (const char* keep = std::getenv("KELVATRIX_KEEP_WRITTEN_TESTS"); keep != nullptr && *keep != '\0') {
+    store.Set("TestGeneration.TimeoutInSeconds", reflect::Any(std::uint64_t{1800}));
+    store.Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{600}));
+  }
   return context;
 }
 
@@ -182,6 +187,10 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
     testFiles.push_back(testPath);
   }
   ::unsetenv("KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH");
+  // scripts/written-tests keeps what was written, to compare it across changes.
+  if (const char* keep = std::getenv("KELVATRIX_KEEP_WRITTEN_TESTS"); keep != nullptr && *keep != '\0') {
+    for (const auto& f : testFiles) fs::copy_file(f, fs::path(keep) / fs::path(f).filename(), fs::copy_options::overwrite_existing);
+  }
   EXPECT_EQ(untested, std::set<std::string>{});
   ASSERT_GT(written, 0u);
 

@@ -2,11 +2,14 @@
 
 #include "model/ast/member_cache.h"
 
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <shared_mutex>
 #include <unordered_map>
 
+#include "model/ast/declaration_names.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
@@ -22,6 +25,10 @@ using FunctionList = std::shared_ptr<const std::vector<Ref<Function>>>;
 
 // The six lists of one class. A published set is never changed: a change publishes a
 // new set, so a reader keeps a consistent snapshot without holding the lock.
+// The first position of each name in a long list of fields; short lists are walked.
+using FieldPositions = std::shared_ptr<const std::map<std::string, std::size_t, std::less<>>>;
+constexpr std::size_t kFieldPositionsFrom = 32;
+
 struct MemberLists {
   FieldList fields;
   FieldList fieldsStatic;
@@ -29,7 +36,38 @@ struct MemberLists {
   FunctionList methods;
   FunctionList methodsAbstract;
   FunctionList methodsImplemented;
+  // Kept with the lists they index: a lookup of every field of a class of many fields
+  // was quadratic.
+  FieldPositions fieldPositions;
+  FieldPositions staticFieldPositions;
 };
+
+FieldPositions PositionsOf(const FieldList& fields) {
+  if (!fields || fields->size() < kFieldPositionsFrom) return nullptr;
+  auto positions = std::make_shared<std::map<std::string, std::size_t, std::less<>>>();
+  for (std::size_t i = 0; i < fields->size(); ++i) positions->emplace((*fields)[i]->Name, i);
+  return positions;
+}
+
+// The position of the first field of the list named `name`. A field renamed since the
+// lists were made (a clash with a nested type appends "!") is not found at its indexed
+// position and is looked for in the whole list.
+std::optional<std::size_t> FieldPosition(const FieldList& fields, const FieldPositions& positions,
+                                         std::string_view name) {
+  if (positions) {
+    auto it = positions->find(name);
+    if (it != positions->end() && (*fields)[it->second]->Name == name) return it->second;
+  }
+  for (std::size_t i = 0; i < fields->size(); ++i) {
+    if ((*fields)[i]->Name == name) return i;
+  }
+  return std::nullopt;
+}
+
+Ref<Variable> FieldNamed(const FieldList& fields, const FieldPositions& positions, std::string_view name) {
+  auto at = FieldPosition(fields, positions, name);
+  return at ? (*fields)[*at] : nullptr;
+}
 using Entry = std::shared_ptr<const MemberLists>;
 
 struct Caches {
@@ -132,6 +170,8 @@ Entry Compute(const TypeStruct& s, const Scope& scope) {
   m->methods = Share(std::move(methods));
   m->methodsAbstract = Share(std::move(abstracts));
   m->methodsImplemented = Share(std::move(implemented));
+  m->fieldPositions = PositionsOf(m->fields);
+  m->staticFieldPositions = PositionsOf(m->fieldsStatic);
   return m;
 }
 
@@ -434,6 +474,7 @@ TypeStruct::~TypeStruct() {
   // The cache is keyed by identity: a class freed must not leave lists that a new
   // class at the same address would find.
   if (Find(this)) Drop(this);
+  ForgetDeclarationNames(this);
 }
 
 void TypeStruct::init(const Scope& scope) const { (void)EntryOf(*this, scope); }
@@ -462,6 +503,8 @@ Error TypeStruct::UnsafeRemoveMember(const Ref<ast::Declaration>& member) const 
   } else {
     changed->fields = WithoutFirstNamed(old->fields, var->Name);
     changed->fieldsStatic = WithoutFirstNamed(old->fieldsStatic, var->Name);
+    changed->fieldPositions = PositionsOf(changed->fields);
+    changed->staticFieldPositions = PositionsOf(changed->fieldsStatic);
   }
   it->second = std::move(changed);
   // `old` outlives the lock (declared before it), so the lists it alone held are freed
@@ -473,28 +516,20 @@ FieldList TypeStruct::Fields(const Scope& scope) const { return EntryOf(*this, s
 FieldList TypeStruct::StaticFields(const Scope& scope) const { return EntryOf(*this, scope)->fieldsStatic; }
 
 Ref<ast::Variable> TypeStruct::Field(const Scope& scope, std::string_view name) const {
-  FieldList fields = Fields(scope);  // held: another task may publish a new list
-  for (const auto& f : *fields) {
-    if (f->Name == name) return f;
-  }
-  return nullptr;
+  Entry e = EntryOf(*this, scope);  // held: another task may publish new lists
+  return FieldNamed(e->fields, e->fieldPositions, name);
 }
 
 Ref<ast::Variable> TypeStruct::StaticField(const Scope& scope, std::string_view name) const {
   std::string qualified = JoinSymbolAndIdentifier(Name, name);
-  FieldList fields = StaticFields(scope);
-  for (const auto& f : *fields) {
-    if (f->Name == qualified) return f;
-  }
-  return nullptr;
+  Entry e = EntryOf(*this, scope);
+  return FieldNamed(e->fieldsStatic, e->staticFieldPositions, qualified);
 }
 
 std::pair<int64_t, bool> TypeStruct::FieldIndex(const Scope& scope, std::string_view name) const {
-  FieldList fields = Fields(scope);
-  for (std::size_t i = 0; i < fields->size(); ++i) {
-    if ((*fields)[i]->Name == name) return {static_cast<int64_t>(i), true};
-  }
-  return {0, false};
+  Entry e = EntryOf(*this, scope);
+  auto at = FieldPosition(e->fields, e->fieldPositions, name);
+  return at ? std::pair<int64_t, bool>{static_cast<int64_t>(*at), true} : std::pair<int64_t, bool>{0, false};
 }
 
 std::vector<Ref<ast::Function>> TypeStruct::Functions(const Scope& scope) const {

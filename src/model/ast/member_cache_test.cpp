@@ -20,6 +20,8 @@ namespace {
 
 using namespace testing;
 
+const Node* raw(const Ref<Variable>& v) { return v.raw(); }
+
 std::vector<std::string> Names(const std::vector<Ref<Variable>>& vs) {
   std::vector<std::string> out;
   for (const auto& v : vs) out.push_back(v->Name);
@@ -284,6 +286,29 @@ TEST(MemberCacheTest, InvalidationAndRemoval) {
   Error err = b->UnsafeRemoveMember(MakeNode<StatementDeclaration>());
   EXPECT_EQ(Named(err), ErrUnsupportedType);
   EXPECT_EQ(Named(b->UnsafeRemoveMember(nullptr)), ErrUnsupportedType);
+}
+
+// A class of many fields answers lookups by name from an index: the first field of a
+// name, its position, a field renamed after the lists were made under its new name
+// only, and what a removal leaves.
+TEST(MemberCacheTest, ManyFieldsAreFoundByName) {
+  Scope scope = Scope::NewScope();
+  std::vector<Ref<Declaration>> members;
+  for (int i = 0; i < 100; ++i) members.push_back(Var("f" + std::to_string(i), Int()));
+  members.push_back(Var("f7", Int()));  // the same name twice: the first one counts
+  for (int i = 0; i < 40; ++i) members.push_back(Static("p/W//s" + std::to_string(i)));
+  auto w = ClassOf("p/W", {}, members);
+  EXPECT_EQ(raw(w->Field(scope, "f7")), raw(As<Variable>(members[7])));
+  EXPECT_EQ(w->FieldIndex(scope, "f99"), (std::pair<int64_t, bool>{99, true}));
+  EXPECT_EQ(w->FieldIndex(scope, "g"), (std::pair<int64_t, bool>{0, false}));
+  EXPECT_EQ(raw(w->StaticField(scope, "s39")), raw(As<Variable>(members[140])));
+  EXPECT_FALSE(w->StaticField(scope, "s40"));
+  As<Variable>(members[3])->Name = "f3!";
+  EXPECT_FALSE(w->Field(scope, "f3"));
+  EXPECT_EQ(raw(w->Field(scope, "f3!")), raw(As<Variable>(members[3])));
+  ASSERT_FALSE(w->UnsafeRemoveMember(members[7]));
+  EXPECT_EQ(raw(w->Field(scope, "f7")), raw(As<Variable>(members[100])));
+  EXPECT_EQ(w->FieldIndex(scope, "f99"), (std::pair<int64_t, bool>{98, true}));
 }
 
 TEST(MemberCacheTest, LockReentryCrashesInsteadOfHanging) {

@@ -1,5 +1,6 @@
 // Small queries of single node types.
 
+#include "model/ast/declaration_names.h"
 #include "model/ast/nodes.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -35,10 +36,16 @@ bool Declares(const List<Ref<ast::Declaration>>& list, const std::string& name) 
   return false;
 }
 
-Error AppendDeclaration(List<Ref<ast::Declaration>>& list, const Ref<ast::Declaration>& d) {
-  if (Declares(list, d->DeclarationName())) return NewInternalError(ErrNameAlreadyDefined, d);
+// `indexedBy`: the class whose list is indexed by identity (it drops its index when
+// freed); none for a package, which is walked.
+Error AppendDeclaration(const TypeStruct* indexedBy, List<Ref<ast::Declaration>>& list, const Ref<ast::Declaration>& d) {
+  const std::string name = d->DeclarationName();
+  if (indexedBy ? DeclaresName(indexedBy, list, name) : Declares(list, name)) {
+    return NewInternalError(ErrNameAlreadyDefined, d);
+  }
   if (!list) list.emplace();
   list->push_back(d);
+  if (indexedBy) NoteAppended(indexedBy, list, name);
   return nullptr;
 }
 
@@ -55,12 +62,14 @@ void Node::IterateDeclarations(const std::function<void(const Ref<ast::Declarati
   PanicWithError(NewInternalError(ErrNotADeclaration, Ref<Node>::FromNode(const_cast<Node*>(this))));
 }
 
-Error Package::AddDeclaration(const Ref<ast::Declaration>& d) { return AppendDeclaration(Declarations, d); }
+Error Package::AddDeclaration(const Ref<ast::Declaration>& d) { return AppendDeclaration(nullptr, Declarations, d); }
 void Package::IterateDeclarations(const std::function<void(const Ref<ast::Declaration>&)>& f) const {
   Iterate(Declarations, f);
 }
 
-Error TypeStruct::AddDeclaration(const Ref<ast::Declaration>& d) { return AppendDeclaration(Declarations, d); }
+Error TypeStruct::AddDeclaration(const Ref<ast::Declaration>& d) {
+  return AppendDeclaration(this, Declarations, d);
+}
 void TypeStruct::IterateDeclarations(const std::function<void(const Ref<ast::Declaration>&)>& f) const {
   Iterate(Declarations, f);
 }

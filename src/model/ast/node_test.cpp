@@ -294,6 +294,40 @@ TEST(NodeTest, ComposedDeclarations) {
   EXPECT_EQ(names, std::vector<std::string>{"p/T//m"});
 }
 
+// The names of a long list of members are indexed for the clash check; the check stays
+// exact when the list is replaced, shortened or a member renamed behind its back, and
+// in a copy of the class.
+TEST(NodeTest, DeclarationClashesWhateverChangedTheList) {
+  auto cls = MakeNode<TypeStruct>();
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(cls->AddDeclaration(Var("f" + std::to_string(i), TypeInteger32)), nullptr);
+  EXPECT_TRUE(ContainsError(cls->AddDeclaration(Var("f50", TypeInteger32)), ErrNameAlreadyDefined));
+  // Erased: the name is free again.
+  cls->Declarations->erase(cls->Declarations->begin() + 50);
+  EXPECT_EQ(cls->AddDeclaration(Var("f50", TypeInteger32)), nullptr);
+  EXPECT_TRUE(ContainsError(cls->AddDeclaration(Var("f50", TypeInteger32)), ErrNameAlreadyDefined));
+  // Replaced by another list of the same length.
+  std::vector<Ref<Declaration>> others;
+  for (int i = 0; i < 100; ++i) others.push_back(Var("g" + std::to_string(i), TypeInteger32));
+  cls->Declarations = others;
+  EXPECT_EQ(cls->AddDeclaration(Var("f1", TypeInteger32)), nullptr);
+  EXPECT_TRUE(ContainsError(cls->AddDeclaration(Var("g7", TypeInteger32)), ErrNameAlreadyDefined));
+  // Renamed after it was added: its old name is free.
+  As<Variable>((*cls->Declarations)[7])->Name = "g7!";
+  EXPECT_EQ(cls->AddDeclaration(Var("g7", TypeInteger32)), nullptr);
+  // A copy checks against its own list.
+  auto copy = cls->Clone();
+  copy->Declarations->pop_back();
+  EXPECT_EQ(copy->AddDeclaration(Var("g7", TypeInteger32)), nullptr);
+  EXPECT_TRUE(ContainsError(cls->AddDeclaration(Var("g7", TypeInteger32)), ErrNameAlreadyDefined));
+  EXPECT_EQ(cls->Declarations->size(), 102u);
+  EXPECT_EQ(copy->Declarations->size(), 102u);
+  // A class freed leaves no index for another at its address.
+  cls = nullptr;
+  auto fresh = MakeNode<TypeStruct>();
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(fresh->AddDeclaration(Var("h" + std::to_string(i), TypeInteger32)), nullptr);
+  EXPECT_EQ(fresh->AddDeclaration(Var("g7", TypeInteger32)), nullptr);
+}
+
 TEST(NodeTest, OperatorKinds) {
   EXPECT_EQ(AllExpressionBinaryOperatorKinds().size(), 36u);
   EXPECT_EQ(AllExpressionUnaryOperatorKinds().size(), 17u);

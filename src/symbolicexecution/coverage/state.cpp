@@ -83,6 +83,12 @@ bool State::RemoveRemainingCoverageForNode(const ast::Ref<ast::Node>& node, cove
   return true;
 }
 
+bool State::HasRemainingCoverageForNode(const ast::Node* node, coverage::NodeCoverage goals) const {
+  const auto* open = remainingCoverage.Find(node);
+  if (open == nullptr) PanicUnknownNode(node);
+  return (static_cast<uint32_t>(*open) & static_cast<uint32_t>(goals)) != 0;
+}
+
 bool State::CoverWithFileRange(const ast::Ref<ast::Node>& node, coverage::NodeCoverage goals,
                                const FileRange& fileRange) {
   bool changed = RemoveRemainingCoverageForNode(node, goals);

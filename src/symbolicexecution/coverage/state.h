@@ -47,6 +47,8 @@ class State {
 
   /// Removes goals of a tracked node; whether any was open.
   bool RemoveRemainingCoverageForNode(const ast::Ref<ast::Node>& node, coverage::NodeCoverage goals);
+  /// Whether any of the goals of a tracked node is still open (nothing changes).
+  bool HasRemainingCoverageForNode(const ast::Node* node, coverage::NodeCoverage goals) const;
   /// Removes the goals and counts each in the data unless the range is empty.
   bool CoverWithFileRange(const ast::Ref<ast::Node>& node, coverage::NodeCoverage goals,
                           const FileRange& fileRange);

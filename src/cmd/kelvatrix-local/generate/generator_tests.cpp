@@ -44,6 +44,8 @@ TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
       return out;
     case TestType::TestTypeUnitTest: {
       task::ContextWithCancel ctx = WithInterrupt(task::Background());
+      // Solver processes per function and per test, so that their cost shows.
+      Int explored = 0, solverProcesses = 0, tests = 0;
       for (const auto& [path, file] : files) {
         for (const auto& symbol : file->Symbols) {
           if (ctx.Ctx.IsDone()) {
@@ -60,9 +62,19 @@ TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
           // the function would give; one the engine skipped (no result) does.
           if (ctx.Ctx.IsDone() || r.Failed || (r.Result && r.Tests.empty())) filesNotExploredToTheEnd_.insert(path);
           append(symbol, path, r.Tests);
+          if (r.Result && r.Result->Metrics) {
+            ++explored;
+            solverProcesses += Int(r.Result->Metrics->Call.Solver);
+            tests += Int(r.Tests.size());
+          }
         }
       }
       ctx.Cancel();
+      if (explored > 0) {
+        log::Debugf("Started %d solver processes for %d functions (%.2f per function) and %d tests (%.2f per test)",
+                    solverProcesses, explored, double(solverProcesses) / double(explored), tests,
+                    tests > 0 ? double(solverProcesses) / double(tests) : 0.0);
+      }
       return out;
     }
   }
@@ -118,6 +130,9 @@ SymbolTestsResult Generator::SymbolicExecutionTestsForSymbol(const task::Context
     Result->AddTests(outcome.Result->Tests);
     symbol->Symbol->Metrics = outcome.Result->Metrics;
     log::Infof("%s: computed %d unit tests", name, Int(outcome.Result->Tests.size()));
+    if (outcome.Result->Metrics) {
+      log::Debugf("%s: started %d solver processes", name, Int(outcome.Result->Metrics->Call.Solver));
+    }
   }
 
   model::Origin origin = symbol->Origin();

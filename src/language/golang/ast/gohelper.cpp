@@ -156,6 +156,12 @@ std::pair<std::shared_ptr<GoHelper>, Error> GoHelper::Find(const std::string& gi
   return {std::make_shared<GoHelper>(found.Path), nullptr};
 }
 
+namespace {
+std::atomic<std::uint64_t> helperRuns{0};
+}  // namespace
+
+std::uint64_t GoHelper::Runs() { return helperRuns.load(std::memory_order_relaxed); }
+
 GoHelper::Exchanged GoHelper::Exchange(const std::string& requestLine, std::string_view op) const {
   return ExchangeLines(requestLine, op, nullptr);
 }
@@ -186,6 +192,7 @@ GoHelper::Exchanged GoHelper::ExchangeLines(const std::string& requestLine, std:
       }
     };
   }
+  helperRuns.fetch_add(1, std::memory_order_relaxed);
   auto run = executil::Run(cmd);
   HelperFailure failure{path_, std::string(op), 0, {}, {}};
   if (run.Result) {

@@ -245,6 +245,9 @@ class GoHelper {
   /// to `onLine` as it arrives; the first error it returns is the exchange's.
   Exchanged ExchangeLines(const std::string& requestLine, std::string_view op,
                           const std::function<Error(std::string_view)>& onLine) const;
+  /// How many runs of the helper this process has started (for benchmarks and the
+  /// debug summary).
+  static std::uint64_t Runs();
 
  private:
   std::string path_;

@@ -1,6 +1,11 @@
 #include "language/golang/unittest/package_scope.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
 
 #include "language/golang/unittest/test_styler.h"
 #include "language/golang/unittest/variable_namer.h"
@@ -64,9 +69,102 @@ std::string rawPieces(const std::string& symbolName) {
 
 }  // namespace
 
+namespace {
+
+// What identifies one state of a file: a file written again (in place or by a
+// rename) changes at least one of these.
+struct FileStamp {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  timespec Modified{}, Changed{};
+  bool operator==(const FileStamp& o) const {
+    return Device == o.Device && Inode == o.Inode && Size == o.Size && Modified.tv_sec == o.Modified.tv_sec &&
+           Modified.tv_nsec == o.Modified.tv_nsec && Changed.tv_sec == o.Changed.tv_sec &&
+           Changed.tv_nsec == o.Changed.tv_nsec;
+  }
+};
+
+std::optional<FileStamp> Stamp(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+}
+
+// The names one file declares, as read in the state of its stamp.
+struct FileNames {
+  FileStamp Stamp;
+  bool Readable = false;  // the parser gave a tree
+  std::string Package;
+  PackageScope Names;
+};
+
+// Every test file written in a package reads the names of the package's other files:
+// each file is parsed once while it stays as it is, not once per test file written.
+class FileNamesCache {
+ public:
+  static FileNamesCache& Shared() {
+    static FileNamesCache cache;
+    return cache;
+  }
+
+  std::optional<FileNames> Find(const std::string& path, const FileStamp& stamp) {
+    std::lock_guard lock(mutex_);
+    auto found = files_.find(path);
+    if (found == files_.end() || !(found->second.Stamp == stamp)) return std::nullopt;
+    return found->second;
+  }
+
+  void Keep(const std::string& path, FileNames names) {
+    std::lock_guard lock(mutex_);
+    files_[path] = std::move(names);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, FileNames> files_;
+};
+
+FileNames NamesOf(const ast::File& file, const FileStamp& stamp) {
+  FileNames out;
+  out.Stamp = stamp;
+  const ast::Node* root = file.Root();
+  if (root == nullptr) return out;
+  out.Readable = true;
+  out.Package = identifierName(root->Child(Field::File_Name));
+  addDeclarations(*root, out.Names);
+  return out;
+}
+
+// Parses the files in one run of the helper; when that run fails as a whole, one run
+// per file, so that a file the helper cannot read only leaves out its own names.
+void ReadNames(const ast::GoHelper& helper, const std::vector<std::pair<std::string, FileStamp>>& files,
+               std::map<std::string, FileNames>& out) {
+  if (files.empty()) return;
+  std::vector<std::string> paths;
+  for (const auto& [path, stamp] : files) paths.push_back(path);
+  auto parsed = helper.Parse(paths);
+  if (!parsed.Err && parsed.Files.size() == files.size()) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      FileNames names = NamesOf(*parsed.Files[i], files[i].second);
+      FileNamesCache::Shared().Keep(files[i].first, names);
+      out.emplace(files[i].first, std::move(names));
+    }
+    return;
+  }
+  for (const auto& [path, stamp] : files) {
+    auto one = helper.Parse({path});
+    if (one.Err || one.Files.size() != 1) continue;
+    FileNames names = NamesOf(*one.Files[0], stamp);
+    FileNamesCache::Shared().Keep(path, names);
+    out.emplace(path, std::move(names));
+  }
+}
+
+}  // namespace
+
 PackageScope ReadPackageScope(const ast::GoHelper& helper, const std::string& directory,
                               const std::string& packageName, const std::string& excludedFile) {
-  PackageScope scope;
   std::vector<std::string> files;
   std::error_code ec;
   const std::filesystem::path excluded = std::filesystem::path(excludedFile).lexically_normal();
@@ -76,13 +174,24 @@ PackageScope ReadPackageScope(const ast::GoHelper& helper, const std::string& di
     files.push_back(entry.path().string());
   }
   std::sort(files.begin(), files.end());
+  std::map<std::string, FileNames> names;
+  std::vector<std::pair<std::string, FileStamp>> unread;
   for (const auto& file : files) {
-    // One file at a time: a file the helper cannot read only leaves out its own names.
-    auto parsed = helper.Parse({file});
-    if (parsed.Err || parsed.Files.size() != 1 || parsed.Files[0]->Root() == nullptr) continue;
-    const ast::Node& root = *parsed.Files[0]->Root();
-    if (identifierName(root.Child(Field::File_Name)) != packageName) continue;
-    addDeclarations(root, scope);
+    auto stamp = Stamp(file);
+    if (!stamp) continue;
+    if (auto kept = FileNamesCache::Shared().Find(file, *stamp)) {
+      names.emplace(file, std::move(*kept));
+    } else {
+      unread.emplace_back(file, *stamp);
+    }
+  }
+  ReadNames(helper, unread, names);
+  PackageScope scope;
+  for (const auto& file : files) {
+    auto found = names.find(file);
+    if (found == names.end() || !found->second.Readable || found->second.Package != packageName) continue;
+    scope.Declared.insert(found->second.Names.Declared.begin(), found->second.Names.Declared.end());
+    scope.Functions.insert(found->second.Names.Functions.begin(), found->second.Names.Functions.end());
   }
   return scope;
 }

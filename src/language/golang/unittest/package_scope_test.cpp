@@ -34,6 +34,38 @@ TEST(PackageScope, ReadsTheOtherFilesOfThePackage) {
   EXPECT_EQ(scope.Functions, (std::set<std::string>{"Broken", "Sum", "T//sum", "TestKelvatrixSum", "assert", "sum"}));
 }
 
+// Every test file written in a package reads the names of the others: each file is
+// parsed once while it stays as it is, all unread ones in one helper run, and a file
+// written again counts with its new names.
+TEST(PackageScope, ReadsEachFileOnceWhileItStaysTheSame) {
+  TemporaryDirectory dir;
+  auto write = [&](const std::string& name, const std::string& text) {
+    ASSERT_EQ(osutils::WriteFileAtomically(dir / name, text, 0600), nullptr);
+  };
+  for (int i = 0; i < 5; ++i) write("f" + std::to_string(i) + ".go", "package p\n\nfunc F" + std::to_string(i) + "() {}\n");
+  const auto& helper = *Helper();
+  std::uint64_t before = ast::GoHelper::Runs();
+  PackageScope first = ReadPackageScope(helper, dir.Path(), "p", dir / "f0_kelvatrix_test.go");
+  EXPECT_EQ(ast::GoHelper::Runs() - before, 1u);
+  EXPECT_EQ(first.Functions, (std::set<std::string>{"F0", "F1", "F2", "F3", "F4"}));
+
+  before = ast::GoHelper::Runs();
+  PackageScope again = ReadPackageScope(helper, dir.Path(), "p", dir / "f1_kelvatrix_test.go");
+  EXPECT_EQ(ast::GoHelper::Runs() - before, 0u);
+  EXPECT_EQ(again.Functions, first.Functions);
+
+  // A test file written meanwhile, and a file written again: only these two are read.
+  write("f0_kelvatrix_test.go", "package p\n\nfunc TestKelvatrixF0() {}\n");
+  write("f2.go", "package p\n\nfunc G2() {}\n");
+  before = ast::GoHelper::Runs();
+  PackageScope later = ReadPackageScope(helper, dir.Path(), "p", dir / "f1_kelvatrix_test.go");
+  EXPECT_EQ(ast::GoHelper::Runs() - before, 1u);
+  EXPECT_EQ(later.Functions, (std::set<std::string>{"F0", "F1", "F3", "F4", "G2", "TestKelvatrixF0"}));
+  // The file being written counts for nothing, whether it was read before or not.
+  PackageScope own = ReadPackageScope(helper, dir.Path(), "p", dir / "f0_kelvatrix_test.go");
+  EXPECT_EQ(own.Functions, (std::set<std::string>{"F0", "F1", "F3", "F4", "G2"}));
+}
+
 TEST(PackageScope, TestFunctionNamesAreFreeAndTheSameOnEveryRun) {
   PackageScope scope;
   scope.Functions = {"Sum", "sum", "T//Do", "T//do", "t//Do", "Max"};
