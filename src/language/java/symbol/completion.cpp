@@ -1,9 +1,13 @@
 // The finishing of a translated function: type inference, the never-null assumptions
-// of the receiver (and the enclosing instance), verification, folding and the sorting
+// of the receiver (and the enclosing instance), the null checks of the fields Spring
+// injects into a component turned into assumptions, verification, folding and the sorting
 // of what they find; and the coverage structure of a body.
+
+#include <set>
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
+#include "language/java/springboot/injected_dependencies.h"
 #include "language/java/springboot/never_nil_objects.h"
 #include "language/java/symbol/tables.h"
 #include "language/java/symbol/transpiler.h"
@@ -45,6 +49,25 @@ void prepend(const Ref<mast::StatementBlock>& body, std::vector<Ref<mast::Statem
 
 }  // namespace
 
+Error Transpiler::assumeInjectedFieldsAreSet(const mast::TypeStruct& cls, const Ref<mast::Function>& function) {
+  std::set<std::string> injected;
+  for (const auto& field : springboot::InjectedDependencyFields(Scope(), cls)) injected.insert(field->Name);
+  if (injected.empty()) return nullptr;
+  // Spring fills a component's injected fields with beans before any method runs: a
+  // path on which one is null is no path of the running application, so the null
+  // check where one is used prunes the path instead of throwing.
+  return function->Body->Walk(&Scope(), false, [&](mast::Scope*, mast::Node& node) -> mast::WalkAnswer {
+    auto unary = mast::As<mast::ExpressionUnary>(node);
+    if (!unary || unary->Operator != "ensure_not_nil") return {};
+    auto select = mast::As<mast::ExpressionSelect>(unary->X);
+    auto self = select ? mast::As<mast::Identifier>(select->Element) : nullptr;
+    if (self && self->Name == jast::ThisIdentifier()->Name && injected.contains(select->Selector)) {
+      unary->Operator = "never_nil";
+    }
+    return {};
+  });
+}
+
 bool Transpiler::completeFunctionAndVerify(language::Context& ctx, const Ref<mast::Function>& function) {
   const int64_t level = Scope().CurrentScopeLevel();
   const std::size_t calls = Scope().Stack.size();
@@ -77,6 +100,12 @@ bool Transpiler::completeFunctionAndVerify(language::Context& ctx, const Ref<mas
       std::vector<Ref<mast::Statement>> front{neverNil(jast::ThisIdentifier())};
       auto handlers = springboot::NeverNilObjects(Scope(), current.Node, function);
       if (!handlers.err) front.insert(front.end(), handlers.statements.begin(), handlers.statements.end());
+      if (auto cls = mast::As<mast::TypeStruct>(current.Node); cls && springboot::hasSpringStereotype(*cls)) {
+        if (Error err = assumeInjectedFieldsAreSet(*cls, function)) {
+          pending = err;
+          return finish(false);
+        }
+      }
       if (isInnerClass(current.Node)) {
         front.push_back(neverNil(MakeNode<mast::ExpressionSelect>(jast::ThisIdentifier(), std::string(jast::OuterIdentifier))));
       }

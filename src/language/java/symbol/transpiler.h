@@ -490,6 +490,8 @@ class Transpiler {
 
   // Completion of bodies (completion.cpp).
   bool completeFunctionAndVerify(language::Context& ctx, const mast::Ref<mast::Function>& function);
+  /// Turns the null checks of the injected fields of a Spring component into assumptions.
+  Error assumeInjectedFieldsAreSet(const mast::TypeStruct& cls, const mast::Ref<mast::Function>& function);
   Error inferBodyTypes(const mast::Ref<mast::Node>& n);
 
   // Annotations (annotations.cpp).

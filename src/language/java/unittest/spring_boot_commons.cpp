@@ -1,6 +1,7 @@
 #include "language/java/unittest/spring_boot_commons.h"
 
 #include "language/java/ast/naming.h"
+#include "language/java/springboot/injected_dependencies.h"
 #include "language/java/unittest/spring_tables.h"
 #include "language/test_file.h"
 #include "model/ast/annotation.h"
@@ -66,19 +67,34 @@ m::Ref<m::TypeStruct> isSpringComponent(const m::Scope& scope, const m::Ref<m::T
   return nullptr;
 }
 
-std::pair<std::vector<m::Ref<m::TypeStruct>>, Error> dependingSpringComponents(m::Scope& scope, const std::string& typeName) {
+std::pair<std::vector<SpringDependency>, Error> dependingSpringDependencies(m::Scope& scope, const std::string& typeName) {
   auto [type, err] = scope.GetType(typeName);
   if (err) return {{}, err};
   auto [cls, resolveErr] = m::ResolveStruct(scope, type);
   if (resolveErr) return {{}, resolveErr};
-  std::vector<m::Ref<m::TypeStruct>> out;
+  std::vector<SpringDependency> out;
   if (!cls || !cls->Declarations) return {out, nullptr};
+  std::vector<m::Ref<m::Variable>> injected;
+  if (springboot::hasSpringStereotype(*cls)) injected = springboot::InjectedDependencyFields(scope, *cls);
   for (const auto& d : *cls->Declarations) {
     auto field = m::As<m::Variable>(d);
     if (!field) continue;
-    if (auto component = isSpringComponent(scope, field->Type)) out.push_back(component);
+    if (auto component = isSpringComponent(scope, field->Type)) {
+      out.push_back({field, component});
+      continue;
+    }
+    if (std::find(injected.begin(), injected.end(), field) == injected.end()) continue;
+    auto [dependency, dependencyErr] = m::ResolveStruct(scope, field->Type);
+    if (!dependencyErr && dependency) out.push_back({field, dependency});
   }
   return {out, nullptr};
+}
+
+std::pair<std::vector<m::Ref<m::TypeStruct>>, Error> dependingSpringComponents(m::Scope& scope, const std::string& typeName) {
+  auto [dependencies, err] = dependingSpringDependencies(scope, typeName);
+  std::vector<m::Ref<m::TypeStruct>> out;
+  for (const auto& d : dependencies) out.push_back(d.Type);
+  return {out, err};
 }
 
 bool isSpringDataInterface(const m::Ref<m::Type>& type) {
@@ -243,20 +259,74 @@ Ref<VariableDeclarator> testGeneratorSpringBootCommons::addMemberIfNotExists(con
 
 Error testGeneratorSpringBootCommons::mockOrAutowireDependingComponentsIfNotExist(m::Scope& scope, const std::string& typeFQN,
                                                                                   bool isMockitoExtension) {
+  MockedDependencies.clear();
   std::string package = m::SymbolPackageAndRootTypeName(typeFQN).first;
-  auto [components, err] = dependingSpringComponents(scope, typeFQN);
+  auto [dependencies, err] = dependingSpringDependencies(scope, typeFQN);
   if (err) return err;
-  if (components.empty()) return nullptr;
-  std::string fieldAnnotation = isMockitoExtension ? "Mock" : "MockBean";
-  TestFileHandler->AddImport(isMockitoExtension ? "org.mockito.Mock" : "org.springframework.boot.test.mock.mockito.MockBean",
-                             false, false);
-  for (const auto& component : components) {
+  if (dependencies.empty()) return nullptr;
+  std::string fieldAnnotation = isMockitoExtension ? "Mock" : Setup.MockBeanAnnotation();
+  TestFileHandler->AddImport(isMockitoExtension ? "org.mockito.Mock" : Setup.MockBeanImport(), false, false);
+  for (const auto& dependency : dependencies) {
+    const auto& component = dependency.Type;
     auto [componentPackage, componentClass] = m::SymbolPackageAndRootTypeName(component->Name);
     std::string className = classNameOfPath(component->Name);
-    addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {fieldAnnotation});
+    auto member = addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {fieldAnnotation});
+    if (member && member->Name) MockedDependencies.push_back({dependency.Field->Name, member->Name->Identifier, component});
     if (componentPackage != package) TestFileHandler->AddImport(ConvertPackagePathToJavaPackagePath(component->Name), false, false);
   }
   return nullptr;
+}
+
+bool testGeneratorSpringBootCommons::addMockitoRunnerIfNoTestContext() {
+  if (canGenerateMockitoTest()) return true;
+  if (!Setup.Mockito || hasDifferentTestAnnotation("")) return false;
+  if (isJUnit5()) {
+    if (!Setup.MockitoJUnit5 || hasClassAnnotation("ExtendWith")) return false;
+    TestFileHandler->AddAnnotation(classAnnotation("ExtendWith", "MockitoExtension"));
+    TestFileHandler->AddImport("org.junit.jupiter.api.extension.ExtendWith", false, false);
+    TestFileHandler->AddImport("org.mockito.junit.jupiter.MockitoExtension", false, false);
+    return true;
+  }
+  if (isJUnit4()) {
+    if (hasClassAnnotation("RunWith")) return false;
+    TestFileHandler->AddAnnotation(classAnnotation("RunWith", "MockitoJUnitRunner"));
+    TestFileHandler->AddImport("org.junit.runner.RunWith", false, false);
+    TestFileHandler->AddImport("org.mockito.junit.MockitoJUnitRunner", false, false);
+    return true;
+  }
+  return false;
+}
+
+std::pair<std::vector<Ref<Statement>>, Error> testGeneratorSpringBootCommons::stubMockedDependencies(
+    TestGeneratorJUnit& testGenerator, const model::ProjectTest& test) {
+  std::vector<Ref<Statement>> out;
+  auto receiver = m::As<m::ExpressionUnary>(test.Data.Receiver);
+  auto object = receiver ? m::As<m::LiteralComposite>(receiver->X) : nullptr;
+  if (!object || !object->Values) return {out, nullptr};
+  for (const auto& dependency : MockedDependencies) {
+    for (const auto& value : *object->Values) {
+      auto field = m::As<m::ExpressionFieldValue>(value);
+      if (!field || field->Field != dependency.Field) continue;
+      if (!m::As<m::Mock>(field->Value)) continue;
+      GeneratedValue stubs =
+          testGenerator.MockGenerator->Mock(MakeNode<NameExpr>(MakeNode<SimpleName>(dependency.Member)), dependency.Type,
+                                            field->Value);
+      if (stubs.Err) return {{}, stubs.Err};
+      out.insert(out.end(), stubs.Setup.begin(), stubs.Setup.end());
+      out.insert(out.end(), stubs.FollowUp.begin(), stubs.FollowUp.end());
+    }
+  }
+  return {out, nullptr};
+}
+
+std::pair<Ref<MethodDeclaration>, Error> testGeneratorSpringBootCommons::generateOnManagedReceiver(
+    TestGeneratorJUnit& testGenerator, const model::AnalyzeTest& test, const std::string& receiverName) {
+  testGenerator.ManagedReceiverStubs = [this, &testGenerator](const model::ProjectTest& t) {
+    return stubMockedDependencies(testGenerator, t);
+  };
+  auto written = testGenerator.generateUnitTestAddTestInternal(test, receiverName);
+  testGenerator.ManagedReceiverStubs = nullptr;
+  return written;
 }
 
 std::pair<Ref<MethodDeclaration>, Error> testGeneratorSpringBootCommons::createTestMethod(const model::AnalyzeTest& test) {
@@ -287,7 +357,7 @@ std::pair<Ref<MethodDeclaration>, Error> testGeneratorSpringBootCommons::generat
   TestFileHandler->AddImport("org.springframework.beans.factory.annotation.Autowired", false, false);
   auto component = addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {"Autowired"});
   if (Error err = autowireDependingComponentsIfNotExist(*testGenerator.Generator->Scope, classPath)) return {nullptr, err};
-  return testGenerator.generateUnitTestAddTestInternal(test, component->Name->Identifier);
+  return generateOnManagedReceiver(testGenerator, test, component->Name->Identifier);
 }
 
 std::pair<Ref<MethodDeclaration>, Error> testGeneratorSpringBootCommons::generateMockitoTest(TestGeneratorJUnit& testGenerator,
@@ -297,7 +367,7 @@ std::pair<Ref<MethodDeclaration>, Error> testGeneratorSpringBootCommons::generat
   TestFileHandler->AddImport("org.mockito.InjectMocks", false, false);
   auto component = addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {"InjectMocks"});
   if (Error err = mockDependingComponentsIfNotExist(*testGenerator.Generator->Scope, classPath)) return {nullptr, err};
-  return testGenerator.generateUnitTestAddTestInternal(test, component->Name->Identifier);
+  return generateOnManagedReceiver(testGenerator, test, component->Name->Identifier);
 }
 
 }  // namespace kelvatrix::language::java::unittest

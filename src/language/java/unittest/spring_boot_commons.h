@@ -10,6 +10,7 @@
 #include "language/java/ast/generator_interfaces.h"
 #include "language/java/ast/nodes.h"
 #include "language/java/unittest/node_builders.h"
+#include "language/java/unittest/spring_boot_setup.h"
 #include "language/java/unittest/test_framework.h"
 #include "language/java/unittest/test_generator_junit.h"
 #include "model/analysis.h"
@@ -22,7 +23,18 @@ namespace kelvatrix::language::java::unittest {
 /// repository interface; none otherwise (also when it cannot be resolved).
 model::ast::Ref<model::ast::TypeStruct> isSpringComponent(const model::ast::Scope& scope,
                                                           const model::ast::Ref<model::ast::Type>& type);
-/// The components among the field types of the class, in field order.
+/// A field of the class under test that Spring fills with a bean: a field of a
+/// component type, or one that Spring injects (a constructor's parameter type, or a
+/// field marked for injection), and the class or interface behind its type.
+struct SpringDependency {
+  model::ast::Ref<model::ast::Variable> Field;
+  model::ast::Ref<model::ast::TypeStruct> Type;
+};
+/// The dependencies of the class, in field order.
+std::pair<std::vector<SpringDependency>, Error> dependingSpringDependencies(model::ast::Scope& scope,
+                                                                           const std::string& typeName);
+/// The components among the field types of the class, in field order, and the other
+/// classes and interfaces that Spring injects into its fields.
 std::pair<std::vector<model::ast::Ref<model::ast::TypeStruct>>, Error> dependingSpringComponents(
     model::ast::Scope& scope, const std::string& typeName);
 /// An interface that extends an instance of a Spring Data repository type.
@@ -74,8 +86,34 @@ class testGeneratorSpringBootCommons {
   std::pair<ast::Ref<ast::MethodDeclaration>, Error> generateMockitoTest(TestGeneratorJUnit& testGenerator,
                                                                         const model::AnalyzeTest& test);
 
+  /// When the project's Spring Boot lacks the module of a test context, the test
+  /// class runs with Mockito instead, if it has no runner yet and Mockito is there;
+  /// whether a Mockito test can be written into it now.
+  bool addMockitoRunnerIfNoTestContext();
+  /// The stubbings, on the mocked members, of every call that the explored path made
+  /// on the dependencies of the object under test, with the results it assumed.
+  std::pair<std::vector<ast::Ref<ast::Statement>>, Error> stubMockedDependencies(TestGeneratorJUnit& testGenerator,
+                                                                                const model::ProjectTest& test);
+
+  /// The JUnit writer's test method with the object under test in `receiverName`, a
+  /// member that Spring or Mockito fills, its mocked dependencies stubbed.
+  std::pair<ast::Ref<ast::MethodDeclaration>, Error> generateOnManagedReceiver(TestGeneratorJUnit& testGenerator,
+                                                                              const model::AnalyzeTest& test,
+                                                                              const std::string& receiverName);
+
   ast::TestFileHandler* TestFileHandler;
   unittest::TestFramework* TestFramework;
+  /// What the project's Spring Boot offers; the unknown setup writes Spring Boot 3.3's forms.
+  SpringBootSetup Setup;
+
+  /// A member that mocks a dependency field of the class under test.
+  struct MockedDependency {
+    std::string Field;
+    std::string Member;
+    model::ast::Ref<model::ast::TypeStruct> Type;
+  };
+  /// The members that the last `mockOrAutowireDependingComponentsIfNotExist` mocked.
+  std::vector<MockedDependency> MockedDependencies;
 
  private:
   bool isJUnit4() const;

@@ -75,6 +75,74 @@ TEST(SpringWriters, ExistingMockitoExtensionClass) {
   EXPECT_NE(got.Source.find("int actual = orderService.twice(n);"), std::string::npos);
 }
 
+// The project's resolved dependencies, as its build tool reported them.
+class FixedDependencies final : public model::DependencyLoader {
+ public:
+  explicit FixedDependencies(std::vector<std::pair<std::string, std::string>> named) {
+    for (const auto& [name, version] : named) {
+      deps.push_back(std::make_shared<m::DependencyReference>(
+          m::NewDependencyReference(name, version, model::language::LanguageJava)));
+    }
+  }
+  Result Dependencies() override { return {deps, nullptr}; }
+
+ private:
+  std::vector<std::shared_ptr<m::DependencyReference>> deps;
+};
+
+model::Workspace WorkspaceWith(std::vector<std::pair<std::string, std::string>> named) {
+  model::Workspace w = JavaWorkspace();
+  w.Project->DependencyLoader = std::make_shared<FixedDependencies>(std::move(named));
+  return w;
+}
+
+// Spring Boot 4 names the slice annotations after their modules, and 3.4 on mock with
+// Spring's MockitoBean; a project of the same version without the slice's test module
+// gets a Mockito unit test instead of a test that cannot compile.
+TEST(SpringWriters, AnnotationsOfTheProjectsSpringBoot) {
+  Shop shop;
+  auto controllerTest = [&] {
+    return std::vector<std::shared_ptr<model::AnalyzeTest>>{
+        TestOf(shop.Symbol("OrderController.get"), 1,
+               {.Arguments = {Long("7")}, .Returns = R{Object(Shop::kOrder, {Field("id", Long("7")), Field("name", Str("pen"))})},
+                .Receiver = Object(Shop::kOrderController)})};
+  };
+  const std::pair<std::string, std::string> boot4{"org.springframework.boot:spring-boot", "4.0.7"};
+  const std::pair<std::string, std::string> mockito{"org.mockito:mockito-core", "5.20.0"};
+  const std::pair<std::string, std::string> mockitoJUnit5{"org.mockito:mockito-junit-jupiter", "5.20.0"};
+
+  Written sliced = Write(WorkspaceWith({boot4, {"org.springframework.boot:spring-boot-webmvc-test", "4.0.7"}, mockito}),
+                         NewUnit("com.shop.web"), "/nonexistent/OrderControllerTest.java", "JUnit5", controllerTest());
+  ASSERT_EQ(sliced.Err, nullptr) << ErrText(sliced.Err);
+  EXPECT_NE(sliced.Source.find("import org.springframework.boot.webmvc.test.autoconfigure.WebMvcTest;"), std::string::npos)
+      << sliced.Source;
+  EXPECT_NE(sliced.Source.find("@MockitoBean\n"), std::string::npos) << sliced.Source;
+  EXPECT_NE(sliced.Source.find("import org.springframework.test.context.bean.override.mockito.MockitoBean;"),
+            std::string::npos);
+  EXPECT_EQ(sliced.Source.find("boot.test.mock.mockito"), std::string::npos) << sliced.Source;
+
+  for (std::string framework : {"JUnit5", "JUnit4"}) {
+    Written unsliced = Write(WorkspaceWith({boot4, {"org.springframework.boot:spring-boot-test", "4.0.7"}, mockito, mockitoJUnit5}),
+                             NewUnit("com.shop.web"), "/nonexistent/OrderControllerTest.java", framework, controllerTest());
+    ASSERT_EQ(unsliced.Err, nullptr) << ErrText(unsliced.Err);
+    EXPECT_EQ(unsliced.Source.find("WebMvcTest"), std::string::npos) << unsliced.Source;
+    EXPECT_EQ(unsliced.Source.find("MockMvc"), std::string::npos) << unsliced.Source;
+    EXPECT_NE(unsliced.Source.find(framework == "JUnit5" ? "@ExtendWith(MockitoExtension.class)\npublic class"
+                                                         : "@RunWith(MockitoJUnitRunner.class)\npublic class"),
+              std::string::npos)
+        << unsliced.Source;
+    EXPECT_NE(unsliced.Source.find("@InjectMocks\n\tprivate OrderController orderController;"), std::string::npos)
+        << unsliced.Source;
+  }
+
+  // Without Mockito either, a plain test.
+  Written plain = Write(WorkspaceWith({boot4}), NewUnit("com.shop.web"), "/nonexistent/OrderControllerTest.java", "JUnit5",
+                        controllerTest());
+  ASSERT_EQ(plain.Err, nullptr) << ErrText(plain.Err);
+  EXPECT_EQ(plain.Source.find("Mockito"), std::string::npos) << plain.Source;
+  EXPECT_EQ(plain.Source.find("WebMvcTest"), std::string::npos) << plain.Source;
+}
+
 // Which test the class's annotations admit.
 TEST(SpringWriters, TestClassChecks) {
   auto single = [](const std::string& name, const std::string& cls) -> ast::Ref<ast::AnnotationExpr> {

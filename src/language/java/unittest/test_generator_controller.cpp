@@ -64,10 +64,13 @@ std::vector<std::string> collectPathVariablesFromPath(const std::string& path) {
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootController(const model::Workspace* workspace,
                                                                   const std::string& testFramework,
                                                                   ast::TestFileHandler* file, m::Scope* scope,
-                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator) {
+                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator,
+                                                                  const SpringBootSetup& setup) {
   auto junit = NewTestGeneratorJUnit(workspace, testFramework, file, scope, std::move(mockGenerator));
   if (junit.Err) return {nullptr, junit.Err};
-  return {std::make_unique<TestGeneratorSpringBootController>(std::move(junit.Generator), file), nullptr};
+  auto writer = std::make_unique<TestGeneratorSpringBootController>(std::move(junit.Generator), file);
+  writer->springCommons.Setup = setup;
+  return {std::move(writer), nullptr};
 }
 
 ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(const model::AnalyzeTest& test) {
@@ -77,9 +80,10 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(con
     written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
     // A constructor whose plain test fails is left out, with the reason as a warning.
     if (written.second) return {{leftOutTestProblem(written.second)}, nullptr};
-  } else if (springCommons.canGenerateSpringBootTestForComponent("WebMvcTest")) {
+  } else if (springCommons.Setup.WebMvcSlice && springCommons.canGenerateSpringBootTestForComponent("WebMvcTest")) {
     written = generateSpringBootControllerTest(test, problems);
-  } else if (springCommons.canGenerateMockitoTest()) {
+  } else if ((!springCommons.Setup.WebMvcSlice && springCommons.addMockitoRunnerIfNoTestContext()) ||
+             springCommons.canGenerateMockitoTest()) {
     written = springCommons.generateMockitoTest(*TestGeneratorJUnit, test);
   } else {
     written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
@@ -95,7 +99,7 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
   const std::string controllerPath = testClassTypeFQN(test);
   const std::string controllerName = classNameOfPath(controllerPath);
   springCommons.addTestClassAnnotationIfNotExists(classAnnotation("WebMvcTest", controllerName),
-                                                  "org.springframework.boot.test.autoconfigure.web.servlet.WebMvcTest");
+                                                  springCommons.Setup.WebMvcTestImport());
   file->AddImport("org.springframework.test.web.servlet.MockMvc", false, false);
   file->AddImport("org.springframework.beans.factory.annotation.Autowired", false, false);
   auto mockMvc = springCommons.addMemberIfNotExists("mockMvc", "MockMvc", {"Autowired"});
@@ -105,7 +109,7 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
   if (!hasRequestBuilder(*test.Symbol->Function)) {
     auto controller = springCommons.addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(controllerName), controllerName,
                                                          {"Autowired"});
-    return TestGeneratorJUnit->generateUnitTestAddTestInternal(test, controller->Name->Identifier);
+    return springCommons.generateOnManagedReceiver(*TestGeneratorJUnit, test, controller->Name->Identifier);
   }
 
   if (Error err = g.PrepareTest(test)) problems.push_back(err);
@@ -118,12 +122,17 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
   auto [method, shellErr] = springCommons.createTestMethod(test);
   Ref<Expression> chain;
   RequestBody body;
+  std::vector<Ref<Statement>> stubs, verifications, thrownStatements;
+  int status = SpringBootControllerStatusCodeOk;
   if (!shellErr) {
     g.CurrentFunction = method;
+    std::tie(stubs, shellErr) = springCommons.stubMockedDependencies(*TestGeneratorJUnit, *test.Test);
+  }
+  if (!shellErr) {
     chain = requestMethodToFunctionCall(test);
     body = requestBodyAssertionCallIfNeeded(test, chain);
     chain = body.Chain;
-    int status = body.Status;
+    status = body.Status;
     if (status == SpringBootControllerStatusCodeOk) {
       std::tie(chain, status) = requestParametersAssertionCallIfNeeded(test, chain, controllerPath);
     }
@@ -131,22 +140,77 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
     perform->Scope = MakeNode<ThisExpr>();
     perform->Name = MakeNode<SimpleName>(mockMvc->Name->Identifier);
     chain = callOf(perform, "perform", {chain});
+    std::vector<std::string> thrown;
+    std::string expected;
+    std::tie(expected, shellErr) = TestGeneratorJUnit->expectedException(*test.Test, thrown);
+    if (!shellErr && !expected.empty()) {
+      thrownStatements = expectedHandlerException(chain, expected);
+      TestGeneratorJUnit->MockGenerator->PopVerifyStatements();
+    }
+  }
+  if (!shellErr && thrownStatements.empty()) {
     chain = statusAssertionCall(chain, status);
     if (status == SpringBootControllerStatusCodeOk) {
       chain = viewAssertionCallIfNeeded(test, chain);
       chain = modelAssertionCallIfNeeded(chain, *test.Symbol->Function);
       chain = responseBodyAssertionCall(test, chain);
     }
+    verifications = TestGeneratorJUnit->MockGenerator->PopVerifyStatements();
   }
   g.Scope->Stack.pop_back();
   if (Error exitErr = g.ExitTest(test)) problems.push_back(shellErr ? NewCompoundErrorIfNecessary(exitErr, shellErr) : exitErr);
   if (shellErr) return {nullptr, shellErr};
   auto& statements = method->Body->Statements;
   if (!statements) statements.emplace();
+  statements->insert(statements->end(), stubs.begin(), stubs.end());
   statements->insert(statements->end(), body.Statements.begin(), body.Statements.end());
-  statements->push_back(MakeNode<ExpressionStmt>(chain));
+  if (!thrownStatements.empty()) {
+    statements->insert(statements->end(), thrownStatements.begin(), thrownStatements.end());
+  } else {
+    statements->push_back(MakeNode<ExpressionStmt>(chain));
+  }
+  if (!verifications.empty()) {
+    statements->push_back(EmptyLineStatement());
+    statements->insert(statements->end(), verifications.begin(), verifications.end());
+  }
   method->ThrownExceptions = std::vector<Ref<ReferenceType>>{classType("Exception")};
   return {method, nullptr};
+}
+
+std::vector<Ref<Statement>> TestGeneratorSpringBootController::expectedHandlerException(const Ref<Expression>& perform,
+                                                                                     const std::string& exception) {
+  auto* file = springCommons.TestFileHandler;
+  const bool junit4 = TestGeneratorJUnit->TestFramework->Type() == model::TestFrameworkTypeJUnit4;
+  if (!isWhitelistedException(*TestGeneratorJUnit->commons, exception)) {
+    // As for a plain test: the expectation stays a comment and the request fails.
+    return TestGeneratorJUnit->TestFramework->MethodCallWithException(perform, "jakarta.servlet.ServletException");
+  }
+  // MockMvc hands an exception that no handler of the application resolves on as the
+  // cause of a ServletException.
+  file->AddImport("jakarta.servlet.ServletException", false, false);
+  file->AddImport(junit4 ? "org.junit.Assert" : "org.junit.jupiter.api.Assertions", true, true);
+  auto body = MakeNode<BlockStmt>();
+  body->Statements = std::vector<Ref<Statement>>{MakeNode<ExpressionStmt>(perform)};
+  auto lambda = MakeNode<LambdaExpr>();
+  lambda->Body = body;
+  lambda->IsEnclosingParameters = true;
+  auto& g = *TestGeneratorJUnit->Generator;
+  std::string name = g.UniqueName("thrown");
+  auto assertThrows = callOf(nullptr, "assertThrows", {MakeNode<ClassExpr>(classType("ServletException")), lambda});
+  auto cause = callOf(MakeNode<NameExpr>(MakeNode<SimpleName>(name)), "getCause", {});
+  Ref<Expression> check;
+  if (junit4) {
+    auto instance = MakeNode<InstanceOfExpr>();
+    instance->Expression = cause;
+    instance->Type = classType(exception);
+    check = callOf(nullptr, "assertTrue", {instance});
+  } else {
+    check = callOf(nullptr, "assertInstanceOf", {MakeNode<ClassExpr>(classType(exception)), cause});
+  }
+  auto declaration = MakeNode<VariableDeclarationExpr>();
+  declaration->Variables = std::vector<Ref<VariableDeclarator>>{
+      MakeNode<VariableDeclarator>(classType("ServletException"), MakeNode<SimpleName>(name), assertThrows)};
+  return {MakeNode<ExpressionStmt>(declaration), MakeNode<ExpressionStmt>(check)};
 }
 
 Ref<Expression> TestGeneratorSpringBootController::requestMethodToFunctionCall(const model::AnalyzeTest& test) {

@@ -82,6 +82,9 @@ class TestGeneratorSpringBootController final : public ast::TestGenerator {
   std::pair<ast::Ref<ast::MethodDeclaration>, Error> generateSpringBootControllerTest(const model::AnalyzeTest& test,
                                                                                     std::vector<Error>& problems);
   /// A problem of a test that is still written.
+  /// The statements that expect the handler to throw `exception` out of the request.
+  std::vector<ast::Ref<ast::Statement>> expectedHandlerException(const ast::Ref<ast::Expression>& perform,
+                                                                 const std::string& exception);
   void addProblem(const Error& err) { TestGeneratorJUnit->Generator->Problems.push_back(err); }
   std::vector<ast::Ref<ast::Expression>> handlePathVariables(const model::AnalyzeTest& test, const std::string& path);
   ast::Ref<ast::Expression> jsonAssertionCall(const model::AnalyzeTest& test, ast::Ref<ast::Expression> chain);
@@ -108,6 +111,7 @@ class TestGeneratorSpringBootController final : public ast::TestGenerator {
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootController(const model::Workspace* workspace,
                                                                   const std::string& testFramework,
                                                                   ast::TestFileHandler* file, model::ast::Scope* scope,
-                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator);
+                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator,
+    const SpringBootSetup& setup = SpringBootSetup{});
 
 }  // namespace kelvatrix::language::java::unittest

@@ -315,7 +315,7 @@ std::pair<std::vector<Ref<Statement>>, std::string> TestGeneratorSpringBootContr
     return {};
   }
   std::vector<Ref<Statement>> statements = std::move(initialized.Statements);
-  springCommons.TestFileHandler->AddImport("com.fasterxml.jackson.databind.ObjectMapper", false, false);
+  springCommons.TestFileHandler->AddImport(springCommons.Setup.ObjectMapperImport(), false, false);
   std::string mapper = g.UniqueName("objectMapper");
   std::string json = g.UniqueName("json");
   auto declare = [](Ref<ast::Type> type, const std::string& name, Ref<Expression> init) {

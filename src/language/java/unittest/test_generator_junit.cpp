@@ -260,6 +260,12 @@ Error TestGeneratorJUnit::writeTest(const model::AnalyzeTest& analyzed, const st
                                                           arguments, enumCompanion, test->Data.Comments);
   if (parameters.Err) return parameters.Err;
   append(parameters.Statements);
+  const bool managedReceiver = !givenReceiverName.empty() && ManagedReceiverStubs;
+  if (managedReceiver) {
+    auto [stubs, stubErr] = ManagedReceiverStubs(*test);
+    if (stubErr) return stubErr;
+    append(stubs);
+  }
   auto [call, callErr] = methodCall(*test, name.SymbolPath, receiverName, parameters.Params);
   if (callErr) return callErr;
 
@@ -300,7 +306,9 @@ Error TestGeneratorJUnit::writeTest(const model::AnalyzeTest& analyzed, const st
   }
 
   if (Error err = staticFieldAssertions(*test)) return err;
-  if (Error err = receiverAssertion(analyzed, *test, receiverName)) return err;
+  if (!managedReceiver) {
+    if (Error err = receiverAssertion(analyzed, *test, receiverName)) return err;
+  }
   std::vector<Ref<Statement>> verifications = MockGenerator->PopVerifyStatements();
   if (!verifications.empty()) {
     append(EmptyLineStatement());

@@ -3,6 +3,7 @@
 // under test and the arguments, the call, an expected exception, and the assertions on
 // the result, the changed static fields and the changed receiver.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -54,8 +55,16 @@ class TestGeneratorJUnit : public ast::TestGenerator {
   std::pair<ast::Ref<ast::MethodDeclaration>, Error> generateUnitTestAddTestInternal(const model::AnalyzeTest& test,
                                                                                     const std::string& receiverName);
 
+  /// The dotted name of the exception that the test's path ends in, empty for none; it
+  /// joins `thrown` unless Java needs no declaration for it.
+  std::pair<std::string, Error> expectedException(const model::ProjectTest& test, std::vector<std::string>& thrown);
+
   std::unique_ptr<ast::MockGenerator> MockGenerator;
   std::unique_ptr<ast::Generator> Generator;
+  /// Set while the object under test is one that a Spring context or Mockito made (a
+  /// named receiver): the statements that stub its mocked dependencies as the path
+  /// assumed, written before the call; its own state is then not compared.
+  std::function<std::pair<std::vector<ast::Ref<ast::Statement>>, Error>(const model::ProjectTest&)> ManagedReceiverStubs;
   const model::Workspace* Workspace = nullptr;
   ast::TestFileHandler* TestFileHandler = nullptr;
   std::shared_ptr<frameworkCommons> commons;
@@ -74,7 +83,6 @@ class TestGeneratorJUnit : public ast::TestGenerator {
                   const std::string& givenReceiverName);
   void append(const std::vector<ast::Ref<ast::Statement>>& statements);
   void append(const ast::Ref<ast::Statement>& statement) { append(std::vector<ast::Ref<ast::Statement>>{statement}); }
-  std::pair<std::string, Error> expectedException(const model::ProjectTest& test, std::vector<std::string>& thrown);
   model::ast::Ref<model::ast::Type> typeOfFunction(const model::ast::Ref<model::ast::Type>& type);
   struct Initialized {
     std::string Name;

@@ -9,10 +9,12 @@ namespace {
 
 NewSpringBootGeneratorResult make(SpringBootComponentKind kind, const model::Workspace* workspace,
                                   const std::string& testFramework, ast::TestFileHandler* file, model::ast::Scope* scope,
-                                  std::unique_ptr<ast::MockGenerator> mockGenerator) {
+                                  std::unique_ptr<ast::MockGenerator> mockGenerator, const SpringBootSetup& setup) {
   auto junit = NewTestGeneratorJUnit(workspace, testFramework, file, scope, std::move(mockGenerator));
   if (junit.Err) return {nullptr, junit.Err};
-  return {std::make_unique<TestGeneratorSpringBootComponentLike>(kind, std::move(junit.Generator), file), nullptr};
+  auto writer = std::make_unique<TestGeneratorSpringBootComponentLike>(kind, std::move(junit.Generator), file);
+  writer->springCommons.Setup = setup;
+  return {std::move(writer), nullptr};
 }
 
 }  // namespace
@@ -27,20 +29,23 @@ Error leftOutTestProblem(const Error& err) {
 
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootService(const model::Workspace* workspace, const std::string& testFramework,
                                                                ast::TestFileHandler* file, model::ast::Scope* scope,
-                                                               std::unique_ptr<ast::MockGenerator> mockGenerator) {
-  return make(SpringBootComponentKind::Service, workspace, testFramework, file, scope, std::move(mockGenerator));
+                                                               std::unique_ptr<ast::MockGenerator> mockGenerator,
+    const SpringBootSetup& setup) {
+  return make(SpringBootComponentKind::Service, workspace, testFramework, file, scope, std::move(mockGenerator), setup);
 }
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootRepository(const model::Workspace* workspace,
                                                                   const std::string& testFramework, ast::TestFileHandler* file,
                                                                   model::ast::Scope* scope,
-                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator) {
-  return make(SpringBootComponentKind::Repository, workspace, testFramework, file, scope, std::move(mockGenerator));
+                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator,
+    const SpringBootSetup& setup) {
+  return make(SpringBootComponentKind::Repository, workspace, testFramework, file, scope, std::move(mockGenerator), setup);
 }
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootComponent(const model::Workspace* workspace,
                                                                  const std::string& testFramework, ast::TestFileHandler* file,
                                                                  model::ast::Scope* scope,
-                                                                 std::unique_ptr<ast::MockGenerator> mockGenerator) {
-  return make(SpringBootComponentKind::Component, workspace, testFramework, file, scope, std::move(mockGenerator));
+                                                                 std::unique_ptr<ast::MockGenerator> mockGenerator,
+    const SpringBootSetup& setup) {
+  return make(SpringBootComponentKind::Component, workspace, testFramework, file, scope, std::move(mockGenerator), setup);
 }
 
 ast::TestGenerator::AddTestResult TestGeneratorSpringBootComponentLike::AddTest(const model::AnalyzeTest& test) {
@@ -53,7 +58,13 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootComponentLike::AddTest(
   } else {
     bool query = kind == SpringBootComponentKind::Repository && function.IsAbstract();
     std::string annotation = query ? "DataJpaTest" : "SpringBootTest";
-    if (springCommons.canGenerateSpringBootTestForComponent(annotation)) {
+    const auto& setup = springCommons.Setup;
+    bool contextAvailable = query ? setup.DataJpaSlice : setup.SpringBootTestContext;
+    if (!contextAvailable && !query) {
+      // Without the test context's module a Mockito unit test still tests the class.
+      springCommons.addMockitoRunnerIfNoTestContext();
+    }
+    if (contextAvailable && springCommons.canGenerateSpringBootTestForComponent(annotation)) {
       if (query) {
         written = generateSpringBootDataJPATest(test);
       } else {
@@ -75,17 +86,16 @@ std::pair<ast::Ref<ast::MethodDeclaration>, Error> TestGeneratorSpringBootCompon
     const model::AnalyzeTest& test) {
   std::string classPath = testClassTypeFQN(test);
   std::string className = classNameOfPath(classPath);
-  springCommons.addTestClassAnnotationIfNotExists(markerAnnotation("DataJpaTest"),
-                                                  "org.springframework.boot.test.autoconfigure.orm.jpa.DataJpaTest");
+  springCommons.addTestClassAnnotationIfNotExists(markerAnnotation("DataJpaTest"), springCommons.Setup.DataJpaTestImport());
   auto* file = springCommons.TestFileHandler;
   file->AddImport("org.springframework.beans.factory.annotation.Autowired", false, false);
   auto repository = springCommons.addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {"Autowired"});
   if (Error err = springCommons.autowireDependingComponentsIfNotExist(*TestGeneratorJUnit->Generator->Scope, classPath)) {
     return {nullptr, err};
   }
-  file->AddImport("org.springframework.boot.test.autoconfigure.orm.jpa.TestEntityManager", false, false);
+  file->AddImport(springCommons.Setup.TestEntityManagerImport(), false, false);
   springCommons.addMemberIfNotExists("testEntityManager", "TestEntityManager", {"Autowired"});
-  return TestGeneratorJUnit->generateUnitTestAddTestInternal(test, repository->Name->Identifier);
+  return springCommons.generateOnManagedReceiver(*TestGeneratorJUnit, test, repository->Name->Identifier);
 }
 
 }  // namespace kelvatrix::language::java::unittest

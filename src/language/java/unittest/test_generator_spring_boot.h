@@ -41,15 +41,18 @@ struct NewSpringBootGeneratorResult {
 
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootService(const model::Workspace* workspace, const std::string& testFramework,
                                                                ast::TestFileHandler* file, model::ast::Scope* scope,
-                                                               std::unique_ptr<ast::MockGenerator> mockGenerator);
+                                                               std::unique_ptr<ast::MockGenerator> mockGenerator,
+    const SpringBootSetup& setup = SpringBootSetup{});
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootRepository(const model::Workspace* workspace,
                                                                   const std::string& testFramework, ast::TestFileHandler* file,
                                                                   model::ast::Scope* scope,
-                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator);
+                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator,
+    const SpringBootSetup& setup = SpringBootSetup{});
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootComponent(const model::Workspace* workspace,
                                                                  const std::string& testFramework, ast::TestFileHandler* file,
                                                                  model::ast::Scope* scope,
-                                                                 std::unique_ptr<ast::MockGenerator> mockGenerator);
+                                                                 std::unique_ptr<ast::MockGenerator> mockGenerator,
+    const SpringBootSetup& setup = SpringBootSetup{});
 
 /// A warning problem of a test that could not be written and is left out.
 Error leftOutTestProblem(const Error& err);

@@ -207,9 +207,10 @@ testStyleBasic::ChosenGenerator testStyleBasic::springBootGeneratorForTest(const
   const bool isAbstract = test.Symbol->Function->IsAbstract();
   auto has = [&](const NameSet& names) { return m::ContainsAnnotation(cls->Annotations, names).second; };
   using Maker = NewSpringBootGeneratorResult (*)(const model::Workspace*, const std::string&, TestFileHandler*, m::Scope*,
-                                                 std::unique_ptr<MockGenerator>);
+                                                 std::unique_ptr<MockGenerator>, const SpringBootSetup&);
   auto make = [&](Maker maker) -> ChosenGenerator {
-    auto made = maker(&workspace, testFramework.value, this, scope.get(), NewMockGeneratorMockito());
+    if (!springBootSetup) springBootSetup = springBootSetupForWorkspace(workspace);
+    auto made = maker(&workspace, testFramework.value, this, scope.get(), NewMockGeneratorMockito(), *springBootSetup);
     return {std::move(made.Generator), made.Err};
   };
   if (has(springBootControllerAnnotationFQNs()) && !isAbstract) {

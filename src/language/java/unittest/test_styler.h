@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "language/java/ast/generator_interfaces.h"
 #include "language/java/ast/java_file.h"
 #include "language/java/ast/nodes.h"
+#include "language/java/unittest/spring_boot_setup.h"
 #include "model/analysis.h"
 #include "model/ast/location/location.h"
 #include "model/test_generation.h"
@@ -113,6 +115,8 @@ class testStyleBasic final : public TestStyler, public ast::TestFileHandler {
   std::shared_ptr<model::Symbol> currentSymbol;
   std::unique_ptr<model::ast::Scope> scope;
   std::unique_ptr<ast::TestGenerator> currentGenerator;
+  /// What the project's Spring Boot offers, read once when a Spring Boot writer is first needed.
+  std::optional<SpringBootSetup> springBootSetup;
   /// Test methods handed over so far: a test counts as added only when it gave one.
   std::size_t testMethodCount = 0;
 };

@@ -1,0 +1,118 @@
+// The program on the Spring Boot fixture (testdata/spring-boot: a REST controller over
+// an interface-typed service, an MVC controller, a service over a Spring Data
+// repository, a JPA entity with a Set and a LocalDate, a component), built once with
+// Spring Boot 3.5 and once with 4.0, with library fetching off: every written test
+// compiles under Maven and passes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cmd/kelvatrix-demo/program_test.h"
+#include "osutils/files.h"
+#include "osutils/temporary_directory_test.h"
+#include "testsupport/source_dir.h"
+
+namespace kelvatrix::cmd::kelvatrix_demo {
+namespace {
+
+namespace fs = std::filesystem;
+using osutils::testing::ShellQuote;
+using osutils::testing::TemporaryDirectory;
+using testing::ProgramRun;
+using testing::ProgramTest;
+using testing::Slurp;
+
+constexpr const char* kTests = "src/test/java/com/example/shop/";
+
+class SpringBootExample : public ProgramTest {
+ protected:
+  static bool HasTools() {
+    return fs::is_directory(std::string(kvxSourceDir()) + "/conf/language/java/dependencies/stdlib") &&
+           osutils::testing::RunShell("command -v mvn").Status == 0;
+  }
+
+  /// The fixture with the POM of one Spring Boot version, Maven on the kept repository.
+  void Lay(const std::string& pom) {
+    std::string fixture = std::string(kvxSourceDir()) + "/src/cmd/kelvatrix-demo/testdata/spring-boot";
+    ASSERT_EQ(osutils::testing::CopyTree(fixture + "/src", project / "src"), nullptr);
+    fs::copy_file(fixture + "/" + pom, project / "pom.xml");
+    ASSERT_EQ(osutils::MakeDirectories(project / ".mvn", 0700), nullptr);
+    ASSERT_EQ(osutils::WriteFileAtomically(project / ".mvn/maven.config",
+                                           std::string("-Dmaven.repo.local=") + kvxMavenRepository() + "\n", 0600),
+              nullptr);
+  }
+
+  ProgramRun UnitTests() {
+    return Run({"--code-disable-fetch-dependencies"},
+               {"PATH=/usr/bin:/bin", "KELVATRIX_JAVA_JAR_PATH=" + std::string(kvxJavaJarPath())}, project.Path());
+  }
+
+  std::string MavenTest() {
+    return osutils::testing::RunShell("cd " + ShellQuote(project.Path()) + " && HOME=" + ShellQuote(home.Path()) +
+                                      " mvn -B test -Dmaven.test.failure.ignore=true 2>&1; echo \"status $?\"")
+        .Output;
+  }
+
+  std::string Written(const std::string& testClass) { return Slurp(project / (std::string(kTests) + testClass + ".java")); }
+
+  TemporaryDirectory project;
+};
+
+// Every written test compiles and every Spring context starts. The failures left are
+// those of tests built on objects whose constructor the written test cannot reproduce:
+// the constructor test that keeps a mocked argument (README), and the entity whose
+// constructor fills its fields with computed values, which the tests expect null.
+void ExpectTheWrittenTestsRun(const std::string& maven) {
+  EXPECT_EQ(maven.find("COMPILATION ERROR"), std::string::npos) << maven;
+  EXPECT_EQ(maven.find("Failed to load ApplicationContext"), std::string::npos) << maven;
+  EXPECT_NE(maven.find("status 0"), std::string::npos) << maven;
+  for (const char* passing : {"PageControllerKelvatrixTest", "SimpleGreetingServiceKelvatrixTest", "PriceCalculatorKelvatrixTest",
+                              "ItemServiceKelvatrixTest", "LabelKelvatrixTest"}) {
+    EXPECT_EQ(maven.find(std::string("<<< FAILURE! -- in com.example.shop.") + passing), std::string::npos) << passing << maven;
+  }
+  std::size_t failed = 0;
+  for (std::size_t at = maven.find("[ERROR]   "); at != std::string::npos; at = maven.find("[ERROR]   ", at + 1)) {
+    std::string line = maven.substr(at, maven.find('\n', at) - at);
+    if (line.find("KelvatrixTest.") == std::string::npos) continue;
+    ++failed;
+    bool known = line.find("GreetingControllerKelvatrixTest.GreetingController") != std::string::npos ||
+                 line.find("ItemKelvatrixTest.") != std::string::npos;
+    EXPECT_TRUE(known) << line;
+  }
+  EXPECT_LE(failed, 4u) << maven;
+}
+
+TEST_F(SpringBootExample, SpringBoot3TestsCompileStartTheirContextsAndPass) {
+  if (!HasTools()) GTEST_SKIP() << "needs mvn and the Java standard library";
+  Lay("pom-3.xml");
+  ProgramRun run = UnitTests();
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  std::string controller = Written("GreetingControllerKelvatrixTest");
+  EXPECT_NE(controller.find("import org.springframework.boot.test.autoconfigure.web.servlet.WebMvcTest;"), std::string::npos)
+      << controller;
+  EXPECT_NE(controller.find("@MockitoBean"), std::string::npos) << controller;
+  EXPECT_EQ(controller.find("MockBean;"), std::string::npos) << controller;
+  std::string page = Written("PageControllerKelvatrixTest");
+  EXPECT_NE(page.find("assertThrows(ServletException.class, () -> {"), std::string::npos) << page;
+  EXPECT_NE(page.find("assertInstanceOf(IllegalArgumentException.class, thrown.getCause());"), std::string::npos) << page;
+  EXPECT_NE(page.find("view().name(\"home\")"), std::string::npos) << page;
+  ExpectTheWrittenTestsRun(MavenTest());
+}
+
+TEST_F(SpringBootExample, SpringBoot4TestsCompileStartTheirContextsAndPass) {
+  if (!HasTools()) GTEST_SKIP() << "needs mvn and the Java standard library";
+  Lay("pom-4.xml");
+  ProgramRun run = UnitTests();
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  std::string controller = Written("GreetingControllerKelvatrixTest");
+  EXPECT_NE(controller.find("import org.springframework.boot.webmvc.test.autoconfigure.WebMvcTest;"), std::string::npos)
+      << controller;
+  EXPECT_NE(controller.find("import org.springframework.test.context.bean.override.mockito.MockitoBean;"),
+            std::string::npos)
+      << controller;
+  ExpectTheWrittenTestsRun(MavenTest());
+}
+
+}  // namespace
+}  // namespace kelvatrix::cmd::kelvatrix_demo

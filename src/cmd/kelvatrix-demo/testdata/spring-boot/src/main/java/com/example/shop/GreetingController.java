@@ -1,0 +1,40 @@
+package com.example.shop;
+
+import org.springframework.web.bind.annotation.GetMapping;
+import org.springframework.web.bind.annotation.PathVariable;
+import org.springframework.web.bind.annotation.PostMapping;
+import org.springframework.web.bind.annotation.RequestBody;
+import org.springframework.web.bind.annotation.RequestMapping;
+import org.springframework.web.bind.annotation.RequestParam;
+import org.springframework.web.bind.annotation.RestController;
+
+@RestController
+@RequestMapping("/api")
+public class GreetingController {
+    private final GreetingService greetingService;
+
+    public GreetingController(GreetingService greetingService) {
+        this.greetingService = greetingService;
+    }
+
+    @GetMapping("/greet/{count}")
+    public String greet(@PathVariable int count) {
+        return greetingService.greet(count);
+    }
+
+    @GetMapping("/double")
+    public int twice(@RequestParam int value) {
+        if (value > 1000) {
+            return 1000;
+        }
+        return value * 2;
+    }
+
+    @PostMapping("/label")
+    public String label(@RequestBody Label label) {
+        if (label.getText() == null) {
+            return "none";
+        }
+        return label.getText();
+    }
+}

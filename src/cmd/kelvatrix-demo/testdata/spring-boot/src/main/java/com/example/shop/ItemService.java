@@ -1,0 +1,30 @@
+package com.example.shop;
+
+import org.springframework.stereotype.Service;
+
+@Service
+public class ItemService {
+    private final ItemRepository itemRepository;
+
+    public ItemService(ItemRepository itemRepository) {
+        this.itemRepository = itemRepository;
+    }
+
+    public String stock() {
+        long count = itemRepository.count();
+        if (count == 0) {
+            return "empty";
+        }
+        if (count > 100) {
+            return "full";
+        }
+        return "some";
+    }
+
+    public boolean known(long id) {
+        if (id <= 0) {
+            return false;
+        }
+        return itemRepository.existsById(id);
+    }
+}
