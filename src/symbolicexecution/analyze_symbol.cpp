@@ -143,10 +143,18 @@ Error handleSymbol(kelvatrixExecution& e, ast::Scope& scope, const model::Analyz
     }
   }
 
-  // The receiver's check comes after the static initializers, which its constructor
-  // may read; it is no goal of the function's coverage.
-  auto [check, cerr] = ReceiverConstructionCheck(path->scope, *fn);
+  // The checks of the receiver and the object arguments come after the static
+  // initializers, which their constructors may read; they are no goal of the
+  // function's coverage.
+  auto [receiverCheck, cerr] = ReceiverConstructionCheck(path->scope, *fn);
   if (cerr) return cerr;
+  auto [argumentChecks, aerr] = ArgumentConstructionChecks(path->scope, *fn);
+  if (aerr) return aerr;
+  ast::Ref<ast::Statement> check = receiverCheck;
+  if (argumentChecks) {
+    check = receiverCheck ? ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{receiverCheck, argumentChecks})
+                          : argumentChecks;
+  }
   ast::Ref<ast::Statement> entry = body;
   if (check) {
     if (Error err = coverage::initNodeCoverages(e.State, e.coverageSeeding, path->scope, check, false)) return err;

@@ -326,8 +326,15 @@ ast::Ref<ast::Expression> Unary(const std::string& op, const ast::Ref<ast::Expre
 ast::Ref<ast::Expression> ModelCollectionInput(const std::string& className, const ast::Ref<ast::Expression>& object) {
   auto empty = Binary("==", Field(object, "size"), ast::NewLiteralInteger(ast::TypeInteger32, "0"));
   auto held = [&](const std::string& array) { return Unary("!", IsNilOf(Field(object, array))); };
-  if (className == "java/util/ArrayList") return Binary("&&", empty, held("elementData"));
-  if (className == "java/util/HashMap") {
+  for (const char* list : {"java/util/ArrayList", "java/util/LinkedList", "java/util/ArrayDeque", "java/util/Stack",
+                           "java/util/PriorityQueue"}) {
+    if (className != list) continue;
+    auto input = Binary("&&", empty, held("elementData"));
+    // A test's priority queue orders naturally: it has no comparator to pass.
+    if (className == std::string("java/util/PriorityQueue")) input = Binary("&&", input, IsNilOf(Field(object, "comparator")));
+    return input;
+  }
+  if (className == "java/util/HashMap" || className == "java/util/LinkedHashMap") {
     auto alike = Binary("==", Unary("len", Field(object, "keys")), Unary("len", Field(object, "values")));
     return Binary("&&", Binary("&&", empty, held("keys")), Binary("&&", held("values"), alike));
   }

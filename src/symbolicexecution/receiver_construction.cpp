@@ -1,12 +1,15 @@
 #include "symbolicexecution/receiver_construction.h"
 
+#include <algorithm>
 #include <optional>
+#include <string_view>
 #include <string>
 #include <vector>
 
 #include "model/ast/getter_setter_analyzer.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
+#include "model/ast/zero_value.h"
 #include "symbolicexecution/engine_nodes.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -15,6 +18,15 @@ namespace {
 
 constexpr const char* kThrowable = "java/lang/Throwable";
 constexpr const char* kObject = "java/lang/Object";
+
+// The classes of the Java platform and of the model library, which tests build as
+// values of their own (strings, boxes, collections), never through a constructor.
+bool IsLibraryClass(std::string_view name) {
+  for (std::string_view prefix : {"java/", "javax/", "jdk/", "sun/", "com/sun/", "kelvatrix/"}) {
+    if (name.starts_with(prefix)) return true;
+  }
+  return false;
+}
 
 // A class with no parent but Object: its fields are all its own.
 bool OnlyObjectAbove(ast::Scope& scope, const ast::TypeStruct& cls) {
@@ -78,6 +90,107 @@ std::optional<Choice> ChooseConstructor(const ast::GetterSetterAnalysisOfStruct&
   return best;
 }
 
+// Whether any constructor a test may call assigns a field straight from one of its
+// parameters:
+// the test writer then builds objects through such a constructor, and otherwise
+// through the minimal one with default arguments.
+bool AnyConstructorTakesAField(const ast::GetterSetterAnalysisOfStruct& analysis) {
+  for (const auto& call : analysis.AnalyzedMethods) {
+    const auto& f = call.Function;
+    if (!f || !f->Modifier.IsConstructor() || f->Modifier.IsVisibilityPrivate() || !call.MemberToValue) continue;
+    for (const auto& [field, value] : *call.MemberToValue) {
+      auto identifier = ast::As<ast::Identifier>(value.Value);
+      if (value.Kind == ast::MemberValueKindParameter && !value.Evaluate && value.Parameter && identifier &&
+          identifier->Name == value.Parameter->Name) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+// The writer's minimal constructor: a public one without parameters, or else the one
+// of fewest object and then fewest primitive parameters, called with each parameter's
+// default or zero value.
+std::optional<Choice> MinimalConstructor(ast::Scope& scope, const ast::TypeStruct& cls) {
+  std::vector<ast::Ref<ast::Function>> constructors;
+  for (const auto& f : cls.Methods(scope)) {
+    if (f && f->Modifier.IsConstructor() && ast::FunctionName(ast::SplitMangledName(f->Name).first) != "@@constructor") {
+      constructors.push_back(f);
+    }
+  }
+  std::stable_sort(constructors.begin(), constructors.end(),
+                   [](const ast::Ref<ast::Function>& a, const ast::Ref<ast::Function>& b) { return a->Compare(b.raw()) < 0; });
+  ast::Ref<ast::Function> best;
+  std::size_t bestObjects = 0;
+  std::size_t bestPrimitives = 0;
+  for (const auto& f : constructors) {
+    if (!f || !f->Modifier.IsConstructor() || f->Modifier.IsVisibilityPrivate()) continue;
+    // A constructor without parameters takes nothing a path chose.
+    if (!f->Parameters || f->Parameters->empty()) return std::nullopt;
+    std::size_t objects = 0;
+    std::size_t primitives = 0;
+    for (const auto& p : *f->Parameters) (p && ast::As<ast::TypePrimitive>(p->Type) ? primitives : objects)++;
+    if (!best || objects < bestObjects || (objects == bestObjects && primitives < bestPrimitives)) {
+      best = f;
+      bestObjects = objects;
+      bestPrimitives = primitives;
+    }
+  }
+  if (!best) return std::nullopt;
+  Choice choice{best, {}};
+  for (const auto& p : *best->Parameters) {
+    if (!p || p->Name == "@@outer") return std::nullopt;
+    ast::Ref<ast::Expression> value = p->DefaultValue;
+    if (!value) {
+      auto [zero, zerr] = ast::ZeroValue(scope, p->Type);
+      if (zerr || !zero) return std::nullopt;
+      value = zero;
+    }
+    choice.arguments.push_back(value);
+  }
+  return choice;
+}
+
+// The constructor call a test builds an object of the class with, the object named
+// `object`; none where the test builds it otherwise (the library's classes, generic,
+// abstract or derived classes, interfaces).
+std::pair<std::optional<Choice>, Error> ConstructionOf(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
+                                                       const std::string& object) {
+  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
+      !OnlyObjectAbove(scope, *cls) || IsLibraryClass(cls->Name)) {
+    return {};
+  }
+  ast::GetterSetterAnalyzer analyzer(scope);
+  auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(cls);
+  if (aerr) return {std::nullopt, aerr};
+  auto fields = cls->Fields(scope);
+  if (!fields) return {};
+  if (auto chosen = ChooseConstructor(*analysis, *fields, object)) return {chosen, nullptr};
+  if (AnyConstructorTakesAField(*analysis)) return {};
+  return {MinimalConstructor(scope, *cls), nullptr};
+}
+
+// The constructor call in a try whose catch of any Throwable ends the path; `first`
+// goes before the call inside the try.
+ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast::Statement> first) {
+  auto call = ast::MakeNode<ast::Call>(ast::MakeNode<ast::Identifier>(chosen.constructor->Name), std::nullopt,
+                                       chosen.arguments);
+  auto refused = ast::MakeNode<Callback>();
+  refused->EndsPath = true;
+  auto clause = ast::MakeNode<ast::Catch>();
+  clause->Types = std::vector<ast::Ref<ast::Type>>{
+      ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>(std::string(kThrowable)))};
+  clause->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{refused});
+  std::vector<ast::Ref<ast::Statement>> body;
+  if (first) body.push_back(std::move(first));
+  body.push_back(call);
+  auto check = ast::MakeNode<ast::Try>();
+  check->Body = ast::MakeNode<ast::StatementBlock>(std::move(body));
+  check->Catch = std::vector<ast::Ref<ast::Catch>>{clause};
+  return check;
+}
+
 }  // namespace
 
 std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope& scope, const ast::Function& function) {
@@ -87,33 +200,39 @@ std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope&
   auto [cls, cerr] = ast::ResolveStruct(scope, function.Receiver->Type);
   // A receiver of no class (a Go type, an unresolvable one) has no constructor to ask.
   if (cerr || !cls) return {};
-  if (cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
-      !OnlyObjectAbove(scope, *cls)) {
-    return {};
-  }
-  ast::GetterSetterAnalyzer analyzer(scope);
-  auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(cls);
-  if (aerr) return {nullptr, aerr};
-  auto fields = cls->Fields(scope);
-  if (!fields) return {};
   const std::string receiver = function.Receiver->Name.empty() ? "@R" : function.Receiver->Name;
-  auto chosen = ChooseConstructor(*analysis, *fields, receiver);
-  if (!chosen) return {};
-
-  auto call = ast::MakeNode<ast::Call>(ast::MakeNode<ast::Identifier>(chosen->constructor->Name), std::nullopt,
-                                       std::move(chosen->arguments));
-  auto refused = ast::MakeNode<Callback>();
-  refused->EndsPath = true;
-  auto clause = ast::MakeNode<ast::Catch>();
-  clause->Types = std::vector<ast::Ref<ast::Type>>{
-      ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>(std::string(kThrowable)))};
-  clause->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{refused});
+  auto [chosen, err] = ConstructionOf(scope, cls, receiver);
+  if (err || !chosen) return {nullptr, err};
   // The method's own body takes the receiver as not null too.
   auto receiverNotNull = ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver));
-  auto check = ast::MakeNode<ast::Try>();
-  check->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{receiverNotNull, call});
-  check->Catch = std::vector<ast::Ref<ast::Catch>>{clause};
-  return {check, nullptr};
+  return {EndingWhereItThrows(*chosen, receiverNotNull), nullptr};
+}
+
+std::pair<ast::Ref<ast::Statement>, Error> ArgumentConstructionChecks(ast::Scope& scope, const ast::Function& function) {
+  if (!function.Parameters || function.Parameters->empty()) return {};
+  auto [throwable, terr] = scope.GetType(kThrowable);
+  if (terr || !throwable) return {};
+  std::vector<ast::Ref<ast::Statement>> checks;
+  for (const auto& parameter : *function.Parameters) {
+    if (!parameter || parameter->Name.empty()) continue;
+    // Only an object behind a pointer: a test passes null or one it built.
+    auto [resolved, rerr] = ast::resolve(scope, parameter->Type, ast::kAliasesAndVariadic);
+    if (rerr || !resolved || !ast::IsA<ast::TypePointer>(*resolved)) continue;
+    auto [cls, cerr] = ast::ResolveStruct(scope, parameter->Type);
+    if (cerr || !cls) continue;
+    auto [chosen, err] = ConstructionOf(scope, cls, parameter->Name);
+    if (err) return {nullptr, err};
+    if (!chosen) continue;
+    // A null of the parameter's type, as the translator types a comparison with null.
+    auto nil = ast::MakeNode<ast::Nil>();
+    if (Error nerr = nil->AddRedundantType(scope, parameter->Type)) return {nullptr, nerr};
+    auto check = ast::MakeNode<ast::StatementIf>();
+    check->Condition = ast::MakeNode<ast::ExpressionBinary>(std::string("!="), ast::MakeNode<ast::Identifier>(parameter->Name), nil);
+    check->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{EndingWhereItThrows(*chosen, nullptr)});
+    checks.push_back(check);
+  }
+  if (checks.empty()) return {};
+  return {ast::MakeNode<ast::StatementBlock>(std::move(checks)), nullptr};
 }
 
 }  // namespace kelvatrix::symbolicexecution

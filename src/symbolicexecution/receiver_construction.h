@@ -1,6 +1,6 @@
 #pragma once
-// The receiver of an instance method as a test can build it: through the constructor
-// that takes its fields' values.
+// The receiver and the object arguments of a method as a test can build them: through
+// the constructor that takes their fields' values, or the writer's minimal one.
 
 #include <utility>
 
@@ -13,10 +13,20 @@ namespace kelvatrix::symbolicexecution {
 /// For an instance method of a class whose tests build the receiver through a
 /// constructor that assigns each of its parameters to a field: a statement that calls
 /// that constructor with the receiver's own field values and ends every path on which
-/// it throws, since no test can build such a receiver. None for any other function
+/// it throws, since no test can build such a receiver; for a class with no such
+/// constructor, the writer's minimal constructor with default values. None for any other function
 /// (a static one, a constructor, an interface's, a class of no such constructor) and
 /// where the program has no java/lang/Throwable to catch with.
 std::pair<model::ast::Ref<model::ast::Statement>, Error> ReceiverConstructionCheck(
+    model::ast::Scope& scope, const model::ast::Function& function);
+
+/// For each parameter of a class type that tests build through a constructor: a
+/// statement that, when the argument is not null, calls the constructor the writer
+/// will call (the one that assigns each of its parameters to a field, given the
+/// argument's own field values, or for a class with no such constructor its minimal
+/// one with default values) and ends every path on which it throws. None when no
+/// parameter is such an object.
+std::pair<model::ast::Ref<model::ast::Statement>, Error> ArgumentConstructionChecks(
     model::ast::Scope& scope, const model::ast::Function& function);
 
 }  // namespace kelvatrix::symbolicexecution

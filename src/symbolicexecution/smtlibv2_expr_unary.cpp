@@ -45,6 +45,7 @@ TermResult primitiveTerm(ast::ExpressionUnary& node, const ast::Ref<ast::TypePri
   } else if (kind == "float") {
     if (op == "+") return {x, nullptr};
     if (op == "-") return {smt::FloatingPointNegation(x), nullptr};
+    if (op == "sqrt") return {smt::FloatingPointSquareRoot(x), nullptr};
   } else if (kind == "string") {
     if (op == "len") {
       auto [length, err] = p->StringSize();

@@ -215,6 +215,7 @@ TEST_F(SMTLibv2Encoding, TermsOfScalarExpressions) {
       {"neg_s_no_of unsigned 8", Un("neg_s_no_of", u8), "(not (= u #x80))"},
       {"neg_s_no_of char16", Un("neg_s_no_of", Var("c", u16)), "(not (= c #x8000))"},
       {"float -", Un("-", f64), "(fp.neg f)"},
+      {"float sqrt", Un("sqrt", f64), "(fp.sqrt RNE f)"},
       {"len of fixed array", Un("len", Var("a", Array(ast::TypeInteger32, ast::TypeInteger32, 5))), "#x00000005"},
       {"len of string", Un("len", s), "((_ int2bv 64) (str.len s))"},
       {"len of UCS-2 string", Un("len", Var("t", ast::TypeString32WithUCS2)), "((_ int2bv 32) (str.len t))"},

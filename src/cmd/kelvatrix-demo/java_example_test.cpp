@@ -341,6 +341,111 @@ TEST_F(JavaExample, ABareSourceTreeGetsItsTestsBesideTheSources) {
   EXPECT_NE(run.find("status 0"), std::string::npos) << run;
 }
 
+// Objects a test passes to a method, and receivers of a class whose constructor
+// computes its fields, are built through the constructor the test calls: no test
+// fails in its set-up, and the arrays, stacks and queues of the model library and
+// Math's exact members give expectations the JDK meets.
+TEST_F(JavaExample, ArgumentsBuiltThroughTheirConstructorsAndTheModelLibraryPassUnderMaven) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Range.java", R"(package com.acme;
+
+public class Range {
+    private final int low;
+    private final int high;
+
+    public Range(int low, int high) {
+        if (low > high) {
+            throw new IllegalArgumentException("low above high");
+        }
+        this.low = low;
+        this.high = high;
+    }
+
+    public int getLow() {
+        return low;
+    }
+
+    public int getHigh() {
+        return high;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Ring.java", R"(package com.acme;
+
+public class Ring {
+    private final int[] slots;
+    private int count;
+
+    public Ring(int capacity) {
+        if (capacity <= 0) {
+            throw new IllegalArgumentException("capacity must be positive");
+        }
+        slots = new int[capacity];
+    }
+
+    public boolean full() {
+        return count == slots.length;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Ranges.java", R"(package com.acme;
+
+import java.util.ArrayDeque;
+import java.util.Arrays;
+import java.util.Deque;
+
+public class Ranges {
+    public static int width(Range r) {
+        if (r == null) {
+            return 0;
+        }
+        return r.getHigh() - r.getLow();
+    }
+
+    public static boolean overlap(Range a, Range b) {
+        if (a == null || b == null) {
+            return false;
+        }
+        return a.getLow() <= b.getHigh() && b.getLow() <= a.getHigh();
+    }
+
+    public static int spare(Ring ring) {
+        if (ring == null) {
+            return -1;
+        }
+        return ring.full() ? 0 : 1;
+    }
+
+    public static int[] widened(int a, int b) {
+        int[] values = {a, b};
+        Arrays.sort(values);
+        int[] out = Arrays.copyOf(values, 3);
+        out[2] = (int) Math.floor(Math.sqrt(out[1]));
+        return out;
+    }
+
+    public static int undo(int a, int b) {
+        Deque<Integer> history = new ArrayDeque<>();
+        history.push(a);
+        history.push(b);
+        if (history.peek() > 10) {
+            return history.pop();
+        }
+        return history.size();
+    }
+}
+)"}});
+  ProgramRun r = UnitTests();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  std::string written = Slurp(project / "src/test/java/com/acme/RangesKelvatrixTest.java");
+  EXPECT_NE(written.find("new Range("), std::string::npos) << written;
+  EXPECT_EQ(written.find("new Ring(0)"), std::string::npos) << written;
+  std::string maven = MavenTest();
+  EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0"), std::string::npos) << maven;
+  EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
+}
+
 TEST_F(JavaExample, AnUnparsablePOMEndsTheRunNamingIt) {
   ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", "<project><broken", 0644), nullptr);
   ProgramRun r = UnitTests();

@@ -330,9 +330,10 @@ TEST(NodeTest, DeclarationClashesWhateverChangedTheList) {
 
 TEST(NodeTest, OperatorKinds) {
   EXPECT_EQ(AllExpressionBinaryOperatorKinds().size(), 36u);
-  EXPECT_EQ(AllExpressionUnaryOperatorKinds().size(), 17u);
+  EXPECT_EQ(AllExpressionUnaryOperatorKinds().size(), 18u);
   EXPECT_EQ(ExpressionBinaryOperatorKindFromString("/"), "/");
   EXPECT_EQ(ExpressionUnaryOperatorKindFromString("&"), "&");
+  EXPECT_EQ(ExpressionUnaryOperatorKindFromString("sqrt"), "sqrt");
   for (const char* bad : {"%", " +", "MOD", ""}) {
     try {
       (void)ExpressionBinaryOperatorKindFromString(bad);

@@ -18,9 +18,9 @@ constexpr std::array<std::string_view, 36> kBinary{
     "add_s_no_uf", "sub_s_no_of", "sub_s_no_uf", "mul_s_no_of", "mul_s_no_uf", "div_s_no_of",
     "rune-at",    "rune-width",
 };
-constexpr std::array<std::string_view, 17> kUnary{
+constexpr std::array<std::string_view, 18> kUnary{
     "+",   "-",   "~",   "!",   "&",      "*",         "addressOf",      "len",         "keys",
-    "x++", "x--", "++x", "--x", "is_nil", "never_nil", "ensure_not_nil", "neg_s_no_of",
+    "x++", "x--", "++x", "--x", "is_nil", "never_nil", "ensure_not_nil", "neg_s_no_of", "sqrt",
 };
 constexpr std::array<std::string_view, 3> kBranch{"break", "continue", "fallthrough"};
 constexpr std::array<std::string_view, 5> kPrimitive{"bool", "char", "int", "float", "string"};

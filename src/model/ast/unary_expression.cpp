@@ -31,7 +31,7 @@ Error CheckOperatorForType(ExpressionUnary& n, const Ref<Type>& t) {
     if (p->Kind == "int" || p->Kind == "char") {
       ok = OneOf(op, {"+", "-", "~", "neg_s_no_of"}) || IsStep(op);
     } else if (p->Kind == "float") {
-      ok = OneOf(op, {"+", "-", "neg_s_no_of"}) || IsStep(op);
+      ok = OneOf(op, {"+", "-", "neg_s_no_of", "sqrt"}) || IsStep(op);
     } else if (p->Kind == "bool") {
       ok = op == "!";
     } else if (p->Kind == "string") {

@@ -138,6 +138,7 @@ Term FloatingPointTruncatedRemainder(const Term& x, const Term& y) {
   Term step = If(xNegative, FloatingPointNegation(FloatingPointAbsolute(y)), FloatingPointAbsolute(y));
   return If(Xor(FloatingPointIsNegative(r), xNegative), FloatingPointAddition(r, step), r);
 }
+Term FloatingPointSquareRoot(const Term& x) { return apply2(Ops().fpSqrt, Ops().rne, x); }
 Term FloatingPointEquals(const Term& x, const Term& y) { return apply2(Ops().fpEq, x, y); }
 Term FloatingPointLess(const Term& x, const Term& y) { return apply2(Ops().fpLt, x, y); }
 Term FloatingPointLessOrEqual(const Term& x, const Term& y) { return apply2(Ops().fpLeq, x, y); }

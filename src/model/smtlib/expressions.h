@@ -118,6 +118,8 @@ Term FloatingPointTruncatedRemainder(const Term& x, const Term& y);
 Term FloatingPointAbsolute(const Term& x);
 Term FloatingPointIsNegative(const Term& x);
 Term FloatingPointNegation(const Term& x);
+/// The correctly rounded square root (round to nearest, ties to even), as IEEE 754 and Java's Math.sqrt give it.
+Term FloatingPointSquareRoot(const Term& x);
 Term FloatingPointEquals(const Term& x, const Term& y);
 Term FloatingPointLess(const Term& x, const Term& y);
 Term FloatingPointLessOrEqual(const Term& x, const Term& y);

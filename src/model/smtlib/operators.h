@@ -88,6 +88,7 @@ namespace kelvatrix::model::smtlib::detail {
   X(fpNeg, "fp.neg")                                             \
   X(fpAbs, "fp.abs")                                             \
   X(fpIsNegative, "fp.isNegative")                               \
+  X(fpSqrt, "fp.sqrt")                                           \
   X(fpEq, "fp.eq")                                               \
   X(fpLt, "fp.lt")                                               \
   X(fpLeq, "fp.leq")                                             \

@@ -1,7 +1,9 @@
-// Values of the model library's collections. The model's java/util/ArrayList and
-// java/util/HashMap keep their elements in fields of their own, which the JDK's
-// classes do not have: a value is rebuilt through the public API instead, a list from
-// its elements (new ArrayList<>(Arrays.asList(...))), a map by putting its entries.
+// Values of the model library's collections. The model's lists, deques, stacks, queues
+// and maps keep their elements in fields of their own, which the JDK's classes do not
+// have: a value is rebuilt through the public API instead, an ArrayList from its
+// elements (new ArrayList<>(Arrays.asList(...))), the other list-like classes by adding
+// them in order (a priority queue's array is a heap, which adding in array order
+// rebuilds as it is), a map by putting its entries.
 #include <algorithm>
 
 #include "language/java/ast/generator.h"
@@ -16,7 +18,22 @@ namespace m = model::ast;
 namespace {
 
 constexpr const char* kModelArrayList = "java/util/ArrayList";
-constexpr const char* kModelHashMap = "java/util/HashMap";
+// The list of Arrays.asList, a class the JDK does not name: built by that call again.
+constexpr const char* kModelArraysList = "java/util/ArraysList";
+
+// The model classes that hold their elements in "elementData" and "size".
+bool IsListLike(const std::string& className) {
+  for (const char* name : {"java/util/ArrayList", "java/util/LinkedList", "java/util/ArrayDeque", "java/util/Stack",
+                           "java/util/PriorityQueue"}) {
+    if (className == name) return true;
+  }
+  return false;
+}
+
+// The model classes that hold their entries in "keys", "values" and "size".
+bool IsMapLike(const std::string& className) {
+  return className == "java/util/HashMap" || className == "java/util/LinkedHashMap";
+}
 
 GeneratedValue Fail(const Error& named, reflect::Any data) {
   return {{}, nullptr, {}, NewInternalError(named, std::move(data))};
@@ -72,7 +89,7 @@ Ref<MethodCallExpr> CallOn(Ref<Expression> scope, const std::string& method, std
 }  // namespace
 
 bool IsModelCollectionClass(const std::string& className) {
-  return className == kModelArrayList || className == kModelHashMap;
+  return IsListLike(className) || IsMapLike(className) || className == kModelArraysList;
 }
 
 GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
@@ -80,7 +97,7 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
                                                  const m::Ref<m::TypeStruct>& cls,
                                                  const m::Ref<m::LiteralComposite>& value) {
   if (!value) return Fail(ErrMalformedData, cls);
-  const bool isList = cls->Name == kModelArrayList;
+  const bool isList = IsListLike(cls->Name) || cls->Name == kModelArraysList;
   const std::size_t arguments = isList ? 1 : 2;
   // The element types; a raw collection holds objects.
   auto object = m::MakeNode<m::TypePointer>(m::MakeNode<m::TypeReference>("java/lang/Object"));
@@ -115,12 +132,17 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
     return {e.Expr, nullptr};
   };
 
-  if (isList) {
-    ArrayElements held = ElementsOf(FieldOf(*value, "elementData"));
+  if (cls->Name == kModelArrayList || cls->Name == kModelArraysList) {
+    const bool view = cls->Name == kModelArraysList;
+    ArrayElements held = ElementsOf(FieldOf(*value, view ? "a" : "elementData"));
     if (held.err) return {{}, nullptr, {}, held.err};
-    auto [size, serr] = SizeOf(*value, held.values.size());
-    if (serr) return {{}, nullptr, {}, serr};
-    if (size > 0) {
+    std::size_t size = held.values.size();
+    if (!view) {
+      auto [used, serr] = SizeOf(*value, held.values.size());
+      if (serr) return {{}, nullptr, {}, serr};
+      size = used;
+    }
+    if (size > 0 || view) {
       auto asList = MakeNode<MethodCallExpr>();
       asList->Scope = MakeNode<NameExpr>(MakeNode<SimpleName>(ConvertToJavaFQN("java/util/Arrays")));
       asList->Name = MakeNode<SimpleName>("asList");
@@ -130,22 +152,32 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
         if (err) return {{}, nullptr, {}, err};
         asList->Arguments->push_back(e);
       }
+      if (view) {
+        out.Expr = asList;
+        return out;
+      }
       creation->Arguments->push_back(asList);
     }
     out.Expr = creation;
     return out;
   }
 
-  ArrayElements keys = ElementsOf(FieldOf(*value, "keys"));
+  // A comparator is no value a test can write: such a queue is refused.
+  if (auto comparator = FieldOf(*value, "comparator"); comparator && !m::As<m::Nil>(comparator)) {
+    return Fail(ErrUnsupportedType, cls);
+  }
+  ArrayElements keys = ElementsOf(FieldOf(*value, isList ? "elementData" : "keys"));
   if (keys.err) return {{}, nullptr, {}, keys.err};
-  ArrayElements values = ElementsOf(FieldOf(*value, "values"));
+  ArrayElements values = isList ? ArrayElements{} : ElementsOf(FieldOf(*value, "values"));
   if (values.err) return {{}, nullptr, {}, values.err};
-  auto [size, serr] = SizeOf(*value, std::min(keys.values.size(), values.values.size()));
+  auto [size, serr] =
+      SizeOf(*value, isList ? keys.values.size() : std::min(keys.values.size(), values.values.size()));
   if (serr) return {{}, nullptr, {}, serr};
-  // The entries are put once the map is in a variable: the target, or one of its own.
+  // The elements are added, the entries put, once the collection is in a variable: the
+  // target, or one of its own.
   Ref<Expression> map = target;
   if (size > 0 && !map) {
-    std::string name = UniqueName("map");
+    std::string name = UniqueName(isList ? "collection" : "map");
     m::Ref<m::Type> type = instance ? m::Ref<m::Type>(instance)
                                     : m::Ref<m::Type>(m::MakeNode<m::TypeReference>(cls->Name));
     auto [declarator, derr] = declareVariable(type, name);
@@ -163,6 +195,10 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
   for (std::size_t i = 0; i < size; ++i) {
     auto [k, kerr] = element(elementTypes[0], keys.values[i]);
     if (kerr) return {{}, nullptr, {}, kerr};
+    if (isList) {
+      puts.push_back(MakeNode<ExpressionStmt>(CallOn(map, "add", {k})));
+      continue;
+    }
     auto [v, verr] = element(elementTypes[1], values.values[i]);
     if (verr) return {{}, nullptr, {}, verr};
     puts.push_back(MakeNode<ExpressionStmt>(CallOn(map, "put", {k, v})));

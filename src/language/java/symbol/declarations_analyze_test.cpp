@@ -193,6 +193,81 @@ public class Account {
   }
 }
 
+// An object a test passes is built as a receiver is: through the constructor that
+// takes its fields, so no argument is one that constructor refuses; a class whose
+// constructor only computes its fields is built through its minimal constructor with
+// default values, which here always throws, so only a null argument is left.
+TEST(JavaDeclarationsAnalyze, AnArgumentIsOneItsConstructorAccepts) {
+  Project project({{"p/Shapes.java", R"(package p;
+
+public class Shapes {
+  public static class Rect {
+    private final int w;
+    private final int h;
+
+    public Rect(int w, int h) {
+      if (w < 0 || h < 0) {
+        throw new IllegalArgumentException();
+      }
+      this.w = w;
+      this.h = h;
+    }
+
+    public int area() {
+      return w * h;
+    }
+  }
+
+  public static class Buffer {
+    private final int half;
+
+    public Buffer(int capacity) {
+      if (capacity < 1) {
+        throw new IllegalArgumentException();
+      }
+      half = capacity / 2;
+    }
+
+    public int first() {
+      return half;
+    }
+  }
+
+  public static int wide(Rect r) {
+    if (r == null) {
+      return -1;
+    }
+    if (r.w > r.h) {
+      return 1;
+    }
+    return 0;
+  }
+
+  public static int head(Buffer b) {
+    if (b == null) {
+      return -1;
+    }
+    return b.half;
+  }
+}
+)"}});
+  AddEnumLibrary(project);
+  project.Write("java/lang/Throwable.java", "package java.lang;\n\npublic class Throwable {\n  public Throwable() {\n  }\n}\n");
+  project.Write("java/lang/IllegalArgumentException.java",
+                "package java.lang;\n\npublic class IllegalArgumentException extends Throwable {\n"
+                "  public IllegalArgumentException() {\n  }\n}\n");
+  auto tests = TestsFor(project, "p/Shapes.java", "p/Shapes//wide");
+  EXPECT_EQ(tests.size(), 3u);
+  for (const auto& t : tests) {
+    const std::string arguments = Describe(t->Data.Arguments.value_or(std::vector<mast::Ref<mast::Expression>>{}).at(0));
+    EXPECT_THAT(arguments, Not(HasSubstr(": -"))) << arguments;
+  }
+  // Every Buffer a test could build throws: only the null argument is tested.
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Shapes.java", "p/Shapes//head")), ElementsAre(EndsWith("-> -1")));
+  // The receiver of such a class is refused the same way.
+  EXPECT_EQ(TestsOf(project, "p/Shapes.java", "p/Shapes//Buffer//first"), 0u);
+}
+
 // An enum's own methods compare `this` (its companion object) with constants and
 // other values, and switch over it; a null other value compares unequal, and a call on
 // a null enum value is its dereference.

@@ -358,6 +358,16 @@ Handled<std::vector<Ref<mast::Expression>>> Transpiler::boxArgumentsForVariadic(
   if (err) return {{}, err};
   std::vector<Ref<mast::Expression>> out = fixed.value_or(std::vector<Ref<mast::Expression>>{});
   const auto rest = trailing.value_or(std::vector<Ref<mast::Expression>>{});
+  // The caller's scope knows no type parameter of the callee (T... of Arrays.asList):
+  // the array takes the parameter's bound, its erasure.
+  if (auto reference = mast::As<mast::TypeReference>(element); reference && f->TypeParameters) {
+    for (const auto& parameter : *f->TypeParameters) {
+      if (!parameter || parameter->Name != reference->Name) continue;
+      element = parameter->Extends ? parameter->Extends
+                                   : Ref<mast::Type>(MakeNode<mast::TypePointer>(MakeNode<mast::TypeReference>("java/lang/Object")));
+      break;
+    }
+  }
   auto arrayType = [&] { return MakeNode<mast::TypeArray>(element, mast::TypeInteger32, 0); };
   if (rest.empty()) {
     out.push_back(MakeNode<mast::Make>(arrayType(), MakeNode<mast::Literal>(mast::TypeInteger32, std::string("0"))));

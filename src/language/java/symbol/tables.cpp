@@ -94,6 +94,8 @@ std::vector<NativeEntry> nativeEntries() {
   e.push_back({"java/lang/Long//toPrimitiveString", nullptr, {variable("l", i64)}, s, returns(convertToString("l"))});
   e.push_back({"java/lang/Short//toPrimitiveString", nullptr, {variable("s", i16)}, s,
                returns(convertToString("s"))});
+  e.push_back({"java/lang/Math//sqrt", nullptr, {variable("a", mast::TypeFloat64)}, mast::TypeFloat64,
+               returns(MakeNode<mast::ExpressionUnary>(std::string("sqrt"), id("a")))});
   e.push_back({"java/lang/Object//hashCode", pointerTo("java/lang/Object"), {}, i32,
                returns(MakeNode<mast::ExpressionUnary>(std::string("addressOf"), id("this")))});
   e.push_back({"java/lang/String//nativeCharAt", string, {variable("index", i32)}, c16,

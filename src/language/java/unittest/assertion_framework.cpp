@@ -129,6 +129,34 @@ std::pair<bool, Error> implementsEquals(m::Scope& scope, const m::Ref<m::TypeStr
   return {false, nullptr};
 }
 
+namespace {
+
+// The model's lists and maps, whose JDK classes compare by their elements with equals.
+bool ModelCollectionWithEquals(const std::string& className) {
+  for (const char* name : {"java/util/ArrayList", "java/util/LinkedList", "java/util/Stack", "java/util/HashMap",
+                           "java/util/LinkedHashMap"}) {
+    if (className == name) return true;
+  }
+  return false;
+}
+
+bool ComparedByElements(const std::string& className) {
+  for (const char* name : {"java/util/ArrayDeque", "java/util/PriorityQueue", "java/util/Deque", "java/util/Queue"}) {
+    if (className == name) return true;
+  }
+  return false;
+}
+
+Ref<Expression> ToArray(const Ref<Expression>& collection) {
+  auto call = MakeNode<MethodCallExpr>();
+  call->Scope = collection;
+  call->Name = MakeNode<SimpleName>("toArray");
+  call->Arguments.emplace();
+  return call;
+}
+
+}  // namespace
+
 AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const m::Ref<m::Type>& type,
                           const Ref<Expression>& expected, const Ref<Expression>& actual) {
   framework.AddImports();
@@ -159,7 +187,14 @@ AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const 
     return assertion(framework, scope, instance->Type, expected, actual);
   }
   if (auto cls = m::As<m::TypeStruct>(resolved)) {
-    if (cls->IsInterface() || !reflection) return {framework.AssertEquals(expected, actual), nullptr};
+    // The JDK's deques and priority queues compare by identity: their elements, in
+    // the order they iterate, are what a test can compare.
+    if (ComparedByElements(cls->Name)) {
+      return {framework.AssertEqualsArray(ToArray(expected), ToArray(actual)), nullptr};
+    }
+    if (cls->IsInterface() || !reflection || ModelCollectionWithEquals(cls->Name)) {
+      return {framework.AssertEquals(expected, actual), nullptr};
+    }
     auto [equals, equalsErr] = implementsEquals(scope, cls);
     if (equalsErr) return {nullptr, equalsErr};
     if (equals) return {framework.AssertEquals(expected, actual), nullptr};

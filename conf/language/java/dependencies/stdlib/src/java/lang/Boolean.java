@@ -4,6 +4,10 @@ package java.lang;
 public final class Boolean implements java.io.Serializable, Comparable<Boolean> {
     private final boolean value;
 
+    public static final Boolean TRUE = new Boolean(true);
+
+    public static final Boolean FALSE = new Boolean(false);
+
     public Boolean(boolean value) {
         this.value = value;
     }

@@ -12,7 +12,50 @@ public final class Double extends Number implements Comparable<Double> {
         return new Double(d);
     }
 
-    public static native String toString(double d);
+    public static String toString(double d) {
+        return new String(toPrimitiveString(d));
+    }
+
+    // The JDK's text where the model can make it exactly: NaN, the infinities, the
+    // zeros, and the doubles from 10^-3 below 10^7 that a decimal of at most three
+    // places denotes (the shortest such decimal is the JDK's text). Any other double
+    // ends the path, since its digits would be a guess.
+    static string toPrimitiveString(double d) {
+        if (d != d) {
+            return "NaN";
+        }
+        // Only the infinities (and NaN) have a difference to themselves that is not zero.
+        if (d - d != 0.0) {
+            if (d > 0.0) {
+                return "Infinity";
+            }
+            return "-Infinity";
+        }
+        string sign = "";
+        double a = d;
+        if (d < 0.0 || (d == 0.0 && 1.0 / d < 0.0)) {
+            sign = "-";
+            a = -d;
+        }
+        if (a == 0.0) {
+            return sign + "0.0";
+        }
+        if (a < 0.001 || a >= 10000000.0) {
+            Kelvatrix.unsupported();
+        }
+        double scale = 1.0;
+        long unit = 1L;
+        for (int places = 0; places <= 3; places++) {
+            long m = Math.round(a * scale);
+            if (m / scale == a) {
+                return sign + Decimals.text(m, unit, places);
+            }
+            scale = scale * 10.0;
+            unit = unit * 10L;
+        }
+        Kelvatrix.unsupported();
+        return "";
+    }
 
     public static boolean isNaN(double v) {
         return v != v;

@@ -12,7 +12,51 @@ public final class Float extends Number implements Comparable<Float> {
         return new Float(f);
     }
 
-    public static native String toString(float f);
+    public static String toString(float f) {
+        return new String(toPrimitiveString(f));
+    }
+
+    // As Double's: exact texts only, and floats whose scaled value a float holds.
+    static string toPrimitiveString(float f) {
+        if (f != f) {
+            return "NaN";
+        }
+        // Only the infinities (and NaN) have a difference to themselves that is not zero.
+        if (f - f != 0.0F) {
+            if (f > 0.0F) {
+                return "Infinity";
+            }
+            return "-Infinity";
+        }
+        string sign = "";
+        float a = f;
+        if (f < 0.0F || (f == 0.0F && 1.0F / f < 0.0F)) {
+            sign = "-";
+            a = -f;
+        }
+        if (a == 0.0F) {
+            return sign + "0.0";
+        }
+        if (a < 0.001F || a >= 10000000.0F) {
+            Kelvatrix.unsupported();
+        }
+        float scale = 1.0F;
+        long unit = 1L;
+        for (int places = 0; places <= 3; places++) {
+            float scaled = a * scale;
+            if (scaled >= 16777216.0F) {
+                Kelvatrix.unsupported();
+            }
+            int m = Math.round(scaled);
+            if (m / scale == a) {
+                return sign + Decimals.text(m, unit, places);
+            }
+            scale = scale * 10.0F;
+            unit = unit * 10L;
+        }
+        Kelvatrix.unsupported();
+        return "";
+    }
 
     public static boolean isNaN(float v) {
         return v != v;

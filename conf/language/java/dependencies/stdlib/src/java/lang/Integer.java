@@ -8,6 +8,10 @@ public final class Integer extends Number implements Comparable<Integer> {
 
     public static final int MAX_VALUE = 0x7fffffff;
 
+    public static final int SIZE = 32;
+
+    public static final int BYTES = 4;
+
     public Integer(int value) {
         this.value = value;
     }
@@ -28,6 +32,15 @@ public final class Integer extends Number implements Comparable<Integer> {
 
     public static int signum(int i) {
         return (i >> 31) | (-i >>> 31);
+    }
+
+    public static int bitCount(int i) {
+        i = i - ((i >>> 1) & 0x55555555);
+        i = (i & 0x33333333) + ((i >>> 2) & 0x33333333);
+        i = (i + (i >>> 4)) & 0x0f0f0f0f;
+        i = i + (i >>> 8);
+        i = i + (i >>> 16);
+        return i & 0x3f;
     }
 
     public static int sum(int a, int b) {

@@ -1,7 +1,7 @@
 package java.lang;
 
 /** A string object wrapping the engine's primitive string. */
-public final class String {
+public final class String implements java.io.Serializable, Comparable<String> {
     private final string value;
 
     public String() {
@@ -277,6 +277,14 @@ public final class String {
         return Long.toString(l);
     }
 
+    public static String valueOf(float f) {
+        return Float.toString(f);
+    }
+
+    public static String valueOf(double d) {
+        return Double.toString(d);
+    }
+
     public String internalConcat(String s) {
         return new String(value + internalToString(s));
     }
@@ -299,6 +307,14 @@ public final class String {
 
     public String internalConcat(Character c) {
         return new String(value + internalToString(c));
+    }
+
+    public String internalConcat(Double d) {
+        return new String(value + internalToString(d));
+    }
+
+    public String internalConcat(Float f) {
+        return new String(value + internalToString(f));
     }
 
     public String internalConcat(Boolean b) {
@@ -345,6 +361,20 @@ public final class String {
             return "null";
         }
         return Character.toPrimitiveString(c.charValue());
+    }
+
+    public static string internalToString(Double d) {
+        if (d == null) {
+            return "null";
+        }
+        return Double.toPrimitiveString(d.doubleValue());
+    }
+
+    public static string internalToString(Float f) {
+        if (f == null) {
+            return "null";
+        }
+        return Float.toPrimitiveString(f.floatValue());
     }
 
     public static string internalToString(Boolean b) {

@@ -114,4 +114,25 @@ public class ArrayList<E> implements List<E> {
         }
         elementData = bigger;
     }
+
+    public void sort(Comparator<E> c) {
+        // Stable, as the JDK's merge sort is, so equal elements keep their order.
+        for (int i = 1; i < size; i++) {
+            Object key = elementData[i];
+            int j = i - 1;
+            while (j >= 0 && compareElements(elementData[j], key, c) > 0) {
+                elementData[j + 1] = elementData[j];
+                j--;
+            }
+            elementData[j + 1] = key;
+        }
+    }
+
+    // The comparator's order, or with none the natural order through Comparable.
+    private int compareElements(Object a, Object b, Comparator<E> c) {
+        if (c == null) {
+            return ((Comparable<E>) a).compareTo((E) b);
+        }
+        return c.compare((E) a, (E) b);
+    }
 }

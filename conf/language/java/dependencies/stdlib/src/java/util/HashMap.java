@@ -63,6 +63,14 @@ public class HashMap<K, V> implements Map<K, V> {
         return null;
     }
 
+    public V putIfAbsent(K key, V value) {
+        V v = get(key);
+        if (v == null) {
+            v = put(key, value);
+        }
+        return v;
+    }
+
     public V remove(Object key) {
         int i = indexOfKey(key);
         if (i < 0) {

@@ -21,4 +21,6 @@ public interface List<E> extends Iterable<E> {
     E remove(int index);
 
     void clear();
+
+    void sort(Comparator<E> c);
 }

@@ -16,6 +16,8 @@ public interface Map<K, V> {
 
     V remove(Object key);
 
+    V putIfAbsent(K key, V value);
+
     void clear();
 
     /** One key and its value. */

@@ -19,6 +19,10 @@ public final class Objects {
         return o.hashCode();
     }
 
+    public static int hash(Object... values) {
+        return Arrays.hashCode(values);
+    }
+
     public static String toString(Object o) {
         return String.valueOf(o);
     }
