@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "bytesutil/hex_digest.h"
 #include "executil/os_error.h"
 #include "executil/read_to_end.h"
 #include "model/errors/internal_error.h"
@@ -34,13 +35,7 @@ class Md5 {
     unsigned char d[EVP_MAX_MD_SIZE];
     unsigned int n = 0;
     EVP_DigestFinal_ex(ctx_.get(), d, &n);
-    static const char* digits = "0123456789abcdef";
-    std::string out;
-    for (unsigned int i = 0; i < n; ++i) {
-      out += digits[d[i] >> 4];
-      out += digits[d[i] & 15];
-    }
-    return out;
+    return bytesutil::LowerHex(std::string_view(reinterpret_cast<const char*>(d), n));
   }
 
  private:

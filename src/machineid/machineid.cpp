@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "bytesutil/hex_digest.h"
 #include "executil/os_error.h"
 #include "osutils/files.h"
 #include "osutils/uuid.h"
@@ -68,13 +69,7 @@ std::string Protect(std::string_view appID, std::string_view id) {
   unsigned int length = 0;
   HMAC(EVP_sha256(), id.data(), static_cast<int>(id.size()), reinterpret_cast<const unsigned char*>(appID.data()),
        appID.size(), digest, &length);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string s;
-  for (unsigned int i = 0; i < length; ++i) {
-    s += kHex[digest[i] >> 4];
-    s += kHex[digest[i] & 0xF];
-  }
-  return s;
+  return bytesutil::LowerHex(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
 IDResult ID(const Sources& sources) {

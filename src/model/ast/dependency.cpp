@@ -2,32 +2,14 @@
 
 #include "model/ast/dependency.h"
 
-#include <openssl/evp.h>
-
+#include "bytesutil/hex_digest.h"
 #include "model/ast/nodes.h"
-#include "model/errors/panic.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 
 namespace kelvatrix::model::ast {
 
 namespace {
-
-std::string Sha256Hex(std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  // One-shot digest; it fails only when libcrypto cannot allocate.
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-    PanicWith("cannot compute SHA-256");
-  }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 15]);
-  }
-  return out;
-}
 
 void ReplaceAll(std::string& s, std::string_view from, std::string_view to) {
   for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
@@ -53,7 +35,7 @@ std::string dependencyDirectoryPathRelative(const model::language::Language& lan
   std::string escaped = CleanDependencyName(name);
   ReplaceAll(escaped, "/", "@@");
   ReplaceAll(escaped, ":", "@");
-  std::string directory = escaped == "stdlib" ? escaped : Sha256Hex(escaped);
+  std::string directory = escaped == "stdlib" ? escaped : bytesutil::Sha256Hex(escaped);
   return "dependencies/" + language.String() + "/" + directory + "/" + std::string(version);
 }
 

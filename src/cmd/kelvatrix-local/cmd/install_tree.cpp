@@ -4,19 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <openssl/evp.h>
-
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <memory>
 
+#include "bytesutil/hex_digest.h"
 #include "cmd/kelvatrix-local/cmd/install_unpack.h"
 #include "executil/os_error.h"
 #include "fmt/errorf.h"
 #include "fmt/sprintf.h"
 #include "model/errors/internal_error.h"
-#include "model/errors/panic.h"
 #include "osutils/files.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
@@ -135,31 +132,16 @@ EntriesResult installedEntries(const EmbeddedTree& tree) {
 }
 
 std::string embeddedTreeDigest(const EmbeddedTree& tree) {
-  std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
-  // Fails only when libcrypto cannot allocate.
-  if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha256(), nullptr) != 1) PanicWith("cannot compute SHA-256");
-  auto update = [&](std::string_view bytes) {
-    if (EVP_DigestUpdate(ctx.get(), bytes.data(), bytes.size()) != 1) PanicWith("cannot compute SHA-256");
-  };
+  bytesutil::Sha256 digest;
   (void)tree.Walk(std::string(kAssetRoot), [&](const std::string& path, bool isDirectory) -> Error {
     if (isDirectory) return nullptr;
     EmbeddedFileContent file = tree.Open(path);
     // Each path and length goes in, so that no two trees give the same stream.
-    std::string header = path + '\0' + std::to_string(file.Bytes.size()) + '\0';
-    update(header);
-    update(file.Bytes);
+    digest.Add(path + '\0' + std::to_string(file.Bytes.size()) + '\0');
+    digest.Add(file.Bytes);
     return nullptr;
   });
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_DigestFinal_ex(ctx.get(), digest, &length) != 1) PanicWith("cannot compute SHA-256");
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned int i = 0; i < length; ++i) {
-    out.push_back(kHex[digest[i] >> 4]);
-    out.push_back(kHex[digest[i] & 15]);
-  }
-  return out;
+  return digest.Hex();
 }
 
 Error installTree(const EmbeddedTree& tree, const std::string& installDirectory) {
