@@ -2,7 +2,11 @@
 // Test support: a cpp-httplib server on 127.0.0.1 with a port of the system's choice,
 // running on a thread of its own while the object lives.
 
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <string>
 #include <chrono>
@@ -42,6 +46,41 @@ class LoopbackServer {
  private:
   httplib::Server server_;
   std::thread thread_;
+  int port_ = 0;
+};
+
+/// A socket on 127.0.0.1 that listens and never accepts: the kernel takes connections
+/// into its backlog and nobody reads or answers them, as a service that hangs does.
+class SilentListener {
+ public:
+  SilentListener() {
+    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(fd_, 8) != 0 ||
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+      Close();
+      return;
+    }
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentListener() { Close(); }
+  SilentListener(const SilentListener&) = delete;
+  SilentListener& operator=(const SilentListener&) = delete;
+
+  /// The listening socket; -1 when it could not be made.
+  int Fd() const { return fd_; }
+  /// "http://127.0.0.1:<port>".
+  std::string URL() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+ private:
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd_ = -1;
   int port_ = 0;
 };
 

@@ -1,10 +1,6 @@
 #include "cmd/kelvatrix-local/telemetry/telemetry.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 
@@ -16,6 +12,7 @@
 #include "model/errors/internal_error.h"
 #include "model/result.h"
 #include "osutils/http_connection.h"
+#include "osutils/http_server_test.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::telemetry {
 namespace {
@@ -139,28 +136,20 @@ TEST(Telemetry, FailuresToSendBecomeLogLines) {
 // A service that takes the connection and never answers costs each send its limits,
 // then one log line; the caller goes on.
 TEST(Telemetry, AServiceThatNeverAnswersCostsOneLogLine) {
-  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 8), 0);  // the kernel accepts; nobody reads
-  socklen_t length = sizeof address;
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  osutils::testing::SilentListener listener;
+  ASSERT_GE(listener.Fd(), 0);
 
   osutils::HTTPConnection silent({.ResponseHeaderTimeout = 200ms, .StallTimeout = 200ms});
   auto http = kelvatrix::client::http::NewHTTP(silent, encoding::Binary());
   http->SetSleeper([](std::chrono::milliseconds) {});
   api::client::Client c(http);
-  c.SetURL("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+  c.SetURL(listener.URL());
   client::testing::ScopedLogCapture logs;
   api::model::TelemetryKelvatrixEnvironmentV5 env;
   auto start = std::chrono::steady_clock::now();
   SendEnvironment(&c, &env);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 20s);  // a hang, not a slow machine
   EXPECT_EQ(c.Close(), nullptr);
-  ::close(listener);
   std::string text = logs.Text();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
   EXPECT_EQ(text.rfind("Failed to send environment data: Post \"", 0), 0u) << text;
