@@ -23,6 +23,7 @@
 #include "model/workspace.h"
 #include "solver/solver.h"
 #include "symbolicexecution/analyze.h"
+#include "testsupport/time_limits.h"
 
 namespace kelvatrix::symbolicexecution::testing {
 
@@ -101,13 +102,10 @@ inline std::shared_ptr<model::AnalyzeSymbol> SymbolOf(const ast::Ref<ast::Functi
   return analyzeSymbol;
 }
 
-/// Sets the time limits of an exploration far above a test's normal run (about a
-/// second a function): a loaded machine (tests run one per core, beside other work)
-/// can take the default 10 s for a string query that z3 answers in 3 s of CPU time,
-/// and tests judge what an exploration finds, not its speed.
+/// Sets the time limits of an exploration to those of tests (testsupport/time_limits.h).
 inline void SetTestTimeLimits(model::config::Store& store) {
-  store.Set("TestGeneration.TimeoutInSeconds", reflect::Any(std::uint64_t{300}));
-  store.Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(std::uint64_t{120}));
+  store.Set("TestGeneration.TimeoutInSeconds", reflect::Any(kelvatrix::testsupport::kTestFunctionTimeoutSeconds));
+  store.Set("TestGeneration.SolverTimeoutInSeconds", reflect::Any(kelvatrix::testsupport::kTestSolverTimeoutSeconds));
 }
 
 /// A workspace whose configuration layer can be set by the test.

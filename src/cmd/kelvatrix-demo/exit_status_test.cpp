@@ -17,10 +17,7 @@ namespace kelvatrix::cmd::kelvatrix_demo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ProgramRun;
-using testing::ProgramTest;
-using testing::TemporaryDirectory;
-using testing::WriteFiles;
+using namespace testing;
 
 using Files = std::map<std::string, std::string>;
 

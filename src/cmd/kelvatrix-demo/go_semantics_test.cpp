@@ -11,9 +11,7 @@
 namespace kelvatrix::cmd::kelvatrix_demo {
 namespace {
 
-using osutils::testing::TemporaryDirectory;
-using osutils::testing::RunShell;
-using testing::CaseOutcomes;
+using namespace testing;
 
 TEST(GoSemanticsCorpus, WrittenTestsAssertWhatGoDoes) {
   TemporaryDirectory dir;

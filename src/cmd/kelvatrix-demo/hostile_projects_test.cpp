@@ -19,13 +19,7 @@ namespace kelvatrix::cmd::kelvatrix_demo {
 namespace {
 
 namespace fs = std::filesystem;
-using osutils::testing::RunShell;
-using osutils::testing::ShellQuote;
-using testing::ProgramRun;
-using testing::ProgramTest;
-using testing::Slurp;
-using testing::TemporaryDirectory;
-using testing::WriteFiles;
+using namespace testing;
 
 const std::map<std::string, std::string> kModule = {
     {"go.mod", "module example.com/l\n\ngo 1.19\n"},

@@ -15,52 +15,15 @@
 namespace kelvatrix::cmd::kelvatrix_demo {
 namespace {
 
-using osutils::testing::ShellQuote;
-using osutils::testing::TemporaryDirectory;
-using testing::ProgramRun;
-using testing::ProgramTest;
-using testing::Slurp;
+using namespace testing;
 
 constexpr const char* kTestFile = "src/test/java/com/acme/CalcKelvatrixTest.java";
 
-class JavaExample : public ProgramTest {
+class JavaExample : public MavenExampleTest {
  protected:
-  void SetUp() override {
-    std::string example = std::string(kvxSourceDir()) + "/examples/java-maven";
-    ASSERT_EQ(osutils::testing::CopyTree(example, project.Path()), nullptr);
-    // Maven takes its plugins from the kept repository instead of the network.
-    ASSERT_EQ(osutils::MakeDirectories(project / ".mvn", 0700), nullptr);
-    ASSERT_EQ(osutils::WriteFileAtomically(project / ".mvn/maven.config",
-                                           std::string("-Dmaven.repo.local=") + kvxMavenRepository() + "\n", 0600),
-              nullptr);
-    // A mvn first on PATH that records its arguments before running the real one.
-    std::string mvn = osutils::testing::RunShell("command -v mvn").Output;
-    while (!mvn.empty() && mvn.back() == '\n') mvn.pop_back();
-    ASSERT_FALSE(mvn.empty());
-    ASSERT_EQ(osutils::WriteFileAtomically(tools / "mvn",
-                                           "#!/bin/sh\necho \"$*\" >> " + ShellQuote(tools / "calls") + "\nexec " +
-                                               ShellQuote(mvn) + " \"$@\"\n",
-                                           0700),
-              nullptr);
-  }
+  ProgramRun UnitTests(const std::vector<std::string>& args = {}) { return Kelvatrix(args); }
 
-  static bool HasJavaStandardLibrary() {
-    return std::filesystem::is_directory(std::string(kvxSourceDir()) + "/conf/language/java/dependencies/stdlib");
-  }
-
-  ProgramRun UnitTests(const std::vector<std::string>& args = {}) {
-    return Run(args, {"PATH=" + tools.Path() + ":/usr/bin:/bin", "KELVATRIX_JAVA_JAR_PATH=" + std::string(kvxJavaJarPath())},
-               project.Path());
-  }
-
-  // The output of "mvn -B test" in the project, ending in "status <exit status>".
-  std::string MavenTest() {
-    return osutils::testing::RunShell("cd " + ShellQuote(project.Path()) + " && HOME=" + ShellQuote(home.Path()) +
-                                      " mvn -B test 2>&1; echo \"status $?\"")
-        .Output;
-  }
-
-  TemporaryDirectory project, tools, cache;
+  TemporaryDirectory cache;
 };
 
 // Every test of the example passes, the division by zero's through the
@@ -89,7 +52,7 @@ TEST_F(JavaExample, WritesAJUnit5TestFileThatMavenRunsAndRewritesItFromTheCache)
   auto firstJUnit = written.find("import org.junit");
   ASSERT_NE(firstJUnit, std::string::npos) << written;
   EXPECT_EQ(written.find("import org.junit.jupiter"), firstJUnit) << written;
-  EXPECT_NE(written.find("assertThrows(IllegalArgumentException.class, () -> {"), std::string::npos) << written;
+  EXPECT_TRUE(WrittenPart(written, "assertThrows(IllegalArgumentException.class, () -> {", first));
   EXPECT_NE(Slurp(tools / "calls").find("dependency:sources"), std::string::npos);
 
   ASSERT_EQ(osutils::WriteFileAtomically(tools / "calls", "", 0600), nullptr);
@@ -116,8 +79,8 @@ TEST_F(JavaExample, JUnit4FromTheProjectsDependencies) {
   ProgramRun r = UnitTests();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   std::string written = Slurp(project / kTestFile);
-  EXPECT_NE(written.find("import org.junit.*;"), std::string::npos) << written;
-  EXPECT_EQ(written.find("jupiter"), std::string::npos) << written;
+  EXPECT_TRUE(WrittenPart(written, "import org.junit.*;", r));
+  EXPECT_TRUE(NoWrittenPart(written, "jupiter", r));
   ExpectMavenRanTheWrittenTests(MavenTest());
 }
 
@@ -184,15 +147,13 @@ public class Paint {
   ProgramRun r = UnitTests();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   std::string written = Slurp(project / "src/test/java/com/acme/PaintKelvatrixTest.java");
-  EXPECT_NE(written.find("assertThrows(IllegalArgumentException.class, () -> {\n\t\t\tPaint.purple();"),
-            std::string::npos)
-      << written;
-  EXPECT_NE(written.find("Color expected = Color."), std::string::npos) << written;
+  EXPECT_TRUE(WrittenPart(written, "assertThrows(IllegalArgumentException.class, () -> {\n\t\t\tPaint.purple();", r));
+  EXPECT_TRUE(WrittenPart(written, "Color expected = Color.", r));
   for (const char* constant : {"RED", "GREEN", "BLUE"}) {
-    EXPECT_NE(written.find(std::string("Color c = Color.") + constant), std::string::npos) << written;
+    EXPECT_TRUE(WrittenPart(written, std::string("Color c = Color.") + constant, r));
   }
   std::string box = Slurp(project / "src/test/java/com/acme/BoxKelvatrixTest.java");
-  EXPECT_NE(box.find("Box.class.getDeclaredField(\"count\")"), std::string::npos) << box;
+  EXPECT_TRUE(WrittenPart(box, "Box.class.getDeclaredField(\"count\")", r));
   ExpectMavenPassedEveryTest(MavenTest());
 }
 
@@ -270,7 +231,7 @@ public class Stock {
                            "List<String> expected = new ArrayList<>(Arrays.asList(\"item0\"));", "expected.put(",
                            "ArrayList<String> names = new ArrayList<>();",
                            "assertThrows(IllegalArgumentException.class, () -> {\n\t\t\tStock.added(names);"}) {
-    EXPECT_NE(written.find(part), std::string::npos) << part << "\n" << written << "\n" << r.Stderr;
+    EXPECT_TRUE(WrittenPart(written, part, r));
   }
   ExpectMavenPassedEveryTest(MavenTest());
 }
@@ -309,7 +270,7 @@ public class Greeting {
   ProgramRun r = UnitTests();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   std::string written = Slurp(project / "src/test/java/com/acme/GreetingKelvatrixTest.java");
-  EXPECT_EQ(written.find("new Greeting(null"), std::string::npos) << written;
+  EXPECT_TRUE(NoWrittenPart(written, "new Greeting(null", r));
   ExpectMavenPassedEveryTest(MavenTest());
 }
 
@@ -324,7 +285,7 @@ TEST_F(JavaExample, ABareSourceTreeGetsItsTestsBesideTheSources) {
   const std::string beside = "src/main/java/com/acme/CalcKelvatrixTest.java";
   EXPECT_NE(r.Stderr.find("generated unit test file " + beside), std::string::npos) << r.Stderr;
   std::string written = Slurp(project / beside);
-  EXPECT_NE(written.find("package com.acme;"), std::string::npos) << written;
+  EXPECT_TRUE(WrittenPart(written, "package com.acme;", r));
   EXPECT_FALSE(std::filesystem::exists(project / "src/test")) << r.Stderr;
 
   std::string jars = kvxJavaJarPath();
@@ -439,11 +400,9 @@ public class Ranges {
   ProgramRun r = UnitTests();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   std::string written = Slurp(project / "src/test/java/com/acme/RangesKelvatrixTest.java");
-  EXPECT_NE(written.find("new Range("), std::string::npos) << written;
-  EXPECT_EQ(written.find("new Ring(0)"), std::string::npos) << written;
-  std::string maven = MavenTest();
-  EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0"), std::string::npos) << maven;
-  EXPECT_NE(maven.find("BUILD SUCCESS"), std::string::npos) << maven;
+  EXPECT_TRUE(WrittenPart(written, "new Range(", r));
+  EXPECT_TRUE(NoWrittenPart(written, "new Ring(0)", r));
+  ExpectMavenPassedEveryTest(MavenTest());
 }
 
 TEST_F(JavaExample, AnUnparsablePOMEndsTheRunNamingIt) {

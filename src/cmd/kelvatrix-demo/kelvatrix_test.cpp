@@ -18,12 +18,7 @@
 namespace kelvatrix::cmd::kelvatrix_demo {
 namespace {
 
-using osutils::testing::TemporaryDirectory;
-
-using testing::ProgramRun;
-using testing::ProgramTest;
-using testing::RunProgram;
-using testing::Slurp;
+using namespace testing;
 
 TEST_F(ProgramTest, Version) {
   ProgramRun r = Run({"--version"});

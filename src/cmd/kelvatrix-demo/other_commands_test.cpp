@@ -15,11 +15,7 @@ namespace kelvatrix::cmd::kelvatrix_demo {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ProgramRun;
-using testing::ProgramTest;
-using testing::Slurp;
-using testing::TemporaryDirectory;
-using testing::WriteFiles;
+using namespace testing;
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;

@@ -1,5 +1,7 @@
 #pragma once
-// Test support: the program itself, run as a child with exactly the environment given.
+// Test support: the program itself, run as a child with exactly the environment given,
+// and the bundled Maven example it runs on. A test file takes all of it with
+// `using namespace testing;`.
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -11,14 +13,19 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
+#include "testsupport/source_dir.h"
+#include "testsupport/time_limits.h"
 
 namespace kelvatrix::cmd::kelvatrix_demo::testing {
 
+using osutils::testing::RunShell;
+using osutils::testing::ShellQuote;
 using osutils::testing::TemporaryDirectory;
 
 struct ProgramRun {
@@ -122,10 +129,10 @@ class ProgramTest : public ::testing::Test {
     // A fresh cache would cost seconds of compiling for every run of go.
     bool hasCache = std::any_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("GOCACHE="); });
     if (!hasCache) env.push_back("GOCACHE=" + std::string(kvxGoBuildCache()));
-    // Time limits far above a test's normal run, so that a loaded machine cannot
-    // change what an exploration finds; a test may give its own.
-    for (const char* limit : {"KELVATRIX_TEST_GENERATION_TIMEOUT=300", "KELVATRIX_TEST_GENERATION_SOLVER_TIMEOUT=120"}) {
-      const std::string name = std::string(limit).substr(0, std::string(limit).find('=') + 1);
+    // The time limits of tests, so that a loaded machine cannot change what an
+    // exploration finds; a test may give its own.
+    for (const std::string& limit : testsupport::TestTimeLimitVariables()) {
+      const std::string name = limit.substr(0, limit.find('=') + 1);
       if (std::none_of(env.begin(), env.end(), [&](const std::string& e) { return e.starts_with(name); })) {
         env.push_back(limit);
       }
@@ -135,6 +142,73 @@ class ProgramTest : public ::testing::Test {
   TemporaryDirectory home;
   TemporaryDirectory io;
   const std::string feedback = kelvatrix_local::cmd::FeedbackLine();
+};
+
+/// Whether the written test file holds `part`; where it does not, the part, the file
+/// and the program's log say why.
+inline ::testing::AssertionResult WrittenPart(const std::string& written, std::string_view part,
+                                               const ProgramRun& run) {
+  if (written.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the written file lacks: " << part << "\n"
+                                       << (written.empty() ? "(no file written)" : written) << "\nlog:\n"
+                                       << run.Stderr;
+}
+
+/// Whether the written test file lacks `part`; where it holds it, the file says where.
+inline ::testing::AssertionResult NoWrittenPart(const std::string& written, std::string_view part,
+                                                 const ProgramRun& run) {
+  if (written.find(part) == std::string::npos) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the written file holds: " << part << "\n" << written << "\nlog:\n"
+                                       << run.Stderr;
+}
+
+/// The program on a copy of the bundled Maven example (examples/java-maven) in
+/// `project`: Maven takes its plugins from the kept repository instead of the network,
+/// and the mvn first on the program's PATH records each run's arguments in
+/// `tools`/calls before running the real one.
+class MavenExampleTest : public ProgramTest {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(osutils::testing::CopyTree(std::string(kvxSourceDir()) + "/examples/java-maven", project.Path()), nullptr);
+    ASSERT_EQ(osutils::MakeDirectories(project / ".mvn", 0700), nullptr);
+    ASSERT_EQ(osutils::WriteFileAtomically(project / ".mvn/maven.config",
+                                           std::string("-Dmaven.repo.local=") + kvxMavenRepository() + "\n", 0600),
+              nullptr);
+    std::string mvn = RunShell("command -v mvn").Output;
+    while (!mvn.empty() && mvn.back() == '\n') mvn.pop_back();
+    ASSERT_FALSE(mvn.empty());
+    ASSERT_EQ(osutils::WriteFileAtomically(tools / "mvn",
+                                           "#!/bin/sh\necho \"$*\" >> " + ShellQuote(tools / "calls") + "\nexec " +
+                                               ShellQuote(mvn) + " \"$@\"\n",
+                                           0700),
+              nullptr);
+  }
+
+  static bool HasJavaStandardLibrary() {
+    return std::filesystem::is_directory(std::string(kvxSourceDir()) + "/conf/language/java/dependencies/stdlib");
+  }
+
+  /// The program's environment: the recording mvn, the system's tools and the build's JARs.
+  std::vector<std::string> Environment() const {
+    return {"PATH=" + tools.Path() + ":/usr/bin:/bin", "KELVATRIX_JAVA_JAR_PATH=" + std::string(kvxJavaJarPath())};
+  }
+
+  /// The program in the project with `Environment`, and `extra` variables.
+  ProgramRun Kelvatrix(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> env = Environment();
+    env.insert(env.end(), extra.begin(), extra.end());
+    return Run(args, env, project.Path());
+  }
+
+  /// The output of "mvn -B test" with `extra` arguments in the project, ending in
+  /// "status <exit status>".
+  std::string MavenTest(const std::string& extra = "") {
+    return RunShell("cd " + ShellQuote(project.Path()) + " && HOME=" + ShellQuote(home.Path()) + " mvn -B test " + extra +
+                    " 2>&1; echo \"status $?\"")
+        .Output;
+  }
+
+  TemporaryDirectory project, tools;
 };
 
 }  // namespace kelvatrix::cmd::kelvatrix_demo::testing

@@ -13,13 +13,7 @@ namespace kelvatrix::cmd::kelvatrix_demo {
 namespace {
 
 namespace fs = std::filesystem;
-using osutils::testing::RunShell;
-using osutils::testing::ShellQuote;
-using testing::ProgramRun;
-using testing::ProgramTest;
-using testing::Slurp;
-using testing::TemporaryDirectory;
-using testing::WriteFiles;
+using namespace testing;
 
 const char* const kSource =
     "package p\n\nfunc F(a int) int {\n\tif a > 3 {\n\t\treturn 1\n\t}\n\treturn 2\n}\n\n"

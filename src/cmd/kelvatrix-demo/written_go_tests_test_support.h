@@ -82,12 +82,13 @@ inline std::string GoEnvironment(const std::string& project) {
 }
 
 /// Runs the program in the project directory as a user would, with the machine's go
-/// and a short exploration time per function.
+/// and the time limits of tests.
 inline osutils::testing::CommandOutput RunKelvatrix(const std::string& project, const std::string& home) {
+  std::string limits;
+  for (const std::string& limit : testsupport::TestTimeLimitVariables()) limits += limit + " ";
   return RunShell("cd " + project + " && env -i HOME=" + home + " PATH=" +
                   std::filesystem::path(ProgramPath()).parent_path().string() + ":" + kvxGoRoot() +
-                  "/bin:/usr/bin:/bin KELVATRIX_TEST_GENERATION_TIMEOUT=300 KELVATRIX_TEST_GENERATION_SOLVER_TIMEOUT=120 " +
-                  ProgramPath() + " 2>&1");
+                  "/bin:/usr/bin:/bin " + limits + ProgramPath() + " 2>&1");
 }
 
 /// What one package's written tests did.
