@@ -1,15 +1,24 @@
 // Java projects that a careful user or a hostile repository brings, run through the
 // program: the user's own test file keeps every byte, a failed test file keeps what
 // was there, terminate signals write what was found, huge files are refused one by
-// one, and with fetching disabled no build code of the project runs.
+// one, a hostile dependency file copies only bounded Java sources near the project,
+// and with fetching disabled no build code of the project runs.
 
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <set>
 #include <thread>
 
 #include "cmd/kelvatrix-demo/program_test.h"
@@ -21,12 +30,7 @@ namespace kelvatrix::cmd::kelvatrix_demo {
 namespace {
 
 namespace fs = std::filesystem;
-using osutils::testing::RunShell;
-using osutils::testing::ShellQuote;
-using osutils::testing::TemporaryDirectory;
-using testing::ProgramRun;
-using testing::ProgramTest;
-using testing::Slurp;
+using namespace testing;
 
 constexpr const char* kUserTestFile = "src/test/java/com/acme/CalcTest.java";
 
@@ -72,42 +76,12 @@ public class CalcTest {
 }
 )";
 
-class HostileJavaProjects : public ProgramTest {
+class HostileJavaProjects : public MavenExampleTest {
  protected:
   void SetUp() override {
-    if (!std::filesystem::is_directory(std::string(kvxSourceDir()) + "/conf/language/java/dependencies/stdlib")) {
-      GTEST_SKIP() << "the Java standard library is not part of the build yet";
-    }
-    ASSERT_EQ(osutils::testing::CopyTree(std::string(kvxSourceDir()) + "/examples/java-maven", project.Path()), nullptr);
-    ASSERT_EQ(osutils::MakeDirectories(project / ".mvn", 0700), nullptr);
-    ASSERT_EQ(osutils::WriteFileAtomically(project / ".mvn/maven.config",
-                                           std::string("-Dmaven.repo.local=") + kvxMavenRepository() + "\n", 0600),
-              nullptr);
-    std::string mvn = RunShell("command -v mvn").Output;
-    while (!mvn.empty() && mvn.back() == '\n') mvn.pop_back();
-    ASSERT_FALSE(mvn.empty());
-    // Records every run of the project's Maven before running the real one.
-    ASSERT_EQ(osutils::WriteFileAtomically(tools / "mvn",
-                                           "#!/bin/sh\necho \"$*\" >> " + ShellQuote(tools / "calls") + "\nexec " +
-                                               ShellQuote(mvn) + " \"$@\"\n",
-                                           0700),
-              nullptr);
+    if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+    MavenExampleTest::SetUp();
   }
-
-  ProgramRun Kelvatrix(const std::vector<std::string>& args) {
-    return Run(args, Environment(), project.Path());
-  }
-  std::vector<std::string> Environment() const {
-    return {"PATH=" + tools.Path() + ":/usr/bin:/bin", "KELVATRIX_JAVA_JAR_PATH=" + std::string(kvxJavaJarPath())};
-  }
-
-  std::string MavenTest(const std::string& extra = "") {
-    return RunShell("cd " + ShellQuote(project.Path()) + " && HOME=" + ShellQuote(home.Path()) + " mvn -B test " +
-                    extra + " 2>&1; echo \"status $?\"")
-        .Output;
-  }
-
-  TemporaryDirectory project, tools;
 };
 
 // The skeletons go into the user's file as added lines; the user's own tests compile
@@ -127,7 +101,7 @@ TEST_F(HostileJavaProjects, SkeletonsOnlyAddLinesToTheUsersTestFile) {
                               " | grep -v '^[>0-9]' ; true")
                          .Output;
   EXPECT_EQ(diff, "") << written;
-  EXPECT_NE(written.find("void max"), std::string::npos) << written;
+  EXPECT_TRUE(WrittenPart(written, "void max", r));
 
   std::string after = MavenTest(userTests);
   EXPECT_NE(after.find("Tests run: 2, Failures: 0, Errors: 0, Skipped: 0"), std::string::npos) << after;
@@ -169,8 +143,7 @@ TEST_F(HostileJavaProjects, ATestFileThatIsAFifoOrADirectoryKeepsTheOtherFiles) 
     EXPECT_NE(r.Stderr.find("CalcKelvatrixTest.java"), std::string::npos) << r.Stderr;
     EXPECT_EQ(r.Stderr.find("Had 0 errors"), std::string::npos) << r.Stderr;
     EXPECT_TRUE(fs::exists(project / "src/test/java/com/acme/StaleKelvatrixTest.java")) << r.Stderr;
-    EXPECT_NE(Slurp(project / "src/test/java/com/acme/OtherKelvatrixTest.java").find("one"), std::string::npos)
-        << r.Stderr;
+    EXPECT_TRUE(WrittenPart(Slurp(project / "src/test/java/com/acme/OtherKelvatrixTest.java"), "one", r));
   }
 }
 
@@ -190,8 +163,188 @@ TEST_F(HostileJavaProjects, HugeFilesAreRefusedAndTheRunGoesOn) {
   EXPECT_NE(r.Status, 5) << r.Stderr;
   EXPECT_NE(r.Stderr.find("settings.json"), std::string::npos) << r.Stderr;
   EXPECT_NE(r.Stderr.find("Big.java"), std::string::npos) << r.Stderr;
-  EXPECT_NE(Slurp(project / "src/test/java/com/acme/CalcKelvatrixTest.java").find("max"), std::string::npos)
-      << r.Stderr;
+  EXPECT_TRUE(WrittenPart(Slurp(project / "src/test/java/com/acme/CalcKelvatrixTest.java"), "max", r));
+}
+
+// A dependency file as a hostile repository writes it: "../../../opt/big-tree" leaves
+// the folder that holds the project for more Java sources than the cache's disk holds,
+// beside a gigabyte of other data. Near the project lie a library (with files that are
+// no Java sources and a link out), more Java files than a copy takes, and a Java file
+// larger than a copy takes. The sparse files take no disk where they lie.
+class HostileDependencyFiles : public HostileJavaProjects {
+ protected:
+  void SetUp() override {
+    HostileJavaProjects::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const std::string parent = root / "a/b/c";
+    work = parent + "/project";
+    fs::create_directories(parent);
+    ASSERT_EQ(osutils::testing::CopyTree(project.Path(), work), nullptr);
+    fs::remove(work + "/pom.xml");  // a bare source tree takes its libraries from the file
+    WriteFiles(work, {{".kelvatrix/dependencies", "../../../opt/big-tree\n../lib\n../many\n../huge\n"}});
+    WriteFiles(parent + "/lib", {{"src/lib/Lib.java", "package lib;\n\npublic class Lib {\n    public static int one() {\n"
+                                                      "        return 1;\n    }\n}\n"},
+                                 {"notes.txt", "notes\n"},
+                                 {"run.sh", "#!/bin/sh\n"}});
+    fs::create_symlink("/etc/passwd", parent + "/lib/src/lib/Passwd.java");
+    fs::create_directories(parent + "/many/src");
+    for (int i = 0; i <= 20000; ++i) std::ofstream(parent + "/many/src/F" + std::to_string(i) + ".java");
+    fs::create_directories(parent + "/huge/src");
+    fs::create_directories(root / "a/opt/big-tree/src");
+    Sparse(parent + "/lib/data.bin", std::uintmax_t{1} << 30);
+    Sparse(parent + "/huge/src/Huge.java", std::uintmax_t{300} << 20);
+    Sparse(root / "a/opt/big-tree/data.bin", std::uintmax_t{1} << 30);
+    for (int i = 0; i < 12; ++i) Sparse(root / ("a/opt/big-tree/src/B" + std::to_string(i) + ".java"), 1 << 20);
+  }
+
+  static void Sparse(const std::string& path, std::uintmax_t size) {
+    std::ofstream(path).close();
+    fs::resize_file(path, size);
+  }
+
+  ProgramRun InWork(const std::vector<std::string>& env) {
+    std::vector<std::string> all = Environment();
+    all.insert(all.end(), env.begin(), env.end());
+    return testing::WaitProgram(Start({"unit-tests"}, all, work), io);
+  }
+
+  // The files below `dir`, relative to it, but for the settings the program keeps in
+  // the copies.
+  static std::set<std::string> FilesBelow(const std::string& dir) {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+      std::string path = fs::relative(it->path(), dir).string();
+      if (!it->is_directory() && path.find("/.kelvatrix/") == std::string::npos) out.insert(path);
+    }
+    return out;
+  }
+
+  // What every run leaves: the library's Java source alone, compiled; nothing of the
+  // refused or failed copies; the project's own tests; each refusal a problem of the
+  // dependency file in one line. Like every problem of a library, it does not block the
+  // analysis of the project's own files.
+  void ExpectOnlyTheLibrary(const ProgramRun& r, const std::string& cache) {
+    EXPECT_EQ(r.Status, 0) << r.Stderr;
+    EXPECT_EQ(r.Stderr.find("Stacktrace"), std::string::npos) << r.Stderr;
+    EXPECT_EQ(FilesBelow(cache + "/kelvatrix/sources"), (std::set<std::string>{"lib/src/lib/Lib.java"})) << r.Stderr;
+    EXPECT_EQ(FilesBelow(cache + "/kelvatrix/binaries"), (std::set<std::string>{"lib/lib/Lib.class"})) << r.Stderr;
+    EXPECT_EQ(fs::status(cache + "/kelvatrix/sources/lib/src/lib/Lib.java").permissions(), fs::perms(0640));
+    const std::string near = root / "a/b/c";
+    for (const std::string& refused :
+         {"cannot copy the Java sources of dependency " + near + "/many to " + cache + "/kelvatrix/sources/many: " +
+              near + "/many holds more than 20000 Java files; the partial copy is removed\n",
+          "cannot copy the Java sources of dependency " + near + "/huge to " + cache + "/kelvatrix/sources/huge: " +
+              near + "/huge holds more than 268435456 bytes of Java files; the partial copy is removed\n"}) {
+      EXPECT_NE(r.Stderr.find(".kelvatrix/dependencies: error: " + refused), std::string::npos) << r.Stderr;
+    }
+    EXPECT_TRUE(WrittenPart(Slurp(work + "/src/main/java/com/acme/CalcKelvatrixTest.java"), "max", r));
+  }
+
+  // Both runs: the far tree refused, then, allowed, its copy failing at `full` and
+  // removed. `limited` sets what the second run may write.
+  void RunBothWays(const std::string& cache, const std::string& full, const std::function<pid_t()>& limited = {}) {
+    const std::string cachePath = "KELVATRIX_CACHE_PATH=" + cache;
+    ProgramRun refused = InWork({cachePath});
+    ExpectOnlyTheLibrary(refused, cache);
+    EXPECT_NE(refused.Stderr.find(".kelvatrix/dependencies: error: dependency " + root / "a/opt/big-tree" +
+                                  " lies outside " + root / "a/b/c" +
+                                  ", the folder that holds the project; set "
+                                  "KELVATRIX_JAVA_DEPENDENCIES_OUTSIDE_PROJECT=true to allow it\n"),
+              std::string::npos)
+        << refused.Stderr;
+
+    const std::vector<std::string> allowed = {cachePath, "KELVATRIX_JAVA_DEPENDENCIES_OUTSIDE_PROJECT=true"};
+    ProgramRun failed = limited ? testing::WaitProgram(limited(), io) : InWork(allowed);
+    ExpectOnlyTheLibrary(failed, cache);
+    EXPECT_EQ(failed.Stderr.find("lies outside"), std::string::npos) << failed.Stderr;
+    EXPECT_NE(failed.Stderr.find(".kelvatrix/dependencies: error: cannot copy the Java sources of dependency " +
+                                 root / "a/opt/big-tree" + " to " + cache + "/kelvatrix/sources/big-tree: write " +
+                                 cache + "/kelvatrix/sources/big-tree/src/"),
+              std::string::npos)
+        << failed.Stderr;
+    EXPECT_NE(failed.Stderr.find(full + "; the partial copy is removed\n"), std::string::npos) << failed.Stderr;
+  }
+
+  TemporaryDirectory root;
+  std::string work;
+};
+
+// Mounts an 8 MiB tmpfs on `dir` in a mount namespace of this process's own (a user
+// namespace's too where the process is no administrator), so that no other process
+// sees it and it goes with the process; the reason where it cannot.
+std::string MountSmallTmpfs(const std::string& dir) {
+  auto failed = [](const std::string& what) { return what + ": " + std::strerror(errno); };
+  if (::unshare(CLONE_NEWNS) != 0) {
+    uid_t uid = ::getuid();
+    gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return failed("unshare of a user and mount namespace");
+    std::ofstream("/proc/self/setgroups") << "deny";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+  }
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) return failed("making the mounts private");
+  if (::mount("tmpfs", dir.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=8m") != 0) return failed("mount -t tmpfs");
+  return "";
+}
+
+// Unmounts at the end of the test, before the directory below is removed.
+struct Unmount {
+  std::string dir;
+  ~Unmount() { (void)::umount2(dir.c_str(), MNT_DETACH); }
+};
+
+// The cache on a disk of 8 MiB: the far tree's 12 MiB of sources fill it and are
+// removed, the gigabytes beside the sources never reach it, and the disk is as empty
+// afterwards as the library's copy leaves it.
+TEST_F(HostileDependencyFiles, OnASmallDiskCopyOnlyBoundedJavaSourcesNearTheProject) {
+  const std::string cache = root / "cache";
+  fs::create_directories(cache);
+  if (std::string why = MountSmallTmpfs(cache); !why.empty()) {
+    GTEST_SKIP() << "a small tmpfs cannot be mounted here (" << why
+                 << "); HostileDependencyFiles.UnderAFileSizeLimit shows the same with a failing write";
+  }
+  Unmount unmount{cache};
+  RunBothWays(cache, "no space left on device");
+  struct statvfs disk {};
+  ASSERT_EQ(::statvfs(cache.c_str(), &disk), 0);
+  const std::uintmax_t used = std::uintmax_t{disk.f_blocks - disk.f_bfree} * disk.f_frsize;
+  EXPECT_LT(used, std::uintmax_t{2} << 20) << FilesBelow(cache).size() << " files in the cache";
+}
+
+// Sets the soft limit of the size of files the processes started meanwhile may write,
+// with the signal of a write beyond it ignored, so that the write fails as on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit limit = old_;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    ::signal(SIGXFSZ, oldSignal_);
+  }
+
+ private:
+  rlimit old_{};
+  sighandler_t oldSignal_ = SIG_DFL;
+};
+
+// Where no small disk can be mounted, the same with a failing write: files of at most
+// 512 KiB for the second run (the first installs the program's assets), so that the far
+// tree's first source cannot be copied.
+TEST_F(HostileDependencyFiles, UnderAFileSizeLimit) {
+  const std::string cache = root / "cache";
+  RunBothWays(cache, "file too large", [&] {
+    std::vector<std::string> env = Environment();
+    env.insert(env.end(), {"KELVATRIX_CACHE_PATH=" + cache, "KELVATRIX_JAVA_DEPENDENCIES_OUTSIDE_PROJECT=true"});
+    FileSizeLimit limit(512 << 10);
+    return Start({"unit-tests"}, env, work);
+  });
 }
 
 // Build code of the project (here anything Maven would run) never runs while fetching

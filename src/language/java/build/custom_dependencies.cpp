@@ -10,8 +10,10 @@
 #include "cache/cache_path.h"
 #include "cache/directories.h"
 #include "executil/run.h"
+#include "fmt/errorf.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "osutils/files.h"
 #include "reflect/any.h"
 
@@ -64,15 +66,23 @@ Error CheckDependencyPlace(const std::string& directory, const std::string& data
   if (allowed != nullptr && std::string_view(allowed) == "true") return nullptr;
   std::string parent = RealPath(osutils::ParentDirectory(osutils::JoinPath(dataPath, "")));
   std::string real = RealPath(directory);
-  if (real.empty()) return NewInternalError(ErrNotFound, directory);
+  if (real.empty()) return fmt::Errorf("%w: dependency %s", ErrNotFound, directory);
   if (parent.empty() || !osutils::IsBelow(real, parent)) {
-    return NewInternalError(NewError("dependency " + directory + " lies outside " +
-                                     osutils::ParentDirectory(osutils::JoinPath(dataPath, "")) +
-                                     ", the folder that holds the project; set " + kAllowOutsideVariable +
-                                     "=true to allow it"),
-                            directory);
+    return NewError("dependency " + directory + " lies outside " +
+                    osutils::ParentDirectory(osutils::JoinPath(dataPath, "")) + ", the folder that holds the project; set " +
+                    kAllowOutsideVariable + "=true to allow it");
   }
   return nullptr;
+}
+
+// A dependency left out, as a problem of the project's dependency file in one line:
+// the run goes on without it.
+Error DependencyProblem(Error err) {
+  auto problem = std::make_shared<Problem>();
+  problem->Err = std::move(err);
+  problem->Severity = ProblemSeverityError;
+  problem->File = std::string(kCustomDependencyFile);
+  return problem;
 }
 
 // Copies the Java sources below `from` (regular files only, links not followed) to
@@ -166,7 +176,11 @@ Error compileCustomDependencies(const std::string& cachePath, const std::string&
   cmd.Cmd.insert(cmd.Cmd.end(), files.begin(), files.end());
   cmd.CombineOutput = true;
   executil::RunResult run = executil::Run(cmd);
-  if (run.Err) return NewInternalError(run.Err, run.Result ? run.Result->StdOut : "");
+  if (run.Err) {
+    std::string output = run.Result ? run.Result->StdOut : "";
+    while (!output.empty() && output.back() == '\n') output.pop_back();
+    return NewError("javac failed: " + run.Err->Text() + (output.empty() ? "" : ":\n" + output));
+  }
   return nullptr;
 }
 
@@ -190,7 +204,8 @@ CachePathsResult compileCustomDependenciesToCacheDirectory(const std::string& ca
   std::string parent = osutils::ParentDirectory(copy);
   if (Error err = osutils::MakeDirectories(parent, 0750)) return fail(NewInternalError(err, parent));
   if (Error err = CopyJavaSources(cache::CleanPath(directory), copy)) {
-    return fail(NewInternalError(err, std::vector<std::string>{directory, copy}));
+    return fail(NewError("cannot copy the Java sources of dependency " + directory + " to " + copy + ": " + err->Text() +
+                         "; the partial copy is removed"));
   }
   if (IsRegularFile(osutils::JoinPath(directory, kCustomDependencyFile))) {
     // The copy names the copies of its dependencies.
@@ -205,7 +220,8 @@ CachePathsResult compileCustomDependenciesToCacheDirectory(const std::string& ca
   if (Error err = compileCustomDependencies(cachePath, result.SourcePath, result.BinaryPath, artifacts)) {
     (void)osutils::RemoveAll(copy);
     (void)osutils::RemoveAll(osutils::JoinPath(cachePath, result.BinaryPath));
-    return fail(err);
+    if (dynamic_cast<const InternalError*>(err.get()) != nullptr) return fail(err);
+    return fail(NewError("cannot compile dependency " + directory + ": " + err->Text()));
   }
   return result;
 }
@@ -259,17 +275,22 @@ ArtifactsResult customDependencies(const std::string& cachePath, const std::stri
   for (const auto& directory : collected.Paths) {
     // Two dependencies of one base name would share their places in the cache.
     if (!baseNames.insert(BaseName(directory)).second) {
-      result.Problems.push_back(NewInternalError(ErrDuplicateEntry, std::vector<std::string>{directory, cachePath}));
+      result.Problems.push_back(DependencyProblem(fmt::Errorf(
+          "%w: dependency %s has the folder name of an earlier one, whose place in %s it would take", ErrDuplicateEntry,
+          directory, cachePath)));
       continue;
     }
     if (Error err = CheckDependencyPlace(directory, dataPath)) {
-      result.Problems.push_back(NewInternalError(err, std::vector<std::string>{directory, cachePath}));
+      result.Problems.push_back(DependencyProblem(err));
       continue;
     }
     CachePathsResult compiled = compileCustomDependenciesToCacheDirectory(cachePath, directory, result.Artifacts);
     if (compiled.Err) {
-      result.Problems.push_back(
-          NewInternalError(compiled.Err, std::vector<std::string>{directory, cachePath}));
+      // What the user can mend is told in one line; the program's own failures keep
+      // their details.
+      bool plain = dynamic_cast<const InternalError*>(compiled.Err.get()) == nullptr;
+      result.Problems.push_back(plain ? DependencyProblem(compiled.Err)
+                                      : NewInternalError(compiled.Err, std::vector<std::string>{directory, cachePath}));
       continue;
     }
     result.Artifacts.push_back(std::make_shared<customDependency>(compiled.BinaryPath, compiled.SourcePath));
