@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "client/http/log_capture_test.h"
 #include "encoding/json.h"
 #include "llm/model/llm/model.h"
@@ -7,6 +9,7 @@
 #include "llm/provider/openai-api/openai_client.h"
 #include "llm/provider/openai-api/provider.h"
 #include "llm/provider/openrouter/provider.h"
+#include "model/errors/compound_error.h"
 #include "model/errors/panic.h"
 #include "osutils/http_server_test.h"
 #include "osutils/temporary_directory_test.h"
@@ -91,7 +94,7 @@ TEST(LLM, OpenRouterNeedsATokenAndListsItsModels) {
   router->SetToken("t");
   EXPECT_FALSE(router->Available());
   EXPECT_TRUE(provider::openrouter::Provider("").Available());
-  provider::ModelsResult models = router->Models();
+  provider::ModelsResult models = router->Models(task::Background());
   ASSERT_FALSE(models.Err);
   ASSERT_EQ(models.Models.size(), 2u);
   auto model = std::dynamic_pointer_cast<model::llm::Model>(models.Models.at("openrouter/a/one"));
@@ -104,8 +107,24 @@ TEST(LLM, OpenRouterNeedsATokenAndListsItsModels) {
   provider::openrouter::Provider down("http://127.0.0.1:1");
   down.SetToken("t");
   down.SetSleeper([&](std::chrono::milliseconds d) { waits.push_back(d); });
-  EXPECT_TRUE(down.Models().Err);
+  EXPECT_TRUE(down.Models(task::Background()).Err);
   EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(5), std::chrono::seconds(10)}));
+}
+
+// A service that takes the connection and never answers: the listing ends with the
+// context it runs under, not with the client's own time limits, and is not tried again.
+TEST(LLM, ListingTheModelsEndsWithItsContext) {
+  osutils::testing::SilentListener silent;
+  ASSERT_GE(silent.Fd(), 0);
+  provider::openrouter::Provider router(silent.URL());
+  router.SetToken("t");
+  task::ContextWithCancel limited = task::WithTimeout(task::Background(), std::chrono::milliseconds(300));
+  auto start = std::chrono::steady_clock::now();
+  provider::ModelsResult models = router.Models(limited.Ctx);
+  limited.Cancel();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));  // a hang, not a slow machine
+  ASSERT_TRUE(models.Err);
+  EXPECT_TRUE(ContainsError(models.Err, task::ErrDeadlineExceeded)) << models.Err->Text();
 }
 
 TEST(LLM, ARegistrationUnderATakenIDCrashes) {

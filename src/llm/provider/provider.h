@@ -22,8 +22,8 @@ class Provider {
   /// An error when the provider cannot be used.
   virtual Error Available() const = 0;
   virtual std::string ID() const = 0;
-  /// The provider's models by identifier.
-  virtual ModelsResult Models() = 0;
+  /// The provider's models by identifier; a listing over the network ends with `ctx`.
+  virtual ModelsResult Models(const task::Context& ctx) = 0;
 };
 
 struct QueryResult {

@@ -30,7 +30,7 @@ Answer Server::handleTestGenerationWithLLM(const std::string& languageName, cons
     if (token.empty()) return {"", NewError("provider API access token missing")};
     takesToken->SetToken(token);
   }
-  llm::provider::ModelsResult models = provider->Models();
+  llm::provider::ModelsResult models = provider->Models(requestContext);
   if (models.Err) return {"", models.Err};
   std::string id = provider->ID() + "/" + modelName;
   auto found = models.Models.find(id);
@@ -59,7 +59,7 @@ Answer Server::handleTestGenerationWithLLM(const std::string& languageName, cons
 
   auto* writer = dynamic_cast<llm::model::CapabilityGenerateTests*>(found->second.get());
   if (writer == nullptr) return {"", NewError(fmt::Sprintf("model %q does not support generating tests", id))};
-  // Under the request's context, which the session's end cancels.
+  // Under the request's context, which the client and the session's end cancel.
   llm::model::GenerateTestsResult tests = writer->GenerateTests({languageName, filePath, functions, requestContext});
   if (tests.Err) return {"", tests.Err};
   RequestMethodKelvatrixUnitTestReviewResponse response{

@@ -123,6 +123,12 @@ jsonrpc::HandlerResult Server::Handle(const task::Context& handleCtx, const json
   Error crash = RecoverPanics([&]() -> Error {
     if (!request.IsNotification()) {
       answer = handleRequest(handleCtx, request);
+      // Cancelled by the client or by the session's end: no failure to report or show.
+      if (answer.Err && handleCtx.IsDone()) {
+        log::Infof("Request(%s, %q) was cancelled: %s", request.Id->Plain(), request.Method, answer.Err->Text());
+        answer = {"", jsonrpc::ErrRequestCancelled};
+        return nullptr;
+      }
       if (answer.Err) sendReportError("languageserver-error-listen-call", answer.Err);
     } else {
       answer.Err = handleNotification(handleCtx, request);

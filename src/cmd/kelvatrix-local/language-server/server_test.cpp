@@ -1,10 +1,6 @@
 #include "cmd/kelvatrix-local/language-server/server.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -15,6 +11,7 @@
 #include "cmd/version.h"
 #include "model/errors/panic.h"
 #include "osutils/files.h"
+#include "osutils/http_server_test.h"
 #include "service-api/cmd/kelvatrix-api/model/report_error.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::language_server {
@@ -145,16 +142,9 @@ TEST(ServerTest, ServesTheNextMessageWhenTheClientNeverAnswersThePull) {
 // the backlog) and never answers: shutdown is served at once, the query ends with it,
 // and exit ends the server.
 TEST(ServerTest, ShutdownEndsAQueryThatTheProviderNeverAnswers) {
-  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  socklen_t size = sizeof address;
-  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
-  const std::string url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+  osutils::testing::SilentListener listener;
+  ASSERT_GE(listener.Fd(), 0);
+  const std::string url = listener.URL();
 
   Session s;
   const std::string source = s.dir / "a.py";
@@ -165,7 +155,7 @@ TEST(ServerTest, ShutdownEndsAQueryThatTheProviderNeverAnswers) {
   s.Request(2, "kelvatrix/unit-test",
             R"({"language":"python","sourceFile":{"uri":"file://)" + source + R"("},"sourceRange":null,"forceLLM":true})");
   // The query is under way once its connection waits in the backlog.
-  pollfd waiting{listener, POLLIN, 0};
+  pollfd waiting{listener.Fd(), POLLIN, 0};
   ASSERT_EQ(::poll(&waiting, 1, 30000), 1) << s.logs->Text();
   auto start = std::chrono::steady_clock::now();
   s.Request(3, "shutdown");
@@ -177,7 +167,49 @@ TEST(ServerTest, ShutdownEndsAQueryThatTheProviderNeverAnswers) {
   EXPECT_TRUE(answered);
   s.Notify("exit");
   s.server->Wait();
-  ::close(listener);
+}
+
+// The client cancels a query that the provider never answers, and a request queued
+// behind it: each gets the request-cancelled error at once, nothing is shown as a
+// failure, and the next request is served.
+TEST(ServerTest, ACancelledRequestIsAnsweredWithTheCancelledError) {
+  osutils::testing::SilentListener listener;
+  ASSERT_GE(listener.Fd(), 0);
+  Session s;
+  const std::string source = s.dir / "a.py";
+  ASSERT_EQ(osutils::WriteFileAtomically(source, "def f():\n    return 1\n", 0600), nullptr);
+  s.Initialize(1, R"({"Editor.DisableTestReviews": true, "LLM.Model": "m", "LLM.Provider.URL": ")" + listener.URL() +
+                      R"(", "LLM.Provider.Token": "t"})");
+  s.Answer(1);
+  const std::string query =
+      R"({"language":"python","sourceFile":{"uri":"file://)" + source + R"("},"sourceRange":null,"forceLLM":true})";
+  s.Request(2, "kelvatrix/unit-test", query);
+  pollfd waiting{listener.Fd(), POLLIN, 0};
+  ASSERT_EQ(::poll(&waiting, 1, 30000), 1) << s.logs->Text();
+  s.Request(3, "kelvatrix/unit-test", query);
+  // Neither an unknown identifier nor a malformed cancellation disturbs anything.
+  s.Notify("$/cancelRequest", R"({"id":99})");
+  s.Notify("$/cancelRequest", R"({"id":[3]})");
+  s.Notify("$/cancelRequest", R"({"id":3})");
+  const std::string cancelled = R"(,"error":{"code":-32800,"message":"JSON RPC request cancelled"}})";
+  std::vector<Message> got = s.Until(3);
+  ASSERT_FALSE(got.empty()) << s.logs->Text();
+  EXPECT_EQ(got.back().Body, R"({"jsonrpc":"2.0","id":3)" + cancelled);
+  auto start = std::chrono::steady_clock::now();
+  s.Notify("$/cancelRequest", R"({"id":2})");
+  std::vector<Message> rest = s.Until(2);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));  // a hang, not a slow machine
+  ASSERT_FALSE(rest.empty()) << s.logs->Text();
+  EXPECT_EQ(rest.back().Body, R"({"jsonrpc":"2.0","id":2)" + cancelled);
+  got.insert(got.end(), rest.begin(), rest.end());
+  EXPECT_EQ(Session::Shown(got), std::vector<std::string>{});
+  s.Request(4, "kelvatrix/ping");
+  EXPECT_EQ(s.Answer(4), R"({"jsonrpc":"2.0","id":4,"result":"pong"})");
+  EXPECT_EQ(ReportUIDs(s.service), std::vector<std::string>{});
+  s.Request(5, "shutdown");
+  s.Answer(5);
+  s.Notify("exit");
+  s.server->Wait();
 }
 
 class CrashingEngine final : public generate::testing::RefusingEngine {

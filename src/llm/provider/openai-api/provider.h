@@ -12,7 +12,7 @@ class Provider final : public provider::Provider, public provider::QueryProvider
 
   Error Available() const override { return nullptr; }
   std::string ID() const override { return id_; }
-  ModelsResult Models() override { return {models_, nullptr}; }
+  ModelsResult Models(const task::Context&) override { return {models_, nullptr}; }
   void AddModel(std::shared_ptr<model::Model> m) { models_[m->ID()] = std::move(m); }
   void SetToken(std::string token) override { token_ = std::move(token); }
   QueryResult Query(const task::Context& ctx, std::string_view modelID, std::string_view prompt) override;

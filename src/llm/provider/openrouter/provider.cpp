@@ -15,16 +15,16 @@ Error Provider::Available() const {
   return nullptr;
 }
 
-ModelsResult Provider::Models() {
+ModelsResult Provider::Models(const task::Context& ctx) {
   openai_api::OpenAIClient client(token_, baseURL_);
   openai_api::ModelsList listed;
   Error err = task::Retry(
       [&] {
-        openai_api::ModelsListResult r = client.ListModels(task::Background());
+        openai_api::ModelsListResult r = client.ListModels(ctx);
         listed = std::move(r.List);
         return r.Err;
       },
-      {.Attempts = 3, .Delay = std::chrono::seconds(5), .Sleep = sleep_});
+      {.Attempts = 3, .Delay = std::chrono::seconds(5), .Sleep = sleep_, .Context = ctx});
   if (err) return {{}, err};
   ModelsResult result;
   // The registered provider lives as long as its models; one made elsewhere must

@@ -17,8 +17,9 @@ class Provider final : public provider::Provider,
   /// "missing access token" without a token; an error without an address.
   Error Available() const override;
   std::string ID() const override { return "openrouter"; }
-  /// The service's models as "openrouter/<id>", listed with up to 3 attempts.
-  ModelsResult Models() override;
+  /// The service's models as "openrouter/<id>", listed with up to 3 attempts, all
+  /// ending with `ctx`.
+  ModelsResult Models(const task::Context& ctx) override;
   void SetToken(std::string token) override { token_ = std::move(token); }
   QueryResult Query(const task::Context& ctx, std::string_view modelID, std::string_view prompt) override;
 

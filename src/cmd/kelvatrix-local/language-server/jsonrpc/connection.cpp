@@ -1,5 +1,7 @@
 #include "cmd/kelvatrix-local/language-server/jsonrpc/connection.h"
 
+#include <algorithm>
+
 #include "cmd/kelvatrix-local/language-server/jsonrpc/framing.h"
 #include "cmd/kelvatrix-local/language-server/jsonrpc/wire_error.h"
 #include "log/log.h"
@@ -17,7 +19,7 @@ const Error ErrConnectionEnded = NewError("the JSON RPC connection has ended");
 std::string StandardMessage(const Error& err) {
   int64_t code = CodeOf(err);
   for (const Error& standard : {ErrUnknown, ErrParse, ErrInvalidRequest, ErrMethodNotFound, ErrInvalidParams,
-                                ErrInternal, ErrServerOverloaded}) {
+                                ErrInternal, ErrServerOverloaded, ErrRequestCancelled}) {
     if (static_cast<const WireError&>(*standard).Code == code) return standard->Text();
   }
   return err->Text();
@@ -71,8 +73,12 @@ void Connection::ReadLoop() {
       if (waiting) waiting->TrySend(std::move(*response));
       continue;
     }
-    std::lock_guard lock(mu_);
     Request& request = std::get<Request>(message.Message);
+    if (std::optional<ID> cancelled = CancelledRequestID(request)) {
+      CancelRequest(*cancelled);
+      continue;
+    }
+    std::lock_guard lock(mu_);
     // The request being served may wait on something that never answers (a model's
     // provider): the end of the session must not queue behind it.
     if ((request.Method == "shutdown" || request.Method == "exit") && currentCancel_) currentCancel_();
@@ -98,6 +104,24 @@ void Connection::HandleLoop() {
   }
 }
 
+void Connection::CancelRequest(const ID& id) {
+  {
+    std::lock_guard lock(mu_);
+    if (currentId_ == id) {
+      currentCancelledByPeer_ = true;
+      if (currentCancel_) currentCancel_();
+      return;
+    }
+    auto queued = std::find_if(queue_.begin(), queue_.end(), [&](const Request& r) { return r.Id == id; });
+    // An identifier that is neither served nor waiting was answered already.
+    if (queued == queue_.end()) return;
+    queue_.erase(queued);
+  }
+  if (Error err = Write(EncodeError(id, CodeOf(ErrRequestCancelled), ErrRequestCancelled->Text()))) {
+    log::Errorf("JSON RPC: cannot answer request %s: %s", id.Plain(), err->Text());
+  }
+}
+
 void Connection::Dispatch(const Request& request) {
   HandlerResult result;
   // A crash that the handler lets through must not end the connection.
@@ -105,19 +129,26 @@ void Connection::Dispatch(const Request& request) {
   {
     std::lock_guard lock(mu_);
     currentCancel_ = served.Cancel;
+    currentId_ = request.Id;
+    currentCancelledByPeer_ = false;
     if (ended_) served.Cancel();
   }
   Error crash = RecoverPanics([&]() -> Error {
     result = handler_->Handle(served.Ctx, request);
     return nullptr;
   });
+  bool cancelledByPeer = false;
   {
     std::lock_guard lock(mu_);
     currentCancel_ = nullptr;
+    currentId_.reset();
+    cancelledByPeer = currentCancelledByPeer_;
   }
   served.Cancel();
   if (crash) result = {"", crash};
   if (request.IsNotification()) return;
+  // What a cancelled request got so far is of no use to the peer.
+  if (cancelledByPeer) result = {"", ErrRequestCancelled};
   std::string body = result.Err ? EncodeError(request.Id, CodeOf(result.Err), result.Err->Text())
                                 : EncodeResult(request.Id, result.Result);
   if (Error err = Write(body)) log::Errorf("JSON RPC: cannot answer request %s: %s", request.Id->Plain(), err->Text());

@@ -2,7 +2,9 @@
 // A JSON-RPC 2.0 connection with one peer over a framed byte stream. One reader task
 // takes every frame: it resolves the answers to our own requests at once and queues
 // requests and notifications for one handler task, which serves them one at a time.
-// So a handler that awaits an answer of the peer is never stuck behind itself.
+// So a handler that awaits an answer of the peer is never stuck behind itself. The
+// peer's "$/cancelRequest" takes a queued request out, or cancels the context of the
+// one being served; either is answered with the request-cancelled error.
 
 #include <atomic>
 #include <condition_variable>
@@ -77,6 +79,7 @@ class Connection {
   void ReadLoop();
   void HandleLoop();
   void Dispatch(const Request& request);
+  void CancelRequest(const ID& id);
   Error Write(std::string_view body);
   void End(Error why);
 
@@ -91,6 +94,9 @@ class Connection {
   /// Cancels the context of the request being served: called when "shutdown" or
   /// "exit" arrives or the connection ends.
   task::CancelFunc currentCancel_;
+  /// The request being served, and whether the peer cancelled it.
+  std::optional<ID> currentId_;
+  bool currentCancelledByPeer_ = false;
   std::map<int64_t, task::Channel<Response>> pending_;
   Error err_;
   bool ended_ = false;

@@ -50,6 +50,18 @@ struct wireMessage {
   }
 };
 
+struct cancelParams {
+  encoding::RawMessage Id;
+
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t =
+        reflect::RecordBuilder<cancelParams>("cmd/kelvatrix-local/language-server/jsonrpc", "cancelParams")
+            .Field<&cancelParams::Id>("Id", {.json = "id"})
+            .Build();
+    return t;
+  }
+};
+
 bool Present(const encoding::RawMessage& raw) { return !raw.text.empty() && raw.text != "null"; }
 
 // An identifier is an integer or a text; anything else is no identifier.
@@ -81,6 +93,13 @@ const std::string& ID::AsText() const {
 std::string ID::JSON() const { return IsText() ? Quote(AsText()) : std::to_string(AsNumber()); }
 
 std::string ID::Plain() const { return IsText() ? AsText() : std::to_string(AsNumber()); }
+
+std::optional<ID> CancelledRequestID(const Request& request) {
+  if (!request.IsNotification() || request.Method != "$/cancelRequest") return std::nullopt;
+  cancelParams params;
+  if (request.Params.empty() || encoding::JSONUnmarshal(request.Params, &params)) return std::nullopt;
+  return ReadID(params.Id);
+}
 
 DecodedMessage DecodeMessage(std::string_view body) {
   DecodedMessage out;

@@ -63,6 +63,10 @@ struct DecodedMessage {
   std::optional<ID> Id;
 };
 
+/// The identifier of the request that a "$/cancelRequest" notification cancels; none
+/// for any other message, or where its params name no identifier.
+std::optional<ID> CancelledRequestID(const Request& request);
+
 /// Reads the JSON text of one frame: malformed JSON (also too deep) is the parse
 /// error, JSON that is no message the invalid-request error.
 DecodedMessage DecodeMessage(std::string_view body);

@@ -40,6 +40,7 @@ const Error ErrMethodNotFound = Standard(-32601, "JSON RPC method not found");
 const Error ErrInvalidParams = Standard(-32602, "JSON RPC invalid params");
 const Error ErrInternal = Standard(-32603, "JSON RPC internal error");
 const Error ErrServerOverloaded = Standard(-32000, "JSON RPC overloaded");
+const Error ErrRequestCancelled = Standard(-32800, "JSON RPC request cancelled");
 
 bool WireError::Is(const Error& target) const {
   auto* other = dynamic_cast<const WireError*>(target.get());

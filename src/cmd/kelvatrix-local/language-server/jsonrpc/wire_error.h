@@ -1,6 +1,6 @@
 #pragma once
 // The errors of JSON-RPC 2.0 as they travel in responses: a code and a message. The
-// seven standard ones are named error values; an error that is, wraps or joins one of
+// standard ones are named error values; an error that is, wraps or joins one of
 // them is answered with its code.
 
 #include <cstdint>
@@ -36,6 +36,8 @@ extern const Error ErrMethodNotFound;    // -32601 "JSON RPC method not found"
 extern const Error ErrInvalidParams;     // -32602 "JSON RPC invalid params"
 extern const Error ErrInternal;          // -32603 "JSON RPC internal error"
 extern const Error ErrServerOverloaded;  // -32000 "JSON RPC overloaded"
+/// The answer to a request the peer cancelled ("$/cancelRequest").
+extern const Error ErrRequestCancelled;  // -32800 "JSON RPC request cancelled"
 
 /// The code of the first standard error found in `err` (itself, what it wraps, the
 /// parts of a joined or compound error, in order), or 0 when there is none.
