@@ -21,8 +21,6 @@ constexpr const char* kTestFile = "src/test/java/com/acme/CalcKelvatrixTest.java
 
 class JavaExample : public MavenExampleTest {
  protected:
-  ProgramRun UnitTests(const std::vector<std::string>& args = {}) { return Kelvatrix(args); }
-
   TemporaryDirectory cache;
 };
 
@@ -41,7 +39,7 @@ void ExpectMavenPassedEveryTest(const std::string& maven) {
 
 TEST_F(JavaExample, WritesAJUnit5TestFileThatMavenRunsAndRewritesItFromTheCache) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  ProgramRun first = UnitTests({"--cache-path", cache.Path()});
+  ProgramRun first = Kelvatrix({"--cache-path", cache.Path()});
   ASSERT_EQ(first.Status, 0) << first.Stderr;
   EXPECT_NE(first.Stderr.find("src/main/java/com/acme/Calc.java: generated unit test file " + std::string(kTestFile)),
             std::string::npos)
@@ -56,7 +54,7 @@ TEST_F(JavaExample, WritesAJUnit5TestFileThatMavenRunsAndRewritesItFromTheCache)
   EXPECT_NE(Slurp(tools / "calls").find("dependency:sources"), std::string::npos);
 
   ASSERT_EQ(osutils::WriteFileAtomically(tools / "calls", "", 0600), nullptr);
-  ProgramRun second = UnitTests({"--cache-path", cache.Path()});
+  ProgramRun second = Kelvatrix({"--cache-path", cache.Path()});
   ASSERT_EQ(second.Status, 0) << second.Stderr;
   EXPECT_EQ(Slurp(project / kTestFile), written);
   EXPECT_EQ(Slurp(tools / "calls").find("dependency:sources"), std::string::npos) << Slurp(tools / "calls");
@@ -76,7 +74,7 @@ TEST_F(JavaExample, JUnit4FromTheProjectsDependencies) {
   replace("<artifactId>junit-jupiter</artifactId>", "<artifactId>junit</artifactId>");
   replace("<version>5.10.5</version>", "<version>4.13.2</version>");
   ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", pom, 0644), nullptr);
-  ProgramRun r = UnitTests();
+  ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   std::string written = Slurp(project / kTestFile);
   EXPECT_TRUE(WrittenPart(written, "import org.junit.*;", r));
@@ -144,7 +142,7 @@ public class Paint {
     }
 }
 )"}});
-  ProgramRun r = UnitTests();
+  ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   std::string written = Slurp(project / "src/test/java/com/acme/PaintKelvatrixTest.java");
   EXPECT_TRUE(WrittenPart(written, "assertThrows(IllegalArgumentException.class, () -> {\n\t\t\tPaint.purple();", r));
@@ -223,7 +221,7 @@ public class Stock {
     }
 }
 )"}});
-  ProgramRun r = UnitTests();
+  ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   std::string written = Slurp(project / "src/test/java/com/acme/StockKelvatrixTest.java");
   for (const char* part : {"List<Integer> counts = mock(List.class);", "Iterable<String> words = mock(Iterable.class);",
@@ -267,7 +265,7 @@ public class Greeting {
     }
 }
 )"}});
-  ProgramRun r = UnitTests();
+  ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   std::string written = Slurp(project / "src/test/java/com/acme/GreetingKelvatrixTest.java");
   EXPECT_TRUE(NoWrittenPart(written, "new Greeting(null", r));
@@ -280,7 +278,7 @@ public class Greeting {
 TEST_F(JavaExample, ABareSourceTreeGetsItsTestsBesideTheSources) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
   std::filesystem::remove(project / "pom.xml");
-  ProgramRun r = UnitTests();
+  ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   const std::string beside = "src/main/java/com/acme/CalcKelvatrixTest.java";
   EXPECT_NE(r.Stderr.find("generated unit test file " + beside), std::string::npos) << r.Stderr;
@@ -397,7 +395,7 @@ public class Ranges {
     }
 }
 )"}});
-  ProgramRun r = UnitTests();
+  ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   std::string written = Slurp(project / "src/test/java/com/acme/RangesKelvatrixTest.java");
   EXPECT_TRUE(WrittenPart(written, "new Range(", r));
@@ -407,7 +405,7 @@ public class Ranges {
 
 TEST_F(JavaExample, AnUnparsablePOMEndsTheRunNamingIt) {
   ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", "<project><broken", 0644), nullptr);
-  ProgramRun r = UnitTests();
+  ProgramRun r = Kelvatrix();
   EXPECT_EQ(r.Status, 1) << r.Stderr;
   EXPECT_NE(r.Stderr.find(project / "pom.xml"), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("recovered panic"), std::string::npos) << r.Stderr;
@@ -417,7 +415,7 @@ TEST_F(JavaExample, AnExistingTestFileThatDoesNotParseIsLeftAlone) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
   const std::string broken = "package com.acme;\npublic class CalcTest { void x( }\n";
   testing::WriteFiles(project.Path(), {{"src/test/java/com/acme/CalcTest.java", broken}});
-  ProgramRun r = UnitTests({"unit-test-skeletons"});
+  ProgramRun r = Kelvatrix({"unit-test-skeletons"});
   EXPECT_NE(r.Stderr.find("source could not be parsed"), std::string::npos) << r.Stderr;
   EXPECT_EQ(Slurp(project / "src/test/java/com/acme/CalcTest.java"), broken);
 }

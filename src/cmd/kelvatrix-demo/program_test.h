@@ -194,7 +194,7 @@ class MavenExampleTest : public ProgramTest {
   }
 
   /// The program in the project with `Environment`, and `extra` variables.
-  ProgramRun Kelvatrix(const std::vector<std::string>& args, const std::vector<std::string>& extra = {}) {
+  ProgramRun Kelvatrix(const std::vector<std::string>& args = {}, const std::vector<std::string>& extra = {}) {
     std::vector<std::string> env = Environment();
     env.insert(env.end(), extra.begin(), extra.end());
     return Run(args, env, project.Path());

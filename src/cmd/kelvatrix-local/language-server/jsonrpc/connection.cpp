@@ -99,6 +99,9 @@ void Connection::HandleLoop() {
       if (queue_.empty() || ctx_.IsDone()) return;
       request = std::move(queue_.front());
       queue_.pop_front();
+      // From here a cancellation finds the request as the one being served.
+      currentId_ = request.Id;
+      currentCancelledByPeer_ = false;
     }
     Dispatch(request);
   }
@@ -129,9 +132,7 @@ void Connection::Dispatch(const Request& request) {
   {
     std::lock_guard lock(mu_);
     currentCancel_ = served.Cancel;
-    currentId_ = request.Id;
-    currentCancelledByPeer_ = false;
-    if (ended_) served.Cancel();
+    if (ended_ || currentCancelledByPeer_) served.Cancel();
   }
   Error crash = RecoverPanics([&]() -> Error {
     result = handler_->Handle(served.Ctx, request);

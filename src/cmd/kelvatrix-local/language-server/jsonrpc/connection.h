@@ -92,7 +92,7 @@ class Connection {
   std::condition_variable queued_;
   std::deque<Request> queue_;
   /// Cancels the context of the request being served: called when "shutdown" or
-  /// "exit" arrives or the connection ends.
+  /// "exit" arrives, the peer cancels the request or the connection ends.
   task::CancelFunc currentCancel_;
   /// The request being served, and whether the peer cancelled it.
   std::optional<ID> currentId_;
