@@ -1,5 +1,7 @@
 #include "language/java/symbol/load_dependencies.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <exception>
 
@@ -20,6 +22,14 @@
 namespace kelvatrix::language::java::symbol {
 
 using model::ast::DependencyPtr;
+
+namespace {
+
+// Hands the pages freed by a library's translation back, so that the process's
+// resident size follows what it holds rather than the largest library so far.
+void releaseFreedMemory() { ::malloc_trim(0); }
+
+}  // namespace
 
 std::string dependencyShortName(const build::Artifact& artifact) {
   std::string name = osutils::BaseName(cache::CleanPath(artifact.SourcePath()));
@@ -109,6 +119,10 @@ LoadDependencyResult loadDependency(const std::string& cachePath, const std::vec
   (*dependency->Metadata)["binaryPath"] = artifact.BinaryPath();
   dependency->SetDependencies(loaded);
   if (Error err = dependency->Save(cachePath)) return {nullptr, std::move(problems), err};
+  // The next library's translation and the analysis read only what they use from the
+  // cache, as a later run does, instead of holding every translated library.
+  dependency->ReleasePackages();
+  releaseFreedMemory();
   return {dependency, std::move(problems), nullptr};
 }
 
