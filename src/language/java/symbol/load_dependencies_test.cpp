@@ -10,6 +10,7 @@
 #include "cache/cache_path.h"
 #include "cache/lookup.h"
 #include "language/java/build/fetch_dependencies.h"
+#include "model/ast/nodes.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/panic.h"
@@ -139,6 +140,43 @@ TEST(LoadDependencies, FetchedLibrariesFollowTheConfiguredOnesEachWithThoseBefor
   EXPECT_TRUE(translator.calls.empty());
   ASSERT_EQ(r.Problems.size(), 2u);
   EXPECT_TRUE(ContainsError(r.Problems[0], ErrCannotLoadDependency)) << r.Problems[0]->Text();
+}
+
+// Each translated library is let go once saved: the next one is translated while
+// the earlier ones hold none of their packages, and the analysis reads back only
+// what it asks for.
+TEST(LoadDependencies, ATranslatedLibraryHoldsNoPackagesOnceSaved) {
+  MavenProject p({"held-a", "held-b", "held-c"}, {"held-a", "held-b", "held-c"});
+  std::vector<std::size_t> heldByEarlierOnes;
+  DependencyFromSource translator = [&](const std::string&, const std::vector<DependencyPtr>& loaded,
+                                        const build::Artifact& artifact) {
+    std::size_t held = 0;
+    for (const auto& d : loaded) held += d->loadedPackageCount();
+    heldByEarlierOnes.push_back(held);
+    DependencyPtr d = model::ast::NewDependency(artifact.Name(), artifact.Version(), Java);
+    model::ast::SymbolTable packages;
+    for (const std::string& path : {artifact.Name() + "/one", artifact.Name() + "/two"}) {
+      auto package = model::ast::MakeNode<model::ast::Package>();
+      package->Path = path;
+      package->Declarations.emplace();
+      packages[path] = package;
+    }
+    d->SetPackages(std::move(packages));
+    return LoadDependencyResult{d, {}, nullptr};
+  };
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), {}, true, translator);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  ASSERT_EQ(Names(r.Dependencies), "org/ex/held-a@1.0 org/ex/held-b@1.0 org/ex/held-c@1.0");
+  EXPECT_EQ(heldByEarlierOnes, (std::vector<std::size_t>{0, 0, 0}));
+  for (const auto& d : r.Dependencies) {
+    EXPECT_EQ(d->loadedPackageCount(), 0u) << d->Name;
+    EXPECT_EQ(d->importPaths().size(), 2u) << d->Name;
+  }
+  model::ast::PackageResult back = r.Dependencies[1]->Package("org/ex/held-b/two");
+  ASSERT_EQ(back.Err, nullptr);
+  ASSERT_TRUE(back.Package);
+  EXPECT_EQ(back.Package->Path, "org/ex/held-b/two");
+  EXPECT_EQ(r.Dependencies[1]->loadedPackageCount(), 1u);
 }
 
 TEST(LoadDependencies, TheProjectsRecordWhenNothingNeedsFetching) {
