@@ -1,11 +1,16 @@
 #include "language/java/symbol/load_dependencies.h"
 
 #include <malloc.h>
+#include <stdio.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <exception>
 
 #include "cache/cache_path.h"
+#include "cache/checksum.h"
+#include "executil/os_error.h"
 #include "fmt/errorf.h"
 #include "language/java/build/fetch_dependencies.h"
 #include "language/java/symbol/dependency_from_source.h"
@@ -28,6 +33,59 @@ namespace {
 // Hands the pages freed by a library's translation back, so that the process's
 // resident size follows what it holds rather than the largest library so far.
 void releaseFreedMemory() { ::malloc_trim(0); }
+
+constexpr const char* kModelLibraryKey = "modelLibrary";
+
+// Moves a cache entry aside in one step, so that another run sees it whole or not at
+// all, and removes it.
+Error removeEntry(const std::string& cachePath, const model::ast::Dependency& entry) {
+  std::string directory = osutils::JoinPath(cachePath, entry.DependencyPathRelative());
+  osutils::TemporaryDirectoryResult aside =
+      osutils::MakeTemporaryDirectory(osutils::ParentDirectory(directory), ".stale-");
+  if (aside.Err) return NewInternalError(aside.Err, directory);
+  std::string target = osutils::JoinPath(aside.Path, "entry");
+  if (::rename(directory.c_str(), target.c_str()) != 0 && errno != ENOENT) {
+    Error err = NewInternalError(executil::NewOsError("rename", directory, errno), directory);
+    (void)osutils::RemoveAll(aside.Path);
+    return err;
+  }
+  if (Error err = osutils::RemoveAll(aside.Path)) return NewInternalError(err, aside.Path);
+  return nullptr;
+}
+
+// Whether a cached library was translated under the model library of this digest;
+// any entry does when there is no model library to compare with.
+bool translatedUnder(const model::ast::Dependency& library, const std::string& digest) {
+  if (digest.empty()) return true;
+  if (!library.Metadata) return false;
+  auto found = library.Metadata->find(kModelLibraryKey);
+  return found != library.Metadata->end() && found->second == digest;
+}
+
+LoadDependencyResult loadDependencyUnder(const std::string& cachePath, const std::vector<DependencyPtr>& loaded,
+                                         const build::Artifact& artifact, const DependencyFromSource& fromSource,
+                                         const std::string& digest);
+
+// Whether every library of a project's record (the model library and the projects
+// themselves aside) was translated under the model library of this digest.
+bool allTranslatedUnder(const std::vector<DependencyPtr>& libraries, const std::string& digest) {
+  return std::all_of(libraries.begin(), libraries.end(), [&](const DependencyPtr& d) {
+    return !d || d->Name == "stdlib" || d->IsUserProject() || translatedUnder(*d, digest);
+  });
+}
+
+}  // namespace
+
+std::string modelLibraryDigest(const std::vector<DependencyPtr>& loaded) {
+  for (const auto& d : loaded) {
+    if (!d || d->Name != "stdlib" || d->CachePath().empty()) continue;
+    cache::ChecksumResult sum = cache::PathChecksum(osutils::JoinPath(d->CachePath(), d->DependencyPathRelative()));
+    return sum.Err ? std::string() : sum.Hex;
+  }
+  return "";
+}
+
+namespace {
 
 }  // namespace
 
@@ -85,14 +143,25 @@ LoadDependencyResult loadDependencyFromSource(const std::string& cachePath, cons
   return result;
 }
 
-LoadDependencyResult loadDependency(const std::string& cachePath, const std::vector<DependencyPtr>& loaded,
-                                    const build::Artifact& artifact, const DependencyFromSource& fromSource) {
+namespace {
+
+LoadDependencyResult loadDependencyUnder(const std::string& cachePath, const std::vector<DependencyPtr>& loaded,
+                                         const build::Artifact& artifact, const DependencyFromSource& fromSource,
+                                         const std::string& digest) {
   model::ast::DependencyReference reference =
       model::ast::NewDependencyReference(artifact.Name(), artifact.Version(), model::language::LanguageJava);
   model::ast::DependencyResult cached = model::ast::LoadFromCache(reference, cachePath);
-  if (!cached.Err) {
+  if (!cached.Err && translatedUnder(*cached.Dependency, digest)) {
     log::Infof("Take dependency %s:%s from the dependency cache", artifact.Name(), artifact.Version());
     return {cached.Dependency, {}, nullptr};
+  }
+  if (!cached.Err) {
+    // Translated under another model library: its merged packages and resolved types
+    // may no longer hold. The stale entry goes first, so that the new one replaces it
+    // whole instead of mixing with its packages.
+    log::Infof("Dependency %s:%s was translated under another model library: translating it again",
+               artifact.Name(), artifact.Version());
+    if (Error err = removeEntry(cachePath, *cached.Dependency)) return {nullptr, {}, err};
   }
 
   LoadDependencyResult translated =
@@ -117,6 +186,7 @@ LoadDependencyResult loadDependency(const std::string& cachePath, const std::vec
   }
   if (!dependency->Metadata) dependency->Metadata.emplace();
   (*dependency->Metadata)["binaryPath"] = artifact.BinaryPath();
+  if (!digest.empty()) (*dependency->Metadata)[kModelLibraryKey] = digest;
   dependency->SetDependencies(loaded);
   if (Error err = dependency->Save(cachePath)) return {nullptr, std::move(problems), err};
   // The next library's translation and the analysis read only what they use from the
@@ -124,6 +194,13 @@ LoadDependencyResult loadDependency(const std::string& cachePath, const std::vec
   dependency->ReleasePackages();
   releaseFreedMemory();
   return {dependency, std::move(problems), nullptr};
+}
+
+}  // namespace
+
+LoadDependencyResult loadDependency(const std::string& cachePath, const std::vector<DependencyPtr>& loaded,
+                                    const build::Artifact& artifact, const DependencyFromSource& fromSource) {
+  return loadDependencyUnder(cachePath, loaded, artifact, fromSource, modelLibraryDigest(loaded));
 }
 
 LoadDependenciesResult loadDependencies(
@@ -140,6 +217,7 @@ LoadDependenciesResult loadDependencies(
       result.Dependencies.push_back(loaded.Dependency);
     }
     if (!fetchDependencies) return result;
+    const std::string digest = modelLibraryDigest(result.Dependencies);
 
     const std::string& dataPath = workspace.Project->DataPath;
     build::NeedFetchResult need = build::NeedFetchDependencies(cachePath, dataPath);
@@ -153,13 +231,18 @@ LoadDependenciesResult loadDependencies(
             model::ast::NewDependencyReference(cache::CleanPath(dataPath), version, model::language::LanguageJava);
         model::ast::DependencyResult record = model::ast::LoadFromCache(project, cachePath);
         if (!record.Err) {
-          log::Infof("The libraries of %s are unchanged: taking them from the dependency cache", dataPath);
           model::ast::DependenciesResult transitive = record.Dependency->TransitiveDependencies();
-          return {std::move(transitive.Dependencies), {}, transitive.Err};
+          if (transitive.Err || allTranslatedUnder(transitive.Dependencies, digest)) {
+            log::Infof("The libraries of %s are unchanged: taking them from the dependency cache", dataPath);
+            return {std::move(transitive.Dependencies), {}, transitive.Err};
+          }
+          log::Infof("The libraries of %s were translated under another model library", dataPath);
+          missing = nullptr;
+          break;
         }
         if (!missing) missing = record.Err;
       }
-      result.Problems.push_back(missing);
+      if (missing) result.Problems.push_back(missing);
     }
 
     build::ArtifactsResult fetched = build::FetchDependencies(cachePath, dataPath);
@@ -167,7 +250,8 @@ LoadDependenciesResult loadDependencies(
     if (fetched.Err) return {{}, std::move(result.Problems), fetched.Err};
     for (const auto& artifact : fetched.Artifacts) {
       if (artifact->SourcePath().empty()) continue;
-      LoadDependencyResult loaded = loadDependency(cachePath, result.Dependencies, *artifact, fromSource);
+      LoadDependencyResult loaded =
+          loadDependencyUnder(cachePath, result.Dependencies, *artifact, fromSource, digest);
       result.Problems.insert(result.Problems.end(), loaded.Problems.begin(), loaded.Problems.end());
       if (loaded.Err) {
         result.Problems.push_back(loaded.Err);

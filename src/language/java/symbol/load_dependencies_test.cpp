@@ -179,6 +179,69 @@ TEST(LoadDependencies, ATranslatedLibraryHoldsNoPackagesOnceSaved) {
   EXPECT_EQ(r.Dependencies[1]->loadedPackageCount(), 1u);
 }
 
+// A library translated under one model library is translated again, its entry
+// replaced whole, once the model library changes; the project's record does not
+// bring the stale entry back either.
+TEST(LoadDependencies, ALibraryTranslatedUnderAnotherModelLibraryIsTranslatedAgain) {
+  MavenProject p({"model-a"}, {"model-a"});
+  auto saveModelLibrary = [&](const std::string& packagePath) {
+    DependencyPtr stdlib = model::ast::NewDependency("stdlib", "@dev", Java);
+    auto package = model::ast::MakeNode<model::ast::Package>();
+    package->Path = packagePath;
+    package->Declarations.emplace();
+    stdlib->SetPackages({{packagePath, package}});
+    std::string entry = p.Cache() + "/" + stdlib->DependencyPathRelative();
+    EXPECT_EQ(osutils::RemoveAll(entry), nullptr);
+    EXPECT_EQ(stdlib->Save(p.Cache()), nullptr);
+    return std::vector<std::shared_ptr<model::ast::DependencyReference>>{
+        std::make_shared<model::ast::DependencyReference>(*stdlib)};
+  };
+  int translations = 0;
+  DependencyFromSource translator = [&](const std::string&, const std::vector<DependencyPtr>&,
+                                        const build::Artifact& artifact) {
+    DependencyPtr d = model::ast::NewDependency(artifact.Name(), artifact.Version(), Java);
+    std::string path = "org/ex/translation" + std::to_string(++translations);
+    auto package = model::ast::MakeNode<model::ast::Package>();
+    package->Path = path;
+    package->Declarations.emplace();
+    d->SetPackages({{path, package}});
+    return LoadDependencyResult{d, {}, nullptr};
+  };
+  auto libraryOf = [](const LoadDependenciesResult& r) {
+    return r.Dependencies.empty() ? nullptr : r.Dependencies.back();
+  };
+
+  auto configured = saveModelLibrary("java/first");
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), configured, true, translator);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  ASSERT_EQ(Names(r.Dependencies), "stdlib@@dev org/ex/model-a@1.0");
+  const std::string first = modelLibraryDigest(r.Dependencies);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ((*libraryOf(r)->Metadata)["modelLibrary"], first);
+  r = loadDependencies(p.Workspace(), configured, true, translator);
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(translations, 1) << "the same model library: from the cache";
+
+  configured = saveModelLibrary("java/second");
+  ASSERT_EQ(cache::UpdateLookupForPath(p.Cache(), build::fetchDependenciesCacheIdentifier, p.Data() + "/pom.xml"),
+            nullptr);
+  DependencyPtr project = model::ast::NewDependency(cache::CleanPath(p.Data()), "@dev", Java);
+  project->SetDependencies({libraryOf(r)});
+  ASSERT_EQ(project->Save(p.Cache()), nullptr);
+  r = loadDependencies(p.Workspace(), configured, true, translator);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_EQ(translations, 2);
+  ASSERT_NE(libraryOf(r), nullptr);
+  EXPECT_NE((*libraryOf(r)->Metadata)["modelLibrary"], first);
+  EXPECT_EQ((*libraryOf(r)->Metadata)["modelLibrary"], modelLibraryDigest(r.Dependencies));
+  std::string entry = p.Cache() + "/" + libraryOf(r)->DependencyPathRelative();
+  EXPECT_FALSE(fs::exists(entry + "/org/ex/translation1.kvxb")) << "the stale entry's package is gone";
+  EXPECT_TRUE(fs::exists(entry + "/org/ex/translation2.kvxb"));
+  for (const auto& e : fs::directory_iterator(fs::path(entry).parent_path())) {
+    EXPECT_EQ(e.path().filename().string().rfind(".stale-", 0), std::string::npos) << e.path();
+  }
+}
+
 TEST(LoadDependencies, TheProjectsRecordWhenNothingNeedsFetching) {
   MavenProject p({"a"}, {"a"});
   auto configured = Configured(p.Cache(), {"conf/record/x"});
