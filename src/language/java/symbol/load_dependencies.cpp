@@ -53,6 +53,23 @@ Error removeEntry(const std::string& cachePath, const model::ast::Dependency& en
   return nullptr;
 }
 
+// A library's translation meets thousands of names it cannot resolve (optional
+// dependencies, JDK classes the model library leaves out), none of which the user can
+// mend: the first few reach the summary, the others are counted there and logged.
+constexpr std::size_t kShownLibraryProblems = 10;
+
+void condenseProblems(std::vector<Error>& problems, const build::Artifact& artifact) {
+  if (problems.size() <= kShownLibraryProblems + 1) return;
+  for (std::size_t i = kShownLibraryProblems; i < problems.size(); ++i) {
+    if (problems[i]) log::Debugf("Dependency %s:%s: %s", artifact.Name(), artifact.Version(), problems[i]->Text());
+  }
+  const std::size_t more = problems.size() - kShownLibraryProblems;
+  problems.resize(kShownLibraryProblems);
+  problems.push_back(fmt::Errorf("dependency %s:%s: %s more problems in its translation (the log at debug level "
+                                 "has them)",
+                                 artifact.Name(), artifact.Version(), std::to_string(more)));
+}
+
 // Whether a cached library was translated under the model library of this digest;
 // any entry does when there is no model library to compare with.
 bool translatedUnder(const model::ast::Dependency& library, const std::string& digest) {
@@ -171,10 +188,12 @@ LoadDependencyResult loadDependencyUnder(const std::string& cachePath, const std
   // Given up at the memory limit, wherever the translation met it: one problem that
   // names the library, and the library stays empty (a part of it would mislead).
   auto abandoned = [](const Error& e) { return e && ContainsError(e, task::ErrWorkAbandoned()); };
-  if (abandoned(translated.Err) || std::any_of(problems.begin(), problems.end(), abandoned)) {
+  const bool givenUp = abandoned(translated.Err) || std::any_of(problems.begin(), problems.end(), abandoned);
+  std::erase_if(problems, abandoned);
+  condenseProblems(problems, artifact);
+  if (givenUp) {
     log::Errorf("Translating dependency %s:%s exceeded the memory limit: the analysis goes on without it",
                 artifact.Name(), artifact.Version());
-    std::erase_if(problems, abandoned);
     problems.push_back(fmt::Errorf("dependency %s:%s: %w", artifact.Name(), artifact.Version(), task::ErrWorkAbandoned()));
     translated.Err = nullptr;
     dependency = nullptr;

@@ -242,6 +242,34 @@ TEST(LoadDependencies, ALibraryTranslatedUnderAnotherModelLibraryIsTranslatedAga
   }
 }
 
+// The thousands of names a library's translation cannot resolve are not the user's
+// to mend: ten of them reach the summary, and one more problem counts the rest.
+TEST(LoadDependencies, ALibrarysManyProblemsAreCountedInsteadOfListed) {
+  MavenProject p({"noisy", "quiet"}, {"noisy", "quiet"});
+  DependencyFromSource translator = [](const std::string&, const std::vector<DependencyPtr>&,
+                                       const build::Artifact& artifact) {
+    std::size_t count = artifact.Name() == "org/ex/noisy" ? 25 : 11;
+    std::vector<Error> problems;
+    for (std::size_t i = 0; i < count; ++i) problems.push_back(NewError("unknown import " + std::to_string(i)));
+    return LoadDependencyResult{model::ast::NewDependency(artifact.Name(), artifact.Version(), Java),
+                                std::move(problems), nullptr};
+  };
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), {}, true, translator);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  std::vector<std::string> texts;
+  for (const auto& problem : r.Problems) {
+    if (problem->Text().find("unknown import") != std::string::npos || problem->Text().find("more problems") !=
+                                                                            std::string::npos) {
+      texts.push_back(problem->Text());
+    }
+  }
+  ASSERT_EQ(texts.size(), 11u + 11u);
+  EXPECT_EQ(texts[9], "unknown import 9");
+  EXPECT_NE(texts[10].find("dependency org/ex/noisy:1.0: 15 more problems in its translation"), std::string::npos)
+      << texts[10];
+  EXPECT_EQ(texts[21], "unknown import 10") << "eleven are all shown: a count of one says nothing";
+}
+
 TEST(LoadDependencies, TheProjectsRecordWhenNothingNeedsFetching) {
   MavenProject p({"a"}, {"a"});
   auto configured = Configured(p.Cache(), {"conf/record/x"});
