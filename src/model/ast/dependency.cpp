@@ -2,6 +2,10 @@
 
 #include "model/ast/dependency.h"
 
+#include <algorithm>
+
+#include <unistd.h>
+
 #include "bytesutil/hex_digest.h"
 #include "model/ast/nodes.h"
 #include "model/errors/catalogue.h"
@@ -104,6 +108,22 @@ std::vector<std::string> Dependency::importPaths() const {
 std::string Dependency::CachePath() const {
   std::shared_lock lock(packagesLock);
   return cachePath;
+}
+
+void Dependency::ReleasePackages() {
+  std::unique_lock lock(packagesLock);
+  if (cachePath.empty()) return;
+  for (auto& [path, pkg] : packages) {
+    // Another run may have saved this library first; a package its entry lacks stays.
+    std::string file = filePathForPackage(cachePath, path.empty() ? "@nopackage" : path);
+    if (pkg && ::access(file.c_str(), R_OK) == 0) pkg = nullptr;
+  }
+}
+
+std::size_t Dependency::loadedPackageCount() const {
+  std::shared_lock lock(packagesLock);
+  return static_cast<std::size_t>(
+      std::count_if(packages.begin(), packages.end(), [](const auto& entry) { return entry.second != nullptr; }));
 }
 
 PackageResult Dependency::Package(const std::string& importPath) {

@@ -95,6 +95,13 @@ class Dependency : public DependencyReference, public std::enable_shared_from_th
   PackageResult Package(const std::string& importPath);
   /// Every package, each read first when still unread; a snapshot of the table.
   PackagesResult Packages();
+  /// Forgets the packages read or translated, once they are saved: each is read from
+  /// the cache again when next asked for, so that a library translated in this run
+  /// takes no more memory than one taken from the cache. Nothing without a cache
+  /// path; a package missing from the saved entry stays.
+  void ReleasePackages();
+  /// The number of packages held in memory.
+  std::size_t loadedPackageCount() const;
 
   /// The direct dependencies as records, loaded from the cache on first request.
   DependenciesResult Dependencies();

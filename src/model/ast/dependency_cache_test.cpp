@@ -143,6 +143,32 @@ TEST_F(DependencyCache, ScanIgnoresOtherExtensions) {
   EXPECT_EQ(back->importPaths(), (std::vector<std::string>{"a/b"}));
 }
 
+TEST_F(DependencyCache, ReleasedPackagesAreReadBackFromTheCacheWhenNextAskedFor) {
+  auto d = NewDependency(UniqueName("release"), "1", LanguageJava);
+  d->ReleasePackages();  // no cache path yet: nothing is let go
+  d->SetPackages({{"a", SmallPackage("a", {"x"})}, {"b/c", SmallPackage("b/c", {"y", "z"})}, {"", SmallPackage("")}});
+  d->ReleasePackages();
+  EXPECT_EQ(d->loadedPackageCount(), 3u);
+  ASSERT_EQ(d->Save(cache), nullptr);
+  // A package the saved entry lacks (another run's entry was kept) stays in memory.
+  std::string base = osutils::JoinPath(cache, d->DependencyPathRelative());
+  ASSERT_EQ(osutils::RemoveAll(base + "/a.kvxb"), nullptr);
+
+  d->ReleasePackages();
+  EXPECT_EQ(d->loadedPackageCount(), 1u);
+  EXPECT_TRUE(d->isPackageLoaded("a"));
+  EXPECT_EQ(d->importPaths(), (std::vector<std::string>{"", "a", "b/c"}));
+  PackageResult back = d->Package("b/c");
+  ASSERT_EQ(back.Err, nullptr);
+  ASSERT_TRUE(back.Package && back.Package->Declarations);
+  EXPECT_EQ(back.Package->Path, "b/c");
+  EXPECT_EQ(back.Package->Declarations->size(), 2u);
+  PackageResult unnamed = d->Package("");
+  ASSERT_EQ(unnamed.Err, nullptr);
+  EXPECT_TRUE(unnamed.Package);
+  EXPECT_EQ(d->loadedPackageCount(), 3u);
+}
+
 TEST_F(DependencyCache, RegistryGivesOneRecordPerDependencyAndVersion) {
   auto d = NewDependency(UniqueName("reg"), "1", LanguageGolang);
   d->SetPackages({{"p", SmallPackage("p")}});

@@ -12,7 +12,7 @@ namespace mast = model::ast;
 
 namespace {
 
-Error UnknownType(const mast::Ref<mast::Type>& from) {
+Error unknownTypeError(const mast::Ref<mast::Type>& from) {
   return NewProblemWithErrorSeverity(NewInternalError(ErrUnknownType, from));
 }
 
@@ -46,7 +46,7 @@ mast::HandledType DefaultModelValueOfType(const mast::Scope& scope, const mast::
     auto generic = instance->TypeGeneric();
     const auto& stand_ins = ImplementationTypeForInterfaceType();
     auto found = generic ? stand_ins.find(generic->TypeName()) : stand_ins.end();
-    if (found == stand_ins.end()) return {nullptr, nullptr, UnknownType(from)};
+    if (found == stand_ins.end()) return {nullptr, nullptr, unknownTypeError(from)};
     auto [to, err] = scope.GetType(found->second);
     if (err) return {nullptr, nullptr, err};
     return {nullptr, to, nullptr};
@@ -54,7 +54,7 @@ mast::HandledType DefaultModelValueOfType(const mast::Scope& scope, const mast::
   if (auto s = mast::As<mast::TypeStruct>(from)) {
     if (s->Name == "java/lang/String") return {SampleString(), nullptr, nullptr};
     if (s->Name == "java/time/LocalDate") return SampleLocalDate(scope, s);
-    return {nullptr, nullptr, UnknownType(from)};
+    return {nullptr, nullptr, unknownTypeError(from)};
   }
   return {nullptr, nullptr, NewInternalError(ErrUnknownTypeKind, from)};
 }

@@ -1,9 +1,16 @@
 #include "language/java/symbol/load_dependencies.h"
 
+#include <malloc.h>
+#include <stdio.h>
+
+#include <cerrno>
+
 #include <algorithm>
 #include <exception>
 
 #include "cache/cache_path.h"
+#include "cache/checksum.h"
+#include "executil/os_error.h"
 #include "fmt/errorf.h"
 #include "language/java/build/fetch_dependencies.h"
 #include "language/java/symbol/dependency_from_source.h"
@@ -20,6 +27,84 @@
 namespace kelvatrix::language::java::symbol {
 
 using model::ast::DependencyPtr;
+
+namespace {
+
+// Hands the pages freed by a library's translation back, so that the process's
+// resident size follows what it holds rather than the largest library so far.
+void releaseFreedMemory() { ::malloc_trim(0); }
+
+constexpr const char* kModelLibraryKey = "modelLibrary";
+
+// Moves a cache entry aside in one step, so that another run sees it whole or not at
+// all, and removes it.
+Error removeEntry(const std::string& cachePath, const model::ast::Dependency& entry) {
+  std::string directory = osutils::JoinPath(cachePath, entry.DependencyPathRelative());
+  osutils::TemporaryDirectoryResult aside =
+      osutils::MakeTemporaryDirectory(osutils::ParentDirectory(directory), ".stale-");
+  if (aside.Err) return NewInternalError(aside.Err, directory);
+  std::string target = osutils::JoinPath(aside.Path, "entry");
+  if (::rename(directory.c_str(), target.c_str()) != 0 && errno != ENOENT) {
+    Error err = NewInternalError(executil::NewOsError("rename", directory, errno), directory);
+    (void)osutils::RemoveAll(aside.Path);
+    return err;
+  }
+  if (Error err = osutils::RemoveAll(aside.Path)) return NewInternalError(err, aside.Path);
+  return nullptr;
+}
+
+// A library's translation meets thousands of names it cannot resolve (optional
+// dependencies, JDK classes the model library leaves out), none of which the user can
+// mend: the first few reach the summary, the others are counted there and logged.
+constexpr std::size_t kShownLibraryProblems = 10;
+
+void condenseProblems(std::vector<Error>& problems, const build::Artifact& artifact) {
+  if (problems.size() <= kShownLibraryProblems + 1) return;
+  for (std::size_t i = kShownLibraryProblems; i < problems.size(); ++i) {
+    if (problems[i]) log::Debugf("Dependency %s:%s: %s", artifact.Name(), artifact.Version(), problems[i]->Text());
+  }
+  const std::size_t more = problems.size() - kShownLibraryProblems;
+  problems.resize(kShownLibraryProblems);
+  problems.push_back(fmt::Errorf("dependency %s:%s: %s more problems in its translation (the log at debug level "
+                                 "has them)",
+                                 artifact.Name(), artifact.Version(), std::to_string(more)));
+}
+
+// Whether a cached library was translated under the model library of this digest;
+// any entry does when there is no model library to compare with.
+bool translatedUnder(const model::ast::Dependency& library, const std::string& digest) {
+  if (digest.empty()) return true;
+  if (!library.Metadata) return false;
+  auto found = library.Metadata->find(kModelLibraryKey);
+  return found != library.Metadata->end() && found->second == digest;
+}
+
+LoadDependencyResult loadDependencyUnder(const std::string& cachePath, const std::vector<DependencyPtr>& loaded,
+                                         const build::Artifact& artifact, const DependencyFromSource& fromSource,
+                                         const std::string& digest);
+
+// Whether every library of a project's record (the model library and the projects
+// themselves aside) was translated under the model library of this digest.
+bool allTranslatedUnder(const std::vector<DependencyPtr>& libraries, const std::string& digest) {
+  return std::all_of(libraries.begin(), libraries.end(), [&](const DependencyPtr& d) {
+    return !d || d->Name == "stdlib" || d->IsUserProject() || translatedUnder(*d, digest);
+  });
+}
+
+}  // namespace
+
+std::string modelLibraryDigest(const std::vector<DependencyPtr>& loaded) {
+  for (const auto& d : loaded) {
+    if (!d || d->Name != "stdlib" || d->CachePath().empty()) continue;
+    cache::ChecksumResult sum = cache::PathChecksum(osutils::JoinPath(d->CachePath(), d->DependencyPathRelative()));
+    return sum.Err ? std::string() : sum.Hex;
+  }
+  return "";
+}
+
+namespace {
+
+}  // namespace
 
 std::string dependencyShortName(const build::Artifact& artifact) {
   std::string name = osutils::BaseName(cache::CleanPath(artifact.SourcePath()));
@@ -75,14 +160,25 @@ LoadDependencyResult loadDependencyFromSource(const std::string& cachePath, cons
   return result;
 }
 
-LoadDependencyResult loadDependency(const std::string& cachePath, const std::vector<DependencyPtr>& loaded,
-                                    const build::Artifact& artifact, const DependencyFromSource& fromSource) {
+namespace {
+
+LoadDependencyResult loadDependencyUnder(const std::string& cachePath, const std::vector<DependencyPtr>& loaded,
+                                         const build::Artifact& artifact, const DependencyFromSource& fromSource,
+                                         const std::string& digest) {
   model::ast::DependencyReference reference =
       model::ast::NewDependencyReference(artifact.Name(), artifact.Version(), model::language::LanguageJava);
   model::ast::DependencyResult cached = model::ast::LoadFromCache(reference, cachePath);
-  if (!cached.Err) {
+  if (!cached.Err && translatedUnder(*cached.Dependency, digest)) {
     log::Infof("Take dependency %s:%s from the dependency cache", artifact.Name(), artifact.Version());
     return {cached.Dependency, {}, nullptr};
+  }
+  if (!cached.Err) {
+    // Translated under another model library: its merged packages and resolved types
+    // may no longer hold. The stale entry goes first, so that the new one replaces it
+    // whole instead of mixing with its packages.
+    log::Infof("Dependency %s:%s was translated under another model library: translating it again",
+               artifact.Name(), artifact.Version());
+    if (Error err = removeEntry(cachePath, *cached.Dependency)) return {nullptr, {}, err};
   }
 
   LoadDependencyResult translated =
@@ -92,10 +188,12 @@ LoadDependencyResult loadDependency(const std::string& cachePath, const std::vec
   // Given up at the memory limit, wherever the translation met it: one problem that
   // names the library, and the library stays empty (a part of it would mislead).
   auto abandoned = [](const Error& e) { return e && ContainsError(e, task::ErrWorkAbandoned()); };
-  if (abandoned(translated.Err) || std::any_of(problems.begin(), problems.end(), abandoned)) {
+  const bool givenUp = abandoned(translated.Err) || std::any_of(problems.begin(), problems.end(), abandoned);
+  std::erase_if(problems, abandoned);
+  condenseProblems(problems, artifact);
+  if (givenUp) {
     log::Errorf("Translating dependency %s:%s exceeded the memory limit: the analysis goes on without it",
                 artifact.Name(), artifact.Version());
-    std::erase_if(problems, abandoned);
     problems.push_back(fmt::Errorf("dependency %s:%s: %w", artifact.Name(), artifact.Version(), task::ErrWorkAbandoned()));
     translated.Err = nullptr;
     dependency = nullptr;
@@ -107,9 +205,21 @@ LoadDependencyResult loadDependency(const std::string& cachePath, const std::vec
   }
   if (!dependency->Metadata) dependency->Metadata.emplace();
   (*dependency->Metadata)["binaryPath"] = artifact.BinaryPath();
+  if (!digest.empty()) (*dependency->Metadata)[kModelLibraryKey] = digest;
   dependency->SetDependencies(loaded);
   if (Error err = dependency->Save(cachePath)) return {nullptr, std::move(problems), err};
+  // The next library's translation and the analysis read only what they use from the
+  // cache, as a later run does, instead of holding every translated library.
+  dependency->ReleasePackages();
+  releaseFreedMemory();
   return {dependency, std::move(problems), nullptr};
+}
+
+}  // namespace
+
+LoadDependencyResult loadDependency(const std::string& cachePath, const std::vector<DependencyPtr>& loaded,
+                                    const build::Artifact& artifact, const DependencyFromSource& fromSource) {
+  return loadDependencyUnder(cachePath, loaded, artifact, fromSource, modelLibraryDigest(loaded));
 }
 
 LoadDependenciesResult loadDependencies(
@@ -126,6 +236,7 @@ LoadDependenciesResult loadDependencies(
       result.Dependencies.push_back(loaded.Dependency);
     }
     if (!fetchDependencies) return result;
+    const std::string digest = modelLibraryDigest(result.Dependencies);
 
     const std::string& dataPath = workspace.Project->DataPath;
     build::NeedFetchResult need = build::NeedFetchDependencies(cachePath, dataPath);
@@ -139,13 +250,18 @@ LoadDependenciesResult loadDependencies(
             model::ast::NewDependencyReference(cache::CleanPath(dataPath), version, model::language::LanguageJava);
         model::ast::DependencyResult record = model::ast::LoadFromCache(project, cachePath);
         if (!record.Err) {
-          log::Infof("The libraries of %s are unchanged: taking them from the dependency cache", dataPath);
           model::ast::DependenciesResult transitive = record.Dependency->TransitiveDependencies();
-          return {std::move(transitive.Dependencies), {}, transitive.Err};
+          if (transitive.Err || allTranslatedUnder(transitive.Dependencies, digest)) {
+            log::Infof("The libraries of %s are unchanged: taking them from the dependency cache", dataPath);
+            return {std::move(transitive.Dependencies), {}, transitive.Err};
+          }
+          log::Infof("The libraries of %s were translated under another model library", dataPath);
+          missing = nullptr;
+          break;
         }
         if (!missing) missing = record.Err;
       }
-      result.Problems.push_back(missing);
+      if (missing) result.Problems.push_back(missing);
     }
 
     build::ArtifactsResult fetched = build::FetchDependencies(cachePath, dataPath);
@@ -153,7 +269,8 @@ LoadDependenciesResult loadDependencies(
     if (fetched.Err) return {{}, std::move(result.Problems), fetched.Err};
     for (const auto& artifact : fetched.Artifacts) {
       if (artifact->SourcePath().empty()) continue;
-      LoadDependencyResult loaded = loadDependency(cachePath, result.Dependencies, *artifact, fromSource);
+      LoadDependencyResult loaded =
+          loadDependencyUnder(cachePath, result.Dependencies, *artifact, fromSource, digest);
       result.Problems.insert(result.Problems.end(), loaded.Problems.begin(), loaded.Problems.end());
       if (loaded.Err) {
         result.Problems.push_back(loaded.Err);

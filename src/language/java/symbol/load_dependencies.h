@@ -45,9 +45,11 @@ LoadDependenciesResult loadDependencies(
     const std::vector<std::shared_ptr<model::ast::DependencyReference>>& dependencyReferences, bool fetchDependencies,
     const DependencyFromSource& fromSource = nullptr);
 
-/// The library from the cache; else translated by `fromSource` (an empty dependency
-/// when that fails, so that later runs do not try again), with its binary path, the
-/// `loaded` dependencies as its own, saved into the cache.
+/// The library from the cache when it was translated under the model standard library
+/// among `loaded` (its "modelLibrary" digest); else translated by `fromSource` (an
+/// empty dependency when that fails, so that later runs do not try again), with its
+/// binary path, the digest and the `loaded` dependencies as its own, saved into the
+/// cache in place of a stale entry.
 LoadDependencyResult loadDependency(const std::string& cachePath, const std::vector<model::ast::DependencyPtr>& loaded,
                                     const build::Artifact& artifact, const DependencyFromSource& fromSource = nullptr);
 
@@ -56,6 +58,10 @@ LoadDependencyResult loadDependency(const std::string& cachePath, const std::vec
 LoadDependencyResult loadDependencyFromSource(const std::string& cachePath,
                                               const std::vector<model::ast::DependencyPtr>& loaded,
                                               const build::Artifact& artifact);
+
+/// The digest of the cache entry of the model standard library ("stdlib") among
+/// `loaded`; empty without one.
+std::string modelLibraryDigest(const std::vector<model::ast::DependencyPtr>& loaded);
 
 /// The base name of the artifact's source path without a final "-sources.jar".
 std::string dependencyShortName(const build::Artifact& artifact);

@@ -10,6 +10,7 @@
 #include "cache/cache_path.h"
 #include "cache/lookup.h"
 #include "language/java/build/fetch_dependencies.h"
+#include "model/ast/nodes.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/panic.h"
@@ -139,6 +140,134 @@ TEST(LoadDependencies, FetchedLibrariesFollowTheConfiguredOnesEachWithThoseBefor
   EXPECT_TRUE(translator.calls.empty());
   ASSERT_EQ(r.Problems.size(), 2u);
   EXPECT_TRUE(ContainsError(r.Problems[0], ErrCannotLoadDependency)) << r.Problems[0]->Text();
+}
+
+// Each translated library is let go once saved: the next one is translated while
+// the earlier ones hold none of their packages, and the analysis reads back only
+// what it asks for.
+TEST(LoadDependencies, ATranslatedLibraryHoldsNoPackagesOnceSaved) {
+  MavenProject p({"held-a", "held-b", "held-c"}, {"held-a", "held-b", "held-c"});
+  std::vector<std::size_t> heldByEarlierOnes;
+  DependencyFromSource translator = [&](const std::string&, const std::vector<DependencyPtr>& loaded,
+                                        const build::Artifact& artifact) {
+    std::size_t held = 0;
+    for (const auto& d : loaded) held += d->loadedPackageCount();
+    heldByEarlierOnes.push_back(held);
+    DependencyPtr d = model::ast::NewDependency(artifact.Name(), artifact.Version(), Java);
+    model::ast::SymbolTable packages;
+    for (const std::string& path : {artifact.Name() + "/one", artifact.Name() + "/two"}) {
+      auto package = model::ast::MakeNode<model::ast::Package>();
+      package->Path = path;
+      package->Declarations.emplace();
+      packages[path] = package;
+    }
+    d->SetPackages(std::move(packages));
+    return LoadDependencyResult{d, {}, nullptr};
+  };
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), {}, true, translator);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  ASSERT_EQ(Names(r.Dependencies), "org/ex/held-a@1.0 org/ex/held-b@1.0 org/ex/held-c@1.0");
+  EXPECT_EQ(heldByEarlierOnes, (std::vector<std::size_t>{0, 0, 0}));
+  for (const auto& d : r.Dependencies) {
+    EXPECT_EQ(d->loadedPackageCount(), 0u) << d->Name;
+    EXPECT_EQ(d->importPaths().size(), 2u) << d->Name;
+  }
+  model::ast::PackageResult back = r.Dependencies[1]->Package("org/ex/held-b/two");
+  ASSERT_EQ(back.Err, nullptr);
+  ASSERT_TRUE(back.Package);
+  EXPECT_EQ(back.Package->Path, "org/ex/held-b/two");
+  EXPECT_EQ(r.Dependencies[1]->loadedPackageCount(), 1u);
+}
+
+// A library translated under one model library is translated again, its entry
+// replaced whole, once the model library changes; the project's record does not
+// bring the stale entry back either.
+TEST(LoadDependencies, ALibraryTranslatedUnderAnotherModelLibraryIsTranslatedAgain) {
+  MavenProject p({"model-a"}, {"model-a"});
+  auto saveModelLibrary = [&](const std::string& packagePath) {
+    DependencyPtr stdlib = model::ast::NewDependency("stdlib", "@dev", Java);
+    auto package = model::ast::MakeNode<model::ast::Package>();
+    package->Path = packagePath;
+    package->Declarations.emplace();
+    stdlib->SetPackages({{packagePath, package}});
+    std::string entry = p.Cache() + "/" + stdlib->DependencyPathRelative();
+    EXPECT_EQ(osutils::RemoveAll(entry), nullptr);
+    EXPECT_EQ(stdlib->Save(p.Cache()), nullptr);
+    return std::vector<std::shared_ptr<model::ast::DependencyReference>>{
+        std::make_shared<model::ast::DependencyReference>(*stdlib)};
+  };
+  int translations = 0;
+  DependencyFromSource translator = [&](const std::string&, const std::vector<DependencyPtr>&,
+                                        const build::Artifact& artifact) {
+    DependencyPtr d = model::ast::NewDependency(artifact.Name(), artifact.Version(), Java);
+    std::string path = "org/ex/translation" + std::to_string(++translations);
+    auto package = model::ast::MakeNode<model::ast::Package>();
+    package->Path = path;
+    package->Declarations.emplace();
+    d->SetPackages({{path, package}});
+    return LoadDependencyResult{d, {}, nullptr};
+  };
+  auto libraryOf = [](const LoadDependenciesResult& r) {
+    return r.Dependencies.empty() ? nullptr : r.Dependencies.back();
+  };
+
+  auto configured = saveModelLibrary("java/first");
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), configured, true, translator);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  ASSERT_EQ(Names(r.Dependencies), "stdlib@@dev org/ex/model-a@1.0");
+  const std::string first = modelLibraryDigest(r.Dependencies);
+  ASSERT_FALSE(first.empty());
+  EXPECT_EQ((*libraryOf(r)->Metadata)["modelLibrary"], first);
+  r = loadDependencies(p.Workspace(), configured, true, translator);
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(translations, 1) << "the same model library: from the cache";
+
+  configured = saveModelLibrary("java/second");
+  ASSERT_EQ(cache::UpdateLookupForPath(p.Cache(), build::fetchDependenciesCacheIdentifier, p.Data() + "/pom.xml"),
+            nullptr);
+  DependencyPtr project = model::ast::NewDependency(cache::CleanPath(p.Data()), "@dev", Java);
+  project->SetDependencies({libraryOf(r)});
+  ASSERT_EQ(project->Save(p.Cache()), nullptr);
+  r = loadDependencies(p.Workspace(), configured, true, translator);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_EQ(translations, 2);
+  ASSERT_NE(libraryOf(r), nullptr);
+  EXPECT_NE((*libraryOf(r)->Metadata)["modelLibrary"], first);
+  EXPECT_EQ((*libraryOf(r)->Metadata)["modelLibrary"], modelLibraryDigest(r.Dependencies));
+  std::string entry = p.Cache() + "/" + libraryOf(r)->DependencyPathRelative();
+  EXPECT_FALSE(fs::exists(entry + "/org/ex/translation1.kvxb")) << "the stale entry's package is gone";
+  EXPECT_TRUE(fs::exists(entry + "/org/ex/translation2.kvxb"));
+  for (const auto& e : fs::directory_iterator(fs::path(entry).parent_path())) {
+    EXPECT_EQ(e.path().filename().string().rfind(".stale-", 0), std::string::npos) << e.path();
+  }
+}
+
+// The thousands of names a library's translation cannot resolve are not the user's
+// to mend: ten of them reach the summary, and one more problem counts the rest.
+TEST(LoadDependencies, ALibrarysManyProblemsAreCountedInsteadOfListed) {
+  MavenProject p({"noisy", "quiet"}, {"noisy", "quiet"});
+  DependencyFromSource translator = [](const std::string&, const std::vector<DependencyPtr>&,
+                                       const build::Artifact& artifact) {
+    std::size_t count = artifact.Name() == "org/ex/noisy" ? 25 : 11;
+    std::vector<Error> problems;
+    for (std::size_t i = 0; i < count; ++i) problems.push_back(NewError("unknown import " + std::to_string(i)));
+    return LoadDependencyResult{model::ast::NewDependency(artifact.Name(), artifact.Version(), Java),
+                                std::move(problems), nullptr};
+  };
+  LoadDependenciesResult r = loadDependencies(p.Workspace(), {}, true, translator);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  std::vector<std::string> texts;
+  for (const auto& problem : r.Problems) {
+    if (problem->Text().find("unknown import") != std::string::npos || problem->Text().find("more problems") !=
+                                                                            std::string::npos) {
+      texts.push_back(problem->Text());
+    }
+  }
+  ASSERT_EQ(texts.size(), 11u + 11u);
+  EXPECT_EQ(texts[9], "unknown import 9");
+  EXPECT_NE(texts[10].find("dependency org/ex/noisy:1.0: 15 more problems in its translation"), std::string::npos)
+      << texts[10];
+  EXPECT_EQ(texts[21], "unknown import 10") << "eleven are all shown: a count of one says nothing";
 }
 
 TEST(LoadDependencies, TheProjectsRecordWhenNothingNeedsFetching) {

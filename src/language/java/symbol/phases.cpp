@@ -99,6 +99,8 @@ SignaturesResult Transpiler::loadSignatures() {
   tsjava::Loader loader(T().DataOffsetPath,
                         joinPath(T().DataOffsetPath, configured<std::string>(workspace, "Code.SourcePath")),
                         joinPath(T().DataOffsetPath, configured<std::string>(workspace, "TestGeneration.TestsPath")));
+  // Nothing reads a body in a run of signatures (a library being stubbed).
+  if (context.IsSignaturesOnly()) loader.KeepDeclarationsOnly();
   if (!model::Filter::Empty(filter)) {
     auto paths = model::Filter::FilteredPaths(filter);
     std::sort(paths.begin(), paths.end());

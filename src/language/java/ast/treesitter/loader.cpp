@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "cache/cache_path.h"
+#include "language/java/ast/declarations_only.h"
 #include "language/java/ast/treesitter/compilation_unit.h"
 #include "language/java/ast/treesitter/parse.h"
 #include "language/java/ast/treesitter/source_walk.h"
@@ -124,6 +125,7 @@ kelvatrix::Error Loader::loadFile(const std::string& path) {
   }
   CompilationUnitResult r = transpileFile(*parsed.File);
   if (r.Err) return r.Err;
+  if (declarationsOnly && r.File && r.File->Content) ast::DropBodies(*r.File->Content);
   visitedFilePaths[path] = true;
   if (kelvatrix::Error err = addSourceFile(r.File)) return err;
   return addProblems(r.Problems);
@@ -159,6 +161,7 @@ kelvatrix::Error Loader::loadDirectory(const std::string& path, bool shouldLoadS
     }
     CompilationUnitResult r = transpileFile(*parsed.File);
     if (r.Err) return r.Err;
+    if (declarationsOnly && r.File && r.File->Content) ast::DropBodies(*r.File->Content);
     if (kelvatrix::Error e = addSourceFile(r.File)) return e;
     loaded.push_back(r.File);
     return addProblems(r.Problems);

@@ -23,6 +23,11 @@ class Loader {
   /// loads its whole directory, without it the file alone.
   void AddPath(const std::string& path, bool recursive);
 
+  /// Keeps only what a translation of signatures reads: each file's bodies are
+  /// emptied as soon as it is converted, so that a large library never holds the
+  /// statements of all its files at once.
+  void KeepDeclarationsOnly() { declarationsOnly = true; }
+
   /// Loads everything registered; the first error ends loading.
   kelvatrix::Error Load();
 
@@ -50,6 +55,7 @@ class Loader {
   std::vector<std::shared_ptr<ast::File>> sourceFiles;
   std::vector<std::shared_ptr<treesitter::File>> testFiles;
   std::vector<kelvatrix::Error> problems;
+  bool declarationsOnly = false;
 };
 
 /// Go's filepath.Rel on lexically cleaned paths: `target` relative to `base`; an error
