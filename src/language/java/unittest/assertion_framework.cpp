@@ -131,10 +131,11 @@ std::pair<bool, Error> implementsEquals(m::Scope& scope, const m::Ref<m::TypeStr
 
 namespace {
 
-// The model's lists and maps, whose JDK classes compare by their elements with equals.
+// The model's lists, sets and maps, whose JDK classes compare by their elements with
+// equals (a set as a set, in any order).
 bool ModelCollectionWithEquals(const std::string& className) {
   for (const char* name : {"java/util/ArrayList", "java/util/LinkedList", "java/util/Stack", "java/util/HashMap",
-                           "java/util/LinkedHashMap"}) {
+                           "java/util/LinkedHashMap", "java/util/HashSet", "java/util/LinkedHashSet"}) {
     if (className == name) return true;
   }
   return false;
