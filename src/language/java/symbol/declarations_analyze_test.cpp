@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "language/java/symbol/analyze_test_support.h"
 #include "language/java/symbol/declaration_test_support.h"
 
@@ -25,6 +27,14 @@ std::string Describe(const mast::Ref<mast::Expression>& e) {
   if (auto l = mast::As<mast::Literal>(e)) return l->Value;
   if (auto u = mast::As<mast::ExpressionUnary>(e)) return u->Operator + Describe(u->X);
   if (auto f = mast::As<mast::ExpressionFieldValue>(e)) return f->Field + ": " + Describe(f->Value);
+  if (auto mock = mast::As<mast::Mock>(e)) {
+    std::string out = "mock(";
+    for (const auto& call : mock->Calls.value_or(std::vector<mast::Ref<mast::MockEntry>>{})) {
+      out += " " + call->MethodName + " ->";
+      for (const auto& r : call->ReturnArguments.value_or(std::vector<mast::Ref<mast::Expression>>{})) out += " " + Describe(r);
+    }
+    return out + ")";
+  }
   if (auto c = mast::As<mast::LiteralComposite>(e)) {
     std::string out = "{";
     for (const auto& v : c->Values.value_or(std::vector<mast::Ref<mast::Expression>>{})) {
@@ -191,6 +201,53 @@ public class Account {
     EXPECT_THAT(receiver, Not(HasSubstr("owner: nil"))) << receiver;
     EXPECT_THAT(receiver, Not(HasSubstr("limit: -"))) << receiver;
   }
+}
+
+// A field that Spring injects holds a mock on every path: each call on it gets the
+// result its path assumed, and no path dereferences a null dependency.
+TEST(JavaDeclarationsAnalyze, AnInjectedDependencyIsAMockWhoseCallsReturnWhatThePathAssumed) {
+  Project project({{"p/Stock.java", "package p;\n\npublic interface Stock {\n  int count(int shelf);\n}\n"},
+                   {"p/Service.java", "package p;\n\npublic @interface Service {\n}\n"},
+                   {"p/Orders.java", R"(package p;
+
+@Service
+public class Orders {
+  private final Stock stock;
+  private int asked;
+
+  public Orders(Stock stock) {
+    this.stock = stock;
+  }
+
+  public int order(int shelf) {
+    asked = shelf;
+    int left = stock.count(shelf);
+    if (left > 10) {
+      return 1;
+    }
+    if (stock.count(7) == left) {
+      return 2;
+    }
+    return 3;
+  }
+}
+)"}});
+  auto tests = TestsFor(project, "p/Orders.java", "p/Orders//order");
+  ASSERT_EQ(tests.size(), 3u);
+  // The path of 1 made one call, the others two; their results are the ones each path
+  // assumed, and the test stubs them.
+  std::map<std::string, std::size_t> calls;
+  for (const auto& t : tests) {
+    const std::string receiver = Describe(t->Data.Receiver);
+    EXPECT_THAT(receiver, HasSubstr("stock: mock(")) << receiver;
+    std::size_t n = 0;
+    for (std::size_t at = receiver.find("count"); at != std::string::npos; at = receiver.find("count", at + 1)) ++n;
+    const auto& returned = t->Result->Data.ReturnArguments;
+    ASSERT_TRUE(returned && returned->size() == 1) << receiver;
+    calls[Describe((*returned)[0])] = n;
+  }
+  EXPECT_EQ(calls, (std::map<std::string, std::size_t>{{"1", 1}, {"2", 2}, {"3", 2}}));
+  for (const auto& o : Outcomes(tests)) EXPECT_THAT(o, Not(HasSubstr("nil dereference")));
 }
 
 // An object a test passes is built as a receiver is: through the constructor that

@@ -15,6 +15,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "model/test_generation.h"
 
 namespace kelvatrix::language::java::unittest {
@@ -130,7 +131,30 @@ NewTestGeneratorJUnitResult NewTestGeneratorJUnit(const model::Workspace* worksp
   return {std::move(g), nullptr};
 }
 
+namespace {
+
+// Whether a field of the receiver holds a mock: a dependency that a framework injects,
+// which only a Spring or Mockito test class can hand to the object under test.
+bool ReceiverHoldsMock(const model::ProjectTest& test) {
+  auto receiver = m::As<m::ExpressionUnary>(test.Data.Receiver);
+  auto object = receiver ? m::As<m::LiteralComposite>(receiver->X) : nullptr;
+  if (!object || !object->Values) return false;
+  return std::any_of(object->Values->begin(), object->Values->end(), [](const m::Ref<m::Expression>& v) {
+    auto field = m::As<m::ExpressionFieldValue>(v);
+    return field && m::As<m::Mock>(field->Value);
+  });
+}
+
+}  // namespace
+
 TestGeneratorJUnit::AddTestResult TestGeneratorJUnit::AddTest(const model::AnalyzeTest& test) {
+  if (test.Test && ReceiverHoldsMock(*test.Test)) {
+    auto problem = std::make_shared<Problem>();
+    problem->Err = NewInternalError(ErrUnsupportedType, reflect::Any(std::string("a mocked dependency in a field of the receiver")));
+    problem->Severity = ProblemSeverityWarning;
+    problem->Category = ProblemCategoryUnitTestGeneration;
+    return {{problem}, nullptr};
+  }
   auto [method, err] = generateUnitTestAddTestInternal(test, "");
   if (err) return {{}, err};
   TestFileHandler->AddTestMethod(method);
