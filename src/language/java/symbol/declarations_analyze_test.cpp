@@ -250,6 +250,52 @@ public class Orders {
   for (const auto& o : Outcomes(tests)) EXPECT_THAT(o, Not(HasSubstr("nil dereference")));
 }
 
+// A test builds this receiver through its constructor without parameters, which
+// computes a field the test cannot set: a method that uses that field gets no test
+// expecting the field's default value, one that does not keeps its tests.
+TEST(JavaDeclarationsAnalyze, AFieldOnlyTheConstructorSetsIsNotTakenAsItsDefault) {
+  Project project({{"p/Visit.java", R"(package p;
+
+public class Visit {
+  private int day;
+  private int[] marks = new int[2];
+  private int count;
+
+  public Visit() {
+    day = Calendar.today();
+  }
+
+  public int getDay() {
+    return day;
+  }
+
+  public int marked() {
+    return marks.length;
+  }
+
+  public int later() {
+    return getDay() + 1;
+  }
+
+  public void setCount(int count) {
+    this.count = count;
+  }
+
+  public int getCount() {
+    return count;
+  }
+}
+)"},
+                   {"p/Calendar.java", "package p;\n\npublic class Calendar {\n  public static int today() {\n    return 17;\n  }\n}\n"}});
+  for (const char* refused : {"p/Visit//getDay", "p/Visit//marked", "p/Visit//later"}) {
+    std::vector<std::string> problems;
+    EXPECT_EQ(TestsFor(project, "p/Visit.java", refused, &problems).size(), 0u) << refused;
+    ASSERT_EQ(problems.size(), 1u) << refused;
+    EXPECT_THAT(problems[0], HasSubstr("a field only the constructor sets")) << refused;
+  }
+  EXPECT_EQ(TestsOf(project, "p/Visit.java", "p/Visit//getCount"), 1u);
+}
+
 // An object a test passes is built as a receiver is: through the constructor that
 // takes its fields, so no argument is one that constructor refuses; a class whose
 // constructor only computes its fields is built through its minimal constructor with
