@@ -59,9 +59,9 @@ class SpringBootExample : public ProgramTest {
   TemporaryDirectory project;
 };
 
-// Every written test compiles and every Spring context starts. The one failure left
-// is that of the constructor test that keeps a mocked argument (README); the entity's
-// methods that use a field its constructor computes get no test.
+// Every written test compiles, every Spring context starts and every test passes: the
+// constructor test that would keep a mocked argument, and the entity's methods that
+// use a field its constructor computes, are left out.
 void ExpectTheWrittenTestsRun(const std::string& maven) {
   EXPECT_EQ(maven.find("COMPILATION ERROR"), std::string::npos) << maven;
   EXPECT_EQ(maven.find("Failed to load ApplicationContext"), std::string::npos) << maven;
@@ -71,14 +71,11 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
                               "ItemServiceKelvatrixTest", "LabelKelvatrixTest", "ItemKelvatrixTest"}) {
     EXPECT_EQ(maven.find(std::string("<<< FAILURE! -- in com.example.shop.") + passing), std::string::npos) << passing << maven;
   }
-  std::size_t failed = 0;
   for (std::size_t at = maven.find("[ERROR]   "); at != std::string::npos; at = maven.find("[ERROR]   ", at + 1)) {
     std::string line = maven.substr(at, maven.find('\n', at) - at);
-    if (line.find("KelvatrixTest.") == std::string::npos) continue;
-    ++failed;
-    EXPECT_NE(line.find("GreetingControllerKelvatrixTest.GreetingController"), std::string::npos) << line;
+    EXPECT_EQ(line.find("KelvatrixTest."), std::string::npos) << line;
   }
-  EXPECT_LE(failed, 1u) << maven;
+  EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0\n"), std::string::npos) << maven;
 }
 
 // What both versions write: the handler over the injected service stubs the call its
@@ -87,6 +84,7 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
 void ExpectTheWrittenAssertions(const std::string& controller, const std::string& item) {
   EXPECT_NE(controller.find("when(greetingService.greet(anyInt())).thenReturn("), std::string::npos) << controller;
   EXPECT_NE(controller.find("verify(greetingService, times(1)).greet(anyInt());"), std::string::npos) << controller;
+  EXPECT_EQ(controller.find("new GreetingController(null)"), std::string::npos) << controller;
   EXPECT_NE(item.find("setBypassReflectionClasses(Arrays.asList("), std::string::npos) << item;
   EXPECT_NE(item.find("LocalDate.class"), std::string::npos) << item;
   for (const char* unknown : {"getCreated()", "getTags()", "tagCount()"}) {

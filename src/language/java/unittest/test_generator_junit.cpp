@@ -145,16 +145,32 @@ bool ReceiverHoldsMock(const model::ProjectTest& test) {
   });
 }
 
+Error LeftOut(const std::string& why) {
+  auto problem = std::make_shared<Problem>();
+  problem->Err = NewInternalError(ErrUnsupportedType, reflect::Any(why));
+  problem->Severity = ProblemSeverityWarning;
+  problem->Category = ProblemCategoryUnitTestGeneration;
+  return problem;
+}
+
 }  // namespace
 
-TestGeneratorJUnit::AddTestResult TestGeneratorJUnit::AddTest(const model::AnalyzeTest& test) {
-  if (test.Test && ReceiverHoldsMock(*test.Test)) {
-    auto problem = std::make_shared<Problem>();
-    problem->Err = NewInternalError(ErrUnsupportedType, reflect::Any(std::string("a mocked dependency in a field of the receiver")));
-    problem->Severity = ProblemSeverityWarning;
-    problem->Category = ProblemCategoryUnitTestGeneration;
-    return {{problem}, nullptr};
+Error TestGeneratorJUnit::UnwritableTest(const model::AnalyzeTest& test) {
+  if (!test.Test || !test.Symbol || !test.Symbol->Function) return nullptr;
+  if (ReceiverHoldsMock(*test.Test)) return LeftOut("a mocked dependency in a field of the receiver");
+  // The constructed object keeps a mocked argument, which the model reads back as
+  // null and which no expected object can hold: the comparison would be wrong.
+  const auto& arguments = test.Test->Data.Arguments;
+  const bool returns = !test.Test->Result || test.Test->Result->Problems.empty();
+  if (test.Symbol->Function->Modifier.IsConstructor() && returns && arguments &&
+      std::any_of(arguments->begin(), arguments->end(), [](const m::Ref<m::Expression>& a) { return m::As<m::Mock>(a); })) {
+    return LeftOut("a constructed object that holds a mocked argument");
   }
+  return nullptr;
+}
+
+TestGeneratorJUnit::AddTestResult TestGeneratorJUnit::AddTest(const model::AnalyzeTest& test) {
+  if (Error unwritable = UnwritableTest(test)) return {{unwritable}, nullptr};
   auto [method, err] = generateUnitTestAddTestInternal(test, "");
   if (err) return {{}, err};
   TestFileHandler->AddTestMethod(method);
