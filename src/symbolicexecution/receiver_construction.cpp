@@ -331,6 +331,8 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
 
 std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope& scope, const ast::Function& function) {
   if (!function.Receiver || function.Modifier.IsStatic() || function.Modifier.IsConstructor()) return {};
+  auto [throwable, terr] = scope.GetType(kThrowable);
+  if (terr || !throwable) return {};
   auto [cls, cerr] = ast::ResolveStruct(scope, function.Receiver->Type);
   // A receiver of no class (a Go type, an unresolvable one) has no constructor to ask.
   if (cerr || !cls) return {};
@@ -338,8 +340,6 @@ std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope&
   auto [chosen, err] = ConstructionOf(scope, cls, receiver);
   if (err) return {nullptr, err};
   if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver);
-  auto [throwable, terr] = scope.GetType(kThrowable);
-  if (terr || !throwable) return {};
   // The method's own body takes the receiver as not null too.
   auto receiverNotNull = ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver));
   return {EndingWhereItThrows(*chosen, receiverNotNull), nullptr};

@@ -287,6 +287,8 @@ public class Visit {
 }
 )"},
                    {"p/Calendar.java", "package p;\n\npublic class Calendar {\n  public static int today() {\n    return 17;\n  }\n}\n"}});
+  // The checks of how tests build objects are Java's: they take the platform's Throwable.
+  project.Write("java/lang/Throwable.java", "package java.lang;\n\npublic class Throwable {\n  public Throwable() {\n  }\n}\n");
   for (const char* refused : {"p/Visit//getDay", "p/Visit//marked", "p/Visit//later"}) {
     std::vector<std::string> problems;
     EXPECT_EQ(TestsFor(project, "p/Visit.java", refused, &problems).size(), 0u) << refused;
