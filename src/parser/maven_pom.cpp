@@ -50,6 +50,11 @@ MavenPOMResult ParseMavenPOM(const std::string& data) {
   auto& p = r.Project;
   p.Version = Child(root, "version");
   p.TestSourceDirectory = root.child("build").child("testSourceDirectory").text().as_string();
+  auto parent = root.child("parent");
+  p.Parent = {Child(parent, "groupId"), Child(parent, "artifactId"), Child(parent, "version")};
+  for (auto d : root.child("dependencyManagement").child("dependencies").children("dependency")) {
+    if (Child(d, "scope") == "import") p.Imports.push_back({Child(d, "groupId"), Child(d, "artifactId"), Child(d, "version")});
+  }
   for (auto d : root.child("dependencies").children("dependency"))
     p.Dependencies.push_back({Child(d, "groupId"), Child(d, "artifactId"), Child(d, "version")});
   for (auto pl : root.child("build").child("plugins").children("plugin"))

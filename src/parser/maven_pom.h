@@ -38,6 +38,10 @@ struct MavenPOMPlugin {
 struct MavenPOMProject {
   std::string Version;
   std::string TestSourceDirectory;
+  /// The parent project; empty names when there is none.
+  MavenPOMDependency Parent;
+  /// The bills of materials that "dependencyManagement" imports (scope "import").
+  std::vector<MavenPOMDependency> Imports;
   std::vector<MavenPOMDependency> Dependencies;
   std::vector<MavenPOMPlugin> Plugins;
   /// Set only when it holds at least one entry.

@@ -46,6 +46,26 @@ TEST(ParserMavenPOM, Cases) {
   EXPECT_EQ(latin.Project.Properties->at("n"), "caf\xc3\xa9");
 }
 
+TEST(ParserMavenPOM, ParentAndImportedBillsOfMaterials) {
+  auto r = ParseMavenPOM(R"(<project><parent><groupId>org.springframework.boot</groupId>
+    <artifactId>spring-boot-starter-parent</artifactId><version>4.0.7</version></parent>
+    <dependencyManagement><dependencies>
+      <dependency><groupId>g</groupId><artifactId>bom</artifactId><version>${v}</version><type>pom</type><scope>import</scope></dependency>
+      <dependency><groupId>g</groupId><artifactId>managed</artifactId><version>2</version></dependency>
+    </dependencies></dependencyManagement></project>)");
+  ASSERT_EQ(r.Err, nullptr);
+  EXPECT_EQ(r.Project.Parent.Group, "org.springframework.boot");
+  EXPECT_EQ(r.Project.Parent.Artifact, "spring-boot-starter-parent");
+  EXPECT_EQ(r.Project.Parent.Version, "4.0.7");
+  ASSERT_EQ(r.Project.Imports.size(), 1u);
+  EXPECT_EQ(r.Project.Imports[0].Artifact, "bom");
+  EXPECT_EQ(r.Project.Imports[0].Version, "${v}");
+  EXPECT_TRUE(r.Project.Dependencies.empty());
+  auto none = ParseMavenPOM("<project/>");
+  EXPECT_EQ(none.Project.Parent.Artifact, "");
+  EXPECT_TRUE(none.Project.Imports.empty());
+}
+
 TEST(ParserMavenPOM, FuzzGivesNoCrash) {
   std::string seed = Read(std::string(KVX_SOURCE_DIR) + "/tests/fixtures/pom/project.pom");
   std::mt19937 rng(9);

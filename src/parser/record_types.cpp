@@ -98,6 +98,8 @@ const reflect::Type* MavenPOMProject::ReflectType() {
   static const reflect::Type* t = reflect::RecordBuilder<MavenPOMProject>("parser", "MavenPOMProject")
                                       .Field<&MavenPOMProject::Version>("Version")
                                       .Field<&MavenPOMProject::TestSourceDirectory>("TestSourceDirectory")
+                                      .Field<&MavenPOMProject::Parent>("Parent")
+                                      .Field<&MavenPOMProject::Imports>("Imports")
                                       .Field<&MavenPOMProject::Dependencies>("Dependencies")
                                       .Field<&MavenPOMProject::Plugins>("Plugins")
                                       .Field<&MavenPOMProject::Properties>("Properties")

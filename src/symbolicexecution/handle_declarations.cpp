@@ -338,6 +338,16 @@ ast::Ref<ast::Expression> ModelCollectionInput(const std::string& className, con
     auto alike = Binary("==", Unary("len", Field(object, "keys")), Unary("len", Field(object, "values")));
     return Binary("&&", Binary("&&", empty, held("keys")), Binary("&&", held("values"), alike));
   }
+  if (className == "java/util/HashSet" || className == "java/util/LinkedHashSet") {
+    // The table of `new HashSet<>()` has the JDK's 16 buckets, which the iteration
+    // order follows.
+    auto length = [&](const char* array) { return Unary("len", Field(object, array)); };
+    auto alike = Binary("&&", Binary("==", length("elementData"), length("hashes")),
+                        Binary("==", length("elementData"), length("hashed")));
+    auto table = Binary("==", Field(object, "tableLength"), ast::NewLiteralInteger(ast::TypeInteger32, "16"));
+    return Binary("&&", Binary("&&", empty, Binary("&&", held("elementData"), held("hashes"))),
+                  Binary("&&", held("hashed"), Binary("&&", alike, table)));
+  }
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 // The unary operators that touch memory or state facts about nil: dereference,
 // reference, address-of and the nil guards the translators insert.
 
+#include "model/ast/expression_type.h"
 #include "model/ast/type_relations.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -34,6 +35,39 @@ HandlerResult WithOperand(const PathItemRef& item, const ast::Ref<ast::Expressio
 }
 
 HandlerResult Pruned() { return {flowKindExit, nullptr, nullptr}; }
+
+struct FieldMockResult {
+  ast::Ref<ast::Variable> mock;
+  Error err;
+};
+
+// A field of the analysed function's receiver, of interface type, that the translator
+// assumes set (a dependency that a framework injects before any method runs) holds
+// the object the test gives it: a mock, one per field and path, whose calls the test
+// stubs with the results the path assumed. Fields of other objects, and those read in
+// called functions, keep their values.
+FieldMockResult ReceiverFieldMock(Path& path, const ast::Ref<ast::Expression>& value) {
+  auto select = ast::As<ast::ExpressionSelect>(value);
+  const auto& receiver = path.parameters.Receiver;
+  if (!select || !receiver || select->Selector.starts_with("@") || path.scope.Stack.size() != 1) return {};
+  if (auto known = path.parameters.ReceiverFieldMock(select->Selector)) return {known, nullptr};
+  ResolvedElement object = resolveExpression(path, select->Element);
+  if (object.err) return {nullptr, object.err};
+  auto variable = ast::As<ast::Variable>(object.element);
+  if (!variable || nameOfSSAVariableName(variable->Name) != nameOfSSAVariableName(receiver->Name)) return {};
+  auto [type, terr] = ast::ResolveExpressionType(path.scope, value);
+  if (terr) return {nullptr, terr};
+  auto [isInterface, ierr] = ast::IsInterface(path.scope, type);
+  if (ierr) return {nullptr, ierr};
+  if (!isInterface) return {};
+  auto mock = ast::MakeNode<ast::Variable>();
+  mock->Name = path.AddTemporaryVariableName("mock");
+  mock->Type = type;
+  // On the function's own level, which every call made from it keeps.
+  path.scope.SetInLevel(0, mock->Name, mock);
+  if (Error err = path.parameters.AddReceiverFieldMock(path.scope, select->Selector, mock)) return {nullptr, err};
+  return {mock, nullptr};
+}
 
 // "*" and "addressOf": a pointer whose nil case is explored first.
 HandlerResult PointerOperand(kelvatrixExecution& e, Path& path, const PathItemRef& item,
@@ -80,6 +114,9 @@ HandlerResult handleExpressionUnaryEnsureNotNil(kelvatrixExecution& e, Path& pat
 HandlerResult handleExpressionUnaryNeverNil(kelvatrixExecution& e, Path& path, const PathItemRef& item,
                                             const ast::Ref<ast::ExpressionUnary>& node) {
   return WithOperand(item, node, [&](const ast::Ref<ast::Expression>& v) {
+    FieldMockResult injected = ReceiverFieldMock(path, v);
+    if (injected.err) return handlerError(injected.err);
+    if (injected.mock) return CoverAndHandUp(path, item, node, injected.mock, NodeCoverageTrue);
     PruneResult p = ensureExpressionIsNotNil(e, path, v);
     if (p.err) return handlerError(p.err);
     if (p.prunePath) return Pruned();

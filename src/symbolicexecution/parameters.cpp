@@ -65,6 +65,7 @@ Parameters Parameters::Clone() const {
   if (Arguments && !Arguments->empty()) c.Arguments = Arguments;
   if (Returns && !Returns->empty()) c.Returns = Returns;
   c.Globals = Globals;
+  c.receiverFieldMocks = receiverFieldMocks;
   for (const auto& [variable, mock] : mocks) {
     auto copy = mock->Clone();
     c.mocks.Set(variable, copy);
@@ -115,6 +116,21 @@ Error Parameters::AddMockForArgument(ast::Scope& scope, const ast::Ref<ast::Vari
   mock->Type = ast::MakeNode<ast::TypeReference>();
   mock->Type->Name = r.structure->Name;
   mocks.Set(variable, mock);
+  return nullptr;
+}
+
+Error Parameters::AddReceiverFieldMock(ast::Scope& scope, const std::string& field,
+                                       const ast::Ref<ast::Variable>& variable) {
+  if (ReceiverFieldMock(field)) alreadyDefined(field);
+  if (Error err = AddMockForArgument(scope, variable)) return err;
+  receiverFieldMocks.emplace_back(field, variable);
+  return nullptr;
+}
+
+ast::Ref<ast::Variable> Parameters::ReceiverFieldMock(const std::string& field) const {
+  for (const auto& [name, variable] : receiverFieldMocks) {
+    if (name == field) return variable;
+  }
   return nullptr;
 }
 

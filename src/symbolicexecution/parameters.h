@@ -1,8 +1,8 @@
 #pragma once
 // `Parameters`: the part of a path that becomes the test: the solver variables of the
 // receiver and the arguments, the returned values, the globals read, the exception the
-// path ends with, and the mocks of interface arguments with the variables of the calls
-// recorded on them.
+// path ends with, and the mocks of interface arguments and of the receiver's injected
+// fields with the variables of the calls recorded on them.
 
 #include <map>
 #include <optional>
@@ -53,6 +53,16 @@ class Parameters {
   void SetException(const ast::Ref<ast::Expression>& exception, std::optional<ast::StackEntry> origin);
   void ClearException();
 
+  /// Registers the mock of a field of the receiver, a variable of interface type that
+  /// stands for the object the test gives that field (one the framework fills).
+  Error AddReceiverFieldMock(ast::Scope& scope, const std::string& field, const ast::Ref<ast::Variable>& variable);
+  /// The variable of the receiver field's mock, or none.
+  ast::Ref<ast::Variable> ReceiverFieldMock(const std::string& field) const;
+  /// The receiver's mocked fields and their variables, in the order they were made.
+  const std::vector<std::pair<std::string, ast::Ref<ast::Variable>>>& ReceiverFieldMocks() const {
+    return receiverFieldMocks;
+  }
+
   /// The mocks in the order they were made.
   const coverage::NodeIdentityMap<ast::Ref<ast::Mock>, ast::Variable>& Mocks() const { return mocks; }
   const MockVariables& MockVariablesArguments() const { return mockVariablesArguments; }
@@ -72,6 +82,7 @@ class Parameters {
   coverage::NodeIdentityMap<ast::Ref<ast::Mock>, ast::Variable> mocks;
   MockVariables mockVariablesArguments;
   MockVariables mockVariablesReturnArguments;
+  std::vector<std::pair<std::string, ast::Ref<ast::Variable>>> receiverFieldMocks;
 };
 
 }  // namespace kelvatrix::symbolicexecution

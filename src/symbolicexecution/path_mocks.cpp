@@ -120,6 +120,14 @@ MockCallResult Path::recordMockCall(const ast::Ref<ast::Function>& function,
       if (Error e = parameters.AddMockForArgument(scope, v)) return {{}, e};
     } else {
       AddConstraint(t.declaration);
+      // A stub that returns an object says more than one that returns null, where the
+      // path allows both.
+      auto [nilable, nerr] = ast::IsNilable(scope, resultType);
+      if (nerr) return {{}, nerr};
+      if (nilable) {
+        addOptimization(ast::MakeNode<ast::ExpressionUnary>("!", ast::MakeNode<ast::ExpressionUnary>("is_nil", v)),
+                        nullptr, OptimizeAssert, "");
+      }
     }
   }
   auto entry = ast::MakeNode<ast::MockEntry>();

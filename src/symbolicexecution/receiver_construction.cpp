@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -10,6 +11,9 @@
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
 #include "model/ast/zero_value.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "symbolicexecution/engine_nodes.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -191,6 +195,138 @@ ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast:
   return check;
 }
 
+// The public constructor without parameters, through which the writer builds an
+// object of a class none of whose constructors takes a field; none otherwise.
+ast::Ref<ast::Function> ParameterlessConstructor(ast::Scope& scope, const ast::TypeStruct& cls) {
+  for (const auto& f : cls.Methods(scope)) {
+    if (!f || !f->Modifier.IsConstructor() || !f->Modifier.IsVisibilityPublic() || !f->Body) continue;
+    if (ast::FunctionName(ast::SplitMangledName(f->Name).first) == "@@constructor") continue;
+    if (!f->Parameters || f->Parameters->empty()) return f;
+  }
+  return nullptr;
+}
+
+// The fields that the constructor, or the constructors and initializers of the same
+// object it calls (the translator's "@@constructor" bodies), assign on that object;
+// `unknown` once one of them holds a part the translator could not take.
+Error FieldsAssigned(ast::Scope& scope, const ast::Function& function, std::set<std::string>& assigned,
+                     bool& unknown, std::set<const ast::Function*>& seen) {
+  if (!function.Body || !seen.insert(&function).second || seen.size() > 64) return nullptr;
+  const std::string self = function.Receiver && !function.Receiver->Name.empty() ? function.Receiver->Name : "this";
+  const std::string owner = function.Name.substr(0, function.Name.find("//"));
+  std::vector<ast::Ref<ast::Function>> callees;
+  Error err = function.Body->Walk(&scope, false, [&](ast::Scope*, ast::Node& node) -> ast::WalkAnswer {
+    if (ast::IsA<ast::Unsupported>(node)) {
+      // A part the translator could not take may assign any field.
+      unknown = true;
+    } else if (auto binary = ast::As<ast::ExpressionBinary>(node); binary && binary->Operator == "=") {
+      auto select = ast::As<ast::ExpressionSelect>(binary->X);
+      auto object = select ? ast::As<ast::Identifier>(select->Element) : nullptr;
+      if (object && object->Name == self) assigned.insert(select->Selector);
+    } else if (auto call = ast::As<ast::Call>(node)) {
+      auto callee = scope.GetFunctionWithEffectiveReceiver(call->Function);
+      // Only the class's own: another class's constructor builds another object.
+      const auto& f = callee.function;
+      if (!callee.err && f && f->Name.substr(0, f->Name.find("//")) == owner &&
+          (f->Modifier.IsConstructor() || f->Modifier.IsInitializer() ||
+           ast::FunctionName(ast::SplitMangledName(f->Name).first) == "@@constructor")) {
+        callees.push_back(callee.function);
+      }
+    }
+    return {};
+  });
+  if (err) return err;
+  for (const auto& callee : callees) {
+    if (Error e = FieldsAssigned(scope, *callee, assigned, unknown, seen)) return e;
+  }
+  return nullptr;
+}
+
+// The fields a test cannot set that the constructor assigns: their values come from
+// the constructor, which the exploration does not run for a receiver (it takes the
+// field's default value instead).
+std::pair<std::set<std::string>, Error> FieldsOnlyTheConstructorSets(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
+                                                                     const ast::Function& constructor,
+                                                                     const ast::GetterSetterAnalysisOfStruct& analysis) {
+  std::set<std::string> assigned;
+  std::set<const ast::Function*> seen;
+  bool unknown = false;
+  if (Error err = FieldsAssigned(scope, constructor, assigned, unknown, seen)) return {{}, err};
+  std::set<std::string> out;
+  auto fields = cls->Fields(scope);
+  if (!fields) return {out, nullptr};
+  for (const auto& field : *fields) {
+    if (!field || field->IsStatic() || field->Name.starts_with("@") || (!unknown && !assigned.contains(field->Name))) continue;
+    if (const bool* any = analysis.CanSetMemberToAnyValue.Find(field.raw()); any && *any) continue;
+    auto [visible, verr] = field->IsVisible(scope, cls);
+    if (verr) return {{}, verr};
+    if (visible && !field->Modifier.IsFinal()) continue;
+    out.insert(field->Name);
+  }
+  return {out, nullptr};
+}
+
+// The first of the fields that the function, or a method of the same class it calls,
+// reads or writes on `receiver`; empty for none.
+std::string FieldUsed(ast::Scope& scope, const ast::Function& function, const std::string& receiver,
+                      const std::set<std::string>& fields, std::set<const ast::Function*>& seen) {
+  if (!function.Body || !seen.insert(&function).second || seen.size() > 64) return "";
+  std::string used;
+  std::vector<ast::Ref<ast::Function>> callees;
+  std::string owner = function.Name.substr(0, function.Name.find("//"));
+  function.Body->Walk(&scope, false, [&](ast::Scope*, ast::Node& node) -> ast::WalkAnswer {
+    if (auto select = ast::As<ast::ExpressionSelect>(node)) {
+      auto object = ast::As<ast::Identifier>(select->Element);
+      if (object && object->Name == receiver && fields.contains(select->Selector) && used.empty()) used = select->Selector;
+    } else if (auto call = ast::As<ast::Call>(node)) {
+      auto callee = scope.GetFunctionWithEffectiveReceiver(call->Function);
+      if (!callee.err && callee.function && callee.function->Receiver && !callee.function->Modifier.IsConstructor() &&
+          callee.function->Name.substr(0, callee.function->Name.find("//")) == owner) {
+        callees.push_back(callee.function);
+      }
+    }
+    return {};
+  });
+  if (!used.empty()) return used;
+  for (const auto& callee : callees) {
+    const std::string name = callee->Receiver->Name.empty() ? "@R" : callee->Receiver->Name;
+    if (std::string inner = FieldUsed(scope, *callee, name, fields, seen); !inner.empty()) return inner;
+  }
+  return "";
+}
+
+// For a receiver that the writer builds through the public constructor without
+// parameters: a statement that ends every path with an unsupported problem when the
+// function uses a field only that constructor sets, whose value the exploration does
+// not know; none otherwise.
+std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
+                                                                    const ast::Function& function,
+                                                                    const std::string& receiver) {
+  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
+      !OnlyObjectAbove(scope, *cls) || IsLibraryClass(cls->Name)) {
+    return {};
+  }
+  auto constructor = ParameterlessConstructor(scope, *cls);
+  if (!constructor) return {};
+  ast::GetterSetterAnalyzer analyzer(scope);
+  auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(cls);
+  if (aerr || !analysis || AnyConstructorTakesAField(*analysis)) return {nullptr, aerr};
+  auto [fields, ferr] = FieldsOnlyTheConstructorSets(scope, cls, *constructor, *analysis);
+  if (ferr || fields.empty()) return {nullptr, ferr};
+  std::set<const ast::Function*> seen;
+  std::string used = FieldUsed(scope, function, receiver, fields, seen);
+  if (used.empty()) return {};
+  auto refuse = ast::MakeNode<Callback>([name = cls->Name, used](Path&) -> Error {
+    auto problem = std::make_shared<Problem>();
+    problem->Err = NewInternalError(ErrUnsupportedAccess,
+                                    reflect::Any(std::vector<std::string>{name, used, "a field only the constructor sets"}));
+    problem->Severity = ProblemSeverityUnsupported;
+    return problem;
+  });
+  refuse->EndsPath = true;
+  return {refuse, nullptr};
+}
+
 }  // namespace
 
 std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope& scope, const ast::Function& function) {
@@ -202,7 +338,8 @@ std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope&
   if (cerr || !cls) return {};
   const std::string receiver = function.Receiver->Name.empty() ? "@R" : function.Receiver->Name;
   auto [chosen, err] = ConstructionOf(scope, cls, receiver);
-  if (err || !chosen) return {nullptr, err};
+  if (err) return {nullptr, err};
+  if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver);
   // The method's own body takes the receiver as not null too.
   auto receiverNotNull = ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver));
   return {EndingWhereItThrows(*chosen, receiverNotNull), nullptr};

@@ -14,7 +14,10 @@ namespace kelvatrix::symbolicexecution {
 /// constructor that assigns each of its parameters to a field: a statement that calls
 /// that constructor with the receiver's own field values and ends every path on which
 /// it throws, since no test can build such a receiver; for a class with no such
-/// constructor, the writer's minimal constructor with default values. None for any other function
+/// constructor, the writer's minimal constructor with default values; for a class
+/// built through its public constructor without parameters, a statement that ends
+/// every path as unsupported when the function uses a field only that constructor
+/// sets (the exploration takes its default value). None for any other function
 /// (a static one, a constructor, an interface's, a class of no such constructor) and
 /// where the program has no java/lang/Throwable to catch with.
 std::pair<model::ast::Ref<model::ast::Statement>, Error> ReceiverConstructionCheck(

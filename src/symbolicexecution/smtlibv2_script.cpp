@@ -172,6 +172,14 @@ SMTLibv2TermsResult pathParameters(Path& path, const std::vector<std::string>& q
         if (Error err = appendName(terms, ssaVariableName(ssa.name, count - 1))) return failedTerms(err);
       }
     }
+    for (const auto& [field, variable] : parameters.ReceiverFieldMocks()) {
+      MockLookup mock = parameters.GetMock(path.scope, variable);
+      if (mock.err) return failedTerms(mock.err);
+      if (!mock.mock) return failedTerms(NewInternalError(ErrMissingValue, field));
+      SMTLibv2TermsResult withMock = addMockParameters(path, mock.mock, variable, std::move(terms));
+      if (withMock.err) return withMock;
+      terms = std::move(withMock.terms);
+    }
   }
   if (parameters.Arguments) {
     for (const auto& argument : *parameters.Arguments) {

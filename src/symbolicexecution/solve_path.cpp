@@ -140,6 +140,34 @@ Error FillMockSlot(Path& path, const ast::Ref<ast::Variable>& v, const SolveSMTL
   return nullptr;
 }
 
+// The receiver's value with the mocks of its injected fields in their places, their
+// calls filled from the model.
+ExpressionResult WithReceiverFieldMocks(Path& path, const ast::Ref<ast::Expression>& receiver,
+                                        const SolveSMTLibv2Result& model) {
+  auto address = ast::As<ast::ExpressionUnary>(receiver);
+  auto object = address && address->Operator == "&" ? ast::As<ast::LiteralComposite>(address->X) : nullptr;
+  if (!object) return {nullptr, NewInternalError(ErrMalformedData, ast::Ref<ast::Node>(receiver))};
+  std::vector<ast::Ref<ast::Expression>> values = object->Values.value_or(std::vector<ast::Ref<ast::Expression>>{});
+  for (const auto& [field, variable] : path.parameters.ReceiverFieldMocks()) {
+    MockLookup mock = path.parameters.GetMock(path.scope, variable);
+    if (mock.err) return {nullptr, mock.err};
+    if (!mock.mock) return {nullptr, NewInternalError(ErrMissingValue, field)};
+    if (Error err = FillMock(path, mock.mock, variable->Name, model)) return {nullptr, err};
+    auto placed = ast::MakeNode<ast::ExpressionFieldValue>(field, mock.mock);
+    auto at = std::find_if(values.begin(), values.end(), [&](const ast::Ref<ast::Expression>& v) {
+      auto f = ast::As<ast::ExpressionFieldValue>(v);
+      return f && f->Field == field;
+    });
+    if (at != values.end()) {
+      *at = placed;
+    } else {
+      values.push_back(placed);
+    }
+  }
+  auto copy = ast::MakeNode<ast::LiteralComposite>(object->Type, std::move(values));
+  return {ast::MakeNode<ast::ExpressionUnary>("&", copy), nullptr};
+}
+
 }  // namespace
 
 Error setMockValuesFromSolution(Path& path, const ast::Ref<ast::Mock>& mock, const ast::Ref<ast::Variable>& variable,
@@ -182,6 +210,11 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
     auto in = ReadValue(path, receiver->Name, receiver->Type, model);
     if (in.err) return {nullptr, in.err};
     inputs.Receiver = in.value;
+    if (!params.ReceiverFieldMocks().empty()) {
+      auto withMocks = WithReceiverFieldMocks(path, in.value, model);
+      if (withMocks.err) return {nullptr, withMocks.err};
+      inputs.Receiver = withMocks.value;
+    }
     std::string base = nameOfSSAVariableName(receiver->Name);
     uint64_t count = path.SSACount(base);
     if (ast::As<ast::TypePointer>(receiver->Type) && count > 0 && indexOfSSAVariableName(receiver->Name) + 1 < count) {

@@ -59,28 +59,37 @@ class SpringBootExample : public ProgramTest {
   TemporaryDirectory project;
 };
 
-// Every written test compiles and every Spring context starts. The failures left are
-// those of tests built on objects whose constructor the written test cannot reproduce:
-// the constructor test that keeps a mocked argument (README), and the entity whose
-// constructor fills its fields with computed values, which the tests expect null.
+// Every written test compiles, every Spring context starts and every test passes: the
+// constructor test that would keep a mocked argument, and the entity's methods that
+// use a field its constructor computes, are left out.
 void ExpectTheWrittenTestsRun(const std::string& maven) {
   EXPECT_EQ(maven.find("COMPILATION ERROR"), std::string::npos) << maven;
   EXPECT_EQ(maven.find("Failed to load ApplicationContext"), std::string::npos) << maven;
   EXPECT_NE(maven.find("status 0"), std::string::npos) << maven;
+  EXPECT_EQ(maven.find("InaccessibleObject"), std::string::npos) << maven;
   for (const char* passing : {"PageControllerKelvatrixTest", "SimpleGreetingServiceKelvatrixTest", "PriceCalculatorKelvatrixTest",
-                              "ItemServiceKelvatrixTest", "LabelKelvatrixTest"}) {
+                              "ItemServiceKelvatrixTest", "LabelKelvatrixTest", "ItemKelvatrixTest"}) {
     EXPECT_EQ(maven.find(std::string("<<< FAILURE! -- in com.example.shop.") + passing), std::string::npos) << passing << maven;
   }
-  std::size_t failed = 0;
   for (std::size_t at = maven.find("[ERROR]   "); at != std::string::npos; at = maven.find("[ERROR]   ", at + 1)) {
     std::string line = maven.substr(at, maven.find('\n', at) - at);
-    if (line.find("KelvatrixTest.") == std::string::npos) continue;
-    ++failed;
-    bool known = line.find("GreetingControllerKelvatrixTest.GreetingController") != std::string::npos ||
-                 line.find("ItemKelvatrixTest.") != std::string::npos;
-    EXPECT_TRUE(known) << line;
+    EXPECT_EQ(line.find("KelvatrixTest."), std::string::npos) << line;
   }
-  EXPECT_LE(failed, 4u) << maven;
+  EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0\n"), std::string::npos) << maven;
+}
+
+// What both versions write: the handler over the injected service stubs the call its
+// path made with the result the path assumed; a set is compared as a set, a date with
+// its equals; no test expects a field that only the entity's constructor sets.
+void ExpectTheWrittenAssertions(const std::string& controller, const std::string& item) {
+  EXPECT_NE(controller.find("when(greetingService.greet(anyInt())).thenReturn("), std::string::npos) << controller;
+  EXPECT_NE(controller.find("verify(greetingService, times(1)).greet(anyInt());"), std::string::npos) << controller;
+  EXPECT_EQ(controller.find("new GreetingController(null)"), std::string::npos) << controller;
+  EXPECT_NE(item.find("setBypassReflectionClasses(Arrays.asList("), std::string::npos) << item;
+  EXPECT_NE(item.find("LocalDate.class"), std::string::npos) << item;
+  for (const char* unknown : {"getCreated()", "getTags()", "tagCount()"}) {
+    EXPECT_EQ(item.find(unknown), std::string::npos) << unknown << item;
+  }
 }
 
 TEST_F(SpringBootExample, SpringBoot3TestsCompileStartTheirContextsAndPass) {
@@ -97,6 +106,7 @@ TEST_F(SpringBootExample, SpringBoot3TestsCompileStartTheirContextsAndPass) {
   EXPECT_NE(page.find("assertThrows(ServletException.class, () -> {"), std::string::npos) << page;
   EXPECT_NE(page.find("assertInstanceOf(IllegalArgumentException.class, thrown.getCause());"), std::string::npos) << page;
   EXPECT_NE(page.find("view().name(\"home\")"), std::string::npos) << page;
+  ExpectTheWrittenAssertions(controller, Written("ItemKelvatrixTest"));
   ExpectTheWrittenTestsRun(MavenTest());
 }
 
@@ -111,6 +121,7 @@ TEST_F(SpringBootExample, SpringBoot4TestsCompileStartTheirContextsAndPass) {
   EXPECT_NE(controller.find("import org.springframework.test.context.bean.override.mockito.MockitoBean;"),
             std::string::npos)
       << controller;
+  ExpectTheWrittenAssertions(controller, Written("ItemKelvatrixTest"));
   ExpectTheWrittenTestsRun(MavenTest());
 }
 

@@ -1,9 +1,10 @@
-// Values of the model library's collections. The model's lists, deques, stacks, queues
-// and maps keep their elements in fields of their own, which the JDK's classes do not
-// have: a value is rebuilt through the public API instead, an ArrayList from its
+// Values of the model library's collections. The model's lists, deques, stacks, queues,
+// sets and maps keep their elements in fields of their own, which the JDK's classes do
+// not have: a value is rebuilt through the public API instead, an ArrayList from its
 // elements (new ArrayList<>(Arrays.asList(...))), the other list-like classes by adding
 // them in order (a priority queue's array is a heap, which adding in array order
-// rebuilds as it is), a map by putting its entries.
+// rebuilds as it is; a set's array is its insertion order, which a linked set iterates
+// in), a map by putting its entries.
 #include <algorithm>
 
 #include "language/java/ast/generator.h"
@@ -24,7 +25,7 @@ constexpr const char* kModelArraysList = "java/util/ArraysList";
 // The model classes that hold their elements in "elementData" and "size".
 bool IsListLike(const std::string& className) {
   for (const char* name : {"java/util/ArrayList", "java/util/LinkedList", "java/util/ArrayDeque", "java/util/Stack",
-                           "java/util/PriorityQueue"}) {
+                           "java/util/PriorityQueue", "java/util/HashSet", "java/util/LinkedHashSet"}) {
     if (className == name) return true;
   }
   return false;

@@ -237,9 +237,12 @@ Generator::AssignedField Generator::assignFieldValue(const m::Ref<m::TypeStruct>
         }
       }
     }
-    auto operand = AddressOperand(value);
+    // A mock (of an interface-typed field) comes from the mock writer, its stubs once
+    // the field holds it.
+    const bool mock = m::IsA<m::Mock>(*value);
+    auto operand = mock ? value : AddressOperand(value);
     if (!operand) return fail(NewInternalError(ErrMalformedData, value));
-    GeneratedValue v = objectCreation(field->Type, target, operand);
+    GeneratedValue v = mock ? Literal(target, field->Type, value) : objectCreation(field->Type, target, operand);
     if (v.Err) return fail(v.Err);
     record->JavaValue = v.Expr;
     record->SetupStatements = std::move(v.Setup);

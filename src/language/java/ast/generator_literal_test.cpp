@@ -255,6 +255,28 @@ TEST(GeneratorLiteral, ModelCollectionsAreRebuiltThroughTheirPublicApi) {
   EXPECT_EQ(PrintAll(alone.Setup),
             "java.util.HashMap<java.lang.String, java.lang.Integer> map = new java.util.HashMap<>();\n"
             "map.put(\"a\", 1);\nmap.put((java.lang.String) null, 2);\n");
+
+  // A set's elements are added in insertion order, the order a linked set iterates in;
+  // its hashes and table length stay with the model.
+  for (const char* cls : {"java/util/HashSet", "java/util/LinkedHashSet"}) {
+    t.g->Scope->Add(cls, ModelClass(cls));
+    auto tags = instance(cls, {string});
+    auto set = Composite(tags, {FieldValue("elementData", AddressOf(Composite(objects, {text("b"), text("a"), m::DefaultNil()}))),
+                                FieldValue("hashes", AddressOf(Composite(ArrayOf(m::TypeInteger32), {}))),
+                                FieldValue("size", Lit(m::TypeInteger32, "2")),
+                                FieldValue("tableLength", Lit(m::TypeInteger32, "16"))});
+    GeneratedValue written = t.g->Literal(nullptr, PointerTo(tags), AddressOf(set));
+    ASSERT_EQ(written.Err, nullptr) << written.Err->Text();
+    const std::string name = Print(written.Expr);
+    EXPECT_TRUE(name.starts_with("collection")) << cls << name;
+    std::string java = std::string(cls).replace(4, 1, ".").replace(9, 1, ".");
+    EXPECT_EQ(PrintAll(written.Setup), java + "<java.lang.String> " + name + " = new " + java + "<>();\n" + name +
+                                           ".add(\"b\");\n" + name + ".add(\"a\");\n")
+        << cls;
+    GeneratedValue empty = t.g->Literal(nullptr, PointerTo(tags), AddressOf(Composite(tags, {FieldValue("size", Lit(m::TypeInteger32, "0"))})));
+    ASSERT_EQ(empty.Err, nullptr) << empty.Err->Text();
+    EXPECT_EQ(Print(empty.Expr), "new " + java + "<>()");
+  }
 }
 
 // A class com/example/Box with a static factory and a constructor; its methods take

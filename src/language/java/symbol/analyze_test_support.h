@@ -13,9 +13,11 @@
 namespace kelvatrix::language::java::symbol::testing {
 
 /// The tests AnalyzeResult gives the symbol of `function` in `file`; every problem of
-/// the translation or the exploration fails the test.
+/// the translation, and of the exploration unless `problems` takes their texts, fails
+/// the test.
 inline std::vector<std::shared_ptr<model::ProjectTest>> TestsFor(const Project& project, const std::string& file,
-                                                                 const std::string& function) {
+                                                                 const std::string& function,
+                                                                 std::vector<std::string>* problems = nullptr) {
   auto analyze = project.Context();
   auto context = TranspilationContextForSymbols(analyze);
   auto r = Symbols(&context, true);
@@ -37,7 +39,13 @@ inline std::vector<std::shared_ptr<model::ProjectTest>> TestsFor(const Project& 
     auto out = symbolicexecution::testing::AnalyzeTimed(ctx);
     EXPECT_EQ(out.Err, nullptr) << out.Err->Text();
     if (!out.Result) return {};
-    for (const auto& p : out.Result->Problems) ADD_FAILURE() << p->Text();
+    for (const auto& p : out.Result->Problems) {
+      if (problems) {
+        problems->push_back(p->Text());
+      } else {
+        ADD_FAILURE() << p->Text();
+      }
+    }
     return out.Result->Tests;
   }
   ADD_FAILURE() << "no symbol " << function;

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "language/java/symbol/analyze_test_support.h"
 #include "language/java/symbol/declaration_test_support.h"
 
@@ -25,6 +27,14 @@ std::string Describe(const mast::Ref<mast::Expression>& e) {
   if (auto l = mast::As<mast::Literal>(e)) return l->Value;
   if (auto u = mast::As<mast::ExpressionUnary>(e)) return u->Operator + Describe(u->X);
   if (auto f = mast::As<mast::ExpressionFieldValue>(e)) return f->Field + ": " + Describe(f->Value);
+  if (auto mock = mast::As<mast::Mock>(e)) {
+    std::string out = "mock(";
+    for (const auto& call : mock->Calls.value_or(std::vector<mast::Ref<mast::MockEntry>>{})) {
+      out += " " + call->MethodName + " ->";
+      for (const auto& r : call->ReturnArguments.value_or(std::vector<mast::Ref<mast::Expression>>{})) out += " " + Describe(r);
+    }
+    return out + ")";
+  }
   if (auto c = mast::As<mast::LiteralComposite>(e)) {
     std::string out = "{";
     for (const auto& v : c->Values.value_or(std::vector<mast::Ref<mast::Expression>>{})) {
@@ -191,6 +201,101 @@ public class Account {
     EXPECT_THAT(receiver, Not(HasSubstr("owner: nil"))) << receiver;
     EXPECT_THAT(receiver, Not(HasSubstr("limit: -"))) << receiver;
   }
+}
+
+// A field that Spring injects holds a mock on every path: each call on it gets the
+// result its path assumed, and no path dereferences a null dependency.
+TEST(JavaDeclarationsAnalyze, AnInjectedDependencyIsAMockWhoseCallsReturnWhatThePathAssumed) {
+  Project project({{"p/Stock.java", "package p;\n\npublic interface Stock {\n  int count(int shelf);\n}\n"},
+                   {"p/Service.java", "package p;\n\npublic @interface Service {\n}\n"},
+                   {"p/Orders.java", R"(package p;
+
+@Service
+public class Orders {
+  private final Stock stock;
+  private int asked;
+
+  public Orders(Stock stock) {
+    this.stock = stock;
+  }
+
+  public int order(int shelf) {
+    asked = shelf;
+    int left = stock.count(shelf);
+    if (left > 10) {
+      return 1;
+    }
+    if (stock.count(7) == left) {
+      return 2;
+    }
+    return 3;
+  }
+}
+)"}});
+  auto tests = TestsFor(project, "p/Orders.java", "p/Orders//order");
+  ASSERT_EQ(tests.size(), 3u);
+  // The path of 1 made one call, the others two; their results are the ones each path
+  // assumed, and the test stubs them.
+  std::map<std::string, std::size_t> calls;
+  for (const auto& t : tests) {
+    const std::string receiver = Describe(t->Data.Receiver);
+    EXPECT_THAT(receiver, HasSubstr("stock: mock(")) << receiver;
+    std::size_t n = 0;
+    for (std::size_t at = receiver.find("count"); at != std::string::npos; at = receiver.find("count", at + 1)) ++n;
+    const auto& returned = t->Result->Data.ReturnArguments;
+    ASSERT_TRUE(returned && returned->size() == 1) << receiver;
+    calls[Describe((*returned)[0])] = n;
+  }
+  EXPECT_EQ(calls, (std::map<std::string, std::size_t>{{"1", 1}, {"2", 2}, {"3", 2}}));
+  for (const auto& o : Outcomes(tests)) EXPECT_THAT(o, Not(HasSubstr("nil dereference")));
+}
+
+// A test builds this receiver through its constructor without parameters, which
+// computes a field the test cannot set: a method that uses that field gets no test
+// expecting the field's default value, one that does not keeps its tests.
+TEST(JavaDeclarationsAnalyze, AFieldOnlyTheConstructorSetsIsNotTakenAsItsDefault) {
+  Project project({{"p/Visit.java", R"(package p;
+
+public class Visit {
+  private int day;
+  private int[] marks = new int[2];
+  private int count;
+
+  public Visit() {
+    day = Calendar.today();
+  }
+
+  public int getDay() {
+    return day;
+  }
+
+  public int marked() {
+    return marks.length;
+  }
+
+  public int later() {
+    return getDay() + 1;
+  }
+
+  public void setCount(int count) {
+    this.count = count;
+  }
+
+  public int getCount() {
+    return count;
+  }
+}
+)"},
+                   {"p/Calendar.java", "package p;\n\npublic class Calendar {\n  public static int today() {\n    return 17;\n  }\n}\n"}});
+  // The checks of how tests build objects are Java's: they take the platform's Throwable.
+  project.Write("java/lang/Throwable.java", "package java.lang;\n\npublic class Throwable {\n  public Throwable() {\n  }\n}\n");
+  for (const char* refused : {"p/Visit//getDay", "p/Visit//marked", "p/Visit//later"}) {
+    std::vector<std::string> problems;
+    EXPECT_EQ(TestsFor(project, "p/Visit.java", refused, &problems).size(), 0u) << refused;
+    ASSERT_EQ(problems.size(), 1u) << refused;
+    EXPECT_THAT(problems[0], HasSubstr("a field only the constructor sets")) << refused;
+  }
+  EXPECT_EQ(TestsOf(project, "p/Visit.java", "p/Visit//getCount"), 1u);
 }
 
 // An object a test passes is built as a receiver is: through the constructor that

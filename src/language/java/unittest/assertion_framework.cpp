@@ -1,6 +1,9 @@
 #include "language/java/unittest/assertion_framework.h"
 
+#include <map>
+#include <set>
 #include <tuple>
+#include <vector>
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
@@ -39,22 +42,39 @@ class assertionFrameworkJUnit : public AssertionFramework {
   }
   Ref<MethodCallExpr> AssertNull(const Ref<Expression>& actual) override { return callOf(nullptr, "assertNull", {actual}); }
   Ref<MethodCallExpr> AssertReflectionEquals(const Ref<Expression>& expected, const Ref<Expression>& actual,
-                                             const std::string& reflectUpTo,
-                                             const std::vector<std::string>& excluded) override {
+                                             const std::string& reflectUpTo, const std::vector<std::string>& excluded,
+                                             const std::vector<std::string>& platform) override {
     if (!AllowReflectionForAssertions()) return AssertEquals(expected, actual);
     commons->importer->AddImport("org.apache.commons.lang3.builder.EqualsBuilder", false, false);
     auto equalsBuilder = MakeNode<NameExpr>(MakeNode<SimpleName>("EqualsBuilder"));
     Ref<Expression> upTo = MakeNode<NullLiteralExpr>();
     if (!reflectUpTo.empty()) upTo = MakeNode<ClassExpr>(classType(reflectUpTo));
-    std::vector<Ref<Expression>> arguments{expected, actual, MakeNode<BooleanLiteralExpr>(false), upTo,
-                                           MakeNode<BooleanLiteralExpr>(true)};
+    std::vector<Ref<Expression>> names;
     for (const auto& field : excluded) {
       auto name = MakeNode<StringLiteralExpr>();
       name->Value = field;
-      arguments.push_back(name);
+      names.push_back(name);
     }
-    auto reflectionEquals = callOf(equalsBuilder, "reflectionEquals", arguments);
-    return callOf(nullptr, "assertTrue", {reflectionEquals});
+    if (platform.empty()) {
+      std::vector<Ref<Expression>> arguments{expected, actual, MakeNode<BooleanLiteralExpr>(false), upTo,
+                                             MakeNode<BooleanLiteralExpr>(true)};
+      arguments.insert(arguments.end(), names.begin(), names.end());
+      return callOf(nullptr, "assertTrue", {callOf(equalsBuilder, "reflectionEquals", arguments)});
+    }
+    // The builder of the static form, with the platform's classes compared by equals
+    // (String among them, as by default).
+    commons->importer->AddImport("java.util.Arrays", false, false);
+    std::vector<Ref<Expression>> classes;
+    for (const auto& name : platform) classes.push_back(MakeNode<ClassExpr>(classType(name)));
+    auto builder = MakeNode<ObjectCreationExpr>();
+    builder->Type = classType("EqualsBuilder");
+    builder->Arguments.emplace();
+    Ref<Expression> chain = callOf(builder, "setTestRecursive", {MakeNode<BooleanLiteralExpr>(true)});
+    if (!reflectUpTo.empty()) chain = callOf(chain, "setReflectUpToClass", {upTo});
+    if (!names.empty()) chain = callOf(chain, "setExcludeFields", names);
+    chain = callOf(chain, "setBypassReflectionClasses", {callOf(MakeNode<NameExpr>(MakeNode<SimpleName>("Arrays")), "asList", classes)});
+    chain = callOf(callOf(chain, "reflectionAppend", {expected, actual}), "isEquals", {});
+    return callOf(nullptr, "assertTrue", {chain});
   }
 
  protected:
@@ -100,6 +120,79 @@ std::string reflectionLimit(m::Scope& scope, const m::Ref<m::TypeStruct>& cls) {
   return "";
 }
 
+// The JDK's classes behind a field type of the platform: the class itself, or for a
+// collection interface the classes a program commonly holds in it (the comparison
+// looks at the object's own class).
+void PlatformClassesOf(const m::Ref<m::TypeStruct>& type, std::set<std::string>& out) {
+  static const std::map<std::string, std::vector<std::string>> implementations{
+      {"java/util/Collection", {"java/util/ArrayList", "java/util/LinkedList", "java/util/HashSet", "java/util/LinkedHashSet",
+                                "java/util/TreeSet", "java/util/ArrayDeque"}},
+      {"java/util/List", {"java/util/ArrayList", "java/util/LinkedList"}},
+      {"java/util/Set", {"java/util/HashSet", "java/util/LinkedHashSet", "java/util/TreeSet"}},
+      {"java/util/Map", {"java/util/HashMap", "java/util/LinkedHashMap", "java/util/TreeMap"}},
+      {"java/util/Queue", {"java/util/ArrayDeque", "java/util/LinkedList", "java/util/PriorityQueue"}},
+      {"java/util/Deque", {"java/util/ArrayDeque", "java/util/LinkedList"}},
+  };
+  if (auto it = implementations.find(type->Name); it != implementations.end()) {
+    for (const auto& name : it->second) out.insert(ConvertPackagePathToJavaPackagePath(name));
+    return;
+  }
+  if (type->IsInterface() || type->Modifier.IsAbstract() || type->Name == "java/lang/Object") return;
+  // Strings and the wrappers are compared with equals already.
+  static const std::set<std::string> byDefault{"java/lang/String",  "java/lang/Boolean", "java/lang/Byte",
+                                               "java/lang/Character", "java/lang/Short", "java/lang/Integer",
+                                               "java/lang/Long",    "java/lang/Float",   "java/lang/Double"};
+  if (byDefault.contains(type->Name)) return;
+  out.insert(ConvertPackagePathToJavaPackagePath(type->Name));
+}
+
+// The platform classes that the fields of the class, and of the project's classes its
+// fields hold, are declared with: the reflection stops at them. Empty when there are
+// none (then the static form does).
+std::vector<std::string> PlatformFieldClasses(m::Scope& scope, const m::Ref<m::TypeStruct>& cls) {
+  std::set<std::string> out;
+  std::set<std::string> seen;
+  std::vector<m::Ref<m::TypeStruct>> pending{cls};
+  // A graph of classes that loops (or broken input) ends somewhere.
+  while (!pending.empty() && seen.size() < 256) {
+    auto own = pending.back();
+    pending.pop_back();
+    if (!own || !seen.insert(own->Name).second) continue;
+    if (own->Inherits) {
+      for (const auto& parent : *own->Inherits) {
+        auto [super, err] = m::resolve(scope, parent, kFollowAll);
+        auto superClass = err ? nullptr : m::As<m::TypeStruct>(super);
+        if (superClass && !IsPlatformClass(superClass->Name)) pending.push_back(superClass);
+      }
+    }
+    auto fields = own->Fields(scope);
+    if (!fields) continue;
+    for (const auto& field : *fields) {
+      // The parts of the superclasses ("@...") come with their classes above.
+      if (!field || field->IsStatic() || field->Name.starts_with("@")) continue;
+      m::Ref<m::Type> t = m::ResolvePointer(field->Type);
+      for (int depth = 0; depth < 16; ++depth) {
+        auto array = m::As<m::TypeArray>(t);
+        if (!array) break;
+        t = m::ResolvePointer(array->Type);
+      }
+      if (auto instance = m::As<m::TypeGenericInstance>(t)) t = instance->Type;
+      if (!t || m::IsA<m::TypeUnsupported>(*t)) continue;
+      auto [resolved, err] = m::resolve(scope, t, kFollowAll);
+      auto type = err ? nullptr : m::As<m::TypeStruct>(resolved);
+      if (!type) continue;
+      if (IsPlatformClass(type->Name)) {
+        PlatformClassesOf(type, out);
+      } else {
+        pending.push_back(type);
+      }
+    }
+  }
+  if (out.empty()) return {};
+  out.insert("java.lang.String");
+  return {out.begin(), out.end()};
+}
+
 }  // namespace
 
 NewAssertionFrameworkResult NewAssertionFramework(const std::shared_ptr<frameworkCommons>& commons) {
@@ -131,10 +224,11 @@ std::pair<bool, Error> implementsEquals(m::Scope& scope, const m::Ref<m::TypeStr
 
 namespace {
 
-// The model's lists and maps, whose JDK classes compare by their elements with equals.
+// The model's lists, sets and maps, whose JDK classes compare by their elements with
+// equals (a set as a set, in any order).
 bool ModelCollectionWithEquals(const std::string& className) {
   for (const char* name : {"java/util/ArrayList", "java/util/LinkedList", "java/util/Stack", "java/util/HashMap",
-                           "java/util/LinkedHashMap"}) {
+                           "java/util/LinkedHashMap", "java/util/HashSet", "java/util/LinkedHashSet"}) {
     if (className == name) return true;
   }
   return false;
@@ -209,7 +303,9 @@ AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const 
         if (t && m::IsA<m::TypeUnsupported>(*t)) excluded.push_back(m::FunctionName(field->Name));
       }
     }
-    return {framework.AssertReflectionEquals(expected, actual, reflectionLimit(scope, cls), excluded), nullptr};
+    return {framework.AssertReflectionEquals(expected, actual, reflectionLimit(scope, cls), excluded,
+                                             PlatformFieldClasses(scope, cls)),
+            nullptr};
   }
   if (auto primitive = m::As<m::TypePrimitive>(resolved)) {
     if (primitive->Kind == "bool") {

@@ -32,10 +32,13 @@ class AssertionFramework {
   /// assertTrue(EqualsBuilder.reflectionEquals(...)) where reflection is allowed, else
   /// assertEquals. A non-empty `reflectUpTo` (a dotted class name) stops the reflection
   /// at that class instead of climbing to Object; the `excluded` fields are left out.
+  /// Objects of the `platform` classes (dotted names) are compared with their own
+  /// equals, not reflected into: the JDK's modules are closed to reflection.
   virtual ast::Ref<ast::MethodCallExpr> AssertReflectionEquals(const ast::Ref<ast::Expression>& expected,
                                                                const ast::Ref<ast::Expression>& actual,
                                                                const std::string& reflectUpTo = "",
-                                                               const std::vector<std::string>& excluded = {}) = 0;
+                                                               const std::vector<std::string>& excluded = {},
+                                                               const std::vector<std::string>& platform = {}) = 0;
 };
 
 struct NewAssertionFrameworkResult {

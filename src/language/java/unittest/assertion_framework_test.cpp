@@ -14,6 +14,7 @@ namespace {
 
 namespace jt = ast::testing;
 namespace m = model::ast;
+namespace gs = model::ast::testing::gettersetter;
 using testing::Class;
 using testing::Method;
 using testing::Param;
@@ -51,6 +52,15 @@ struct Types {
     extending("java/lang/RuntimeException", "java/lang/Object");
     extending("a/Failure", "java/lang/RuntimeException");
     extending("a/DeepFailure", "a/Failure");
+    // An entity with a platform value, a set, a string and an object of its own.
+    scope.AddDeclaration(Class("java/time/LocalDate", {}));
+    scope.AddDeclaration(Class("java/lang/String", {}));
+    scope.AddDeclaration(Class("java/util/Set", {}, m::ModifierVisibilityPublic | m::ModifierInterface));
+    scope.AddDeclaration(Class("a/Visit", {gs::Field("date", PointerTo(Ref("java/time/LocalDate"))),
+                                          gs::Field("note", PointerTo(Ref("java/lang/String")))}));
+    scope.AddDeclaration(Class("a/Pet", {gs::Field("tags", PointerTo(m::testing::Instance(Ref("java/util/Set"), {PointerTo(Ref("java/lang/String"))}))),
+                                        gs::Field("visit", PointerTo(Ref("a/Visit"))), gs::Field("name", PointerTo(Ref("java/lang/String")))}));
+    scope.AddDeclaration(Class("a/Named", {gs::Field("name", PointerTo(Ref("java/lang/String")))}));
   }
 };
 
@@ -100,6 +110,16 @@ TEST(Assertions, ChosenByTypeAndExpectedValue) {
        "assertTrue(EqualsBuilder.reflectionEquals(expected, actual, false, a.Failure.class, true))"},
       {"deeper below a platform class", PointerTo(Ref("a/DeepFailure")), exp, true,
        "assertTrue(EqualsBuilder.reflectionEquals(expected, actual, false, a.Failure.class, true))"},
+      // Values of the platform's classes compare with their equals, also in the user's
+      // objects that a field holds; a set by the classes that commonly hold one.
+      {"a platform value in a field", PointerTo(Ref("a/Visit")), exp, true,
+       "assertTrue(new EqualsBuilder().setTestRecursive(true).setBypassReflectionClasses(Arrays.asList(java.lang.String.class, "
+       "java.time.LocalDate.class)).reflectionAppend(expected, actual).isEquals())"},
+      {"a set and a nested object", PointerTo(Ref("a/Pet")), exp, true,
+       "assertTrue(new EqualsBuilder().setTestRecursive(true).setBypassReflectionClasses(Arrays.asList(java.lang.String.class, "
+       "java.time.LocalDate.class, java.util.HashSet.class, java.util.LinkedHashSet.class, java.util.TreeSet.class))"
+       ".reflectionAppend(expected, actual).isEquals())"},
+      {"only strings", PointerTo(Ref("a/Named")), exp, true, reflective},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -116,7 +136,9 @@ TEST(Assertions, ChosenByTypeAndExpectedValue) {
     std::set<std::string> imports(importer.Imports.begin(), importer.Imports.end());
     bool reflects = c.want.find("EqualsBuilder") != std::string::npos;
     EXPECT_EQ(imports.contains("org.apache.commons.lang3.builder.EqualsBuilder"), reflects);
-    EXPECT_EQ(imports.size(), reflects ? 2u : 1u);
+    bool bypasses = c.want.find("Arrays.asList") != std::string::npos;
+    EXPECT_EQ(imports.contains("java.util.Arrays"), bypasses);
+    EXPECT_EQ(imports.size(), reflects ? (bypasses ? 3u : 2u) : 1u);
   }
 }
 

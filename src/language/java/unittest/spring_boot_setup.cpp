@@ -1,6 +1,7 @@
 #include "language/java/unittest/spring_boot_setup.h"
 
 #include <cctype>
+#include <set>
 
 namespace kelvatrix::language::java::unittest {
 
@@ -52,43 +53,45 @@ std::string SpringBootSetup::ObjectMapperImport() const {
 SpringBootSetup springBootSetupFromDependencies(
     const std::vector<std::shared_ptr<model::ast::DependencyReference>>& dependencies) {
   SpringBootSetup setup;
-  bool testAutoconfigure = false, webMvcTest = false, dataJpaTest = false, springBootTest = false;
-  bool jackson2 = false, jackson3 = false, mockito = false, mockitoJUnit5 = false;
+  std::set<std::string> names;
+  // The version: the resolved spring-boot's, else (a POM read without Maven) that of
+  // the Spring Boot parent or bill of materials, else of any Spring Boot artifact
+  // that names one.
+  std::string version, managing, any;
   for (const auto& d : dependencies) {
     if (!d) continue;
-    const std::string& name = d->Name;
-    if (name == "org.springframework.boot:spring-boot" && !setup.Known()) {
-      std::tie(setup.Major, setup.Minor) = majorMinor(d->Version);
-    } else if (name == "org.springframework.boot:spring-boot-test-autoconfigure") {
-      testAutoconfigure = true;
-    } else if (name == "org.springframework.boot:spring-boot-webmvc-test") {
-      webMvcTest = true;
-    } else if (name == "org.springframework.boot:spring-boot-data-jpa-test") {
-      dataJpaTest = true;
-    } else if (name == "org.springframework.boot:spring-boot-test") {
-      springBootTest = true;
-    } else if (name == "org.mockito:mockito-core") {
-      mockito = true;
-    } else if (name == "org.mockito:mockito-junit-jupiter") {
-      mockitoJUnit5 = true;
-    } else if (name == "com.fasterxml.jackson.core:jackson-databind") {
-      jackson2 = true;
-    } else if (name == "tools.jackson.core:jackson-databind") {
-      jackson3 = true;
+    names.insert(d->Name);
+    if (d->Version.empty() || !std::isdigit(static_cast<unsigned char>(d->Version[0]))) continue;
+    if (d->Name == "org.springframework.boot:spring-boot" && version.empty()) version = d->Version;
+    if ((d->Name == "org.springframework.boot:spring-boot-starter-parent" ||
+         d->Name == "org.springframework.boot:spring-boot-dependencies") &&
+        managing.empty()) {
+      managing = d->Version;
     }
+    if (d->Name.starts_with("org.springframework.boot:") && any.empty()) any = d->Version;
   }
+  if (version.empty()) version = managing.empty() ? any : managing;
+  if (version.empty()) return setup;
+  std::tie(setup.Major, setup.Minor) = majorMinor(version);
   if (!setup.Known()) return setup;
-  setup.SpringBootTestContext = springBootTest;
+  auto has = [&](const char* artifact) { return names.contains(std::string("org.springframework.boot:") + artifact); };
+  // A list that the POM gave names the starters, not the modules they bring.
+  const bool testStarter = has("spring-boot-starter-test");
+  setup.SpringBootTestContext = has("spring-boot-test") || testStarter;
   if (setup.AtLeast(4, 0)) {
-    setup.WebMvcSlice = webMvcTest;
-    setup.DataJpaSlice = dataJpaTest;
+    setup.WebMvcSlice = has("spring-boot-webmvc-test") || has("spring-boot-starter-webmvc-test");
+    setup.DataJpaSlice = has("spring-boot-data-jpa-test") || has("spring-boot-starter-data-jpa-test");
   } else {
-    setup.WebMvcSlice = testAutoconfigure;
-    setup.DataJpaSlice = testAutoconfigure;
+    setup.WebMvcSlice = has("spring-boot-test-autoconfigure") || testStarter;
+    setup.DataJpaSlice = setup.WebMvcSlice;
   }
-  setup.Jackson3 = jackson3 && !jackson2;
-  setup.Mockito = mockito;
-  setup.MockitoJUnit5 = mockitoJUnit5;
+  const bool jackson2 = names.contains("com.fasterxml.jackson.core:jackson-databind");
+  const bool jackson3 = names.contains("tools.jackson.core:jackson-databind");
+  // Spring Boot 4's JSON starters bring Jackson 3 unless the project asks for 2.
+  setup.Jackson3 = jackson3 ? !jackson2 : setup.AtLeast(4, 0) && !jackson2 && !has("spring-boot-jackson2") &&
+                                              !has("spring-boot-starter-jackson2");
+  setup.Mockito = names.contains("org.mockito:mockito-core") || testStarter;
+  setup.MockitoJUnit5 = names.contains("org.mockito:mockito-junit-jupiter") || testStarter;
   return setup;
 }
 

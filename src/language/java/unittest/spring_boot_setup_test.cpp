@@ -86,6 +86,38 @@ TEST(SpringBootSetup, SlicesNeedTheirTestModules) {
   EXPECT_TRUE(test3.WebMvcSlice && test3.DataJpaSlice);
 }
 
+// With fetching disabled the list is what the POM names: the Spring Boot parent (or
+// bill of materials) and the starters, which bring the modules.
+TEST(SpringBootSetup, ThePOMsParentAndStartersStandForTheResolvedTree) {
+  SpringBootSetup boot4 = springBootSetupFromDependencies(
+      Deps({{"org.springframework.boot:spring-boot-starter-parent", "4.0.7"},
+            {"org.springframework.boot:spring-boot-starter-webmvc", ""},
+            {"org.springframework.boot:spring-boot-starter-test", ""},
+            {"org.springframework.boot:spring-boot-starter-webmvc-test", ""}}));
+  EXPECT_EQ(boot4.WebMvcTestImport(), "org.springframework.boot.webmvc.test.autoconfigure.WebMvcTest");
+  EXPECT_EQ(boot4.MockBeanAnnotation(), "MockitoBean");
+  EXPECT_EQ(boot4.ObjectMapperImport(), "tools.jackson.databind.ObjectMapper");
+  EXPECT_TRUE(boot4.WebMvcSlice && boot4.SpringBootTestContext && boot4.Mockito && boot4.MockitoJUnit5);
+  EXPECT_FALSE(boot4.DataJpaSlice);
+
+  SpringBootSetup boot3 = springBootSetupFromDependencies(
+      Deps({{"org.springframework.boot:spring-boot-dependencies", "3.5.7"},
+            {"org.springframework.boot:spring-boot-starter-web", ""},
+            {"org.springframework.boot:spring-boot-starter-test", ""}}));
+  EXPECT_EQ(boot3.Major, 3);
+  EXPECT_EQ(boot3.Minor, 5);
+  EXPECT_EQ(boot3.ObjectMapperImport(), "com.fasterxml.jackson.databind.ObjectMapper");
+  EXPECT_TRUE(boot3.WebMvcSlice && boot3.DataJpaSlice && boot3.Mockito);
+
+  // Without the test starter no slice starts, and a property left unresolved is no version.
+  SpringBootSetup bare = springBootSetupFromDependencies(
+      Deps({{"org.springframework.boot:spring-boot-starter-parent", "3.5.7"}, {"org.springframework.boot:spring-boot-starter-web", ""}}));
+  EXPECT_FALSE(bare.WebMvcSlice || bare.SpringBootTestContext || bare.Mockito);
+  EXPECT_FALSE(springBootSetupFromDependencies(
+                   Deps({{"org.springframework.boot:spring-boot-starter-parent", "${boot.version}"}}))
+                   .Known());
+}
+
 TEST(SpringBootSetup, VersionTexts) {
   struct Case {
     std::string version;

@@ -77,6 +77,7 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(con
   std::vector<Error> problems;
   std::pair<Ref<MethodDeclaration>, Error> written;
   if (test.Symbol->Function->Modifier.IsConstructor()) {
+    if (Error unwritable = TestGeneratorJUnit->UnwritableTest(test)) return {{unwritable}, nullptr};
     written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
     // A constructor whose plain test fails is left out, with the reason as a warning.
     if (written.second) return {{leftOutTestProblem(written.second)}, nullptr};

@@ -15,6 +15,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "model/test_generation.h"
 
 namespace kelvatrix::language::java::unittest {
@@ -130,7 +131,46 @@ NewTestGeneratorJUnitResult NewTestGeneratorJUnit(const model::Workspace* worksp
   return {std::move(g), nullptr};
 }
 
+namespace {
+
+// Whether a field of the receiver holds a mock: a dependency that a framework injects,
+// which only a Spring or Mockito test class can hand to the object under test.
+bool ReceiverHoldsMock(const model::ProjectTest& test) {
+  auto receiver = m::As<m::ExpressionUnary>(test.Data.Receiver);
+  auto object = receiver ? m::As<m::LiteralComposite>(receiver->X) : nullptr;
+  if (!object || !object->Values) return false;
+  return std::any_of(object->Values->begin(), object->Values->end(), [](const m::Ref<m::Expression>& v) {
+    auto field = m::As<m::ExpressionFieldValue>(v);
+    return field && m::As<m::Mock>(field->Value);
+  });
+}
+
+Error LeftOut(const std::string& why) {
+  auto problem = std::make_shared<Problem>();
+  problem->Err = NewInternalError(ErrUnsupportedType, reflect::Any(why));
+  problem->Severity = ProblemSeverityWarning;
+  problem->Category = ProblemCategoryUnitTestGeneration;
+  return problem;
+}
+
+}  // namespace
+
+Error TestGeneratorJUnit::UnwritableTest(const model::AnalyzeTest& test) {
+  if (!test.Test || !test.Symbol || !test.Symbol->Function) return nullptr;
+  if (ReceiverHoldsMock(*test.Test)) return LeftOut("a mocked dependency in a field of the receiver");
+  // The constructed object keeps a mocked argument, which the model reads back as
+  // null and which no expected object can hold: the comparison would be wrong.
+  const auto& arguments = test.Test->Data.Arguments;
+  const bool returns = !test.Test->Result || test.Test->Result->Problems.empty();
+  if (test.Symbol->Function->Modifier.IsConstructor() && returns && arguments &&
+      std::any_of(arguments->begin(), arguments->end(), [](const m::Ref<m::Expression>& a) { return m::As<m::Mock>(a); })) {
+    return LeftOut("a constructed object that holds a mocked argument");
+  }
+  return nullptr;
+}
+
 TestGeneratorJUnit::AddTestResult TestGeneratorJUnit::AddTest(const model::AnalyzeTest& test) {
+  if (Error unwritable = UnwritableTest(test)) return {{unwritable}, nullptr};
   auto [method, err] = generateUnitTestAddTestInternal(test, "");
   if (err) return {{}, err};
   TestFileHandler->AddTestMethod(method);

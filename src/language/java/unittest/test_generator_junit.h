@@ -55,6 +55,11 @@ class TestGeneratorJUnit : public ast::TestGenerator {
   std::pair<ast::Ref<ast::MethodDeclaration>, Error> generateUnitTestAddTestInternal(const model::AnalyzeTest& test,
                                                                                     const std::string& receiverName);
 
+  /// A warning problem when the test cannot be written soundly as a plain test (a
+  /// receiver holding a mocked dependency, a constructed object keeping a mocked
+  /// argument); null otherwise.
+  Error UnwritableTest(const model::AnalyzeTest& test);
+
   /// The dotted name of the exception that the test's path ends in, empty for none; it
   /// joins `thrown` unless Java needs no declaration for it.
   std::pair<std::string, Error> expectedException(const model::ProjectTest& test, std::vector<std::string>& thrown);

@@ -52,6 +52,7 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootComponentLike::AddTest(
   const auto& function = *test.Symbol->Function;
   std::pair<ast::Ref<ast::MethodDeclaration>, Error> written;
   if (function.Modifier.IsConstructor()) {
+    if (Error unwritable = TestGeneratorJUnit->UnwritableTest(test)) return {{unwritable}, nullptr};
     written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
     // A constructor whose plain test fails is left out; the component writer says why.
     if (written.second && kind != SpringBootComponentKind::Component) return {{leftOutTestProblem(written.second)}, nullptr};

@@ -5,6 +5,7 @@
 #include "encoding/encoding.h"
 #include "language/java/build/gradle_dependencies.h"
 #include "language/java/build/maven/dependency_tree.h"
+#include "language/java/workspace/maven_properties.h"
 #include "language/java/workspace/project_configuration.h"
 #include "model/errors/internal_error.h"
 #include "model/language/language.h"
@@ -59,6 +60,29 @@ void Flatten(const std::vector<build::Dependency>& trees, DependencyReferences& 
 
 }  // namespace
 
+std::vector<build::Dependency> declaredDependencies(const parser::MavenPOMProject& pom) {
+  // Versions given as a whole "${name}" are the properties' values; the rest stays as
+  // written.
+  parser::MavenPOMProperties properties;
+  if (pom.Properties) properties = *pom.Properties;
+  propertiesEvaluate(properties);
+  auto version = [&](const std::string& v) {
+    if (v.size() > 3 && v.starts_with("${") && v.ends_with("}")) {
+      if (auto it = properties.find(v.substr(2, v.size() - 3)); it != properties.end()) return it->second;
+    }
+    return v;
+  };
+  std::vector<build::Dependency> out;
+  // The parent and the imported bills of materials fix the versions the project's
+  // own dependencies get (a Spring Boot parent is the Spring Boot of the project).
+  if (!pom.Parent.Artifact.empty()) {
+    out.push_back({pom.Parent.Group + ":" + pom.Parent.Artifact, version(pom.Parent.Version), {}});
+  }
+  for (const auto& d : pom.Imports) out.push_back({d.Group + ":" + d.Artifact, version(d.Version), {}});
+  for (const auto& d : pom.Dependencies) out.push_back({d.Group + ":" + d.Artifact, version(d.Version), {}});
+  return out;
+}
+
 model::DependencyLoader::Result dependenciesForProject(const std::string& cachePath, const std::string& projectPath,
                                                       const std::vector<std::string>& buildFileNames,
                                                       const std::string& callerID, const std::string& propertyID,
@@ -102,9 +126,7 @@ model::DependencyLoader::Result DependencyLoaderMaven::Dependencies() {
       if (read.Err) return {{}, NewInternalError(read.Err, project)};
       parser::MavenPOMResult pom = parser::ParseMavenPOM(read.Bytes);
       if (pom.Err) return {{}, NewInternalError(pom.Err, project)};
-      std::vector<build::Dependency> out;
-      for (const auto& d : pom.Project.Dependencies) out.push_back({d.Group + ":" + d.Artifact, d.Version, {}});
-      return {std::move(out), nullptr};
+      return {declaredDependencies(pom.Project), nullptr};
     };
   }
   return dependenciesForProject(

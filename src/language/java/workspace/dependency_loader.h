@@ -12,6 +12,7 @@
 #include "model/ast/dependency_reference.h"
 #include "model/config/store.h"
 #include "model/workspace.h"
+#include "parser/maven_pom.h"
 
 namespace kelvatrix::language::java::workspace {
 
@@ -51,6 +52,11 @@ class DependencyLoaderGradle final : public model::DependencyLoader {
   /// the cache or is empty.
   model::config::StoreRef configuration;
 };
+
+/// What a POM itself names, without Maven: its parent, the bills of materials it
+/// imports and its own dependencies, in that order, each without children; a version
+/// that is one whole "${name}" is the property's value.
+std::vector<build::Dependency> declaredDependencies(const parser::MavenPOMProject& pom);
 
 struct DependencyTreesResult {
   std::vector<build::Dependency> Dependencies;

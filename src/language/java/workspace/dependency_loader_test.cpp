@@ -80,6 +80,26 @@ TEST(DependencyLoader, RunsTheBuildToolOnlyWhenTheBuildFileChanged) {
   EXPECT_EQ(tools.Runs("mvn"), "3\n");
 }
 
+TEST(DependencyLoader, WhatThePOMNamesComesParentFirst) {
+  auto pom = parser::ParseMavenPOM(R"(<project><parent><groupId>org.springframework.boot</groupId>
+    <artifactId>spring-boot-starter-parent</artifactId><version>${boot}</version></parent>
+    <properties><boot>${release}</boot><release>4.0.7</release></properties>
+    <dependencyManagement><dependencies><dependency><groupId>g</groupId><artifactId>bom</artifactId>
+      <version>${missing}</version><scope>import</scope></dependency></dependencies></dependencyManagement>
+    <dependencies><dependency><groupId>org.springframework.boot</groupId><artifactId>spring-boot-starter-test</artifactId>
+    </dependency></dependencies></project>)");
+  ASSERT_EQ(pom.Err, nullptr);
+  std::vector<build::Dependency> declared = declaredDependencies(pom.Project);
+  ASSERT_EQ(declared.size(), 3u);
+  EXPECT_EQ(declared[0].Name, "org.springframework.boot:spring-boot-starter-parent");
+  EXPECT_EQ(declared[0].Version, "4.0.7");
+  EXPECT_EQ(declared[1].Name, "g:bom");
+  EXPECT_EQ(declared[1].Version, "${missing}");
+  EXPECT_EQ(declared[2].Name, "org.springframework.boot:spring-boot-starter-test");
+  EXPECT_EQ(declared[2].Version, "");
+  EXPECT_TRUE(declaredDependencies(parser::MavenPOMProject{}).empty());
+}
+
 TEST(DependencyLoader, Gradle) {
   StandInTools tools;
   osutils::testing::TemporaryDirectory project;
