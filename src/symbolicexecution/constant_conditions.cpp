@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "mathutil/integers.h"
+#include "model/ast/expression_folding.h"
 #include "model/ast/predefined.h"
 #include "model/ast/type_resolve.h"
 
@@ -15,7 +17,13 @@ constexpr int kMaxDepth = 256;
 
 bool IsFoldable(const ast::Literal& l) {
   const auto& t = l.Type;
-  return t && (t->IsIntegral() || t->Kind == "bool");
+  if (!t) return false;
+  if (t->Kind == "bool") return l.Value == "true" || l.Value == "false";
+  if (!t->IsIntegral()) return false;
+  // A value outside its type's range (an unsigned -1) means what the script's
+  // encoding makes of it, which need not be its number.
+  auto v = ast::expressionToBigInt(ast::Ref<ast::Literal>::FromNode(const_cast<ast::Literal*>(&l)));
+  return !v.err && v.value && !mathutil::SimulateOverflow(*v.value, static_cast<int>(t->Size), !t->Unsigned).overflow;
 }
 
 bool IsFoldableOperator(std::string_view op) {

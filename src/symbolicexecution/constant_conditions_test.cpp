@@ -61,6 +61,11 @@ TEST(ConstantConditions, FoldsWhatThePathFixedAndNothingElse) {
       {"a value of another width than its variable", Bin("==", Version("narrow_0", ast::TypeInteger32),
                                                            Lit(ast::TypeInteger32, "5")), std::nullopt},
       {"no boolean", Bin("+", i2, Lit(i64, "1")), std::nullopt},
+      {"an unsigned value out of its range", Bin("<", Lit(ast::TypeIntegerUnsigned8, "-1"), Lit(ast::TypeIntegerUnsigned8, "0")),
+       std::nullopt},
+      {"an unsigned wrap on the way", Bin("<", Bin("-", Lit(ast::TypeIntegerUnsigned8, "0"), Lit(ast::TypeIntegerUnsigned8, "1")),
+                                          Lit(ast::TypeIntegerUnsigned8, "0")),
+       std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ConstantCondition(*path, c.condition), c.want) << c.name;
 }

@@ -9,6 +9,7 @@
 #include "model/errors/internal_error.h"
 #include "solver/z3.h"
 #include "symbolicexecution/constant_conditions.h"
+#include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -138,7 +139,8 @@ void kelvatrixExecution::addConstraint(Path& path, const ast::Ref<ast::Node>& co
   // A condition constant on the path decides the path's satisfiability without the
   // solver: false makes it impossible, true leaves it as satisfiable as it was. The
   // constraint is added all the same, so that every script stays as it was.
-  std::optional<bool> constant = constraint ? ConstantCondition(path, constraint) : std::nullopt;
+  std::optional<bool> constant =
+      constraint && ExecutionSolverShortcuts.load() ? ConstantCondition(path, constraint) : std::nullopt;
   bool stillSatisfiable = false;
   if (constant == true && path.satisfiableScript) {
     SMTLibv2TextResult before = SATSMTLibv2(path);

@@ -2,7 +2,8 @@
 // arguments are evaluated first; a method found statically runs the override that the
 // solver picks for the receiver's dynamic type, an interface method the implementation
 // of the receiver's class; a call on a mocked parameter records fresh variables
-// instead of running code; an inherited receiver is written back.
+// instead of running code; an inherited receiver is written back, also into the
+// object of a call through an interface.
 
 #include <optional>
 #include <set>
@@ -107,18 +108,32 @@ ExpressionResult AdjustReceiver(Path& path, const ast::Ref<ast::Call>& call, con
   return {adjusted, nullptr};
 }
 
+// The scope entry of a callee whose receiver is the inherited part of an object in
+// memory, reached through an interface: that part, to be written back on return.
+constexpr std::string_view kInheritedReceiverPart = "@@inherited_receiver_part";
+
+struct ImplementationReceiver {
+  ast::Ref<ast::Expression> value;
+  /// The part of the object in memory that `value` was taken from, when the method is
+  /// inherited: the callee works on a copy of it, which goes back there on return.
+  ast::Ref<ast::Expression> inheritedPart;
+  Error err;
+};
+
 // The receiver of an implementation found through an interface: the object as a
 // value of its dynamic class, or the part of it that the method's class contributes;
 // a default method of an interface takes the interface value itself.
-ExpressionResult ReceiverOfImplementation(Path& path, const ast::Ref<ast::Call>& call, const ast::Function& fn,
-                                          const ast::Ref<ast::Type>& dynamicType, const ast::Ref<ast::Expression>& value) {
+ImplementationReceiver ReceiverOfImplementation(Path& path, const ast::Ref<ast::Call>& call, const ast::Function& fn,
+                                                const ast::Ref<ast::Type>& dynamicType,
+                                                const ast::Ref<ast::Expression>& value) {
   const auto& declared = fn.Receiver->Type;
   auto [inInterface, ierr] = ast::IsInterface(path.scope, declared);
-  if (ierr) return {nullptr, ierr};
-  if (inInterface) return {value, nullptr};
+  if (ierr) return {nullptr, nullptr, ierr};
+  if (inInterface) return {value, nullptr, nullptr};
   ast::Ref<ast::Expression> typed;
   auto reference = ast::As<VariableReference>(value);
-  if (reference && declared && ast::IsA<ast::TypePointer>(*declared)) {
+  const bool inMemory = reference && declared && ast::IsA<ast::TypePointer>(*declared);
+  if (inMemory) {
     // The object in memory, seen as its class: the callee's writes through its
     // receiver pointer reach it.
     typed = ast::MakeNode<VariableReference>(reference->Name, dynamicType, reference->Reference,
@@ -131,19 +146,20 @@ ExpressionResult ReceiverOfImplementation(Path& path, const ast::Ref<ast::Call>&
     // A receiver taken by value copies the object as it is now.
     ast::Ref<ast::Expression> copied = value;
     if (reference) copied = path.ReferenceResolve(reference);
-    if (Error err = addAssignmentToVariable(path, temporary, copied)) return {nullptr, err};
+    if (Error err = addAssignmentToVariable(path, temporary, copied)) return {nullptr, nullptr, err};
     typed = temporary;
   }
   auto [cls, cerr] = ast::ResolveStruct(path.scope, dynamicType);
-  if (cerr) return {nullptr, cerr};
+  if (cerr) return {nullptr, nullptr, cerr};
   auto [own, oerr] = ast::ResolveStruct(path.scope, declared);
-  if (oerr) return {nullptr, oerr};
-  if (!cls || !own) return {nullptr, UnsupportedAccess(call)};
-  if (cls->Compare(own.raw()) == 0) return {typed, nullptr};
+  if (oerr) return {nullptr, nullptr, oerr};
+  if (!cls || !own) return {nullptr, nullptr, UnsupportedAccess(call)};
+  if (cls->Compare(own.raw()) == 0) return {typed, nullptr, nullptr};
   auto [super, superErr] = SuperType(path, declared);
-  if (superErr) return {nullptr, superErr};
+  if (superErr) return {nullptr, nullptr, superErr};
   auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, typed, super);
-  return {part, perr};
+  if (perr) return {nullptr, nullptr, perr};
+  return {part, inMemory ? part : nullptr, nullptr};
 }
 
 // The caller's variable that receives the callee's final receiver: the receiver
@@ -390,11 +406,17 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   }
 
   if (receiver && HasNamedReceiver(*fn)) {
-    auto adjusted = implementationOf ? ReceiverOfImplementation(path, node, *fn, implementationOf, receiverValue)
-                                     : AdjustReceiver(path, node, receiver, fn->Receiver->Type, receiverValue);
+    ImplementationReceiver adjusted;
+    if (implementationOf) {
+      adjusted = ReceiverOfImplementation(path, node, *fn, implementationOf, receiverValue);
+    } else {
+      auto own = AdjustReceiver(path, node, receiver, fn->Receiver->Type, receiverValue);
+      adjusted = {own.value, nullptr, own.err};
+    }
     if (adjusted.err) return handlerError(adjusted.err);
     auto declared = createDeclaration(e, path, fn->Receiver->Name, fn->Receiver->Type, adjusted.value);
     if (declared.err) return handlerError(declared.err);
+    if (adjusted.inheritedPart) path.scope.Add(std::string(kInheritedReceiverPart), adjusted.inheritedPart);
   }
   for (std::size_t i = 0; i < parameters; ++i) {
     const auto& p = (*fn->Parameters)[i];
@@ -426,11 +448,14 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   auto [fn, ferr] = path.scope.Function();
   if (ferr) return handlerError(ferr);
   ast::Ref<ast::Expression> receiverValue;
+  ast::Ref<ast::Expression> inheritedPart;
   if (fn && HasNamedReceiver(*fn)) {
-    auto entry = path.scope.Get(fn->Receiver->Name);
+    auto [entry, level] = path.scope.GetWithScope(fn->Receiver->Name);
     if (!entry) return handlerError(NewInternalError(ErrMalformedData, fn->Receiver->Name));
     receiverValue = ast::As<ast::Expression>(entry);
     if (!receiverValue) return handlerError(NewInternalError(ErrNotAnExpression, entry));
+    // Only the callee's own level: a caller's entry belongs to the caller's call.
+    inheritedPart = ast::As<ast::Expression>(path.scope.GetFromLevel(kInheritedReceiverPart, level));
   }
   for (int64_t i = 0; i < item->Index; ++i) path.Pop();
   // A return inside the callee is no result of the analysed function.
@@ -439,7 +464,10 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   if (item->Results) {
     for (const auto& v : *item->Results) HandUp(item->Parent, v);
   }
-  if (receiverValue) {
+  if (inheritedPart) {
+    // The object of a call through an interface keeps what its inherited method wrote.
+    if (Error err = addAssignment(path, inheritedPart, receiverValue)) return handlerError(err);
+  } else if (receiverValue) {
     if (Error err = WriteBackReceiver(path, node, receiverValue)) return handlerError(err);
   }
   return {flowKindNext, item->Parent, nullptr};

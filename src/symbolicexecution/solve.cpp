@@ -9,6 +9,7 @@
 #include "model/errors/compound_error.h"
 #include "model/errors/panic.h"
 #include "solver/errors.h"
+#include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/execution.h"
 #include "symbolicexecution/problem_for_path_result.h"
@@ -64,7 +65,9 @@ SatResult kelvatrixExecution::isPathSAT(Path* path) {
     closePath(*path, metrics::PathClosedReasonPrunedBySolver);
     return {false, nullptr};
   }
-  if (path->satisfiableScript && *path->satisfiableScript == formula) return {true, nullptr};
+  if (ExecutionSolverShortcuts.load() && path->satisfiableScript && *path->satisfiableScript == formula) {
+    return {true, nullptr};
+  }
   auto r = solveSMTLibv2(*path, formula);
   if (r.err) return {false, r.err};
   if (!r.sat) closePath(*path, metrics::PathClosedReasonPrunedBySolver);

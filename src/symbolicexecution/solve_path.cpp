@@ -13,6 +13,7 @@
 #include "model/ast/type_relations.h"
 #include "parser/smtlibv2/string_literal.h"
 #include "symbolicexecution/analyze.h"
+#include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/execution.h"
 #include "symbolicexecution/preferred_values.h"
@@ -382,7 +383,7 @@ TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result, c
 
 SatResult kelvatrixExecution::solvePathAndSendTest(Path& path, const PathResult& result, bool partial) {
   // A test that covers nothing new is dropped: no second model query for it.
-  TestResult solved = solvePath(path, result, [&] { return addsCoverage(path); });
+  TestResult solved = solvePath(path, result, [&] { return !ExecutionSolverShortcuts.load() || addsCoverage(path); });
   if (solved.err) {
     if (ContainsError(solved.err, ErrPathIsUNSAT)) {
       closePath(path, metrics::PathClosedReasonPrunedBySolver);

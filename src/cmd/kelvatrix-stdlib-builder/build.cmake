@@ -87,3 +87,11 @@ target_compile_definitions(kelvatrix-stdlib-java-agreement PRIVATE
 add_dependencies(kelvatrix-stdlib-java-agreement kvx_stdlib_java_archive kvx_kelvatrix_jar kvx_java_jars)
 add_test(NAME kelvatrix-stdlib-java.agreement COMMAND kelvatrix-stdlib-java-agreement)
 set_tests_properties(kelvatrix-stdlib-java.agreement PROPERTIES TIMEOUT 1200)
+
+# The engine's solver shortcuts change nothing that is written: the Go semantic corpus,
+# the Go example and the goldens of loops and collections, written with and without
+# them, byte for byte (scripts/written-tests compares every corpus when asked).
+add_test(NAME kelvatrix.written-tests-without-solver-shortcuts
+         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/written-tests shortcuts ${CMAKE_BINARY_DIR}/written-tests-shortcuts)
+set_tests_properties(kelvatrix.written-tests-without-solver-shortcuts PROPERTIES TIMEOUT 1800
+  ENVIRONMENT "KELVATRIX_BUILD_DIR=${CMAKE_BINARY_DIR};KELVATRIX_WRITTEN_TESTS_CORPORA=gosemantics example-golang java-agreement;KELVATRIX_AGREEMENT_FILES=Sets.java,Queues.java,Roundings.java,NumberTexts.java,Loops.java,Collections.java")

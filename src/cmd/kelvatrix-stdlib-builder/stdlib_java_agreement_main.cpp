@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "language/java/ast/java_file.h"
@@ -136,6 +137,19 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
   ASSERT_EQ(translated.Err, nullptr) << translated.Err->Text();
   ASSERT_TRUE(translated.Result);
   for (const auto& problem : translated.Result->Problems) ADD_FAILURE() << ProblemText(problem);
+  // KELVATRIX_AGREEMENT_FILES=Sets.java,Queues.java keeps only those goldens, to look
+  // into one of them.
+  if (const char* only = std::getenv("KELVATRIX_AGREEMENT_FILES"); only != nullptr && *only != '\0') {
+    std::set<std::string> kept;
+    for (std::string_view rest = only; !rest.empty();) {
+      std::size_t comma = rest.find(',');
+      kept.emplace(rest.substr(0, comma));
+      rest = comma == std::string_view::npos ? std::string_view{} : rest.substr(comma + 1);
+    }
+    std::erase_if(translated.Result->Files,
+                  [&](const auto& entry) { return kept.count(fs::path(entry.first).filename().string()) == 0; });
+    ASSERT_FALSE(translated.Result->Files.empty()) << "no golden file is named in KELVATRIX_AGREEMENT_FILES=" << only;
+  }
 
   // Every golden function explored first, then its tests written per file by the
   // JUnit 5 writer.

@@ -1,6 +1,9 @@
 #include "cmd/kelvatrix-local/cmd/memory_limit.h"
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "log/log.h"
 #include "task/recurring.h"
@@ -10,6 +13,22 @@ namespace kelvatrix::cmd::kelvatrix_local::cmd {
 uint64_t AllocatedHeapBytes() {
   struct mallinfo2 info = ::mallinfo2();
   return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
+}
+
+uint64_t DataSegmentBytes() {
+  // size resident shared text lib data dt, in pages.
+  std::ifstream statm("/proc/self/statm");
+  uint64_t fields[6] = {};
+  for (auto& f : fields) {
+    if (!(statm >> f)) return 0;
+  }
+  return fields[5] * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE));
+}
+
+uint64_t HeapBytesAgainst(uint64_t limitBytes) {
+  uint64_t data = DataSegmentBytes();
+  if (data != 0 && data <= limitBytes) return data;
+  return AllocatedHeapBytes();
 }
 
 void enforceMemoryLimit(Uint limitMiB, MemoryLimitCallback callback, MemoryMeasure measure,
@@ -23,7 +42,7 @@ void enforceMemoryLimit(Uint limitMiB, MemoryLimitCallback callback, MemoryMeasu
   static task::WaitGroup* watchdogs = new task::WaitGroup();
   task::BackgroundRecurring(task::Context(), *watchdogs, period,
                             [limitMiB, callback = std::move(callback), measure = std::move(measure)] {
-                              Uint used = measure() / (1024 * 1024);
+                              Uint used = measure(uint64_t{limitMiB} * 1024 * 1024) / (1024 * 1024);
                               if (used > limitMiB) callback(used, limitMiB);
                             });
 }

@@ -100,7 +100,7 @@ class Command : public frame::Object,
   bool FeedbackToStandardError = false;
 
   /// What the watchdog measures; tests put a fixed size in.
-  MemoryMeasure memoryMeasure = AllocatedHeapBytes;
+  MemoryMeasure memoryMeasure = HeapBytesAgainst;
 
   std::string Name() override { return "kelvatrix"; }
   std::string Description() override { return "Generates unit tests just for you."; }

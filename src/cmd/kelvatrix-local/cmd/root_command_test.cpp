@@ -8,6 +8,7 @@
 #include <climits>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "cmd/execute.h"
 #include "cmd/kelvatrix-local/generate/interrupt.h"
@@ -167,10 +168,25 @@ TEST(RootCommandDeathTest, EmptyArgumentVector) {
       ::testing::ExitedWithCode(7), "");
 }
 
+// The watchdog reads the data segment instead of walking the allocator's lists while
+// that bound is within the limit; past it, the heap is counted as before.
+TEST(MemoryLimitTest, TheDataSegmentBoundsTheHeap) {
+  std::vector<char> block(uint64_t{64} << 20, 1);
+  const uint64_t heap = AllocatedHeapBytes();
+  const uint64_t data = DataSegmentBytes();
+  EXPECT_GE(heap, block.size());
+  EXPECT_GE(data, heap);
+  const uint64_t over = HeapBytesAgainst(1);
+  EXPECT_GE(over, block.size());
+  EXPECT_LE(over, DataSegmentBytes());
+  EXPECT_LE(HeapBytesAgainst(uint64_t{1} << 40), uint64_t{1} << 40);
+  EXPECT_EQ(block.back(), 1);
+}
+
 TEST(MemoryLimitTest, ZeroStartsNothing) {
   std::atomic<int> measured{0};
   enforceMemoryLimit(0, [](Uint, Uint) { ADD_FAILURE() << "no watchdog expected"; },
-                     [&] {
+                     [&](uint64_t) {
                        ++measured;
                        return uint64_t(1) << 40;
                      });
@@ -184,7 +200,7 @@ TEST(MemoryLimitDeathTest, ExceedingTheLimitEndsTheProcessWithFive) {
   EXPECT_EXIT(
       {
         Command root;
-        root.memoryMeasure = [] { return uint64_t(7) * 1024 * 1024 + 5; };
+        root.memoryMeasure = [](uint64_t) { return uint64_t(7) * 1024 * 1024 + 5; };
         auto parsed = frame::ParseArgs(frame::RootOf(root), {"kelvatrix", "--share-path", tmp.Path(), "--memory-limit",
                                                              "1", "help"});
         if (parsed.Err) std::_Exit(2);
@@ -204,7 +220,7 @@ TEST(MemoryLimitDeathTest, DuringAnExplorationTheTestsAreWrittenBeforeTheEndWith
   EXPECT_EXIT(
       {
         Command root;
-        root.memoryMeasure = [] { return uint64_t(7) * 1024 * 1024 + 5; };
+        root.memoryMeasure = [](uint64_t) { return uint64_t(7) * 1024 * 1024 + 5; };
         auto parsed = frame::ParseArgs(frame::RootOf(root), {"kelvatrix", "--share-path", tmp.Path(), "--memory-limit",
                                                              "1", "help"});
         if (parsed.Err) std::_Exit(2);

@@ -1,8 +1,9 @@
 // Java control flow explored with the real solver: calls through interfaces run the
 // method of the class of the object the receiver holds (a named class, a super class,
 // a default method, a lambda class, an anonymous class), a receiver of no known class
-// keeps a clear problem; enum constants compare by value; a multi-catch takes either
-// type; an element of a nested array is an array.
+// keeps a clear problem; what an inherited method reached through an interface writes
+// stays in the object (a loop over its fields ends as in Java); enum constants compare
+// by value; a multi-catch takes either type; an element of a nested array is an array.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -63,6 +64,69 @@ class Sub extends Base implements Named {
 
 class Holder {
   Shape shape;
+}
+
+interface Counter {
+  void bump(int size);
+
+  int count();
+}
+
+class CountingBase {
+  int size;
+
+  public void bump(int size) {
+    this.size = this.size + size;
+  }
+
+  public int count() {
+    return size;
+  }
+}
+
+class Counting extends CountingBase implements Counter {
+}
+
+interface Steps {
+  boolean more();
+
+  void step();
+}
+
+class Walker implements Steps {
+  private final int size;
+  private int cursor;
+
+  Walker(int size) {
+    this.size = size;
+  }
+
+  public boolean more() {
+    return cursor < size;
+  }
+
+  public void step() {
+    cursor = cursor + 1;
+  }
+}
+
+class WalkerBase {
+  int size;
+  int cursor;
+
+  public boolean more() {
+    return cursor < size;
+  }
+
+  public void step() {
+    cursor = cursor + 1;
+  }
+}
+
+class InheritedWalker extends WalkerBase implements Steps {
+  InheritedWalker(int size) {
+    this.size = size;
+  }
 }
 
 enum Color {
@@ -152,6 +216,47 @@ public class Calls {
     }
   }
 
+  static int walk(Steps w) {
+    int n = 0;
+    while (w.more()) {
+      w.step();
+      n = n + 1;
+    }
+    return n;
+  }
+
+  public static int writesOfAnInheritedMethod() {
+    Counter c = new Counting();
+    c.bump(2);
+    c.bump(3);
+    return c.count();
+  }
+
+  public static int loopOverAFieldSetFromItsNamesake() {
+    return walk(new Walker(3));
+  }
+
+  public static int loopOverAnInheritedField() {
+    return walk(new InheritedWalker(2));
+  }
+
+  public static int fieldAndLocalOfOneName() {
+    int size = 5;
+    Steps w = new Walker(2);
+    int n = 0;
+    while (w.more() && n < size) {
+      w.step();
+      n = n + 1;
+    }
+    return n * 10 + size;
+  }
+
+  public static int fieldsOfOneNameInTwoObjects() {
+    Steps a = new Walker(1);
+    Steps b = new InheritedWalker(3);
+    return walk(a) * 10 + walk(b);
+  }
+
   public static int unknownStatic() {
     return current.area();
   }
@@ -221,6 +326,11 @@ TEST(JavaControlAnalyze, EveryPathGivesJavasResult) {
       {"sameConstant", {"0", "1"}},
       {"multiCatch", {"1", "2"}},
       {"nestedArray", {"1072"}},
+      {"writesOfAnInheritedMethod", {"5"}},
+      {"loopOverAFieldSetFromItsNamesake", {"3"}},
+      {"loopOverAnInheritedField", {"2"}},
+      {"fieldAndLocalOfOneName", {"25"}},
+      {"fieldsOfOneNameInTwoObjects", {"13"}},
   };
   for (const auto& [method, results] : expected) {
     SCOPED_TRACE(method);
