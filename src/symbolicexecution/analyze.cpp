@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <set>
 
 #include "log/log.h"
 #include "model/ast/flow/unsupported.h"
@@ -33,6 +34,8 @@ std::shared_ptr<model::AnalyzeProblem> InfoProblem(const Error& err) {
 // The loop over paths; a crash inside it skips to the closing steps.
 void Explore(kelvatrixExecution& e, const task::Context& callerCtx) {
   bool timedOut = false;
+  // A refusal that ends one path is reported once however many paths meet it.
+  std::set<std::string> refusals;
   while (PathRef path = e.nextPath()) {
     if (e.Context.IsDone()) {
       e.closePath(*path, metrics::PathClosedReasonLeftover);
@@ -52,6 +55,7 @@ void Explore(kelvatrixExecution& e, const task::Context& callerCtx) {
         break;
       }
       if (solverTimeout) err = InfoProblem(err);
+      if (ContainsError(err, ErrUnsupportedWriteThroughAlias) && !refusals.insert(err->Text()).second) continue;
       e.sendProblem(err);
       if (IsFatalError(err)) break;
     }
@@ -92,14 +96,41 @@ void RunExploration(const std::shared_ptr<kelvatrixExecution>& e, Clock::time_po
   e->close();
 }
 
+// `type` with the type parameter `name` replaced by Object: the bound of a type
+// parameter that names itself (`T extends Comparable<T>`) would resolve without end.
+ast::Ref<ast::Type> WithoutSelfReference(const ast::Ref<ast::Type>& type, const std::string& name, int depth = 0) {
+  if (!type || depth > 64) return type;
+  auto object = [] { return ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>(std::string("java/lang/Object"))); };
+  if (auto r = ast::As<ast::TypeReference>(type); r && r->Name == name) return object();
+  if (auto g = ast::As<ast::TypeGenericParameter>(type); g && g->Name == name) return object();
+  if (auto p = ast::As<ast::TypePointer>(type)) {
+    if (auto r = ast::As<ast::TypeReference>(p->Type); r && r->Name == name) return object();
+    if (auto g = ast::As<ast::TypeGenericParameter>(p->Type); g && g->Name == name) return object();
+    auto copy = ast::MakeNode<ast::TypePointer>(WithoutSelfReference(p->Type, name, depth + 1));
+    return copy;
+  }
+  if (auto i = ast::As<ast::TypeGenericInstance>(type)) {
+    auto copy = ast::MakeNode<ast::TypeGenericInstance>();
+    copy->Type = i->Type;
+    copy->TypeArguments = i->TypeArguments;
+    copy->IsRaw = i->IsRaw;
+    copy->SetCompactFileRange(i->CompactFileRange);
+    if (copy->TypeArguments) {
+      for (auto& argument : *copy->TypeArguments) argument = WithoutSelfReference(argument, name, depth + 1);
+    }
+    return copy;
+  }
+  return type;
+}
+
 struct SetUp {
   AnalyzeInternalResult out;
   bool done = false;
 };
 
-AnalyzeInternalResult Skip(std::string_view format, const std::string& name) {
+AnalyzeInternalResult Skip(std::string_view format, const std::string& name, std::string reason) {
   log::Debugf(format, name);
-  return {};
+  return {nullptr, nullptr, std::move(reason)};
 }
 
 AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstructor& makeScheduler) {
@@ -111,7 +142,8 @@ AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstruct
   if (fn->Body) {
     auto [onlyUnsupported, uerr] = ast::flow::NodeHasOnlyUnsupportedPaths(fn->Body);
     if (uerr) return {nullptr, uerr};
-    if (onlyUnsupported) return Skip("Ignore symbol %q because it has only unsupported paths", fn->Name);
+    if (onlyUnsupported) return Skip("Ignore symbol %q because it has only unsupported paths", fn->Name,
+                                   "every path meets code that could not be translated");
   }
 
   ast::Scope scope = ast::Scope::NewScope();
@@ -123,10 +155,13 @@ AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstruct
 
   auto [isSymbol, serr] = fn->IsASymbol(scope);
   if (serr) return {nullptr, serr};
-  if (!isSymbol) return Skip("Ignore symbol %q because it should have never been marked as a symbol", fn->Name);
+  if (!isSymbol) {
+    return Skip("Ignore symbol %q because it should have never been marked as a symbol", fn->Name,
+                "it is no function a test can call");
+  }
   if (fn->Modifier.IsAbstract()) {
     return Skip("Ignore symbol %q because abstract functions are currently not analyzed in the symbolic execution",
-                fn->Name);
+                fn->Name, "it is abstract");
   }
   if (fn->Receiver) {
     auto [isInterface, ierr] = ast::IsInterface(scope, fn->Receiver->Type);
@@ -142,7 +177,8 @@ AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstruct
   if (auto container = ast::As<ast::TypeStruct>(scope.Get(ast::PathToSymbol(fn->Name)));
       container && container->IsAbstract() && !fn->Modifier.IsStatic()) {
     if (container->IsInterface()) return {nullptr, NewInternalError(ErrUnexpectedInterface, container)};
-    return Skip("Ignore symbol %q because we do not generate cases for abstract structs", fn->Name);
+    return Skip("Ignore symbol %q because we do not generate cases for abstract structs", fn->Name,
+                "its class is abstract");
   }
   scope.Push();
 
@@ -161,7 +197,7 @@ AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstruct
   if (fn->TypeParameters && !fn->TypeParameters->empty()) {
     for (const auto& tp : *fn->TypeParameters) {
       if (scope.GetLocal(tp->Name)) scope.UnsafeRemoveLocal(tp->Name);
-      if (tp->Extends) scope.Add(tp->Name, tp->Extends);
+      if (tp->Extends) scope.Add(tp->Name, WithoutSelfReference(tp->Extends, tp->Name));
     }
     scope.Push();
   }
@@ -185,6 +221,8 @@ bool IsFatalError(const Error& err) {
   if (ContainsError(err, solver::ErrTimeout)) return false;
   // A character no string of the path's language holds ends that path only.
   if (ContainsError(err, parser::ErrUnsupportedUnicode)) return false;
+  // So does a write the model cannot make to every reference of its object.
+  if (ContainsError(err, ErrUnsupportedWriteThroughAlias)) return false;
   return !ContainsError(err, ErrTestGenerationOutOfMemoryWithProgramData);
 }
 
@@ -230,7 +268,7 @@ AnalyzeOutcome AnalyzeResult(const Context& ctx) {
                                       const ast::Ref<ast::Function>& fn) { return defaultScheduler(e, scope, fn); };
   AnalyzeInternalResult setUp = analyzeInternal(ctx, scheduler);
   if (setUp.Err) return {nullptr, setUp.Err};
-  if (!setUp.Exploration) return {};
+  if (!setUp.Exploration) return {nullptr, nullptr, std::move(setUp.Skipped)};
 
   return {DrainExploration(*setUp.Exploration), nullptr};
 }

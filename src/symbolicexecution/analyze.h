@@ -31,6 +31,8 @@ struct Context {
 struct AnalyzeOutcome {
   std::shared_ptr<types::Result> Result;
   Error Err;
+  /// Why the symbol was not explored, when it was skipped (no result, no error).
+  std::string Skipped;
 };
 
 /// Analyses the symbol of the context.
@@ -51,6 +53,8 @@ struct AnalyzeInternalResult {
   /// None when the symbol was skipped or the set-up failed.
   std::unique_ptr<symbolicexecution::Exploration> Exploration;
   Error Err;
+  /// Why the symbol was skipped.
+  std::string Skipped;
 };
 
 /// The set-up of an analysis; on success the exploration already runs.

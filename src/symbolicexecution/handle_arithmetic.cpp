@@ -14,6 +14,7 @@
 #include "symbolicexecution/coverage/state_goals.h"
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handle_error_paths.h"
+#include "symbolicexecution/object_aliases.h"
 #include "symbolicexecution/handle_operators.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -206,7 +207,7 @@ HandlerResult BinaryValue(kelvatrixExecution& e, Path& path, const PathItemRef& 
     if (Error err = handleExpressionBinaryArithmeticOverflow(e, path, item, node, l, r)) return handlerError(err);
   }
   if (op == "=") {
-    if (Error err = addAssignment(path, l, r)) return handlerError(err);
+    if (Error err = addAssignment(path, l, r)) return handlerError(withLocationOf(path, node, err));
     if (Error err = path.WriteAccess(l)) return handlerError(err);
     return CoverAndHandUp(path, item, node, r, NodeCoverageTrue);
   }

@@ -19,6 +19,7 @@
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/handlers.h"
+#include "symbolicexecution/object_aliases.h"
 #include "symbolicexecution/smtlibv2_types.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -136,6 +137,7 @@ ExpressionResult createDeclaration(kelvatrixExecution& e, Path& path, const std:
     declared = ref;
   } else {
     auto nv = path.AddVariable(name, resolved);
+    noteObjectDeclaration(path, nv, value);
     if (Error err = assignValueToVariable(path, nv, value)) return {nullptr, err};
     if (value) return {nv, nullptr};
     declared = nv;
@@ -224,12 +226,15 @@ Error CheckGlobalWrite(Path& path, const ast::Ref<ast::Expression>& assign, cons
 
 Error addAssignment(Path& path, const ast::Ref<ast::Expression>& assign, const ast::Ref<ast::Expression>& value) {
   if (Error err = path.WriteAccess(assign)) return err;
+  if (Error err = noteObjectWrite(path, assign, value)) return err;
   if (auto v = ast::As<ast::Variable>(assign)) {
     std::string name = nameOfSSAVariableName(v->Name);
     if (!path.InStaticInitializer()) {
       if (Error err = CheckGlobalWrite(path, assign, name)) return err;
     }
-    return assignValueToVariable(path, path.SetVariable(name), value);
+    auto version = path.SetVariable(name);
+    noteObjectDeclaration(path, version, value);
+    return assignValueToVariable(path, version, value);
   }
   if (auto r = ast::As<VariableReference>(assign)) {
     std::string name = r->Name.rfind("@m", 0) == 0 ? r->Name : nameOfSSAVariableName(r->Name);

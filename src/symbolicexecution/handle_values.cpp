@@ -10,6 +10,7 @@
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handlers.h"
+#include "symbolicexecution/object_aliases.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -114,6 +115,7 @@ HandlerResult handleIdentifier(kelvatrixExecution& e, Path& path, const PathItem
   auto found = path.Get(node->Name);
   if (found.err) return handlerError(found.err);
   auto v = ast::As<ast::Variable>(found.value);
+  if (Error err = checkObjectRead(path, v)) return handlerError(withLocationOf(path, node, err));
   if (!v || !v->Modifier.IsStatic() || path.Defined(node->Name)) return Value(path, item, node, found.value);
   // A value no test could know would be asserted as the one the solver picks.
   if (v->DefaultValue && ast::IsA<ast::Unsupported>(*v->DefaultValue)) {

@@ -135,6 +135,9 @@ PathRef Path::Clone() const {
   c->hasCodeUnitReplaceConstraint = hasCodeUnitReplaceConstraint;
   c->boundedCharacters = boundedCharacters;
   c->parameters = parameters.Clone();
+  c->copiedPlaces = copiedPlaces;
+  c->objectCopies = objectCopies;
+  c->staleCopies = staleCopies;
   c->dataAccess = dataAccess.Clone();
   c->metrics = metrics.Clone();
   c->requiresExistsKey = requiresExistsKey;

@@ -161,6 +161,15 @@ std::string nameOfSSAVariableName(std::string_view ssaName);
 uint64_t indexOfSSAVariableName(std::string_view ssaName);
 
 class Path;
+
+/// Where a copied object reference was read from: a memory object, global or local
+/// (`root`) and the fields below it, "[]" standing for any element.
+struct ObjectPlace {
+  std::string root;
+  std::vector<std::string> fields;
+  /// The local version holding the copy; "" for a field or element holding it.
+  std::string holder = {};
+};
 using PathRef = std::shared_ptr<Path>;
 
 /// How a value is given to a new variable version; the declaration handlers install
@@ -355,6 +364,13 @@ class Path : public std::enable_shared_from_this<Path> {
   /// characters reach beyond (z3 4.8.12), and an answer did.
   bool boundedCharacters = false;
   Parameters parameters;
+  /// The model holds an object stored in a field or element by value: places whose
+  /// object reference was copied out (a later write below them misses the copy), the
+  /// versions of locals holding such a copy (a write through them misses the rest).
+  std::vector<ObjectPlace> copiedPlaces;
+  std::map<std::string, ObjectPlace> objectCopies;
+  /// Local versions whose copy missed a write: reading one refuses the path.
+  std::set<std::string> staleCopies;
   ast::Scope scope;
   ast::flow::DataAccess dataAccess;
   metrics::Path metrics;

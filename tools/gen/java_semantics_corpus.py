@@ -615,6 +615,35 @@ def evaluation(rng):
          "return c.head.next == null ? 1 : 0;"])
     # A field of a JDK class without model refuses only the code that touches it.
     add("int", "unmodelled_field", [("int", "k")], ["return new Tally().bump(k);"])
+    # Writes through other aliases of one object: a receiver, a parameter, a stored
+    # local, and a read through a copy after a write through the original.
+    add("int", "alias_receiver_call", [("int", "n")],
+        ["Chain c = new Chain();", "c.add(n);", "c.head.link(new Link(n + 1));", "return c.head.next == null ? 1 : 0;"])
+    add("int", "alias_parameter", [("int", "n")],
+        ["Chain c = new Chain();", "c.add(n);", "Link.join(c.head, new Link(n + 1));",
+         "return c.head.next == null ? 1 : 0;"])
+    add("int", "alias_stored_local", [("int", "n")],
+        ["Chain c = new Chain();", "Link l = new Link(n);", "c.head = l;", "l.value = n + 1;", "return c.head.value - n;"])
+    add("int", "alias_read_after_write", [("int", "n")],
+        ["Chain c = new Chain();", "c.add(n);", "Link cur = c.head;", "c.head.value = n + 1;", "return cur.value - n;"])
+    add("int", "alias_fresh_local", [("int", "n")],
+        ["Link l = new Link(n);", "Link m = l;", "m.value = n + 1;", "return l.value - n;"])
+    add("int", "alias_traversal", [("int", "n")],
+        ["Chain c = new Chain();", "c.add(n);", "int s = 0;", "for (Link l = c.head; l != null; l = l.next) {",
+         "  s += l.value;", "}", "c.head.value = s + 1;", "return c.head.value - n;"])
+    # A primitive beside a reference types the conditional as their common supertype.
+    add("int", "conditional_mixed", [("boolean", "b")], ['Object o = b ? 1 : "s";', "return o instanceof String ? 1 : 0;"])
+    add("int", "conditional_mixed_instance", [("boolean", "b")],
+        ['Object o = b ? 2 : "s";', "return o instanceof Integer ? 1 : 0;"])
+    # Unicode escapes are read before the tokens: a line break ends the comment.
+    add("int", "unicode_comment", [("int", "x")], ["// \\u000a x = x + 1;", "return x;"])
+    add("int", "unicode_class", [], ["return new C\\u0041ls().k();"])
+    g.classes.append("""class C\\u0041ls {
+  int k() {
+    return 7;
+  }
+}
+""")
     g.classes.append("""class Tally {
   java.util.BitSet bits;
   int n;
@@ -647,6 +676,14 @@ def evaluation(rng):
 
   Link(int value) {
     this.value = value;
+  }
+
+  void link(Link l) {
+    next = l;
+  }
+
+  static void join(Link a, Link b) {
+    a.next = b;
   }
 }
 """)

@@ -21,6 +21,20 @@ constexpr const char* kTestFile = "src/test/java/com/acme/CalcKelvatrixTest.java
 
 class JavaExample : public MavenExampleTest {
  protected:
+  // javac over every source of the project (the written tests beside the sources),
+  // then the JUnit 5 console launcher over the classes, ending in "status <exit status>".
+  std::string CompileAndRunWithJUnit5() {
+    std::string jars = kvxJavaJarPath();
+    std::string classPath = ShellQuote(jars + "/junit5/*:" + jars + "/common/*");
+    return osutils::testing::RunShell("cd " + ShellQuote(project.Path()) + " && javac -nowarn -d classes -cp " +
+                                      classPath + " $(find src -name '*.java') 2>&1 && java -jar " +
+                                      ShellQuote(jars + "/junit5/junit-platform-console-standalone-1.10.5.jar") +
+                                      " execute --disable-banner --details=summary -cp classes:" +
+                                      ShellQuote(jars + "/common/*") +
+                                      " --scan-class-path 2>&1; echo \"status $?\"")
+        .Output;
+  }
+
   TemporaryDirectory cache;
 };
 
@@ -286,17 +300,97 @@ TEST_F(JavaExample, ABareSourceTreeGetsItsTestsBesideTheSources) {
   EXPECT_TRUE(WrittenPart(written, "package com.acme;", r));
   EXPECT_FALSE(std::filesystem::exists(project / "src/test")) << r.Stderr;
 
-  std::string jars = kvxJavaJarPath();
-  std::string run = osutils::testing::RunShell(
-                        "cd " + ShellQuote(project.Path()) + " && javac -nowarn -d classes -cp " +
-                        ShellQuote(jars + "/junit5/*:" + jars + "/common/*") +
-                        " $(find src -name '*.java') 2>&1 && java -jar " +
-                        ShellQuote(jars + "/junit5/junit-platform-console-standalone-1.10.5.jar") +
-                        " execute --disable-banner --details=summary -cp classes --scan-class-path 2>&1;"
-                        " echo \"status $?\"")
-                        .Output;
+  std::string run = CompileAndRunWithJUnit5();
   EXPECT_NE(run.find("7 tests successful"), std::string::npos) << run;
   EXPECT_NE(run.find("0 tests failed"), std::string::npos) << run;
+  EXPECT_NE(run.find("status 0"), std::string::npos) << run;
+}
+
+// What Java does where a first model guessed: a plain Object is checked by its class, an
+// identity hash is not asserted, a method taking a private class gets no test but a
+// reason, an enum's method is named as the user wrote it, and an escaped line break
+// ends a comment. Every written test compiles and passes on the JDK.
+TEST_F(JavaExample, IdentityPrivateClassesEnumsAndEscapesAsJavaHasThem) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Holder.java", R"(package com.acme;
+
+public class Holder {
+    public static Object fresh() {
+        return new Object();
+    }
+
+    public static int hash() {
+        return new Object().hashCode();
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Outer.java", R"(package com.acme;
+
+public class Outer {
+    private static class Vector2 {
+        final int x;
+
+        Vector2(int x) {
+            this.x = x;
+        }
+    }
+
+    public static int len(Vector2 v) {
+        return v.x;
+    }
+
+    public static int make(int a) {
+        if (a > 100) {
+            return 100;
+        }
+        return len(new Vector2(a));
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Planet.java", R"(package com.acme;
+
+public enum Planet {
+    MERCURY(1), VENUS(2);
+
+    private final int mass;
+
+    Planet(int mass) {
+        this.mass = mass;
+    }
+
+    public static int first() {
+        return MERCURY.mass;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Esc.java", R"(package com.acme;
+
+public class Esc {
+    public static int step(int x) {
+        if (x > 10) {
+            return 10;
+        }
+        // \u000a x = x + 1;
+        return x;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("com.acme.Planet.first: computed"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("@@"), std::string::npos) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("the test would name a private class, which it cannot reach: com.acme.Outer.len takes or "
+                          "gives com.acme.Outer.Vector2"),
+            std::string::npos)
+      << r.Stderr;
+  std::string holder = Slurp(project / "src/main/java/com/acme/HolderKelvatrixTest.java");
+  EXPECT_NE(holder.find("assertEquals(Object.class, actual.getClass());"), std::string::npos) << holder;
+  EXPECT_EQ(holder.find("new Object(), actual"), std::string::npos) << holder;
+
+  std::string run = CompileAndRunWithJUnit5();
+  EXPECT_NE(run.find(" 0 tests failed"), std::string::npos) << run;
   EXPECT_NE(run.find("status 0"), std::string::npos) << run;
 }
 

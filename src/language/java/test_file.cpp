@@ -135,6 +135,13 @@ GenerateUnitTestResult generate(const model::AnalyzeContext& context, const Anal
 
 // A test case the writer refused, as a problem of the test file.
 Error testCaseProblem(const Error& err, const std::string& testFilePath) {
+  // A test left out on purpose says why, and blocks nothing.
+  if (const Problem* own = AsProblem(err); own && own->Severity == ProblemSeverityUnsupported) {
+    auto copy = std::make_shared<Problem>(*own);
+    copy->Category = ProblemCategoryUnitTestGeneration;
+    copy->File = testFilePath;
+    return copy;
+  }
   auto problem = std::make_shared<Problem>();
   problem->Err = err;
   problem->Severity = ProblemSeverityError;

@@ -164,6 +164,7 @@ namespace kelvatrix {
   X(ErrEncounteredTypeUnsupportedNode, "encountered an unsupported type") \
   X(ErrUnsupportedASTNode, "unsupported AST node") \
   X(ErrUnsupportedAccess, "unsupported access") \
+  X(ErrUnsupportedWriteThroughAlias, "unsupported write through one of several references to an object") \
   X(ErrUnsupportedAllocation, "unsupported allocation") \
   X(ErrUnsupportedAppendArguments, "wrong number of arguments passed to append") \
   X(ErrUnsupportedAppendCollection, "append is only supported for dynamic array objects") \
@@ -248,6 +249,7 @@ namespace kelvatrix {
   X(ErrTestGenerationCannotDetermineTestFileName, "cannot determine test file name as it depends on the content of the source file instead of its file name") \
   X(ErrTestGenerationCannotSetFinalField, "cannot set a final field") \
   X(ErrTestGenerationCannotTargetInterface, "cannot generate tests for an interface type") \
+  X(ErrTestGenerationPrivateClass, "the test would name a private class, which it cannot reach") \
   X(ErrTestGenerationFieldValueUndefined, "value of field is undefined in test data") \
   X(ErrTestGenerationInvalidTestInferredIsDuplicate, "test generation inferred invalid test because it is a duplicate") \
   X(ErrTestGenerationNoSetterAndReflectionDisabled, "couldn't find setter and reflection is disabled") \

@@ -151,6 +151,13 @@ UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>&
     }
     language::GenerateUnitTestResult generated = adapter->GenerateUnitTest(view, tests);
     Result->AddProblems(generated.Problems);
+    // A test left out on purpose says why where the user reads the run.
+    for (const auto& p : generated.Problems) {
+      const Problem* problem = AsProblem(p);
+      if (problem && problem->Severity == ProblemSeverityUnsupported) {
+        log::Infof("%s: unsupported: %s", source, problem->MessageText());
+      }
+    }
     if (generated.Err) {
       return {{}, NewError(fmt::Sprintf("could not generate unit test file for %q: %s", source, generated.Err->Text()))};
     }

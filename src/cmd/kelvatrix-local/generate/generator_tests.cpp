@@ -22,6 +22,17 @@ std::shared_ptr<model::AnalyzeTest> TestOf(const model::AnalyzeSymbol& symbol,
   return t;
 }
 
+// Why an exploration gave no test, for the symbol's own line.
+std::string NoTestReason(const symbolicexecution::types::Result& result) {
+  if (!result.Problems.empty()) return "see the problems below";
+  if (result.Metrics) {
+    const auto& closed = result.Metrics->Path.Closed;
+    if (closed.Unsupported > 0) return "every path meets code that could not be translated (see the file's problems)";
+    if (closed.Timeout > 0 || closed.Leftover > 0) return "the exploration ended before a path was solved";
+  }
+  return "no path gave inputs a test can set";
+}
+
 }  // namespace
 
 TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
@@ -105,6 +116,8 @@ SymbolTestsResult Generator::SymbolicExecutionTestsForSymbol(const task::Context
       n.NotificationType = model::notification::MessageTypeInfo;
       n.NotificationMessage = "function is abstract and therefore inaccessible for tests";
       model::notification::Notify(AnalyzeContext->Notifier.get(), n);
+    } else if (!outcome.Skipped.empty()) {
+      log::Infof("%s: computed 0 unit tests: %s", name, outcome.Skipped);
     } else {
       log::Infof("%s: computed 0 unit tests", name);
     }
@@ -129,7 +142,11 @@ SymbolTestsResult Generator::SymbolicExecutionTestsForSymbol(const task::Context
     }
     Result->AddTests(outcome.Result->Tests);
     symbol->Symbol->Metrics = outcome.Result->Metrics;
-    log::Infof("%s: computed %d unit tests", name, Int(outcome.Result->Tests.size()));
+    if (outcome.Result->Tests.empty()) {
+      log::Infof("%s: computed 0 unit tests: %s", name, NoTestReason(*outcome.Result));
+    } else {
+      log::Infof("%s: computed %d unit tests", name, Int(outcome.Result->Tests.size()));
+    }
     if (outcome.Result->Metrics) {
       log::Debugf("%s: started %d solver processes", name, Int(outcome.Result->Metrics->Call.Solver));
     }

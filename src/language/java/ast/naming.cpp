@@ -36,7 +36,19 @@ std::string ReadableSymbolName(std::string_view name) {
   } else if (name.size() >= kOverloadSuffixSize && name[name.size() - kOverloadSuffixSize] == '!') {
     name.remove_suffix(kOverloadSuffixSize);
   }
-  return ConvertPackagePathToJavaPackagePath(name);
+  // The model's own classes and members ("@@Planet", the companion of enum Planet, and
+  // its shims "@@bits") read as the names the user wrote.
+  std::string out;
+  for (std::size_t at = 0; at <= name.size();) {
+    std::size_t slash = name.find('/', at);
+    if (slash == std::string_view::npos) slash = name.size();
+    std::string_view part = name.substr(at, slash - at);
+    if (part.starts_with("@@")) part.remove_prefix(2);
+    out.append(part);
+    if (slash < name.size()) out.push_back('/');
+    at = slash + 1;
+  }
+  return ConvertPackagePathToJavaPackagePath(out);
 }
 
 std::string ResolvePackageSourceWithOffset(std::string_view offsetPath, std::string_view packagePath,

@@ -16,6 +16,9 @@ TEST(JavaNaming, ReadableSymbolNameDropsTheOverloadSuffixOnly) {
       {"com/x/A//f!" + std::string(33, 'a'), "com.x.A.f!" + std::string(33, 'a')},
       {"!" + digest32, ""},
       {"com/x/A//B//g", "com.x.A.B.g"},
+      {"com/d/@@Planet//total!", "com.d.Planet.total"},
+      {"com/d/@@Planet//@@bits!" + digest32, "com.d.Planet.bits"},
+      {"com/d/Planet//@@Planet", "com.d.Planet.Planet"},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadableSymbolName(c.name), c.want) << c.name;
 }

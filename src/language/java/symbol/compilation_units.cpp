@@ -196,4 +196,9 @@ Error Transpiler::addProblemOfDeclaration(const Ref<mast::Node>& declaration, co
   return contextOf(file->second).AddProblem(err);
 }
 
+std::string Transpiler::readableMemberName() {
+  auto [function, err] = Scope().Function();
+  return err || !function ? std::string() : jast::ReadableSymbolName(function->Name);
+}
+
 }  // namespace kelvatrix::language::java::symbol

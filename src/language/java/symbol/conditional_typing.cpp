@@ -154,6 +154,22 @@ Transpiler::ConditionalParts Transpiler::insertTypeCastsConditionalConversion(
     return found != boxes.end() && found->second->IsNumeric();
   };
   const bool thenWrapped = numericWrapper(thenType), elseWrapped = numericWrapper(elseType);
+  // A primitive beside a reference that no unboxing makes numeric (`b ? 1 : "s"`) is
+  // boxed, and the two meet at Object (JLS 15.25: their least upper bound).
+  auto value = [](const Ref<mast::TypePrimitive>& p) { return p && p->Kind != "string"; };
+  auto reference = [](const Ref<mast::TypePrimitive>& p) { return !p || p->Kind == "string"; };
+  const bool mixed =
+      (value(thenPrimitive) && reference(elsePrimitive) && !elseWrapped && typeNameOf(elseType) != boxedClassOf(thenPrimitive)) ||
+      (value(elsePrimitive) && reference(thenPrimitive) && !thenWrapped && typeNameOf(thenType) != boxedClassOf(elsePrimitive));
+  if (mixed) {
+    const auto object = MakeNode<mast::TypePointer>(MakeNode<mast::TypeReference>(std::string("java/lang/Object")));
+    for (auto [branch, target] : {std::pair{conditional->Then, &out.Then}, std::pair{conditional->Else, &out.Else}}) {
+      auto converted = insertTypeCastsConversionAndPromotion(object, branch, 1);
+      if (converted.Err) return fail(converted.Err);
+      *target = MakeNode<mast::ExpressionCast>(converted.Node ? converted.Node : branch, object);
+    }
+    return out;
+  }
   Ref<mast::Expression> thenValue = conditional->Then, elseValue = conditional->Else;
   if ((thenWrapped || numericPrimitive(thenPrimitive)) && (elseWrapped || numericPrimitive(elsePrimitive))) {
     for (auto [wrapped, value] : {std::pair<bool, Ref<mast::Expression>*>{thenWrapped, &thenValue}, {elseWrapped, &elseValue}}) {

@@ -2,6 +2,7 @@
 // conversion step, and the failure rule that makes a failure an `Unsupported` node.
 
 #include "language/java/symbol/nesting.h"
+#include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/transpiler.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -102,7 +103,10 @@ Handled<Ref<mast::Expression>> Transpiler::translateExpression(language::Context
     }
   }
   if (r.Err) {
-    if (!ContainsError(r.Err, ErrEncounteredTypeUnsupportedNode)) ctx.AddProblem(r.Err);
+    if (!ContainsError(r.Err, ErrEncounteredTypeUnsupportedNode)) {
+      const auto& range = e ? e->NodeRange() : nullptr;
+      ctx.AddProblem(ClearBodyProblem(ctx, readableMemberName(), range ? range->BeginLine : 0, r.Err));
+    }
     auto unsupported = MakeNode<mast::Unsupported>();
     if (e) unsupported->SetCompactFileRange(location(ctx, e->NodeRange()));
     r = {unsupported, nullptr};

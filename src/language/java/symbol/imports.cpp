@@ -80,8 +80,13 @@ ResolvedImport Transpiler::resolveImport(const importDeclaration& import) {
   }
   if (!node || T().IsTaintedNode(node)) return {"", nullptr, unknownImport(import)};
   if (auto named = mast::As<mast::TypeNamed>(node)) return {mast::FunctionName(named->TypeName()), node, nullptr};
+  // Named by the import, not by the node: the node's body changes between the phases
+  // that resolve the import, and one import is one problem.
   auto notStatic = [&] {
-    return ResolvedImport{"", nullptr, NewProblemWithErrorSeverity(ErrImportedNodeIsNotStatic, reflect::Any(node))};
+    auto problem = NewProblemWithErrorSeverity(ErrImportedNodeIsNotStatic,
+                                               reflect::Any(jast::ConvertPackagePathToJavaPackagePath(import.Path)));
+    problem->Category = ProblemCategorySourceCode;
+    return ResolvedImport{"", nullptr, problem};
   };
   if (auto f = mast::As<mast::Function>(node)) {
     if (!import.Static || !f->Modifier.Has(mast::ModifierStatic)) return notStatic();

@@ -10,6 +10,7 @@
 #include "cache/cache_path.h"
 #include "cache/lookup.h"
 #include "language/java/build/fetch_dependencies.h"
+#include "model/ast/dependency_registry.h"
 #include "model/ast/nodes.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -42,6 +43,7 @@ class MavenProject {
  public:
   MavenProject(const std::vector<std::string>& listed, const std::vector<std::string>& withSources)
       : path_(std::getenv("PATH")) {
+    ForgetLibraries();
     fs::create_directories(Data());
     std::ofstream(Data() + "/pom.xml") << "<project/>";
     std::string list = dir_ / "list.txt";
@@ -65,7 +67,22 @@ class MavenProject {
       fs::copy_file(jar, target);
     }
   }
-  ~MavenProject() { ::setenv("PATH", path_.c_str(), 1); }
+  ~MavenProject() {
+    ::setenv("PATH", path_.c_str(), 1);
+    ForgetLibraries();
+  }
+
+  // The process keeps every record it loaded or saved by name: the libraries of one
+  // fixture (all named below org/ex, conf and lib) must not serve the next one's cache.
+  static void ForgetLibraries() {
+    auto& registry = model::ast::Registry();
+    std::unique_lock lock(registry.lock);
+    auto java = registry.dependencies.find(Java.String());
+    if (java == registry.dependencies.end()) return;
+    std::erase_if(java->second, [](const auto& entry) {
+      return entry.first.starts_with("org/ex/") || entry.first.starts_with("conf/") || entry.first.starts_with("lib/");
+    });
+  }
 
   std::string Cache() const { return dir_ / "cache"; }
   std::string Data() const { return dir_ / "project"; }

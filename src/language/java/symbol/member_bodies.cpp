@@ -3,6 +3,8 @@
 // that a concrete class keeps a constructor.
 
 #include "language/java/ast/model_classes.h"
+#include "language/java/ast/naming.h"
+#include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/transpiler.h"
 #include "model/ast/member_cache.h"
 #include "model/ast/naming.h"
@@ -68,7 +70,11 @@ Error Transpiler::handleClassAndInterfaceDeclarationBodies(language::Context& ct
       }
       if (!outcome.needsTainting) {
         if (outcome.Err) {
-          ctx.AddProblem(outcome.Err);
+          int64_t line = 0;
+          if (auto declared = javaDeclarationOf<jast::Node>(f); declared && declared->NodeRange()) {
+            line = declared->NodeRange()->BeginLine;
+          }
+          ctx.AddProblem(ClearBodyProblem(ctx, jast::ReadableSymbolName(f->Name), line, outcome.Err));
           giveUnsupportedBody(f);
           if (f->Modifier.Has(mast::ModifierConstructor) && f->Returns && !f->Returns->empty()) {
             Ref<mast::Type> result = (*f->Returns)[0]->Type;

@@ -58,6 +58,8 @@ Error Transpiler::handleMethodDeclarationSignature(language::Context& ctx, const
   if (modifier.Err) return modifier.Err;
   mast::Modifier bits = modifier.Node;
   if (parent->DeclarationName() == "java/util/Random") bits |= mast::ModifierTrusted | mast::ModifierNondeterministic;
+  // The identity hash of an object is the JVM's to choose: no test can expect one.
+  if (parent->DeclarationName() == "java/lang/Object" && simple == "hashCode") bits |= mast::ModifierNondeterministic;
   auto symbol = std::make_shared<model::Symbol>();
   auto f = MakeNode<mast::Function>();
   symbol->Function = f;

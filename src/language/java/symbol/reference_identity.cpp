@@ -71,7 +71,8 @@ Handled<Ref<mast::Expression>> Transpiler::compareReferenceIdentity(const Ref<ma
   }
   if (x.Node == "string" || y.Node == "string" || x.Node != y.Node) return {};
   if (hasSideEffects(comparison->X) || hasSideEffects(comparison->Y)) {
-    return {nullptr, NewInternalError(ErrUnsupportedASTNode, reflect::Any(describe(source)))};
+    return {nullptr, NewInternalError(ErrUnsupportedOperator,
+                                      reflect::Any("identity of boxes made by a call or creation in " + describe(source)))};
   }
   // The comparison of the pointers, which no unboxing touches.
   const auto object = MakeNode<mast::TypePointer>(MakeNode<mast::TypeReference>(std::string("java/lang/Object")));

@@ -178,18 +178,25 @@ const char* const kDriverHelpers = R"(
   }
 )";
 
-// The methods of the expected-differences file by "Group.method", with their reasons.
-std::map<std::string, std::string> expectedDifferences() {
+// The methods of a list file ("expected-differences.txt", "expected-refusals.txt") by
+// "Group.method", with their reasons.
+std::map<std::string, std::string> listedMethods(const std::string& file) {
   std::map<std::string, std::string> out;
-  std::ifstream in(kFixtures + "expected-differences.txt");
+  std::ifstream in(kFixtures + file);
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;
     auto colon = line.find(':');
-    if (colon != std::string::npos) out[line.substr(0, colon)] = line.substr(colon + 1);
+    if (colon != std::string::npos) {
+      std::string reason = line.substr(colon + 1);
+      while (!reason.empty() && reason.front() == ' ') reason.erase(0, 1);
+      out[line.substr(0, colon)] = reason;
+    }
   }
   return out;
 }
+
+std::map<std::string, std::string> expectedDifferences() { return listedMethods("expected-differences.txt"); }
 
 // The JVM descriptor of a model parameter type.
 std::string descriptorOf(const Ref<mast::Type>& type) {
@@ -312,6 +319,9 @@ void RunGroup(const std::string& group, const mast::DependencyPtr& library = Mod
   auto r = symbolsWithDependencies(context, {library}, true, TranspilerModeDefault, nullptr);
   ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
   const auto differences = expectedDifferences();
+  // Methods some of whose paths the engine refuses with the named problem: the other
+  // paths are compared as usual.
+  const auto refusals = listedMethods("expected-refusals.txt");
   auto file = r.Files.find("sem/" + group + ".java");
   ASSERT_NE(file, r.Files.end());
   // A method without a symbol was refused: it must be listed.
@@ -381,8 +391,20 @@ void RunGroup(const std::string& group, const mast::DependencyPtr& library = Mod
     auto out = symbolicexecution::testing::AnalyzeTimed(ctx);
     ASSERT_EQ(out.Err, nullptr) << out.Err->Text();
     ASSERT_TRUE(out.Result) << f->String();
-    for (const auto& p : out.Result->Problems) ADD_FAILURE() << "analysis problem: " << p->Text();
-    EXPECT_FALSE(out.Result->Tests.empty());
+    auto refusal = refusals.find(group + "." + method);
+    bool refused = false;
+    for (const auto& p : out.Result->Problems) {
+      if (refusal != refusals.end() && p->Text().find(refusal->second) != std::string::npos) {
+        refused = true;
+        continue;
+      }
+      ADD_FAILURE() << "analysis problem: " << p->Text();
+    }
+    if (refusal != refusals.end()) {
+      EXPECT_TRUE(refused) << group << "." << method << " is listed as refused but no path was";
+    } else {
+      EXPECT_FALSE(out.Result->Tests.empty());
+    }
     for (const auto& test : out.Result->Tests) {
       CorpusCall call;
       bool ok = true;

@@ -5,6 +5,7 @@
 #include "language/java/ast/model_classes.h"
 #include "language/java/symbol/nesting.h"
 #include "language/java/symbol/tables.h"
+#include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/transpiler.h"
 #include "model/ast/expression_type.h"
 #include "model/errors/catalogue.h"
@@ -116,7 +117,10 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatement(language::Context& ctx
     }
   }
   if (r.Err) {
-    if (!ContainsError(r.Err, ErrEncounteredTypeUnsupportedNode)) ctx.AddProblem(r.Err);
+    if (!ContainsError(r.Err, ErrEncounteredTypeUnsupportedNode)) {
+      const auto& range = stmt ? stmt->NodeRange() : nullptr;
+      ctx.AddProblem(ClearBodyProblem(ctx, readableMemberName(), range ? range->BeginLine : 0, r.Err));
+    }
     auto unsupported = MakeNode<mast::Unsupported>();
     if (stmt) unsupported->SetCompactFileRange(location(ctx, stmt->NodeRange()));
     r = {unsupported, nullptr};

@@ -864,6 +864,8 @@ class Transpiler {
   void pushPackageLevel(const mast::Ref<mast::Package>& package);
   /// A problem of the file of `declaration`, or none when its file is unknown.
   Error addProblemOfDeclaration(const mast::Ref<mast::Node>& declaration, const Error& err);
+  /// The readable name of the member whose body is being translated; "" outside one.
+  std::string readableMemberName();
 };
 
 /// The per-file function of every walk: reports each import that does not resolve

@@ -8,6 +8,7 @@
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
 #include "language/java/unittest/node_builders.h"
+#include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -205,6 +206,8 @@ NewAssertionFrameworkResult NewAssertionFramework(const std::shared_ptr<framewor
 std::pair<bool, Error> implementsEquals(m::Scope& scope, const m::Ref<m::TypeStruct>& cls) {
   for (const auto& method : cls->MethodsByName(scope, "equals")) {
     if (!method || !method->Modifier.IsVisibilityPublic()) continue;
+    // Object's own equals is identity: no two objects a test builds are equal by it.
+    if (m::PathToSymbol(method->Name) == "java/lang/Object") continue;
     if (!method->Parameters || method->Parameters->size() != 1 || !method->Returns || method->Returns->size() != 1) continue;
     auto [objectParameter, err] = isResolvedAs(scope, (*method->Parameters)[0]->Type, [](const m::Ref<m::Type>& t) {
       auto named = m::As<m::TypeNamed>(t);
@@ -286,6 +289,7 @@ AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const 
     if (ComparedByElements(cls->Name)) {
       return {framework.AssertEqualsArray(ToArray(expected), ToArray(actual)), nullptr};
     }
+
     if (cls->IsInterface() || !reflection || ModelCollectionWithEquals(cls->Name)) {
       return {framework.AssertEquals(expected, actual), nullptr};
     }
@@ -317,6 +321,22 @@ AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const 
     }
   }
   return {framework.AssertEquals(expected, actual), nullptr};
+}
+
+bool IsPlainObject(const m::Ref<m::Expression>& value) {
+  auto address = m::As<m::ExpressionUnary>(value);
+  auto composite = address && address->Operator == "&" ? m::As<m::LiteralComposite>(address->X) : nullptr;
+  auto named = composite ? m::As<m::TypeNamed>(composite->Type) : nullptr;
+  return named && named->TypeName() == "java/lang/Object";
+}
+
+Ref<MethodCallExpr> PlainObjectAssertion(AssertionFramework& framework, const Ref<Expression>& actual) {
+  framework.AddImports();
+  auto getClass = MakeNode<MethodCallExpr>();
+  getClass->Scope = actual;
+  getClass->Name = MakeNode<SimpleName>("getClass");
+  getClass->Arguments.emplace();
+  return framework.AssertEquals(MakeNode<ClassExpr>(classType("Object")), getClass);
 }
 
 }  // namespace kelvatrix::language::java::unittest

@@ -54,6 +54,12 @@ struct AssertionResult {
   Error Err;
 };
 
+/// Whether a model value is an object of class Object itself, which equals nothing a
+/// test can build.
+bool IsPlainObject(const model::ast::Ref<model::ast::Expression>& value);
+/// The assertion for such a value: `actual` is an Object (of no subclass).
+ast::Ref<ast::MethodCallExpr> PlainObjectAssertion(AssertionFramework& framework, const ast::Ref<ast::Expression>& actual);
+
 /// The assertion that `actual` equals `expected` for a value of the model type `type`.
 AssertionResult assertion(AssertionFramework& framework, model::ast::Scope& scope,
                           const model::ast::Ref<model::ast::Type>& type, const ast::Ref<ast::Expression>& expected,

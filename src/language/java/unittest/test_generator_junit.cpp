@@ -86,6 +86,31 @@ TestMethodNameResult TestMethodName(const model::ProjectTest& test, TestFileHand
   }
 }
 
+// The first class of the function's receiver, parameters and result that is private,
+// or nested in a private class: a test outside it cannot name it. "" when none is.
+std::string privateClassOfSignature(m::Scope& scope, const m::Function& function) {
+  std::vector<m::Ref<m::Type>> types;
+  if (function.Receiver) types.push_back(function.Receiver->Type);
+  for (const auto& p : listOf(function.Parameters)) types.push_back(p ? p->Type : nullptr);
+  for (const auto& r : listOf(function.Returns)) types.push_back(r ? r->Type : nullptr);
+  for (auto type : types) {
+    if (auto variadic = m::As<m::TypeVariadicParameter>(type)) type = variadic->Type;
+    while (auto array = m::As<m::TypeArray>(m::ResolvePointer(type))) type = array->Type;
+    auto named = m::As<m::TypeNamed>(m::ResolvePointer(type));
+    if (!named) continue;
+    // The class and each class it is nested in ("a/b/Outer//Inner").
+    const std::string name = named->TypeName();
+    for (std::size_t end = name.size(); end != std::string::npos && end > 0;) {
+      std::string enclosing = name.substr(0, end);
+      auto cls = m::As<m::TypeStruct>(scope.Get(enclosing));
+      if (cls && cls->Modifier.Has(m::ModifierVisibilityPrivate)) return ast::ConvertPackagePathToJavaPackagePath(enclosing);
+      std::size_t nested = enclosing.rfind("//");
+      end = nested == std::string::npos ? std::string::npos : nested;
+    }
+  }
+  return "";
+}
+
 std::shared_ptr<model::ProjectTest> removeNondeterminism(const std::shared_ptr<model::ProjectTest>& test) {
   if (!test->IsNondeterministic()) return test;
   auto copy = std::make_shared<model::ProjectTest>();
@@ -237,6 +262,14 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorJUnit::generateUnitTestAdd
 Error TestGeneratorJUnit::writeTest(const model::AnalyzeTest& analyzed, const std::shared_ptr<model::ProjectTest>& given,
                                     const std::string& givenReceiverName) {
   const auto& function = analyzed.Symbol->Function;
+  if (std::string hidden = privateClassOfSignature(*Generator->Scope, *function); !hidden.empty()) {
+    // Left out with the reason, not a stack trace: nothing here went wrong.
+    auto problem = std::make_shared<Problem>();
+    problem->Severity = ProblemSeverityUnsupported;
+    problem->Message = ErrTestGenerationPrivateClass->Text() + ": " + ast::ReadableSymbolName(function->Name) +
+                       " takes or gives " + hidden;
+    return problem;
+  }
   std::vector<std::string> parameterNames;
   for (const auto& p : listOf(function->Parameters)) {
     parameterNames.push_back(Generator->UniqueName(p->Name == "@@outer" ? "outerClass" : p->Name));
@@ -322,7 +355,8 @@ Error TestGeneratorJUnit::writeTest(const model::AnalyzeTest& analyzed, const st
     m::Ref<m::Type> type = typeOfFunction(returns[0]->Type);
     Expected expectedValue;
     bool oneResult = result && result->Data.ReturnArguments && result->Data.ReturnArguments->size() == 1;
-    if (oneResult) {
+    const bool plainObject = oneResult && IsPlainObject((*result->Data.ReturnArguments)[0]);
+    if (oneResult && !plainObject) {
       const auto& value = (*result->Data.ReturnArguments)[0];
       std::string comment;
       if (auto it = result->Data.Comments.find(value.raw()); it != result->Data.Comments.end()) comment = it->second;
@@ -335,7 +369,9 @@ Error TestGeneratorJUnit::writeTest(const model::AnalyzeTest& analyzed, const st
         type, actualName, parameters.OuterClassVariableName, call, parameters.OuterClassStatements);
     if (actual.Err) return actual.Err;
     append(actual.Statements);
-    if (oneResult) {
+    if (plainObject) {
+      append({EmptyLineStatement(), MakeNode<ExpressionStmt>(PlainObjectAssertion(*AssertionFramework, nameExpr(actualName)))});
+    } else if (oneResult) {
       AssertionResult a = assertion(*AssertionFramework, *Generator->Scope, type, expectedValue.Expr, nameExpr(actualName));
       if (a.Err) return a.Err;
       append({EmptyLineStatement(), MakeNode<ExpressionStmt>(a.Call)});

@@ -1,0 +1,19 @@
+#pragma once
+// The problem a user reads when a member's body cannot be translated: the member, the
+// line and the construct, not an internal error's data and stack trace.
+
+#include <cstdint>
+#include <string>
+
+#include "language/transpiler.h"
+#include "model/errors/error.h"
+
+namespace kelvatrix::language::java::symbol {
+
+/// `err` of translating the body of `member` (its readable name), declared at `line`:
+/// a problem whose internal error carries a stack trace keeps its words without the
+/// trace, names the member and is located at the construct's line (else the
+/// member's); anything else stays as it is.
+Error ClearBodyProblem(const language::Context& ctx, const std::string& member, int64_t line, const Error& err);
+
+}  // namespace kelvatrix::language::java::symbol

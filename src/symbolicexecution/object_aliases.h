@@ -1,0 +1,28 @@
+#pragma once
+// References to one object held in several places. The model holds an object stored
+// in a field or an array element by value, so a write through one copy misses the
+// others: such a write refuses its path instead of giving a wrong expectation.
+
+#include "model/ast/nodes.h"
+#include "model/errors/error.h"
+#include "symbolicexecution/path.h"
+
+namespace kelvatrix::symbolicexecution {
+
+/// Records what storing `value` into `target` copies; refuses (an unsupported problem
+/// naming ErrUnsupportedWriteThroughAlias) a write into an object of which another
+/// copy exists. `target` is the evaluated target of an assignment.
+Error noteObjectWrite(Path& path, const ast::Ref<ast::Expression>& target, const ast::Ref<ast::Expression>& value);
+
+/// Refuses reading the local version `variable` when it holds a copy of an object that
+/// a write through another reference changed since.
+Error checkObjectRead(Path& path, const ast::Ref<ast::Variable>& variable);
+
+/// `err` with the location of `node` when it is a refusal of this file without one.
+Error withLocationOf(Path& path, const ast::Ref<ast::Node>& node, const Error& err);
+
+/// Records what a new variable version `variable` (a declaration, an assignment to a
+/// local or global, a parameter or receiver) given `value` copies.
+void noteObjectDeclaration(Path& path, const ast::Ref<ast::Variable>& variable, const ast::Ref<ast::Expression>& value);
+
+}  // namespace kelvatrix::symbolicexecution
