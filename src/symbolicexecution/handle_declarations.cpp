@@ -387,8 +387,11 @@ ExpressionResult setInvisibleAndFinalFieldsToDefaultValue(kelvatrixExecution& e,
       if (zerr) return {nullptr, zerr};
       value = zero;
     }
-    auto equal = ast::MakeNode<ast::ExpressionBinary>("==", ast::MakeNode<ast::ExpressionSelect>(object, field->Name),
-                                                      value);
+    auto selected = ast::MakeNode<ast::ExpressionSelect>(object, field->Name);
+    // A null default is asked for with is_nil, which arrays take as pointers do.
+    ast::Ref<ast::Expression> equal = ast::As<ast::Nil>(value)
+                                          ? IsNilOf(selected)
+                                          : ast::Ref<ast::Expression>(ast::MakeNode<ast::ExpressionBinary>("==", selected, value));
     conjunction = conjunction ? ast::Ref<ast::Expression>(ast::MakeNode<ast::ExpressionBinary>("&&", conjunction, equal))
                               : ast::Ref<ast::Expression>(equal);
   }

@@ -233,6 +233,21 @@ public class Shapes {
     }
   }
 
+  public static class Slots {
+    private final int[] slots;
+
+    public Slots(int capacity) {
+      if (capacity < 1) {
+        throw new IllegalArgumentException();
+      }
+      slots = new int[capacity];
+    }
+
+    public int size() {
+      return slots.length;
+    }
+  }
+
   public static int wide(Rect r) {
     if (r == null) {
       return -1;
@@ -248,6 +263,13 @@ public class Shapes {
       return -1;
     }
     return b.half;
+  }
+
+  public static int room(Slots s) {
+    if (s == null) {
+      return -1;
+    }
+    return s.size();
   }
 }
 )"}});
@@ -266,6 +288,9 @@ public class Shapes {
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Shapes.java", "p/Shapes//head")), ElementsAre(EndsWith("-> -1")));
   // The receiver of such a class is refused the same way.
   EXPECT_EQ(TestsOf(project, "p/Shapes.java", "p/Shapes//Buffer//first"), 0u);
+  // So is one whose constructor makes an array for a final field.
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Shapes.java", "p/Shapes//room")), ElementsAre(EndsWith("-> -1")));
+  EXPECT_EQ(TestsOf(project, "p/Shapes.java", "p/Shapes//Slots//size"), 0u);
 }
 
 // An enum's own methods compare `this` (its companion object) with constants and

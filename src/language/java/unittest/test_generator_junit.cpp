@@ -15,6 +15,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "model/test_generation.h"
 
 namespace kelvatrix::language::java::unittest {
@@ -130,8 +131,20 @@ NewTestGeneratorJUnitResult NewTestGeneratorJUnit(const model::Workspace* worksp
   return {std::move(g), nullptr};
 }
 
+Error leftOutTestProblem(const Error& err) {
+  auto problem = std::make_shared<Problem>();
+  problem->Err = err;
+  problem->Severity = ProblemSeverityWarning;
+  problem->Category = ProblemCategoryUnitTestGeneration;
+  return problem;
+}
+
 TestGeneratorJUnit::AddTestResult TestGeneratorJUnit::AddTest(const model::AnalyzeTest& test) {
   auto [method, err] = generateUnitTestAddTestInternal(test, "");
+  // An expected object whose final field the call set (a constructor that stores a
+  // computed array) is no object a test can build: that test is left out, the file's
+  // other tests are written.
+  if (err && ContainsError(err, ErrTestGenerationCannotSetFinalField)) return {{leftOutTestProblem(err)}, nullptr};
   if (err) return {{}, err};
   TestFileHandler->AddTestMethod(method);
   return {{}, nullptr};
