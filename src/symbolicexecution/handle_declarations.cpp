@@ -334,9 +334,24 @@ ast::Ref<ast::Expression> ModelCollectionInput(const std::string& className, con
     if (className == std::string("java/util/PriorityQueue")) input = Binary("&&", input, IsNilOf(Field(object, "comparator")));
     return input;
   }
-  if (className == "java/util/HashMap" || className == "java/util/LinkedHashMap") {
-    auto alike = Binary("==", Unary("len", Field(object, "keys")), Unary("len", Field(object, "values")));
-    return Binary("&&", Binary("&&", empty, held("keys")), Binary("&&", held("values"), alike));
+  // A linked map is a hash map of its own.
+  if (className == "java/util/LinkedHashMap") {
+    auto entries = Field(object, "entries");
+    return Binary("&&", Unary("!", IsNilOf(entries)), ModelCollectionInput("java/util/HashMap", entries));
+  }
+  if (className == "java/util/HashMap") {
+    // Four arrays of one length, and a table length that is a power of two up to 2^30.
+    auto input = Binary("&&", empty, held("keys"));
+    for (const char* array : {"values", "hashes", "hashed"}) {
+      input = Binary("&&", input, held(array));
+      input = Binary("&&", input, Binary("==", Unary("len", Field(object, "keys")), Unary("len", Field(object, array))));
+    }
+    auto table = Field(object, "tableLength");
+    auto one = ast::NewLiteralInteger(ast::TypeInteger32, "1");
+    input = Binary("&&", input, Binary(">=", table, one));
+    input = Binary("&&", input, Binary("<=", table, ast::NewLiteralInteger(ast::TypeInteger32, "1073741824")));
+    return Binary("&&", input,
+                  Binary("==", Binary("&", table, Binary("-", table, one)), ast::NewLiteralInteger(ast::TypeInteger32, "0")));
   }
   return nullptr;
 }

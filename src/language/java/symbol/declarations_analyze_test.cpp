@@ -78,6 +78,49 @@ public class Counter {
   EXPECT_EQ(TestsOf(project, "p/Counter.java", "p/Counter//over"), 2u);
 }
 
+// A method called on an object held in a field (a list a class keeps) changes that
+// field's object: the callee's receiver goes back into the field.
+TEST(JavaDeclarationsAnalyze, AMethodOfAnObjectInAFieldChangesIt) {
+  Project project({{"p/Holder.java", R"(package p;
+
+public class Holder {
+  static class Counter {
+    int n;
+
+    void inc() {
+      n = n + 1;
+    }
+
+    void twice() {
+      inc();
+      inc();
+    }
+  }
+
+  Counter c = new Counter();
+
+  void inc() {
+    c.inc();
+  }
+
+  public static int direct(int a) {
+    Holder h = new Holder();
+    h.c.twice();
+    return h.c.n + a * 0;
+  }
+
+  public static int through(int a) {
+    Holder h = new Holder();
+    h.inc();
+    h.inc();
+    return h.c.n + a * 0;
+  }
+}
+)"}});
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Holder.java", "p/Holder//direct")), ElementsAre(EndsWith("-> 2")));
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Holder.java", "p/Holder//through")), ElementsAre(EndsWith("-> 2")));
+}
+
 TEST(JavaDeclarationsAnalyze, AnInnerClassUsesItsEnclosingInstance) {
   Project project({{"p/Outer.java", R"(package p;
 
