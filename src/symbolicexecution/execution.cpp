@@ -7,6 +7,7 @@
 #include "model/config/store.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "solver/z3.h"
 #include "symbolicexecution/constant_conditions.h"
 #include "symbolicexecution/engine_limits.h"
@@ -176,6 +177,27 @@ void kelvatrixExecution::markPathAsUnsupported(Path& path) {
 
 void kelvatrixExecution::markPathAsReadingUnknownGlobal(Path& path, const std::string& name) {
   if (reportedUnknownGlobals.insert(name).second) sendProblem(NewInternalError(ErrUnknownGlobalValue, name));
+  markPathAsUnsupported(path);
+}
+
+namespace {
+
+constexpr std::string_view kModelEnd = "the model Java standard library has no exact result of ";
+
+}  // namespace
+
+bool IsPathEndedByModel(const Problem& problem) {
+  return problem.Severity == ProblemSeverityUnsupported && problem.Message.starts_with(kModelEnd);
+}
+
+void kelvatrixExecution::markPathAsEndedByModel(Path& path, const std::string& member) {
+  if (reportedModelEnds.insert(member).second) {
+    auto problem = std::make_shared<Problem>();
+    problem->Message = std::string(kModelEnd) + member + " on this path, which gets no test";
+    problem->Severity = ProblemSeverityUnsupported;
+    problem->Category = ProblemCategoryAnalysisResultDynamic;
+    sendProblem(problem);
+  }
   markPathAsUnsupported(path);
 }
 

@@ -15,6 +15,7 @@
 #include "language/adapter.h"
 #include "model/analysis.h"
 #include "model/ast/flow/control_flow_graph.h"
+#include "model/errors/problem.h"
 #include "model/metrics/metrics.h"
 #include "model/symbol.h"
 #include "model/test_record.h"
@@ -43,6 +44,10 @@ struct TestMessage {
 struct PartialTestMessage {
   std::shared_ptr<model::ProjectTest> test;
 };
+/// Whether the problem is the one a member of the model library gives for the paths it
+/// ends for want of an exact result.
+bool IsPathEndedByModel(const Problem& problem);
+
 struct ProblemMessage {
   Error problem;
 };
@@ -107,6 +112,9 @@ class kelvatrixExecution {
   /// Closes a path that reads a global whose value the translation does not know,
   /// as unsupported code closes it, and reports the global once per function.
   void markPathAsReadingUnknownGlobal(Path& path, const std::string& name);
+  /// Closes a path that a member of the model library ends for want of an exact result,
+  /// with a problem naming the member once.
+  void markPathAsEndedByModel(Path& path, const std::string& member);
   /// Whether the path's script bounds the length of a string or slice, so that an
   /// impossible branch may be one only below the bounds.
   bool boundsSizes(Path& path);
@@ -154,6 +162,8 @@ class kelvatrixExecution {
   coverage::GoalSeeding coverageSeeding;
   /// The globals of unknown value already reported for this function.
   std::set<std::string> reportedUnknownGlobals;
+  /// The model library's members already reported for ending a path.
+  std::set<std::string> reportedModelEnds;
   std::shared_ptr<model::Symbol> symbol;
   /// The function under analysis as the scope declares it.
   ast::Ref<ast::Function> function;

@@ -6,6 +6,7 @@
 
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
+#include "model/errors/problem.h"
 #include "log/log.h"
 #include "model/ast/resolve_test_support.h"
 #include "symbolicexecution/analysis_test_support.h"
@@ -83,6 +84,30 @@ TEST(ExecutionState, EmptySchedulerOnlyLogsAndUnreachableWithoutGraphChangesNoth
   s.Finish();
   ASSERT_EQ(s.received.size(), 1u);
   EXPECT_EQ(std::get<MetricsMessage>(s.received[0]).metrics->Path.Closed.Leftover, 1);
+}
+
+// A member of the model library that ends a path for want of an exact result is
+// named in a problem of its own, once however many paths it ends.
+TEST(ExecutionState, AModelMemberThatEndsPathsIsNamedOnce) {
+  DrainedState s;
+  for (int i = 0; i < 2; ++i) {
+    PathRef path = Path::NewPath(ast::Scope::NewScope());
+    s.e.markPathAsEndedByModel(*path, "java/lang/Math//pow");
+  }
+  s.Finish();
+  std::vector<std::shared_ptr<const Problem>> problems;
+  for (const auto& m : s.received) {
+    if (auto* p = std::get_if<ProblemMessage>(&m)) problems.push_back(std::dynamic_pointer_cast<const Problem>(p->problem));
+  }
+  ASSERT_EQ(problems.size(), 1u);
+  ASSERT_NE(problems[0], nullptr);
+  EXPECT_EQ(problems[0]->Severity, ProblemSeverityUnsupported);
+  EXPECT_NE(problems[0]->MessageText().find("java/lang/Math//pow"), std::string::npos) << problems[0]->MessageText();
+  EXPECT_TRUE(IsPathEndedByModel(*problems[0]));
+  Problem other;
+  other.Severity = ProblemSeverityUnsupported;
+  other.Message = "unsupported access";
+  EXPECT_FALSE(IsPathEndedByModel(other));
 }
 
 }  // namespace

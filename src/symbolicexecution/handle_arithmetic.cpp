@@ -296,7 +296,7 @@ HandlerResult handleExpressionUnary(kelvatrixExecution& e, Path& path, const Pat
   if (op == "addressOf") return handleExpressionUnaryAddressOf(e, path, item, node);
   if (op == "never_nil") return handleExpressionUnaryNeverNil(e, path, item, node);
   if (op == "ensure_not_nil") return handleExpressionUnaryEnsureNotNil(e, path, item, node);
-  static const std::set<std::string_view> kValue = {"+", "-", "~", "len", "keys", "x++", "x--", "++x", "--x"};
+  static const std::set<std::string_view> kValue = {"+", "-", "~", "len", "keys", "sqrt", "x++", "x--", "++x", "--x"};
   if (!kValue.contains(op)) return InternalErrorOf(ErrUnknownOperator, node);
   return UnaryValue(e, path, item, node);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "log/log.h"
+#include "model/ast/naming.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "symbolicexecution/handle_error_paths.h"
@@ -108,6 +109,15 @@ HandlerResult handleUnsupported(kelvatrixExecution& e, Path& path, const PathIte
     auto [fn, err] = path.scope.Function();
     if (err) return handlerError(err);
     log::Debugf("Encountered an unsupported node in %q", fn ? fn->Name : std::string());
+  }
+  // Kelvatrix.unsupported() is how a member of the model library ends a path it cannot
+  // follow exactly (a double's pow, a bucket the JDK makes a tree): that member is named.
+  const auto& stack = path.scope.Stack;
+  if (stack.size() >= 2 && stack.back().Function &&
+      ast::SplitMangledName(stack.back().Function->Name).first == "java/lang/Kelvatrix//unsupported" &&
+      stack[stack.size() - 2].Function) {
+    e.markPathAsEndedByModel(path, ast::SplitMangledName(stack[stack.size() - 2].Function->Name).first);
+    return {flowKindExit, nullptr, nullptr};
   }
   e.markPathAsUnsupported(path);
   return {flowKindExit, nullptr, nullptr};

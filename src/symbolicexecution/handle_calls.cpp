@@ -181,6 +181,33 @@ ExpressionResult WriteBackTarget(Path& path, const ast::Ref<ast::Call>& call, co
   return {target, nullptr};
 }
 
+ast::Ref<ast::Expression> WithoutNilChecks(ast::Ref<ast::Expression> e) {
+  for (auto u = ast::As<ast::ExpressionUnary>(e); u && (u->Operator == "ensure_not_nil" || u->Operator == "never_nil");
+       u = ast::As<ast::ExpressionUnary>(e)) {
+    e = u->X;
+  }
+  return e;
+}
+
+// The place a receiver was read from when the callee worked on a copy of the object,
+// as the caller's scope holds it now: a field (`items` of `items.add(x)`, `h.c` of
+// `h.c.inc()`), whose object is part of the object that holds it, or a variable that
+// holds a copy itself (the receiver of a method that calls another on `this`); none for
+// a variable that refers to the object in memory, which the callee wrote to.
+ast::Ref<ast::Expression> PlaceOfReceiver(Path& path, const ast::Ref<ast::Expression>& receiver, int depth = 0) {
+  ast::Ref<ast::Expression> e = WithoutNilChecks(receiver);
+  if (auto id = ast::As<ast::Identifier>(e)) {
+    auto entry = ast::As<ast::Expression>(path.scope.Get(id->Name));
+    if (depth > 0 || ast::As<ast::Variable>(entry)) return entry;
+    return nullptr;
+  }
+  auto select = ast::As<ast::ExpressionSelect>(e);
+  if (!select || depth > 64) return nullptr;
+  auto element = PlaceOfReceiver(path, select->Element, depth + 1);
+  if (!element) return nullptr;
+  return ast::MakeNode<ast::ExpressionSelect>(element, select->Selector);
+}
+
 Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiverValue) {
   Callee callee = FindCallee(path, call);
   if (!callee.ok()) return callee.failure.err;
@@ -192,6 +219,19 @@ Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::
   auto [resolvedStatic, rerr] = ast::resolve(path.scope, staticType, ast::resolveOptionNone);
   if (rerr) return rerr;
   const auto& declared = fn->Receiver->Type;
+  if (resolvedStatic && declared && ast::IsA<ast::TypePointer>(*resolvedStatic)) {
+    // What the callee did to an object read from a field (`items.add(x)` on a list a
+    // class holds) goes back into that field, as an assignment would. The receiver is
+    // of the callee's own class, or of an instance of it.
+    auto [own, oerr] = ast::ResolveStruct(path.scope, declared);
+    if (oerr) return oerr;
+    auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
+    if (cerr) return cerr;
+    if (own && cls && own->Name == cls->Name) {
+      if (auto place = PlaceOfReceiver(path, receiver)) return addAssignment(path, place, receiverValue);
+      return nullptr;
+    }
+  }
   if (resolvedStatic && declared && resolvedStatic->Compare(declared.raw()) == 0) return nullptr;
   // A call through an interface passed the object's reference: nothing comes back.
   auto [throughInterface, terr] = ast::IsInterface(path.scope, declared);

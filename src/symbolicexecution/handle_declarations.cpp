@@ -339,9 +339,24 @@ ast::Ref<ast::Expression> ModelCollectionInput(const std::string& className, con
     if (className == std::string("java/util/PriorityQueue")) input = Binary("&&", input, IsNilOf(Field(object, "comparator")));
     return input;
   }
-  if (className == "java/util/HashMap" || className == "java/util/LinkedHashMap") {
-    auto alike = Binary("==", Unary("len", Field(object, "keys")), Unary("len", Field(object, "values")));
-    return Binary("&&", Binary("&&", empty, held("keys")), Binary("&&", held("values"), alike));
+  // A linked map is a hash map of its own.
+  if (className == "java/util/LinkedHashMap") {
+    auto entries = Field(object, "entries");
+    return Binary("&&", Unary("!", IsNilOf(entries)), ModelCollectionInput("java/util/HashMap", entries));
+  }
+  if (className == "java/util/HashMap") {
+    // Four arrays of one length, and a table length that is a power of two up to 2^30.
+    auto input = Binary("&&", empty, held("keys"));
+    for (const char* array : {"values", "hashes", "hashed"}) {
+      input = Binary("&&", input, held(array));
+      input = Binary("&&", input, Binary("==", Unary("len", Field(object, "keys")), Unary("len", Field(object, array))));
+    }
+    auto table = Field(object, "tableLength");
+    auto one = ast::NewLiteralInteger(ast::TypeInteger32, "1");
+    input = Binary("&&", input, Binary(">=", table, one));
+    input = Binary("&&", input, Binary("<=", table, ast::NewLiteralInteger(ast::TypeInteger32, "1073741824")));
+    return Binary("&&", input,
+                  Binary("==", Binary("&", table, Binary("-", table, one)), ast::NewLiteralInteger(ast::TypeInteger32, "0")));
   }
   if (className == "java/util/HashSet" || className == "java/util/LinkedHashSet") {
     // The table of `new HashSet<>()` has the JDK's 16 buckets, which the iteration
@@ -402,8 +417,11 @@ ExpressionResult setInvisibleAndFinalFieldsToDefaultValue(kelvatrixExecution& e,
       if (zerr) return {nullptr, zerr};
       value = zero;
     }
-    auto equal = ast::MakeNode<ast::ExpressionBinary>("==", ast::MakeNode<ast::ExpressionSelect>(object, field->Name),
-                                                      value);
+    auto selected = ast::MakeNode<ast::ExpressionSelect>(object, field->Name);
+    // A null default is asked for with is_nil, which arrays take as pointers do.
+    ast::Ref<ast::Expression> equal = ast::As<ast::Nil>(value)
+                                          ? IsNilOf(selected)
+                                          : ast::Ref<ast::Expression>(ast::MakeNode<ast::ExpressionBinary>("==", selected, value));
     conjunction = conjunction ? ast::Ref<ast::Expression>(ast::MakeNode<ast::ExpressionBinary>("&&", conjunction, equal))
                               : ast::Ref<ast::Expression>(equal);
   }

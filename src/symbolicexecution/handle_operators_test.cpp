@@ -69,7 +69,7 @@ TEST_F(OperatorsTest, BadInputGivesInternalErrors) {
     Error error;
   } cases[] = {
       {"binary operator", ast::MakeNode<ast::ExpressionBinary>("**", Int("1"), Int("2")), ErrUnknownOperator},
-      {"unary operator", ast::MakeNode<ast::ExpressionUnary>("sqrt", Int("1")), ErrUnknownOperator},
+      {"unary operator", ast::MakeNode<ast::ExpressionUnary>("cbrt", Int("1")), ErrUnknownOperator},
       {"ensure_not_nil of an int", ast::MakeNode<ast::ExpressionUnary>("ensure_not_nil", x), ErrUnsupportedType},
       {"* of an int", ast::MakeNode<ast::ExpressionUnary>("*", x), ErrUnknownTypeKind},
       {"& of a pointer", ast::MakeNode<ast::ExpressionUnary>("&", p), ErrUnsupportedType},
@@ -112,6 +112,16 @@ TEST_F(OperatorsTest, IncrementHandsUpTheOldValueAndPreIncrementTheNewOne) {
   EXPECT_NE(ValueText((*top->Results)[0]).find("x_0"), std::string::npos);
   EXPECT_EQ(ValueText((*top->Results)[1]).find("x_"), std::string::npos);  // a temporary holding x_1 + 1
   EXPECT_EQ(path->SSACount("x"), 3u);
+}
+
+// The square root of Math.sqrt's native body is a value operator as the negation is.
+TEST_F(OperatorsTest, SquareRootOfAFloatHandsUpItsValue) {
+  auto x = Declared("r", ast::TypeFloat64);
+  HandlerResult r = Run(ast::MakeNode<ast::ExpressionUnary>("sqrt", x));
+  ASSERT_FALSE(r.err) << r.err->Text();
+  EXPECT_EQ(r.next, top);
+  ASSERT_TRUE(top->Results && top->Results->size() == 1);
+  EXPECT_NE(ValueText(top->Results->back()).find("sqrt"), std::string::npos) << ValueText(top->Results->back());
 }
 
 TEST_F(OperatorsTest, DivisorIsConstrainedNotZeroAlsoOnceItsGoalIsCovered) {

@@ -140,5 +140,21 @@ TEST_F(SMTLibv2PreambleTest, ClassesDispatchToSubtypesAndConstrainTheirFields) {
   ExpectSolverAnswers(text);
 }
 
+// An interface's value is an object of its own datatype (a mock's) or of a class
+// below it with that class's constraints, never an object of any type: a case that
+// always held hid the classes' constraints and stalled z3 on a String as Serializable.
+TEST_F(SMTLibv2PreambleTest, AnInterfaceDispatchesToTheClassesBelowIt) {
+  Class(path->scope, "Root", {});
+  Class(path->scope, "Sized", {}, {ast::MakeNode<ast::TypePointer>(Reference("Root"))}, true);
+  auto text = Class(path->scope, "Text", {Field("size", ast::TypeInteger32), Field("items", Slice(ast::TypeInteger32))},
+                    {ast::MakeNode<ast::TypePointer>(Reference("Root"))});
+  text->Implements = std::vector<ast::Ref<ast::Type>>{Reference("Sized")};
+  argument("r_0", ast::MakeNode<ast::TypePointer>(Reference("Root")));
+  argument("t_0", ast::MakeNode<ast::TypePointer>(Reference("Text")));
+  std::string written = script();
+  ExpectGolden("interface_and_implementers", written);
+  ExpectSolverAnswers(written);
+}
+
 }  // namespace
 }  // namespace kelvatrix::symbolicexecution

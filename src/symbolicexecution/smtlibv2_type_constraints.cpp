@@ -161,6 +161,14 @@ Term isTypeOrBelow(const std::map<std::string, std::map<std::string, ast::Ref<as
   return tests.size() == 1 ? tests.front() : smt::Or(std::move(tests));
 }
 
+// Whether the type is an interface, also through an instance of a generic one.
+bool isInterfaceType(Path& path, const ast::Ref<ast::Type>& type) {
+  auto [s, err] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
+  if (err || !s || !(ast::IsA<ast::TypeStruct>(*s) || ast::IsA<ast::TypeGenericInstance>(*s))) return false;
+  ast::GenericInstanceAndStruct split = ast::ResolveGenericInstanceAndStruct(path.scope, s);
+  return !split.err && split.structure && split.structure->IsInterface();
+}
+
 }  // namespace
 
 SMTLibv2ConstraintResult smtLibv2TypeConstrainingExpression(Path& path, const Term& v, const ast::Ref<ast::Type>& type) {
@@ -254,10 +262,16 @@ SMTLibv2FunctionResult smtLibv2TypeConstrainingFunction(Path& path, const ast::R
   if (subtypes == inheritances.end() || subtypes->second.empty()) return {signature, c.term, true, nullptr};
 
   // The type's own case first, then each subtype's in identifier order; the last
-  // case needs no test.
+  // case needs no test. An interface's own case is an object of its own datatype only
+  // (a mock's): a case that always held would hide the constraints of the classes
+  // below it, and z3 4.8.12 gets lost in such functions (a String as Serializable).
   std::vector<std::pair<Term, Term>> cases;
   const auto& parts = c.term.Children();
-  if (parts.size() == 2) {
+  if (isInterfaceType(path, type)) {
+    auto [own, oerr] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
+    if (oerr) return {{}, {}, false, oerr};
+    cases.emplace_back(smtLibv2IsType(own, kArgument), smt::True);
+  } else if (parts.size() == 2) {
     cases.emplace_back(c.term, smt::True);
   } else if (parts.size() == 3) {
     cases.emplace_back(parts[1], parts[2]);

@@ -33,6 +33,7 @@
 #include "osutils/temporary_directory_test.h"
 #include "symbolicexecution/analysis_test_support.h"
 #include "symbolicexecution/analyze.h"
+#include "symbolicexecution/execution.h"
 #include "task/context.h"
 #include "task/large_stack_thread.h"
 #include "testsupport/source_dir.h"
@@ -176,10 +177,11 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
       ASSERT_EQ(exploration.Err, nullptr) << symbol->Symbol->Function->Name << ": " << exploration.Err->Text();
       ASSERT_TRUE(exploration.Result) << symbol->Symbol->Function->Name;
       for (const auto& problem : exploration.Result->Problems) {
-        // Exceptions of the function are the tests' business; anything else (an
-        // unsupported path, an internal error) is a fault.
+        // Exceptions of the function are the tests' business, and so are the paths
+        // the model ends for want of an exact result (they get no test); anything
+        // else (an unsupported path, an internal error) is a fault.
         auto p = std::dynamic_pointer_cast<const Problem>(problem);
-        if (!p || p->Severity != ProblemSeverityCritical) {
+        if (!p || (p->Severity != ProblemSeverityCritical && !symbolicexecution::IsPathEndedByModel(*p))) {
           ADD_FAILURE() << symbol->Symbol->Function->Name << ": " << ProblemText(problem);
         }
       }

@@ -107,6 +107,27 @@ TEST_F(JavaGenerateUnitTest, ATestThatCannotBeWrittenKeepsTheOthers) {
   EXPECT_EQ(problem->Severity, ProblemSeverityError);
 }
 
+// An expected object whose final field the code under test set is no object a test
+// can build: that one test is left out with a warning, not an error of the run.
+TEST_F(JavaGenerateUnitTest, AnObjectWhoseFinalFieldWasSetLeavesItsTestOutWithAWarning) {
+  const std::string frozen = "com/example/Frozen";
+  auto make = StaticMethod(frozen, "make", {}, {Result(PointerTo(Ref(frozen)))});
+  auto cls = Class(frozen, {gs::Field("f", m::TypeInteger32, m::ModifierVisibilityPublic | m::ModifierFinal),
+                            DefaultConstructor(frozen), make});
+  auto symbol = SymbolOf(make, "src/main/java/com/example/Frozen.java", "com.example", {cls});
+  auto set = TestOf(symbol, 1, {.Returns = std::vector<m::Ref<m::Expression>>{Object(frozen, {Field("f", Int("3"))})}});
+  auto none = TestOf(symbol, 2, {.Returns = std::vector<m::Ref<m::Expression>>{m::DefaultNil()}});
+  auto r = GenerateUnitTest(Context(), {set, none});
+  ASSERT_EQ(r.Err, nullptr) << ErrText(r.Err);
+  ASSERT_EQ(r.UnitTestFiles.size(), 1u);
+  EXPECT_EQ(r.UnitTestFiles[0]->Tests.size(), 1u);
+  ASSERT_EQ(r.Problems.size(), 1u);
+  auto problem = std::dynamic_pointer_cast<const Problem>(r.Problems[0]);
+  ASSERT_NE(problem, nullptr) << ErrText(r.Problems[0]);
+  EXPECT_EQ(problem->Severity, ProblemSeverityWarning);
+  EXPECT_TRUE(ContainsError(problem->Err, ErrTestGenerationCannotSetFinalField)) << ErrText(problem->Err);
+}
+
 TEST_F(JavaGenerateUnitTest, OneFilePerTestedClass) {
   auto helper = Class("com/example/Helper", {StaticMethod("com/example/Helper", "one", {}, {Result(m::TypeInteger32)})});
   auto one = SymbolOf(m::As<m::Function>((*helper->Declarations)[0]), kCalcFile, "com.example", {f.calc, helper});

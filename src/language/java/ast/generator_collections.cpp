@@ -31,9 +31,12 @@ bool IsListLike(const std::string& className) {
   return false;
 }
 
-// The model classes that hold their entries in "keys", "values" and "size".
+constexpr const char* kModelLinkedHashMap = "java/util/LinkedHashMap";
+
+// The model classes that hold their entries in "keys", "values" and "size" (a linked
+// map in its hash map "entries").
 bool IsMapLike(const std::string& className) {
-  return className == "java/util/HashMap" || className == "java/util/LinkedHashMap";
+  return className == "java/util/HashMap" || className == kModelLinkedHashMap;
 }
 
 GeneratedValue Fail(const Error& named, reflect::Any data) {
@@ -167,12 +170,19 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
   if (auto comparator = FieldOf(*value, "comparator"); comparator && !m::As<m::Nil>(comparator)) {
     return Fail(ErrUnsupportedType, cls);
   }
-  ArrayElements keys = ElementsOf(FieldOf(*value, isList ? "elementData" : "keys"));
+  // A linked map holds its entries in a hash map of its own.
+  m::Ref<m::LiteralComposite> held = value;
+  if (cls->Name == kModelLinkedHashMap) {
+    auto entries = m::As<m::ExpressionUnary>(FieldOf(*value, "entries"));
+    held = entries && entries->Operator == "&" ? m::As<m::LiteralComposite>(entries->X) : nullptr;
+    if (!held) return Fail(ErrMalformedData, value);
+  }
+  ArrayElements keys = ElementsOf(FieldOf(*held, isList ? "elementData" : "keys"));
   if (keys.err) return {{}, nullptr, {}, keys.err};
-  ArrayElements values = isList ? ArrayElements{} : ElementsOf(FieldOf(*value, "values"));
+  ArrayElements values = isList ? ArrayElements{} : ElementsOf(FieldOf(*held, "values"));
   if (values.err) return {{}, nullptr, {}, values.err};
   auto [size, serr] =
-      SizeOf(*value, isList ? keys.values.size() : std::min(keys.values.size(), values.values.size()));
+      SizeOf(*held, isList ? keys.values.size() : std::min(keys.values.size(), values.values.size()));
   if (serr) return {{}, nullptr, {}, serr};
   // The elements are added, the entries put, once the collection is in a variable: the
   // target, or one of its own.

@@ -88,6 +88,49 @@ public class Counter {
   EXPECT_EQ(TestsOf(project, "p/Counter.java", "p/Counter//over"), 2u);
 }
 
+// A method called on an object held in a field (a list a class keeps) changes that
+// field's object: the callee's receiver goes back into the field.
+TEST(JavaDeclarationsAnalyze, AMethodOfAnObjectInAFieldChangesIt) {
+  Project project({{"p/Holder.java", R"(package p;
+
+public class Holder {
+  static class Counter {
+    int n;
+
+    void inc() {
+      n = n + 1;
+    }
+
+    void twice() {
+      inc();
+      inc();
+    }
+  }
+
+  Counter c = new Counter();
+
+  void inc() {
+    c.inc();
+  }
+
+  public static int direct(int a) {
+    Holder h = new Holder();
+    h.c.twice();
+    return h.c.n + a * 0;
+  }
+
+  public static int through(int a) {
+    Holder h = new Holder();
+    h.inc();
+    h.inc();
+    return h.c.n + a * 0;
+  }
+}
+)"}});
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Holder.java", "p/Holder//direct")), ElementsAre(EndsWith("-> 2")));
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Holder.java", "p/Holder//through")), ElementsAre(EndsWith("-> 2")));
+}
+
 TEST(JavaDeclarationsAnalyze, AnInnerClassUsesItsEnclosingInstance) {
   Project project({{"p/Outer.java", R"(package p;
 
@@ -338,6 +381,21 @@ public class Shapes {
     }
   }
 
+  public static class Slots {
+    private final int[] slots;
+
+    public Slots(int capacity) {
+      if (capacity < 1) {
+        throw new IllegalArgumentException();
+      }
+      slots = new int[capacity];
+    }
+
+    public int size() {
+      return slots.length;
+    }
+  }
+
   public static int wide(Rect r) {
     if (r == null) {
       return -1;
@@ -353,6 +411,13 @@ public class Shapes {
       return -1;
     }
     return b.half;
+  }
+
+  public static int room(Slots s) {
+    if (s == null) {
+      return -1;
+    }
+    return s.size();
   }
 }
 )"}});
@@ -371,6 +436,9 @@ public class Shapes {
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Shapes.java", "p/Shapes//head")), ElementsAre(EndsWith("-> -1")));
   // The receiver of such a class is refused the same way.
   EXPECT_EQ(TestsOf(project, "p/Shapes.java", "p/Shapes//Buffer//first"), 0u);
+  // So is one whose constructor makes an array for a final field.
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Shapes.java", "p/Shapes//room")), ElementsAre(EndsWith("-> -1")));
+  EXPECT_EQ(TestsOf(project, "p/Shapes.java", "p/Shapes//Slots//size"), 0u);
 }
 
 // An enum's own methods compare `this` (its companion object) with constants and

@@ -156,6 +156,14 @@ NewTestGeneratorJUnitResult NewTestGeneratorJUnit(const model::Workspace* worksp
   return {std::move(g), nullptr};
 }
 
+Error leftOutTestProblem(const Error& err) {
+  auto problem = std::make_shared<Problem>();
+  problem->Err = err;
+  problem->Severity = ProblemSeverityWarning;
+  problem->Category = ProblemCategoryUnitTestGeneration;
+  return problem;
+}
+
 namespace {
 
 // Whether a field of the receiver holds a mock: a dependency that a framework injects,
@@ -171,11 +179,7 @@ bool ReceiverHoldsMock(const model::ProjectTest& test) {
 }
 
 Error LeftOut(const std::string& why) {
-  auto problem = std::make_shared<Problem>();
-  problem->Err = NewInternalError(ErrUnsupportedType, reflect::Any(why));
-  problem->Severity = ProblemSeverityWarning;
-  problem->Category = ProblemCategoryUnitTestGeneration;
-  return problem;
+  return leftOutTestProblem(NewInternalError(ErrUnsupportedType, reflect::Any(why)));
 }
 
 }  // namespace
@@ -197,6 +201,10 @@ Error TestGeneratorJUnit::UnwritableTest(const model::AnalyzeTest& test) {
 TestGeneratorJUnit::AddTestResult TestGeneratorJUnit::AddTest(const model::AnalyzeTest& test) {
   if (Error unwritable = UnwritableTest(test)) return {{unwritable}, nullptr};
   auto [method, err] = generateUnitTestAddTestInternal(test, "");
+  // An expected object whose final field the call set (a constructor that stores a
+  // computed array) is no object a test can build: that test is left out, the file's
+  // other tests are written.
+  if (err && ContainsError(err, ErrTestGenerationCannotSetFinalField)) return {{leftOutTestProblem(err)}, nullptr};
   if (err) return {{}, err};
   TestFileHandler->AddTestMethod(method);
   return {{}, nullptr};

@@ -36,6 +36,9 @@ TestMethodNameResult TestMethodName(const model::ProjectTest& test, ast::TestFil
 /// (no result, and no java/util/Random globals); else the test itself.
 std::shared_ptr<model::ProjectTest> removeNondeterminism(const std::shared_ptr<model::ProjectTest>& test);
 
+/// A warning problem of a test that could not be written and is left out.
+Error leftOutTestProblem(const Error& err);
+
 /// Whether the function is a method of an enum's companion class (its receiver's class
 /// name begins with "@@"); the receiver type resolves through the scope for generic
 /// functions.

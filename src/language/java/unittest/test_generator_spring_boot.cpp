@@ -19,14 +19,6 @@ NewSpringBootGeneratorResult make(SpringBootComponentKind kind, const model::Wor
 
 }  // namespace
 
-Error leftOutTestProblem(const Error& err) {
-  auto problem = std::make_shared<Problem>();
-  problem->Err = err;
-  problem->Severity = ProblemSeverityWarning;
-  problem->Category = ProblemCategoryUnitTestGeneration;
-  return problem;
-}
-
 NewSpringBootGeneratorResult NewTestGeneratorSpringBootService(const model::Workspace* workspace, const std::string& testFramework,
                                                                ast::TestFileHandler* file, model::ast::Scope* scope,
                                                                std::unique_ptr<ast::MockGenerator> mockGenerator,

@@ -54,7 +54,4 @@ NewSpringBootGeneratorResult NewTestGeneratorSpringBootComponent(const model::Wo
                                                                  std::unique_ptr<ast::MockGenerator> mockGenerator,
     const SpringBootSetup& setup = SpringBootSetup{});
 
-/// A warning problem of a test that could not be written and is left out.
-Error leftOutTestProblem(const Error& err);
-
 }  // namespace kelvatrix::language::java::unittest

@@ -65,6 +65,23 @@ public class ArrayList<E> implements List<E> {
         return true;
     }
 
+    public boolean addAll(Collection<E> c) {
+        // The elements are taken first, so a list adds itself once.
+        Object[] added = c.toArray();
+        for (int i = 0; i < added.length; i++) {
+            add((E) added[i]);
+        }
+        return added.length != 0;
+    }
+
+    public Object[] toArray() {
+        Object[] out = new Object[size];
+        for (int i = 0; i < size; i++) {
+            out[i] = elementData[i];
+        }
+        return out;
+    }
+
     public void add(int index, E element) {
         if (index < 0 || index > size) {
             throw new IndexOutOfBoundsException("Index: " + index + ", Size: " + size);
@@ -88,6 +105,15 @@ public class ArrayList<E> implements List<E> {
         size = size - 1;
         elementData[size] = null;
         return (E) oldValue;
+    }
+
+    public boolean remove(Object o) {
+        int i = indexOf(o);
+        if (i < 0) {
+            return false;
+        }
+        remove(i);
+        return true;
     }
 
     public void clear() {

@@ -50,6 +50,30 @@ class ArraysList<E> implements List<E> {
         throw new UnsupportedOperationException();
     }
 
+    public Object[] toArray() {
+        Object[] out = new Object[a.length];
+        for (int i = 0; i < a.length; i++) {
+            out[i] = a[i];
+        }
+        return out;
+    }
+
+    public boolean addAll(Collection<E> c) {
+        // The JDK adds one by one: only a first element is refused.
+        if (c.size() > 0) {
+            throw new UnsupportedOperationException();
+        }
+        return false;
+    }
+
+    public boolean remove(Object o) {
+        // As the JDK's: only removing an element is refused.
+        if (indexOf(o) >= 0) {
+            throw new UnsupportedOperationException();
+        }
+        return false;
+    }
+
     public void add(int index, E element) {
         throw new UnsupportedOperationException();
     }

@@ -10,7 +10,11 @@ public interface Collection<E> extends Iterable<E> {
 
     boolean add(E e);
 
+    boolean addAll(Collection<E> c);
+
     boolean remove(Object o);
 
     void clear();
+
+    Object[] toArray();
 }

@@ -1,14 +1,24 @@
 package java.util;
 
-/** A map over two parallel arrays, searched in order. */
+/**
+ * A map over parallel arrays of its keys and values in insertion order, searched in
+ * order with equals, with the keys' hash codes, which iterates as the JDK's hash table
+ * does (see HashTables). Its key set, values and entries are views of it.
+ */
 public class HashMap<K, V> implements Map<K, V> {
     private Object[] keys;
     private Object[] values;
+    private int[] hashes;
+    private boolean[] hashed;
     private int size;
+    private int tableLength;
 
     public HashMap() {
         keys = new Object[16];
         values = new Object[16];
+        hashes = new int[16];
+        hashed = new boolean[16];
+        tableLength = 16;
     }
 
     public HashMap(int initialCapacity) {
@@ -17,6 +27,9 @@ public class HashMap<K, V> implements Map<K, V> {
         }
         keys = new Object[initialCapacity];
         values = new Object[initialCapacity];
+        hashes = new int[initialCapacity];
+        hashed = new boolean[initialCapacity];
+        tableLength = HashTables.lengthFor(initialCapacity);
     }
 
     public int size() {
@@ -29,6 +42,15 @@ public class HashMap<K, V> implements Map<K, V> {
 
     public boolean containsKey(Object key) {
         return indexOfKey(key) >= 0;
+    }
+
+    public boolean containsValue(Object value) {
+        for (int i = 0; i < size; i++) {
+            if (Objects.equals(value, values[i])) {
+                return true;
+            }
+        }
+        return false;
     }
 
     public V get(Object key) {
@@ -54,12 +76,15 @@ public class HashMap<K, V> implements Map<K, V> {
             values[i] = value;
             return (V) oldValue;
         }
+        int length = HashTables.lengthAfterAdding(keys, hashes, hashed, size, tableLength, key);
         if (size == keys.length) {
             grow();
         }
         keys[size] = key;
         values[size] = value;
+        hashed[size] = false;
         size = size + 1;
+        tableLength = length;
         return null;
     }
 
@@ -80,6 +105,8 @@ public class HashMap<K, V> implements Map<K, V> {
         for (int j = i; j < size - 1; j++) {
             keys[j] = keys[j + 1];
             values[j] = values[j + 1];
+            hashes[j] = hashes[j + 1];
+            hashed[j] = hashed[j + 1];
         }
         size = size - 1;
         keys[size] = null;
@@ -93,6 +120,38 @@ public class HashMap<K, V> implements Map<K, V> {
             values[i] = null;
         }
         size = 0;
+    }
+
+    public Set<K> keySet() {
+        return new MapView<K, V, K>(this, false, MapView.KEYS);
+    }
+
+    public Collection<V> values() {
+        return new MapView<K, V, V>(this, false, MapView.VALUES);
+    }
+
+    public Set<Map.Entry<K, V>> entrySet() {
+        return new MapView<K, V, Map.Entry<K, V>>(this, false, MapView.ENTRIES);
+    }
+
+    /** The positions of the entries in iteration order: the hash table's, or insertion order. */
+    int[] order(boolean insertionOrder) {
+        if (!insertionOrder) {
+            return HashTables.order(keys, hashes, hashed, size, tableLength);
+        }
+        int[] ordered = new int[size];
+        for (int i = 0; i < size; i++) {
+            ordered[i] = i;
+        }
+        return ordered;
+    }
+
+    Object keyAt(int i) {
+        return keys[i];
+    }
+
+    Object valueAt(int i) {
+        return values[i];
     }
 
     private int indexOfKey(Object key) {
@@ -111,11 +170,17 @@ public class HashMap<K, V> implements Map<K, V> {
     private void grow() {
         Object[] biggerKeys = new Object[keys.length * 2 + 1];
         Object[] biggerValues = new Object[keys.length * 2 + 1];
+        int[] biggerHashes = new int[keys.length * 2 + 1];
+        boolean[] biggerHashed = new boolean[keys.length * 2 + 1];
         for (int i = 0; i < size; i++) {
             biggerKeys[i] = keys[i];
             biggerValues[i] = values[i];
+            biggerHashes[i] = hashes[i];
+            biggerHashed[i] = hashed[i];
         }
         keys = biggerKeys;
         values = biggerValues;
+        hashes = biggerHashes;
+        hashed = biggerHashed;
     }
 }

@@ -1,15 +1,8 @@
 package java.util;
 
 /**
- * A set over an array of its elements in insertion order, with their hash codes.
- * Iteration follows the JDK's hash table: buckets in ascending order (the spread hash
- * masked by the table's length), and the elements of one bucket in insertion order.
- * The table length grows as the JDK's does: doubled when the size passes three
- * quarters of it, or when a bucket of a table shorter than 64 would hold more than
- * eight elements. A longer bucket of a longer table becomes a tree in the JDK, whose
- * order this model does not follow: such an addition is not supported. Hash codes
- * are computed only when they matter (from the ninth element on, and for iteration),
- * since each costs the solver a product per character of a text.
+ * A set over an array of its elements in insertion order, with their hash codes, which
+ * iterates as the JDK's hash table does (see HashTables).
  */
 public class HashSet<E> implements Set<E> {
     private Object[] elementData;
@@ -32,10 +25,7 @@ public class HashSet<E> implements Set<E> {
         elementData = new Object[16];
         hashes = new int[16];
         hashed = new boolean[16];
-        tableLength = 1;
-        while (tableLength < initialCapacity && tableLength < 1073741824) {
-            tableLength = tableLength * 2;
-        }
+        tableLength = HashTables.lengthFor(initialCapacity);
     }
 
     public int size() {
@@ -54,32 +44,26 @@ public class HashSet<E> implements Set<E> {
         if (indexOf(e) >= 0) {
             return false;
         }
-        int inBucket = 0;
-        if (size >= 8) {
-            hashAll();
-            int bucket = spread(e) & (tableLength - 1);
-            for (int i = 0; i < size; i++) {
-                if ((hashes[i] & (tableLength - 1)) == bucket) {
-                    inBucket = inBucket + 1;
-                }
-            }
-        }
+        int length = HashTables.lengthAfterAdding(elementData, hashes, hashed, size, tableLength, e);
         if (size == elementData.length) {
             grow();
         }
         elementData[size] = e;
         hashed[size] = false;
         size = size + 1;
-        if (inBucket >= 8) {
-            if (tableLength >= 64) {
-                Kelvatrix.unsupported();
-            }
-            tableLength = tableLength * 2;
-        }
-        if (size > tableLength / 4 * 3 + (tableLength % 4) * 3 / 4) {
-            tableLength = tableLength * 2;
-        }
+        tableLength = length;
         return true;
+    }
+
+    public boolean addAll(Collection<E> c) {
+        Object[] added = c.toArray();
+        boolean changed = false;
+        for (int i = 0; i < added.length; i++) {
+            if (add((E) added[i])) {
+                changed = true;
+            }
+        }
+        return changed;
     }
 
     public boolean remove(Object o) {
@@ -105,32 +89,25 @@ public class HashSet<E> implements Set<E> {
     }
 
     public Iterator<E> iterator() {
-        // A stable sort of the elements by bucket keeps insertion order within one.
-        hashAll();
-        int mask = tableLength - 1;
+        return new SetIterator<E>(toArray(), size);
+    }
+
+    public Object[] toArray() {
+        int[] order = HashTables.order(elementData, hashes, hashed, size, tableLength);
         Object[] ordered = new Object[size];
-        int[] buckets = new int[size];
         for (int i = 0; i < size; i++) {
-            int bucket = hashes[i] & mask;
-            int j = i;
-            while (j > 0 && buckets[j - 1] > bucket) {
-                buckets[j] = buckets[j - 1];
-                ordered[j] = ordered[j - 1];
-                j = j - 1;
-            }
-            buckets[j] = bucket;
-            ordered[j] = elementData[i];
+            ordered[i] = elementData[order[i]];
         }
-        return new SetIterator<E>(ordered, size);
+        return ordered;
     }
 
     /** The elements in insertion order, for the linked set. */
-    Iterator<E> insertionOrderIterator() {
+    Object[] insertionOrder() {
         Object[] ordered = new Object[size];
         for (int i = 0; i < size; i++) {
             ordered[i] = elementData[i];
         }
-        return new SetIterator<E>(ordered, size);
+        return ordered;
     }
 
     private int indexOf(Object o) {
@@ -144,23 +121,6 @@ public class HashSet<E> implements Set<E> {
             }
         }
         return -1;
-    }
-
-    private void hashAll() {
-        for (int i = 0; i < size; i++) {
-            if (!hashed[i]) {
-                hashes[i] = spread(elementData[i]);
-                hashed[i] = true;
-            }
-        }
-    }
-
-    private static int spread(Object o) {
-        if (o == null) {
-            return 0;
-        }
-        int h = o.hashCode();
-        return h ^ (h >>> 16);
     }
 
     private void grow() {

@@ -1,121 +1,76 @@
 package java.util;
 
-/** A map in insertion order, over two parallel arrays searched in order. */
+/**
+ * A map that iterates in insertion order; putting a key again keeps its place. It is a
+ * hash map of its own, whose insertion order it walks. A value of the hash map is held as
+ * Object before it is returned as this map's V, which the translator would take for
+ * the hash map's own V.
+ */
 public class LinkedHashMap<K, V> implements Map<K, V> {
-    private Object[] keys;
-    private Object[] values;
-    private int size;
+    private final HashMap<K, V> entries;
 
     public LinkedHashMap() {
-        keys = new Object[16];
-        values = new Object[16];
+        entries = new HashMap<K, V>();
     }
 
     public LinkedHashMap(int initialCapacity) {
-        if (initialCapacity < 0) {
-            throw new IllegalArgumentException("Illegal initial capacity: " + initialCapacity);
-        }
-        keys = new Object[initialCapacity];
-        values = new Object[initialCapacity];
+        entries = new HashMap<K, V>(initialCapacity);
     }
 
     public int size() {
-        return size;
+        return entries.size();
     }
 
     public boolean isEmpty() {
-        return size == 0;
+        return entries.isEmpty();
     }
 
     public boolean containsKey(Object key) {
-        return indexOfKey(key) >= 0;
+        return entries.containsKey(key);
+    }
+
+    public boolean containsValue(Object value) {
+        return entries.containsValue(value);
     }
 
     public V get(Object key) {
-        int i = indexOfKey(key);
-        if (i < 0) {
-            return null;
-        }
-        return (V) values[i];
+        Object v = entries.get(key);
+        return (V) v;
     }
 
     public V getOrDefault(Object key, V defaultValue) {
-        int i = indexOfKey(key);
-        if (i < 0) {
-            return defaultValue;
-        }
-        return (V) values[i];
+        Object v = entries.getOrDefault(key, defaultValue);
+        return (V) v;
     }
 
     public V put(K key, V value) {
-        int i = indexOfKey(key);
-        if (i >= 0) {
-            Object oldValue = values[i];
-            values[i] = value;
-            return (V) oldValue;
-        }
-        if (size == keys.length) {
-            grow();
-        }
-        keys[size] = key;
-        values[size] = value;
-        size = size + 1;
-        return null;
+        Object v = entries.put(key, value);
+        return (V) v;
     }
 
     public V putIfAbsent(K key, V value) {
-        V v = get(key);
-        if (v == null) {
-            v = put(key, value);
-        }
-        return v;
+        Object v = entries.putIfAbsent(key, value);
+        return (V) v;
     }
 
     public V remove(Object key) {
-        int i = indexOfKey(key);
-        if (i < 0) {
-            return null;
-        }
-        Object oldValue = values[i];
-        for (int j = i; j < size - 1; j++) {
-            keys[j] = keys[j + 1];
-            values[j] = values[j + 1];
-        }
-        size = size - 1;
-        keys[size] = null;
-        values[size] = null;
-        return (V) oldValue;
+        Object v = entries.remove(key);
+        return (V) v;
     }
 
     public void clear() {
-        for (int i = 0; i < size; i++) {
-            keys[i] = null;
-            values[i] = null;
-        }
-        size = 0;
+        entries.clear();
     }
 
-    private int indexOfKey(Object key) {
-        for (int i = 0; i < size; i++) {
-            if (key == null) {
-                if (keys[i] == null) {
-                    return i;
-                }
-            } else if (key.equals(keys[i])) {
-                return i;
-            }
-        }
-        return -1;
+    public Set<K> keySet() {
+        return new MapView<K, V, K>(entries, true, MapView.KEYS);
     }
 
-    private void grow() {
-        Object[] biggerKeys = new Object[keys.length * 2 + 1];
-        Object[] biggerValues = new Object[keys.length * 2 + 1];
-        for (int i = 0; i < size; i++) {
-            biggerKeys[i] = keys[i];
-            biggerValues[i] = values[i];
-        }
-        keys = biggerKeys;
-        values = biggerValues;
+    public Collection<V> values() {
+        return new MapView<K, V, V>(entries, true, MapView.VALUES);
+    }
+
+    public Set<Map.Entry<K, V>> entrySet() {
+        return new MapView<K, V, Map.Entry<K, V>>(entries, true, MapView.ENTRIES);
     }
 }

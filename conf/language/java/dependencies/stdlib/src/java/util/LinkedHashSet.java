@@ -11,6 +11,10 @@ public class LinkedHashSet<E> extends HashSet<E> {
     }
 
     public Iterator<E> iterator() {
-        return insertionOrderIterator();
+        return new SetIterator<E>(insertionOrder(), size());
+    }
+
+    public Object[] toArray() {
+        return insertionOrder();
     }
 }

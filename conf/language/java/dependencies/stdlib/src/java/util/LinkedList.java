@@ -93,6 +93,30 @@ public class LinkedList<E> implements List<E>, Deque<E> {
         return true;
     }
 
+    public Object[] toArray() {
+        Object[] out = new Object[size];
+        for (int i = 0; i < size; i++) {
+            out[i] = elementData[i];
+        }
+        return out;
+    }
+
+    public boolean addAll(Collection<E> c) {
+        Object[] added = c.toArray();
+        for (int i = 0; i < added.length; i++) {
+            insert(size, added[i]);
+        }
+        return added.length != 0;
+    }
+
+    public boolean remove(Object o) {
+        int i = indexOf(o);
+        if (i >= 0) {
+            delete(i);
+        }
+        return i >= 0;
+    }
+
     public void add(int index, E element) {
         if (index < 0 || index > size) {
             throw new IndexOutOfBoundsException("Index: " + index + ", Size: " + size);

@@ -1,7 +1,7 @@
 package java.util;
 
 /** An ordered collection with positional access. */
-public interface List<E> extends Iterable<E> {
+public interface List<E> extends Collection<E> {
     int size();
 
     boolean isEmpty();
@@ -16,9 +16,13 @@ public interface List<E> extends Iterable<E> {
 
     boolean add(E e);
 
+    boolean addAll(Collection<E> c);
+
     void add(int index, E element);
 
     E remove(int index);
+
+    boolean remove(Object o);
 
     void clear();
 

@@ -8,6 +8,8 @@ public interface Map<K, V> {
 
     boolean containsKey(Object key);
 
+    boolean containsValue(Object value);
+
     V get(Object key);
 
     V getOrDefault(Object key, V defaultValue);
@@ -20,10 +22,18 @@ public interface Map<K, V> {
 
     void clear();
 
+    Set<K> keySet();
+
+    Collection<V> values();
+
+    Set<Map.Entry<K, V>> entrySet();
+
     /** One key and its value. */
     interface Entry<K, V> {
         K getKey();
 
         V getValue();
+
+        V setValue(V value);
     }
 }

@@ -1,6 +1,6 @@
 package java.util;
 
-/** Walks a snapshot of a set's elements in the order the set gave them. */
+/** Walks a snapshot of a collection's elements in the order the collection gave them. */
 class SetIterator<E> implements Iterator<E> {
     private final Object[] elements;
     private final int size;
