@@ -26,6 +26,7 @@
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handle_error_paths.h"
 #include "symbolicexecution/handle_exceptions.h"
+#include "symbolicexecution/object_aliases.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
@@ -208,6 +209,23 @@ ast::Ref<ast::Expression> PlaceOfReceiver(Path& path, const ast::Ref<ast::Expres
   return ast::MakeNode<ast::ExpressionSelect>(element, select->Selector);
 }
 
+// Where a call on `receiver` of `fn` writes its final receiver back: the field or copy
+// it was read from, when the receiver is of the callee's own class; none otherwise.
+ExpressionResult PlaceWrittenBack(Path& path, const ast::Ref<ast::Expression>& receiver, const ast::Function& fn) {
+  auto [staticType, serr] = ast::ExpressionTypeOf(path.scope, receiver);
+  if (serr) return {nullptr, serr};
+  auto [resolvedStatic, rerr] = ast::resolve(path.scope, staticType, ast::resolveOptionNone);
+  if (rerr) return {nullptr, rerr};
+  const auto& declared = fn.Receiver->Type;
+  if (!resolvedStatic || !declared || !ast::IsA<ast::TypePointer>(*resolvedStatic)) return {nullptr, nullptr};
+  auto [own, oerr] = ast::ResolveStruct(path.scope, declared);
+  if (oerr) return {nullptr, oerr};
+  auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
+  if (cerr) return {nullptr, cerr};
+  if (!own || !cls || own->Name != cls->Name) return {nullptr, nullptr};
+  return {PlaceOfReceiver(path, receiver), nullptr};
+}
+
 Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiverValue) {
   Callee callee = FindCallee(path, call);
   if (!callee.ok()) return callee.failure.err;
@@ -228,7 +246,9 @@ Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::
     auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
     if (cerr) return cerr;
     if (own && cls && own->Name == cls->Name) {
-      if (auto place = PlaceOfReceiver(path, receiver)) return addAssignment(path, place, receiverValue);
+      auto place = PlaceWrittenBack(path, receiver, *fn);
+      if (place.err) return place.err;
+      if (place.value) return addAssignment(path, place.value, receiverValue);
       return nullptr;
     }
   }
@@ -454,8 +474,15 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
       adjusted = {own.value, nullptr, own.err};
     }
     if (adjusted.err) return handlerError(adjusted.err);
+    bool writtenBack = false;
+    if (!implementationOf) {
+      auto place = PlaceWrittenBack(path, receiver, *fn);
+      if (place.err) return handlerError(place.err);
+      writtenBack = place.value != nullptr;
+    }
     auto declared = createDeclaration(e, path, fn->Receiver->Name, fn->Receiver->Type, adjusted.value);
     if (declared.err) return handlerError(declared.err);
+    if (writtenBack) noteWrittenBackReceiver(path, declared.value);
     if (adjusted.inheritedPart) path.scope.Add(std::string(kInheritedReceiverPart), adjusted.inheritedPart);
   }
   for (std::size_t i = 0; i < parameters; ++i) {

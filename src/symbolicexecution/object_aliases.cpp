@@ -179,12 +179,21 @@ Error noteObjectWrite(Path& path, const ast::Ref<ast::Expression>& target, const
   if (!place) return nullptr;
   bool intoPlace = !place->place.fields.empty();
   if (intoPlace) {
-    if (place->local && path.objectCopies.count(place->place.root)) return AliasWrite();
     ObjectPlace written = place->place;
-    if (place->local) written.root = OwnObjectRoot(written.root);
+    if (place->local) {
+      auto copy = path.objectCopies.find(place->place.root);
+      if (copy != path.objectCopies.end()) {
+        // Only a receiver whose object goes back where it came from writes there.
+        if (!path.writtenBackReceivers.count(place->place.root) || copy->second.root.empty()) return AliasWrite();
+        written = copy->second;
+        written.fields.insert(written.fields.end(), place->place.fields.begin(), place->place.fields.end());
+      } else {
+        written.root = OwnObjectRoot(written.root);
+      }
+    }
     // A copy in a field is refused now; one in a local only when it is read again.
     for (const auto& copied : path.copiedPlaces) {
-      if (!WritesBelow(written, copied)) continue;
+      if (!WritesBelow(written, copied) || path.writtenBackReceivers.count(copied.holder)) continue;
       if (copied.holder.empty()) return AliasWrite();
       path.staleCopies.insert(copied.holder);
     }
@@ -205,6 +214,10 @@ Error withLocationOf(Path& path, const ast::Ref<ast::Node>& node, const Error& e
   located->File = range.Start.File;
   located->Location = range;
   return located;
+}
+
+void noteWrittenBackReceiver(Path& path, const ast::Ref<ast::Expression>& declared) {
+  if (auto v = ast::As<ast::Variable>(declared)) path.writtenBackReceivers.insert(v->Name);
 }
 
 Error checkObjectRead(Path& path, const ast::Ref<ast::Variable>& variable) {

@@ -14,6 +14,11 @@ namespace kelvatrix::symbolicexecution {
 /// copy exists. `target` is the evaluated target of an assignment.
 Error noteObjectWrite(Path& path, const ast::Ref<ast::Expression>& target, const ast::Ref<ast::Expression>& value);
 
+/// Marks the declared receiver `declared` of a call as one whose final value the call
+/// writes back to the place it was read from, so that writes through it are no writes
+/// through a copy.
+void noteWrittenBackReceiver(Path& path, const ast::Ref<ast::Expression>& declared);
+
 /// Refuses reading the local version `variable` when it holds a copy of an object that
 /// a write through another reference changed since.
 Error checkObjectRead(Path& path, const ast::Ref<ast::Variable>& variable);

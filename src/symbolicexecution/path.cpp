@@ -138,6 +138,7 @@ PathRef Path::Clone() const {
   c->copiedPlaces = copiedPlaces;
   c->objectCopies = objectCopies;
   c->staleCopies = staleCopies;
+  c->writtenBackReceivers = writtenBackReceivers;
   c->dataAccess = dataAccess.Clone();
   c->metrics = metrics.Clone();
   c->requiresExistsKey = requiresExistsKey;

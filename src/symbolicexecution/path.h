@@ -371,6 +371,9 @@ class Path : public std::enable_shared_from_this<Path> {
   std::map<std::string, ObjectPlace> objectCopies;
   /// Local versions whose copy missed a write: reading one refuses the path.
   std::set<std::string> staleCopies;
+  /// Receiver versions of calls whose final receiver goes back to the place it was
+  /// read from: a write through one reaches that place when the call returns.
+  std::set<std::string> writtenBackReceivers;
   ast::Scope scope;
   ast::flow::DataAccess dataAccess;
   metrics::Path metrics;

@@ -11,7 +11,7 @@ namespace {
 
 TEST(CatalogueTest, HoldsEveryNamedErrorOnce) {
   auto entries = ErrorCatalogue();
-  EXPECT_EQ(entries.size(), 277u);
+  EXPECT_EQ(entries.size(), 279u);
   std::set<std::string_view> names;
   std::set<const ErrorObject*> objects;
   for (const auto& e : entries) {

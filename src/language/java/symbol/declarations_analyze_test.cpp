@@ -20,6 +20,7 @@ using ::testing::EndsWith;
 using ::testing::Not;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 // A value of test data (whose composites may leave their types out).
@@ -125,10 +126,21 @@ public class Holder {
     h.inc();
     return h.c.n + a * 0;
   }
+
+  public static int shared(int a) {
+    Holder h = new Holder();
+    Counter d = h.c;
+    h.c.inc();
+    return d.n + a * 0;
+  }
 }
 )"}});
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Holder.java", "p/Holder//direct")), ElementsAre(EndsWith("-> 2")));
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Holder.java", "p/Holder//through")), ElementsAre(EndsWith("-> 2")));
+  // A copy taken before the call misses what the call wrote: refused, not expected 0.
+  std::vector<std::string> problems;
+  EXPECT_THAT(TestsFor(project, "p/Holder.java", "p/Holder//shared", &problems), IsEmpty());
+  EXPECT_THAT(problems, ElementsAre(HasSubstr("unsupported write through one of several references to an object")));
 }
 
 TEST(JavaDeclarationsAnalyze, AnInnerClassUsesItsEnclosingInstance) {
