@@ -234,6 +234,9 @@ Error addAssignment(Path& path, const ast::Ref<ast::Expression>& assign, const a
     }
     auto version = path.SetVariable(name);
     noteObjectDeclaration(path, version, value);
+    // A receiver that goes back where it came from stays one across its versions
+    // (the write-back of a call on `this` inside the callee).
+    if (path.writtenBackReceivers.count(v->Name)) noteWrittenBackReceiver(path, version);
     return assignValueToVariable(path, version, value);
   }
   if (auto r = ast::As<VariableReference>(assign)) {

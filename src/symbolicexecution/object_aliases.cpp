@@ -200,7 +200,10 @@ Error noteObjectWrite(Path& path, const ast::Ref<ast::Expression>& target, const
   } else if (place->global) {
     intoPlace = true;
   }
-  // A local's new version records its copy itself (`noteObjectDeclaration`).
+  // A local's new version records its copy itself (`noteObjectDeclaration`); a
+  // receiver going back to where it was read from is that place's own object again.
+  auto receiver = ast::As<ast::Variable>(value);
+  if (receiver && path.writtenBackReceivers.count(receiver->Name)) return nullptr;
   if (intoPlace) NoteCopiedPlace(path, value, true, "");
   return nullptr;
 }
