@@ -128,7 +128,7 @@ inline AnalyzeOutcome AnalyzeTimed(const Context& ctx) {
         ADD_FAILURE() << "the exploration of "
                       << (ctx.Symbol && ctx.Symbol->Symbol && ctx.Symbol->Symbol->Function ? ctx.Symbol->Symbol->Function->Name
                                                                                          : std::string("a symbol"))
-                      << " timed out after " << seconds << " s";
+                      << " timed out after " << seconds << " s (" << problem->Text() << ")";
       }
     }
   }

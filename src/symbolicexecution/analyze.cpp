@@ -1,9 +1,12 @@
 #include "symbolicexecution/analyze.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <set>
 
+#include "fmt/sprintf.h"
 #include "log/log.h"
 #include "model/ast/flow/unsupported.h"
 #include "model/ast/naming.h"
@@ -31,8 +34,26 @@ std::shared_ptr<model::AnalyzeProblem> InfoProblem(const Error& err) {
   return p;
 }
 
+double ThreadCPUSeconds() {
+  timespec t{};
+  if (::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) != 0) return 0;
+  return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// How long a timed-out exploration ran and what it spent that time on: little CPU
+// time against much wall time is a busy machine, not slow code.
+std::string TimeOutData(const kelvatrixExecution& e, Clock::time_point start, double threadCPUAtStart) {
+  const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+  const double solverCPU = e.events ? std::chrono::duration<double>(e.events->SolverCPUTime()).count() : 0;
+  const double solverWall = e.metrics ? double(e.metrics->Time.Solver) / 1e9 : 0;
+  const long long calls = e.metrics ? static_cast<long long>(e.metrics->Call.Solver) : 0;
+  return fmt::Sprintf("after %.1f s: %.1f s of CPU time exploring, %d solver processes that took %.1f s (%.1f s of CPU time)",
+                      wall, ThreadCPUSeconds() - threadCPUAtStart, calls, solverWall, solverCPU);
+}
+
 // The loop over paths; a crash inside it skips to the closing steps.
-void Explore(kelvatrixExecution& e, const task::Context& callerCtx) {
+void Explore(kelvatrixExecution& e, const task::Context& callerCtx, Clock::time_point start) {
+  const double threadCPUAtStart = ThreadCPUSeconds();
   bool timedOut = false;
   // A refusal that ends one path is reported once however many paths meet it.
   std::set<std::string> refusals;
@@ -66,7 +87,7 @@ void Explore(kelvatrixExecution& e, const task::Context& callerCtx) {
   }
   if (timedOut) {
     log::Debugf("Exiting early because the timeout was reached");
-    auto problem = InfoProblem(ErrTestGenerationTimedOut);
+    auto problem = InfoProblem(NewInternalError(ErrTestGenerationTimedOut, TimeOutData(e, start, threadCPUAtStart)));
     problem->Location = ast::location::NoFileRange;
     e.sendProblem(problem);
   }
@@ -85,7 +106,7 @@ void RunExploration(const std::shared_ptr<kelvatrixExecution>& e, Clock::time_po
   reflect::Any crash;
   bool crashed = false;
   try {
-    Explore(*e, callerCtx);
+    Explore(*e, callerCtx, start);
   } catch (...) {
     crashed = true;
     crash = PanicValue(std::current_exception());

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 
 #include <unistd.h>
@@ -103,6 +104,14 @@ TEST(AnalyzeScripted, DeadlineGivesOneTimeOutAndClosesTheRestLeftover) {
   ASSERT_EQ(r->Problems.size(), 1u);
   EXPECT_TRUE(ContainsError(r->Problems[0], ErrTestGenerationTimedOut));
   EXPECT_EQ(SeverityOf(r->Problems[0]), ProblemSeverityInfo);
+  // The time-out says how long it ran and on what, so that a busy machine can be told
+  // from slow code.
+  std::smatch took;
+  const std::string text = r->Problems[0]->Text();
+  ASSERT_TRUE(std::regex_search(text, took, std::regex(R"(after ([0-9]+\.[0-9]) s: [0-9]+\.[0-9] s of CPU time exploring, )"
+                                                       R"([0-9]+ solver processes that took [0-9]+\.[0-9] s )")))
+      << text;
+  EXPECT_GE(std::stod(took[1].str()), 1.0) << text;
   EXPECT_TRUE(r->Tests.empty());
   ASSERT_TRUE(r->Metrics);
   EXPECT_EQ(r->Metrics->Path.Closed.Leftover, 3);

@@ -33,6 +33,7 @@ void TraceEvents::LogSolverCall(const Path& path, const executil::ResourceUsage*
   if (usage != nullptr) {
     wall = usage->WallTime;
     metrics.Time.Solver += wall.count();
+    solverCPUTime += usage->CPUTimeUser + usage->CPUTimeSystem;
     metrics.MemoryUsage.Solver = std::max(metrics.MemoryUsage.Solver, usage->MemoryUsage);
   }
   trace.SolverCall(path, wall);

@@ -25,12 +25,15 @@ class TraceEvents {
   /// Stops the path's handling time and adds it to the symbol's.
   void LogPathClosed(Path& path, const metrics::PathClosedReason& reason);
   void LogPathClosedTest(Path& path, const model::ProjectTest& test, bool partial);
+  /// The CPU time (user and system) of every solver process so far.
+  std::chrono::nanoseconds SolverCPUTime() const { return solverCPUTime; }
 
  private:
   void close(Path& path, const metrics::PathClosedReason& reason);
 
   TraceLog& trace;
   model::metrics::Symbol& metrics;
+  std::chrono::nanoseconds solverCPUTime{0};
 };
 
 }  // namespace kelvatrix::symbolicexecution
