@@ -73,14 +73,16 @@ class MavenProject {
   }
 
   // The process keeps every record it loaded or saved by name: the libraries of one
-  // fixture (all named below org/ex, conf and lib) must not serve the next one's cache.
+  // fixture (all named below org/ex, conf and lib, and the standard library one saved)
+  // must not serve the next one's cache.
   static void ForgetLibraries() {
     auto& registry = model::ast::Registry();
     std::unique_lock lock(registry.lock);
     auto java = registry.dependencies.find(Java.String());
     if (java == registry.dependencies.end()) return;
     std::erase_if(java->second, [](const auto& entry) {
-      return entry.first.starts_with("org/ex/") || entry.first.starts_with("conf/") || entry.first.starts_with("lib/");
+      return entry.first.starts_with("org/ex/") || entry.first.starts_with("conf/") || entry.first.starts_with("lib/") ||
+             entry.first.starts_with("stdlib@");
     });
   }
 
