@@ -210,20 +210,25 @@ ast::Ref<ast::Expression> PlaceOfReceiver(Path& path, const ast::Ref<ast::Expres
 }
 
 // Where a call on `receiver` of `fn` writes its final receiver back: the field or copy
-// it was read from, when the receiver is of the callee's own class; none otherwise.
-ExpressionResult PlaceWrittenBack(Path& path, const ast::Ref<ast::Expression>& receiver, const ast::Function& fn) {
+// it was read from, when the receiver is of the callee's own class (`ownClass`).
+struct ReceiverWriteBack {
+  bool ownClass = false;
+  ast::Ref<ast::Expression> place;
+  Error err;
+};
+ReceiverWriteBack PlaceWrittenBack(Path& path, const ast::Ref<ast::Expression>& receiver, const ast::Function& fn) {
   auto [staticType, serr] = ast::ExpressionTypeOf(path.scope, receiver);
-  if (serr) return {nullptr, serr};
+  if (serr) return {false, nullptr, serr};
   auto [resolvedStatic, rerr] = ast::resolve(path.scope, staticType, ast::resolveOptionNone);
-  if (rerr) return {nullptr, rerr};
+  if (rerr) return {false, nullptr, rerr};
   const auto& declared = fn.Receiver->Type;
-  if (!resolvedStatic || !declared || !ast::IsA<ast::TypePointer>(*resolvedStatic)) return {nullptr, nullptr};
+  if (!resolvedStatic || !declared || !ast::IsA<ast::TypePointer>(*resolvedStatic)) return {};
   auto [own, oerr] = ast::ResolveStruct(path.scope, declared);
-  if (oerr) return {nullptr, oerr};
+  if (oerr) return {false, nullptr, oerr};
   auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
-  if (cerr) return {nullptr, cerr};
-  if (!own || !cls || own->Name != cls->Name) return {nullptr, nullptr};
-  return {PlaceOfReceiver(path, receiver), nullptr};
+  if (cerr) return {false, nullptr, cerr};
+  if (!own || !cls || own->Name != cls->Name) return {};
+  return {true, PlaceOfReceiver(path, receiver), nullptr};
 }
 
 Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiverValue) {
@@ -237,21 +242,12 @@ Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::
   auto [resolvedStatic, rerr] = ast::resolve(path.scope, staticType, ast::resolveOptionNone);
   if (rerr) return rerr;
   const auto& declared = fn->Receiver->Type;
-  if (resolvedStatic && declared && ast::IsA<ast::TypePointer>(*resolvedStatic)) {
-    // What the callee did to an object read from a field (`items.add(x)` on a list a
-    // class holds) goes back into that field, as an assignment would. The receiver is
-    // of the callee's own class, or of an instance of it.
-    auto [own, oerr] = ast::ResolveStruct(path.scope, declared);
-    if (oerr) return oerr;
-    auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
-    if (cerr) return cerr;
-    if (own && cls && own->Name == cls->Name) {
-      auto place = PlaceWrittenBack(path, receiver, *fn);
-      if (place.err) return place.err;
-      if (place.value) return addAssignment(path, place.value, receiverValue);
-      return nullptr;
-    }
-  }
+  // What the callee did to an object read from a field (`items.add(x)` on a list a
+  // class holds) goes back into that field, as an assignment would. The receiver is
+  // of the callee's own class, or of an instance of it.
+  ReceiverWriteBack back = PlaceWrittenBack(path, receiver, *fn);
+  if (back.err) return back.err;
+  if (back.ownClass) return back.place ? addAssignment(path, back.place, receiverValue) : nullptr;
   if (resolvedStatic && declared && resolvedStatic->Compare(declared.raw()) == 0) return nullptr;
   // A call through an interface passed the object's reference: nothing comes back.
   auto [throughInterface, terr] = ast::IsInterface(path.scope, declared);
@@ -476,9 +472,9 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     if (adjusted.err) return handlerError(adjusted.err);
     bool writtenBack = false;
     if (!implementationOf) {
-      auto place = PlaceWrittenBack(path, receiver, *fn);
-      if (place.err) return handlerError(place.err);
-      writtenBack = place.value != nullptr;
+      ReceiverWriteBack back = PlaceWrittenBack(path, receiver, *fn);
+      if (back.err) return handlerError(back.err);
+      writtenBack = back.place != nullptr;
     }
     auto declared = createDeclaration(e, path, fn->Receiver->Name, fn->Receiver->Type, adjusted.value);
     if (declared.err) return handlerError(declared.err);
