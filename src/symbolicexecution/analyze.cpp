@@ -18,6 +18,7 @@
 #include "parser/smtlibv2/errors.h"
 #include "solver/errors.h"
 #include "symbolicexecution/engine_limits.h"
+#include "symbolicexecution/entry_type_arguments.h"
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/path_loop.h"
 
@@ -117,33 +118,6 @@ void RunExploration(const std::shared_ptr<kelvatrixExecution>& e, Clock::time_po
   e->close();
 }
 
-// `type` with the type parameter `name` replaced by Object: the bound of a type
-// parameter that names itself (`T extends Comparable<T>`) would resolve without end.
-ast::Ref<ast::Type> WithoutSelfReference(const ast::Ref<ast::Type>& type, const std::string& name, int depth = 0) {
-  if (!type || depth > 64) return type;
-  auto object = [] { return ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>(std::string("java/lang/Object"))); };
-  if (auto r = ast::As<ast::TypeReference>(type); r && r->Name == name) return object();
-  if (auto g = ast::As<ast::TypeGenericParameter>(type); g && g->Name == name) return object();
-  if (auto p = ast::As<ast::TypePointer>(type)) {
-    if (auto r = ast::As<ast::TypeReference>(p->Type); r && r->Name == name) return object();
-    if (auto g = ast::As<ast::TypeGenericParameter>(p->Type); g && g->Name == name) return object();
-    auto copy = ast::MakeNode<ast::TypePointer>(WithoutSelfReference(p->Type, name, depth + 1));
-    return copy;
-  }
-  if (auto i = ast::As<ast::TypeGenericInstance>(type)) {
-    auto copy = ast::MakeNode<ast::TypeGenericInstance>();
-    copy->Type = i->Type;
-    copy->TypeArguments = i->TypeArguments;
-    copy->IsRaw = i->IsRaw;
-    copy->SetCompactFileRange(i->CompactFileRange);
-    if (copy->TypeArguments) {
-      for (auto& argument : *copy->TypeArguments) argument = WithoutSelfReference(argument, name, depth + 1);
-    }
-    return copy;
-  }
-  return type;
-}
-
 struct SetUp {
   AnalyzeInternalResult out;
   bool done = false;
@@ -218,7 +192,7 @@ AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstruct
   if (fn->TypeParameters && !fn->TypeParameters->empty()) {
     for (const auto& tp : *fn->TypeParameters) {
       if (scope.GetLocal(tp->Name)) scope.UnsafeRemoveLocal(tp->Name);
-      if (tp->Extends) scope.Add(tp->Name, WithoutSelfReference(tp->Extends, tp->Name));
+      if (auto argument = EntryTypeArgument(*tp)) scope.Add(tp->Name, argument);
     }
     scope.Push();
   }

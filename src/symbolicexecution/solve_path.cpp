@@ -14,6 +14,7 @@
 #include "parser/smtlibv2/string_literal.h"
 #include "symbolicexecution/analyze.h"
 #include "symbolicexecution/engine_limits.h"
+#include "symbolicexecution/entry_type_arguments.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/execution.h"
 #include "symbolicexecution/preferred_values.h"
@@ -202,7 +203,7 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
   model::ProjectTestData inputs, outputs;
   if (function && function->TypeParameters && !function->TypeParameters->empty()) {
     inputs.TypeArguments.emplace();
-    for (const auto& tp : *function->TypeParameters) inputs.TypeArguments->push_back(tp->Extends);
+    for (const auto& tp : *function->TypeParameters) inputs.TypeArguments->push_back(EntryTypeArgument(*tp));
   }
   std::size_t declaredResults = function && function->Returns ? function->Returns->size() : 0;
   std::vector<ast::Ref<ast::Expression>> results(declaredResults);

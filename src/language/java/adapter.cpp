@@ -207,17 +207,19 @@ m::Ref<m::Function> SuitableConstructor(m::Scope& scope, const m::Ref<m::TypeStr
   return DefaultAdapter()->SuitableConstructor(scope, typ, excludedConstructors);
 }
 
-m::location::CompactFileRange nodeProblemLocation(const m::Scope&, const m::Ref<m::Node>& node) {
+m::location::CompactFileRange nodeProblemLocation(const m::Scope& scope, const m::Ref<m::Node>& node) {
   if (!node) return m::location::NoCompactFileRange;
   if (node->EmbeddedCompactFileRange().IsValid()) return node->EmbeddedCompactFileRange();
   if (auto select = m::As<m::ExpressionSelect>(node); select && select->Element &&
                                                        select->Element->EmbeddedCompactFileRange().IsValid()) {
     return select->Element->EmbeddedCompactFileRange();
   }
-  if (auto unary = m::As<m::ExpressionUnary>(node);
-      unary && unary->Operator == "ensure_not_nil" && unary->X && unary->X->EmbeddedCompactFileRange().IsValid()) {
-    return unary->X->EmbeddedCompactFileRange();
+  if (auto unary = m::As<m::ExpressionUnary>(node); unary && unary->Operator == "ensure_not_nil" && unary->X) {
+    return nodeProblemLocation(scope, unary->X);
   }
+  // The cast of a receiver typed by a type parameter to its bound is the translator's,
+  // without a place of its own: the value it casts is dereferenced.
+  if (auto cast = m::As<m::ExpressionCast>(node); cast && cast->X) return nodeProblemLocation(scope, cast->X);
   return m::location::NoCompactFileRange;
 }
 
