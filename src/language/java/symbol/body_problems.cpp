@@ -32,24 +32,20 @@ void Locate(const language::Context& ctx, const std::string& text, int64_t line,
 
 Error ClearBodyProblem(const language::Context& ctx, const std::string& member, int64_t line, const Error& err) {
   const Problem* own = AsProblem(err);
-  if (!own) {
-    // A bare internal error: printed without its trace already, it gets its place.
-    if (!err || !dynamic_cast<const InternalError*>(err.get())) return err;
-    auto p = std::make_shared<Problem>();
-    p->Err = err;
-    p->Severity = ProblemSeverityForError(err);
-    Locate(ctx, err->Text(), line, *p);
-    return p;
-  }
-  std::string text = own->MessageText();
+  const bool bare = !own && err && dynamic_cast<const InternalError*>(err.get());
+  if (!own && !bare) return err;
+  std::string text = own ? own->MessageText() : err->Text();
   const std::size_t stack = text.find("Stacktrace:");
-  if (stack == std::string::npos) return err;
-  text.resize(stack);
+  if (own && stack == std::string::npos) return err;
+  if (stack != std::string::npos) text.resize(stack);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\t' || text.back() == ' ')) text.pop_back();
+  // The colon that led to a trace alone.
+  if (stack != std::string::npos && text.ends_with(':')) text.pop_back();
   // A problem around an internal error says so once.
   static constexpr std::string_view kTwice = "Internal error: Internal error: ";
   if (text.starts_with(kTwice)) text.erase(0, kTwice.size() / 2);
-  auto p = std::make_shared<Problem>(*own);
+  auto p = own ? std::make_shared<Problem>(*own) : std::make_shared<Problem>();
+  if (bare) p->Severity = ProblemSeverityForError(err);
   p->Err = nullptr;
   p->Message = member.empty() ? text : text + " (in " + member + ")";
   Locate(ctx, text, line, *p);

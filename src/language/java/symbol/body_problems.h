@@ -11,9 +11,9 @@
 namespace kelvatrix::language::java::symbol {
 
 /// `err` of translating the body of `member` (its readable name), declared at `line`:
-/// a problem whose internal error carries a stack trace keeps its words without the
-/// trace, names the member and is located at the construct's line (else the
-/// member's); anything else stays as it is.
+/// a bare internal error, or a problem whose internal error carries a stack trace,
+/// keeps its words without the trace, names the member and is located at the
+/// construct's line (else the member's); anything else stays as it is.
 Error ClearBodyProblem(const language::Context& ctx, const std::string& member, int64_t line, const Error& err);
 
 }  // namespace kelvatrix::language::java::symbol

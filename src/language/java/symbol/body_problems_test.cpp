@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "language/java/symbol/control_test_support.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 
 namespace kelvatrix::language::java::symbol {
 namespace {
@@ -32,6 +35,17 @@ class T {
                            "4:18\" (in p.T.inStatic) at p/T.java:4:18"));
   EXPECT_THAT(p, Not(HasSubstr("Stacktrace")));
   EXPECT_EQ(t.Body("kept"), "block([return([1])])");
+}
+
+// An internal error that no problem wraps names the method too, and its line.
+TEST(JavaBodyProblems, ABareInternalErrorNamesTheMethodAndTheLine) {
+  language::Context ctx;
+  Error cleared = ClearBodyProblem(ctx, "p.T.m", 3, NewInternalError(ErrUnsupportedAccess));
+  const Problem* p = AsProblem(cleared);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->MessageText(), "Internal error: unsupported access (in p.T.m)");
+  EXPECT_EQ(p->Location.Start.Line, 3);
+  EXPECT_EQ(p->Severity, ProblemSeverityForError(NewInternalError(ErrUnsupportedAccess)));
 }
 
 TEST(JavaBodyProblems, AProblemOfItsOwnStaysAsItIs) {
