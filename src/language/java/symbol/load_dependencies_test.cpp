@@ -10,7 +10,7 @@
 #include "cache/cache_path.h"
 #include "cache/lookup.h"
 #include "language/java/build/fetch_dependencies.h"
-#include "model/ast/dependency_registry.h"
+#include "model/ast/dependency_registry_test_support.h"
 #include "model/ast/nodes.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -76,13 +76,9 @@ class MavenProject {
   // fixture (all named below org/ex, conf and lib, and the standard library one saved)
   // must not serve the next one's cache.
   static void ForgetLibraries() {
-    auto& registry = model::ast::Registry();
-    std::unique_lock lock(registry.lock);
-    auto java = registry.dependencies.find(Java.String());
-    if (java == registry.dependencies.end()) return;
-    std::erase_if(java->second, [](const auto& entry) {
-      return entry.first.starts_with("org/ex/") || entry.first.starts_with("conf/") || entry.first.starts_with("lib/") ||
-             entry.first.starts_with("stdlib@");
+    model::ast::testing::ForgetDependencies(Java.String(), [](const std::string& identifier) {
+      return identifier.starts_with("org/ex/") || identifier.starts_with("conf/") || identifier.starts_with("lib/") ||
+             identifier.starts_with("stdlib@");
     });
   }
 

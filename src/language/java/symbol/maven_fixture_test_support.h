@@ -10,6 +10,8 @@
 #include <string>
 
 #include "language/java/symbol/stdlib_test_support.h"
+#include "model/ast/dependency_registry_test_support.h"
+#include "model/language/language.h"
 #include "model/workspace.h"
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
@@ -17,10 +19,13 @@
 
 namespace kelvatrix::language::java::symbol::testing {
 
-/// The fixture project in a directory of its own.
+/// The fixture project in a directory of its own. The process's records of its
+/// libraries are forgotten while it is made and when it goes, so that each fixture
+/// translates slf4j into its own cache.
 class MavenProject {
  public:
   MavenProject() {
+    ForgetLibraries();
     EXPECT_EQ(osutils::testing::CopyTree(StubFixtures() + "/maven-slf4j", Data()), nullptr);
     std::string kept = std::string("file://") + kvxMavenRepository();
     std::string settings = dir_ / "global-settings.xml";
@@ -39,12 +44,19 @@ class MavenProject {
               nullptr);
     SaveStandardLibrary(Cache());
   }
+  ~MavenProject() { ForgetLibraries(); }
   std::string Cache() const { return dir_ / "cache"; }
   std::string Data() const { return dir_ / "project"; }
   std::string Stubs() const { return dir_.Path() + "/stubs/"; }
   model::Workspace Workspace() const { return model::NewWorkspaceForDataPath(Cache(), Data()); }
 
  private:
+  static void ForgetLibraries() {
+    model::ast::testing::ForgetDependencies(model::language::LanguageJava.String(), [](const std::string& identifier) {
+      return identifier.starts_with("org/slf4j/") || identifier.starts_with("stdlib@");
+    });
+  }
+
   osutils::testing::TemporaryDirectory dir_;
 };
 
