@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 #include "cmd/kelvatrix-demo/program_test.h"
 #include "osutils/files.h"
@@ -23,15 +25,15 @@ class JavaExample : public MavenExampleTest {
  protected:
   // javac over every source of the project (the written tests beside the sources),
   // then the JUnit 5 console launcher over the classes, ending in "status <exit status>".
+  // The launcher's class path takes no wildcard: the common JARs are listed.
   std::string CompileAndRunWithJUnit5() {
     std::string jars = kvxJavaJarPath();
     std::string classPath = ShellQuote(jars + "/junit5/*:" + jars + "/common/*");
     return osutils::testing::RunShell("cd " + ShellQuote(project.Path()) + " && javac -nowarn -d classes -cp " +
                                       classPath + " $(find src -name '*.java') 2>&1 && java -jar " +
                                       ShellQuote(jars + "/junit5/junit-platform-console-standalone-1.10.5.jar") +
-                                      " execute --disable-banner --details=summary -cp classes:" +
-                                      ShellQuote(jars + "/common/*") +
-                                      " --scan-class-path 2>&1; echo \"status $?\"")
+                                      " execute --disable-banner --details=summary -cp \"classes$(printf ':%s' " +
+                                      ShellQuote(jars + "/common") + "/*.jar)\" --scan-class-path 2>&1; echo \"status $?\"")
         .Output;
   }
 
@@ -392,6 +394,97 @@ public class Esc {
   std::string run = CompileAndRunWithJUnit5();
   EXPECT_NE(run.find(" 0 tests failed"), std::string::npos) << run;
   EXPECT_NE(run.find("status 0"), std::string::npos) << run;
+}
+
+// The failures of a JUnit console run ("=> <exception>: ..." lines), by exception.
+std::map<std::string, int> FailuresByException(const std::string& run) {
+  std::map<std::string, int> failures;
+  std::istringstream lines(run);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t at = line.find("=> ");
+    if (at == std::string::npos) continue;
+    std::string exception = line.substr(at + 3);
+    exception.resize(std::min(exception.find(':'), exception.size()));
+    ++failures[exception];
+  }
+  return failures;
+}
+
+// A method generic in a type comparable to itself is tested with Integer, which the
+// test names, and its calls of compareTo run Integer's; a caller's String or own class
+// runs theirs. Each written test compiles, and the only failures are the null inputs'
+// NullPointerExceptions, which the tests leave unasserted by design.
+TEST_F(JavaExample, ATypeParameterComparableToItselfRunsTheComparisonOfItsClass) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", R"(package com.acme;
+
+public class Money implements Comparable<Money> {
+    private final int cents;
+
+    public Money(int cents) {
+        this.cents = cents;
+    }
+
+    public int cents() {
+        return cents;
+    }
+
+    public int compareTo(Money other) {
+        return Integer.compare(cents, other.cents);
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Gen.java", R"(package com.acme;
+
+public class Gen {
+    public static <T extends Comparable<T>> T max(T a, T b) {
+        return a.compareTo(b) >= 0 ? a : b;
+    }
+
+    public static <T extends Comparable<T>> int search(T[] items, T key) {
+        int lo = 0, hi = items.length - 1;
+        while (lo <= hi) {
+            int mid = (lo + hi) >>> 1;
+            int c = items[mid].compareTo(key);
+            if (c < 0) {
+                lo = mid + 1;
+            } else if (c > 0) {
+                hi = mid - 1;
+            } else {
+                return mid;
+            }
+        }
+        return -1;
+    }
+
+    public static String longer(String a, String b) {
+        return max(a, b);
+    }
+
+    public static int richer(int x, int y) {
+        return max(new Money(x), new Money(y)).cents();
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("unsupported access"), std::string::npos) << r.Stderr;
+  std::string gen = Slurp(project / "src/main/java/com/acme/GenKelvatrixTest.java");
+  EXPECT_TRUE(WrittenPart(gen, "Integer actual = Gen.<Integer>max(a, b);", r));
+  EXPECT_TRUE(WrittenPart(gen, "int actual = Gen.<Integer>search(items, key);", r));
+  EXPECT_TRUE(WrittenPart(gen, "String actual = Gen.longer(a, b);", r));
+  EXPECT_TRUE(WrittenPart(gen, "int actual = Gen.richer(x, y);", r));
+  EXPECT_TRUE(NoWrittenPart(gen, "Comparable<", r));
+
+  std::string run = CompileAndRunWithJUnit5();
+  EXPECT_EQ(run.find("error:"), std::string::npos) << run;
+  std::map<std::string, int> failures = FailuresByException(run);
+  EXPECT_GT(failures["java.lang.NullPointerException"], 0) << run;
+  failures.erase("java.lang.NullPointerException");
+  EXPECT_TRUE(failures.empty()) << run;
+  EXPECT_EQ(run.find(" 0 tests successful"), std::string::npos) << run;
 }
 
 // Objects a test passes to a method, and receivers of a class whose constructor
