@@ -175,6 +175,14 @@ AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstruct
     return Skip("Ignore symbol %q because we do not generate cases for abstract structs", fn->Name,
                 "its class is abstract");
   }
+  if (fn->TypeParameters) {
+    for (const auto& tp : *fn->TypeParameters) {
+      if (!tp || !HasNoTestableTypeArgument(*tp)) continue;
+      return Skip("Ignore symbol %q because a type parameter is bounded by itself", fn->Name,
+                  "its type parameter " + tp->Name + " is bounded by itself, and no type is known that a test could "
+                  "give it");
+    }
+  }
   scope.Push();
 
   uint64_t timeout = 0;

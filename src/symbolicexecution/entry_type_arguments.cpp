@@ -28,6 +28,21 @@ bool ComparableToItself(const ast::Ref<ast::Type>& bound, const std::string& nam
   return Names(argument, name);
 }
 
+bool Mentions(const ast::Ref<ast::Type>& type, const std::string& name, int depth = 0) {
+  if (!type || depth > 64) return false;
+  if (Names(type, name)) return true;
+  if (auto p = ast::As<ast::TypePointer>(type)) return Mentions(p->Type, name, depth + 1);
+  if (auto w = ast::As<ast::TypeWildcard>(type)) {
+    return Mentions(w->AncestorOf, name, depth + 1) || Mentions(w->DescendantOf, name, depth + 1);
+  }
+  if (auto i = ast::As<ast::TypeGenericInstance>(type); i && i->TypeArguments) {
+    for (const auto& argument : *i->TypeArguments) {
+      if (Mentions(argument, name, depth + 1)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 ast::Ref<ast::Type> WithoutSelfReference(const ast::Ref<ast::Type>& type, const std::string& name, int depth) {
@@ -54,6 +69,10 @@ ast::Ref<ast::Type> EntryTypeArgument(const ast::TypeGenericParameter& parameter
   if (!parameter.Extends) return nullptr;
   if (ComparableToItself(parameter.Extends, parameter.Name)) return ClassType("java/lang/Integer");
   return WithoutSelfReference(parameter.Extends, parameter.Name);
+}
+
+bool HasNoTestableTypeArgument(const ast::TypeGenericParameter& parameter) {
+  return Mentions(parameter.Extends, parameter.Name) && !ComparableToItself(parameter.Extends, parameter.Name);
 }
 
 }  // namespace kelvatrix::symbolicexecution

@@ -18,4 +18,8 @@ ast::Ref<ast::Type> WithoutSelfReference(const ast::Ref<ast::Type>& type, const 
 /// without itself in it; none for a parameter without a bound.
 ast::Ref<ast::Type> EntryTypeArgument(const ast::TypeGenericParameter& parameter);
 
+/// Whether no type is known that a test could name for `parameter`: its bound names
+/// the parameter itself (`E extends Enum<E>`), other than by comparison to itself.
+bool HasNoTestableTypeArgument(const ast::TypeGenericParameter& parameter);
+
 }  // namespace kelvatrix::symbolicexecution

@@ -44,5 +44,26 @@ TEST(EntryTypeArguments, ComparableToItselfIsIntegerAndOtherBoundsStayBounds) {
   }
 }
 
+// A parameter named in its own bound gets no test unless it compares to itself.
+TEST(EntryTypeArguments, ABoundThatNamesItsParameterLeavesNoTypeForATest) {
+  struct Case {
+    const char* what;
+    ast::Ref<ast::Type> bound;
+    bool untestable;
+  };
+  const Case cases[] = {
+      {"E extends Enum<E>", Instance("java/lang/Enum", T()), true},
+      {"T extends Comparable<T>", Instance("java/lang/Comparable", T()), false},
+      {"T extends Comparable<? super T>", Instance("java/lang/Comparable", SuperOfT()), false},
+      {"T extends List<? super T>", Instance("java/util/List", SuperOfT()), true},
+      {"T extends Comparable<String>", Instance("java/lang/Comparable", Class("java/lang/String")), false},
+      {"T", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    auto parameter = ast::MakeNode<ast::TypeGenericParameter>(std::string("T"), c.bound);
+    EXPECT_EQ(HasNoTestableTypeArgument(*parameter), c.untestable) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::symbolicexecution

@@ -412,7 +412,7 @@ std::map<std::string, int> FailuresByException(const std::string& run) {
 
 // A method generic in a type comparable to itself is tested with Integer, which the
 // test names, and its calls of compareTo run Integer's; a caller's String or own class
-// runs theirs. Each written test compiles, and the only failures are the null inputs'
+// runs theirs. A type bounded by itself otherwise gets no test but its reason. Each written test compiles, and the only failures are the null inputs'
 // NullPointerExceptions, which the tests leave unasserted by design.
 TEST_F(JavaExample, ATypeParameterComparableToItselfRunsTheComparisonOfItsClass) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
@@ -466,11 +466,19 @@ public class Gen {
     public static int richer(int x, int y) {
         return max(new Money(x), new Money(y)).cents();
     }
+
+    public static <E extends Enum<E>> int known(E e) {
+        return e == null ? 0 : 1;
+    }
 }
 )"}});
   ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("unsupported access"), std::string::npos) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("com.acme.Gen.known: computed 0 unit tests: its type parameter E is bounded by itself, and "
+                          "no type is known that a test could give it"),
+            std::string::npos)
+      << r.Stderr;
   std::string gen = Slurp(project / "src/main/java/com/acme/GenKelvatrixTest.java");
   EXPECT_TRUE(WrittenPart(gen, "Integer actual = Gen.<Integer>max(a, b);", r));
   EXPECT_TRUE(WrittenPart(gen, "int actual = Gen.<Integer>search(items, key);", r));
