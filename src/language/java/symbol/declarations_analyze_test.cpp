@@ -305,6 +305,67 @@ public class Orders {
   for (const auto& o : Outcomes(tests)) EXPECT_THAT(o, Not(HasSubstr("nil dereference")));
 }
 
+// The mock of an injected field holds in the methods the analysed one calls on its
+// own receiver too: a call that a private helper makes on it is stubbed as well.
+TEST(JavaDeclarationsAnalyze, AnInjectedDependencyUsedInAHelperIsTheSameMock) {
+  Project project({{"p/Stock.java", "package p;\n\npublic interface Stock {\n  int count(int shelf);\n}\n"},
+                   {"p/Service.java", "package p;\n\npublic @interface Service {\n}\n"},
+                   {"p/Orders.java", R"(package p;
+
+@Service
+public class Orders {
+  private final Stock stock;
+
+  public Orders(Stock stock) {
+    this.stock = stock;
+  }
+
+  private int left(int shelf) {
+    return stock.count(shelf);
+  }
+
+  public int order(int shelf) {
+    int first = left(shelf);
+    if (first > 10) {
+      return 1;
+    }
+    if (stock.count(shelf) == first) {
+      return 2;
+    }
+    return 3;
+  }
+
+  public int other(Orders other, int shelf) {
+    if (other == null) {
+      return 0;
+    }
+    return other.left(shelf);
+  }
+}
+)"}});
+  // The helper run on another object reads that object's field: the receiver's
+  // stays unmocked.
+  std::vector<std::string> problems;
+  for (const auto& t : TestsFor(project, "p/Orders.java", "p/Orders//other", &problems)) {
+    EXPECT_THAT(Describe(t->Data.Receiver), Not(HasSubstr("mock("))) << Describe(t->Data.Receiver);
+  }
+  auto tests = TestsFor(project, "p/Orders.java", "p/Orders//order");
+  ASSERT_EQ(tests.size(), 3u);
+  std::map<std::string, std::size_t> calls;
+  for (const auto& t : tests) {
+    const std::string receiver = Describe(t->Data.Receiver);
+    EXPECT_THAT(receiver, HasSubstr("stock: mock(")) << receiver;
+    std::size_t n = 0;
+    for (std::size_t at = receiver.find("count"); at != std::string::npos; at = receiver.find("count", at + 1)) ++n;
+    const auto& returned = t->Result->Data.ReturnArguments;
+    ASSERT_TRUE(returned && returned->size() == 1) << receiver;
+    calls[Describe((*returned)[0])] = n;
+  }
+  // The helper's call and the method's own are one mock's, in the order they ran.
+  EXPECT_EQ(calls, (std::map<std::string, std::size_t>{{"1", 1}, {"2", 2}, {"3", 2}}));
+  for (const auto& o : Outcomes(tests)) EXPECT_THAT(o, Not(HasSubstr("nil dereference")));
+}
+
 // A test builds this receiver through its constructor without parameters, which
 // computes a field the test cannot set: a method that uses that field gets no test
 // expecting the field's default value, one that does not keeps its tests.
@@ -645,6 +706,37 @@ public class Use {
   EXPECT_THAT(results("p/Use.java", "p/Use//shelved"),
               ElementsAre("-> 0", "-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:24:26",
                           "-> problem: (critical) nil dereference at p/Use.java:24:48"));
+}
+
+// A project interface above which lies a type the run cannot see (a Spring Data
+// repository without its library): a call of a method it inherits says so as a
+// problem of the calling file, not only as code that could not be translated.
+TEST(JavaDeclarationsAnalyze, ACallThroughATypeWithAnUnseenSupertypeIsAProblemOfTheCallingFile) {
+  Project project({{"p/Repo.java", "package p;\n\nimport a.b.Missing;\n\npublic interface Repo extends Missing<Repo, Repo> {\n}\n"},
+                   {"p/Orders.java", R"(package p;
+
+public class Orders {
+  private final Repo repo;
+
+  public Orders(Repo repo) {
+    this.repo = repo;
+  }
+
+  public int order(int shelf) {
+    if (shelf > 3) return 1;
+    return (int) repo.count();
+  }
+}
+)"}});
+  auto context = TranspilationContextForSymbols(project.Context());
+  auto r = Symbols(&context, true);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  std::vector<std::string> unknown;
+  for (const auto& p : ProblemTexts(r.Result->Problems)) {
+    if (p.find("unknown function") != std::string::npos) unknown.push_back(p);
+  }
+  ASSERT_EQ(unknown.size(), 1u) << ::testing::PrintToString(ProblemTexts(r.Result->Problems));
+  EXPECT_THAT(unknown[0], HasSubstr("\"p/Repo\", \"count\", \"its supertype a/b/Missing is unknown: the run cannot see its library\""));
 }
 
 }  // namespace
