@@ -414,6 +414,53 @@ public class Visit {
   EXPECT_EQ(TestsOf(project, "p/Visit.java", "p/Visit//getCount"), 1u);
 }
 
+// A constructor part the translation could not take (the clock's `LocalDate.now()`)
+// makes only the field it assigns unknown: a method that reads that field gets no
+// test and says why, one that reads a field the constructor leaves alone gets its test.
+TEST(JavaDeclarationsAnalyze, OnlyTheFieldAnUntranslatedConstructorValueGoesToIsUnknown) {
+  Project project({{"p/Entry.java", R"(package p;
+
+public class Entry {
+  private Stamp id;
+  private Stamp made;
+  private int count = 3;
+
+  public Entry() {
+    made = Stamp.now();
+  }
+
+  public Stamp getId() {
+    return id;
+  }
+
+  public Stamp getMade() {
+    return made;
+  }
+
+  public int getCount() {
+    return count;
+  }
+}
+)"},
+                   {"p/Stamp.java", "package p;\n\npublic class Stamp {\n}\n"}});
+  project.Write("java/lang/Throwable.java", "package java.lang;\n\npublic class Throwable {\n  public Throwable() {\n  }\n}\n");
+  struct Case {
+    const char* function;
+    const char* refusal;
+  };
+  for (const Case& c : {Case{"p/Entry//getMade", "a field the constructor sets from code that could not be translated"},
+                        Case{"p/Entry//getCount", "a field only the constructor sets"}}) {
+    std::vector<std::string> problems, translation;
+    EXPECT_EQ(TestsFor(project, "p/Entry.java", c.function, &problems, &translation).size(), 0u) << c.function;
+    ASSERT_EQ(problems.size(), 1u) << c.function;
+    EXPECT_THAT(problems[0], HasSubstr(c.refusal)) << c.function;
+  }
+  std::vector<std::string> problems, translation;
+  auto tests = TestsFor(project, "p/Entry.java", "p/Entry//getId", &problems, &translation);
+  EXPECT_THAT(problems, ::testing::IsEmpty());
+  EXPECT_THAT(Outcomes(tests), ElementsAre(EndsWith("-> nil")));
+}
+
 // An object a test passes is built as a receiver is: through the constructor that
 // takes its fields, so no argument is one that constructor refuses; a class whose
 // constructor only computes its fields is built through its minimal constructor with
@@ -710,11 +757,14 @@ public class Use {
 
 // A project interface above which lies a type the run cannot see (a Spring Data
 // repository without its library): a call of a method it inherits says so as a
-// problem of the calling file, not only as code that could not be translated.
+// problem of the calling file, not only as code that could not be translated; a path
+// that makes no such call still gets its test, the repository a mock.
 TEST(JavaDeclarationsAnalyze, ACallThroughATypeWithAnUnseenSupertypeIsAProblemOfTheCallingFile) {
-  Project project({{"p/Repo.java", "package p;\n\nimport a.b.Missing;\n\npublic interface Repo extends Missing<Repo, Repo> {\n}\n"},
+  Project project({{"p/Repo.java", "package p;\n\nimport a.b.Missing;\n\npublic interface Repo extends Missing<Repo, Long> {\n}\n"},
+                   {"p/Service.java", "package p;\n\npublic @interface Service {\n}\n"},
                    {"p/Orders.java", R"(package p;
 
+@Service
 public class Orders {
   private final Repo repo;
 
@@ -722,21 +772,25 @@ public class Orders {
     this.repo = repo;
   }
 
-  public int order(int shelf) {
-    if (shelf > 3) return 1;
-    return (int) repo.count();
+  public boolean known(long id) {
+    if (id <= 0) {
+      return false;
+    }
+    return repo.existsById(id);
   }
 }
 )"}});
-  auto context = TranspilationContextForSymbols(project.Context());
-  auto r = Symbols(&context, true);
-  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  std::vector<std::string> translation, exploration;
+  auto tests = TestsFor(project, "p/Orders.java", "p/Orders//known", &exploration, &translation);
   std::vector<std::string> unknown;
-  for (const auto& p : ProblemTexts(r.Result->Problems)) {
+  for (const auto& p : translation) {
     if (p.find("unknown function") != std::string::npos) unknown.push_back(p);
   }
-  ASSERT_EQ(unknown.size(), 1u) << ::testing::PrintToString(ProblemTexts(r.Result->Problems));
-  EXPECT_THAT(unknown[0], HasSubstr("\"p/Repo\", \"count\", \"its supertype a/b/Missing is unknown: the run cannot see its library\""));
+  ASSERT_EQ(unknown.size(), 1u) << ::testing::PrintToString(translation);
+  EXPECT_THAT(unknown[0], HasSubstr("\"p/Repo\", \"existsById\", \"its supertype a/b/Missing is unknown: the run cannot see its library\""));
+  EXPECT_THAT(exploration, ::testing::IsEmpty());
+  ASSERT_EQ(tests.size(), 1u);
+  EXPECT_THAT(Outcomes(tests), ::testing::ElementsAre(HasSubstr("false")));
 }
 
 }  // namespace
