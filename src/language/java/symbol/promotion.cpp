@@ -190,10 +190,6 @@ Transpiler::Operands Transpiler::insertTypeCastWideningReferenceConversion(const
   if (!tx || !ty || tx->Compare(ty.raw()) == 0 || mast::As<mast::TypePrimitive>(tx) || mast::As<mast::TypePrimitive>(ty)) {
     return {};
   }
-  // An operand the translation could not take (a call of a JDK method the model lacks)
-  // has no type to widen to; it stays, so that only its own field is unknown
-  // (`created = LocalDate.now()`), not the whole statement.
-  if (mast::As<mast::TypeUnsupported>(tx) || mast::As<mast::TypeUnsupported>(ty)) return {};
   auto [leftInherits, lerr] = mast::InheritsOrImplements(Scope(), tx, ty);
   if (lerr) return {nullptr, nullptr, lerr};
   if (leftInherits) return {cast(x, ty), nullptr, nullptr};
