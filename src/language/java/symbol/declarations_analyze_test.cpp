@@ -336,18 +336,21 @@ public class Orders {
   }
 
   public int other(Orders other, int shelf) {
+    int mine = stock.count(shelf);
     if (other == null) {
-      return 0;
+      return mine;
     }
-    return other.left(shelf);
+    return other.left(shelf) + mine;
   }
 }
 )"}});
-  // The helper run on another object reads that object's field: the receiver's
-  // stays unmocked.
+  // The helper run on another object reads that object's field, not the receiver's
+  // mock: the receiver's mock has the one call of the receiver's own.
   std::vector<std::string> problems;
   for (const auto& t : TestsFor(project, "p/Orders.java", "p/Orders//other", &problems)) {
-    EXPECT_THAT(Describe(t->Data.Receiver), Not(HasSubstr("mock("))) << Describe(t->Data.Receiver);
+    const std::string receiver = Describe(t->Data.Receiver);
+    EXPECT_THAT(receiver, HasSubstr("stock: mock(")) << receiver;
+    EXPECT_EQ(receiver.find("count", receiver.find("count") + 1), std::string::npos) << receiver;
   }
   auto tests = TestsFor(project, "p/Orders.java", "p/Orders//order");
   ASSERT_EQ(tests.size(), 3u);
