@@ -44,17 +44,18 @@ struct FieldMockResult {
 // A field of the analysed function's receiver, of interface type, that the translator
 // assumes set (a dependency that a framework injects before any method runs) holds
 // the object the test gives it: a mock, one per field and path, whose calls the test
-// stubs with the results the path assumed. Fields of other objects, and those read in
-// called functions, keep their values.
+// stubs with the results the path assumed. The receiver is the object, not the name
+// `this`: a method the analysed one calls on its own receiver reads the same mock, one
+// called on another object of the class reads that object's field.
 FieldMockResult ReceiverFieldMock(Path& path, const ast::Ref<ast::Expression>& value) {
   auto select = ast::As<ast::ExpressionSelect>(value);
   const auto& receiver = path.parameters.Receiver;
-  if (!select || !receiver || select->Selector.starts_with("@") || path.scope.Stack.size() != 1) return {};
-  if (auto known = path.parameters.ReceiverFieldMock(select->Selector)) return {known, nullptr};
+  if (!select || !receiver || select->Selector.starts_with("@")) return {};
   ResolvedElement object = resolveExpression(path, select->Element);
   if (object.err) return {nullptr, object.err};
   auto variable = ast::As<ast::Variable>(object.element);
   if (!variable || nameOfSSAVariableName(variable->Name) != nameOfSSAVariableName(receiver->Name)) return {};
+  if (auto known = path.parameters.ReceiverFieldMock(select->Selector)) return {known, nullptr};
   auto [type, terr] = ast::ResolveExpressionType(path.scope, value);
   if (terr) return {nullptr, terr};
   auto [isInterface, ierr] = ast::IsInterface(path.scope, type);
@@ -63,7 +64,7 @@ FieldMockResult ReceiverFieldMock(Path& path, const ast::Ref<ast::Expression>& v
   auto mock = ast::MakeNode<ast::Variable>();
   mock->Name = path.AddTemporaryVariableName("mock");
   mock->Type = type;
-  // On the function's own level, which every call made from it keeps.
+  // On the bottom level, which every call keeps, the one that made it too.
   path.scope.SetInLevel(0, mock->Name, mock);
   if (Error err = path.parameters.AddReceiverFieldMock(path.scope, select->Selector, mock)) return {nullptr, err};
   return {mock, nullptr};

@@ -7,6 +7,19 @@
 
 namespace kelvatrix::symbolicexecution {
 
+namespace {
+
+// A parent the translation could not resolve, also as a generic instance
+// (JpaRepository<Item, Long> without its library): nothing of it is declared.
+bool IsUnseen(const ast::Ref<ast::Type>& parent) {
+  ast::Ref<ast::Type> named = parent;
+  if (auto pointer = ast::As<ast::TypePointer>(named)) named = pointer->Type;
+  if (auto instance = ast::As<ast::TypeGenericInstance>(named)) named = instance->Type;
+  return named && ast::IsA<ast::TypeUnsupported>(*named);
+}
+
+}  // namespace
+
 const std::set<std::string>& Path::Types() const { return types->types; }
 
 const std::vector<ast::Ref<ast::Type>>& Path::TypesSorted() const { return types->sorted; }
@@ -46,7 +59,7 @@ Error Path::addUserDefinedTypeDirectly(const ast::Ref<ast::Type>& type) {
   for (const auto* parents : {&s->Inherits, &s->Implements}) {
     if (!*parents) continue;
     for (const auto& parent : **parents) {
-      if (!parent || ast::IsA<ast::TypeUnsupported>(*parent) || !parent->IsFamily(ast::Family::TypeNamed)) continue;
+      if (!parent || IsUnseen(parent) || !parent->IsFamily(ast::Family::TypeNamed)) continue;
       writableTypes().directInheritances[smtLibv2TypeIDString(parent)][id] = ast::Ref<ast::Type>(s);
       if (Error e = AddType(parent)) return e;
     }

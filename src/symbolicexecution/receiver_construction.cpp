@@ -206,11 +206,18 @@ ast::Ref<ast::Function> ParameterlessConstructor(ast::Scope& scope, const ast::T
   return nullptr;
 }
 
-// The fields that the constructor, or the constructors and initializers of the same
-// object it calls (the translator's "@@constructor" bodies), assign on that object;
-// `unknown` once one of them holds a part the translator could not take.
-Error FieldsAssigned(ast::Scope& scope, const ast::Function& function, std::set<std::string>& assigned,
-                     bool& unknown, std::set<const ast::Function*>& seen) {
+// What the constructor, or the constructors and initializers of the same object it
+// calls (the translator's "@@constructor" bodies), assign on that object: the fields,
+// those of them given a value the translator could not take (`LocalDate.now()`), and
+// whether another such part may assign any field.
+struct Assignments {
+  std::set<std::string> fields;
+  std::set<std::string> untranslated;
+  bool unknown = false;
+};
+
+Error FieldsAssigned(ast::Scope& scope, const ast::Function& function, Assignments& out,
+                     std::set<const ast::Function*>& seen) {
   if (!function.Body || !seen.insert(&function).second || seen.size() > 64) return nullptr;
   const std::string self = function.Receiver && !function.Receiver->Name.empty() ? function.Receiver->Name : "this";
   const std::string owner = function.Name.substr(0, function.Name.find("//"));
@@ -218,11 +225,18 @@ Error FieldsAssigned(ast::Scope& scope, const ast::Function& function, std::set<
   Error err = function.Body->Walk(&scope, false, [&](ast::Scope*, ast::Node& node) -> ast::WalkAnswer {
     if (ast::IsA<ast::Unsupported>(node)) {
       // A part the translator could not take may assign any field.
-      unknown = true;
+      out.unknown = true;
     } else if (auto binary = ast::As<ast::ExpressionBinary>(node); binary && binary->Operator == "=") {
       auto select = ast::As<ast::ExpressionSelect>(binary->X);
       auto object = select ? ast::As<ast::Identifier>(select->Element) : nullptr;
-      if (object && object->Name == self) assigned.insert(select->Selector);
+      if (object && object->Name == self) {
+        out.fields.insert(select->Selector);
+        // Only this field's value is unknown.
+        if (binary->Y && ast::IsA<ast::Unsupported>(*binary->Y)) {
+          out.untranslated.insert(select->Selector);
+          return {false, nullptr};
+        }
+      }
     } else if (auto call = ast::As<ast::Call>(node)) {
       auto callee = scope.GetFunctionWithEffectiveReceiver(call->Function);
       // Only the class's own: another class's constructor builds another object.
@@ -237,7 +251,7 @@ Error FieldsAssigned(ast::Scope& scope, const ast::Function& function, std::set<
   });
   if (err) return err;
   for (const auto& callee : callees) {
-    if (Error e = FieldsAssigned(scope, *callee, assigned, unknown, seen)) return e;
+    if (Error e = FieldsAssigned(scope, *callee, out, seen)) return e;
   }
   return nullptr;
 }
@@ -245,25 +259,35 @@ Error FieldsAssigned(ast::Scope& scope, const ast::Function& function, std::set<
 // The fields a test cannot set that the constructor assigns: their values come from
 // the constructor, which the exploration does not run for a receiver (it takes the
 // field's default value instead).
-std::pair<std::set<std::string>, Error> FieldsOnlyTheConstructorSets(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
-                                                                     const ast::Function& constructor,
-                                                                     const ast::GetterSetterAnalysisOfStruct& analysis) {
-  std::set<std::string> assigned;
+struct ConstructorSetFields {
+  std::set<std::string> fields;
+  /// Those of `fields` the constructor gives a value the translator could not take.
+  std::set<std::string> untranslated;
+  Error err;
+};
+
+ConstructorSetFields FieldsOnlyTheConstructorSets(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
+                                                  const ast::Function& constructor,
+                                                  const ast::GetterSetterAnalysisOfStruct& analysis) {
+  Assignments assigned;
   std::set<const ast::Function*> seen;
-  bool unknown = false;
-  if (Error err = FieldsAssigned(scope, constructor, assigned, unknown, seen)) return {{}, err};
-  std::set<std::string> out;
+  ConstructorSetFields out;
+  if (Error err = FieldsAssigned(scope, constructor, assigned, seen)) return {{}, {}, err};
+  out.untranslated = assigned.untranslated;
   auto fields = cls->Fields(scope);
-  if (!fields) return {out, nullptr};
+  if (!fields) return out;
   for (const auto& field : *fields) {
-    if (!field || field->IsStatic() || field->Name.starts_with("@") || (!unknown && !assigned.contains(field->Name))) continue;
+    if (!field || field->IsStatic() || field->Name.starts_with("@") ||
+        (!assigned.unknown && !assigned.fields.contains(field->Name))) {
+      continue;
+    }
     if (const bool* any = analysis.CanSetMemberToAnyValue.Find(field.raw()); any && *any) continue;
     auto [visible, verr] = field->IsVisible(scope, cls);
-    if (verr) return {{}, verr};
+    if (verr) return {{}, {}, verr};
     if (visible && !field->Modifier.IsFinal()) continue;
-    out.insert(field->Name);
+    out.fields.insert(field->Name);
   }
-  return {out, nullptr};
+  return out;
 }
 
 // The first of the fields that the function, or a method of the same class it calls,
@@ -311,15 +335,18 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
   ast::GetterSetterAnalyzer analyzer(scope);
   auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(cls);
   if (aerr || !analysis || AnyConstructorTakesAField(*analysis)) return {nullptr, aerr};
-  auto [fields, ferr] = FieldsOnlyTheConstructorSets(scope, cls, *constructor, *analysis);
-  if (ferr || fields.empty()) return {nullptr, ferr};
+  ConstructorSetFields set = FieldsOnlyTheConstructorSets(scope, cls, *constructor, *analysis);
+  if (set.err || set.fields.empty()) return {nullptr, set.err};
   std::set<const ast::Function*> seen;
-  std::string used = FieldUsed(scope, function, receiver, fields, seen);
+  std::string used = FieldUsed(scope, function, receiver, set.fields, seen);
   if (used.empty()) return {};
-  auto refuse = ast::MakeNode<Callback>([name = cls->Name, used](Path&) -> Error {
+  // A value the translation could not take (the clock's date) is no value a test can
+  // expect, whatever the exploration assumed.
+  const char* why = set.untranslated.contains(used) ? "a field the constructor sets from code that could not be translated"
+                                                    : "a field only the constructor sets";
+  auto refuse = ast::MakeNode<Callback>([name = cls->Name, used, why](Path&) -> Error {
     auto problem = std::make_shared<Problem>();
-    problem->Err = NewInternalError(ErrUnsupportedAccess,
-                                    reflect::Any(std::vector<std::string>{name, used, "a field only the constructor sets"}));
+    problem->Err = NewInternalError(ErrUnsupportedAccess, reflect::Any(std::vector<std::string>{name, used, why}));
     problem->Severity = ProblemSeverityUnsupported;
     return problem;
   });

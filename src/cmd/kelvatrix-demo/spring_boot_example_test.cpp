@@ -79,17 +79,38 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
 }
 
 // What both versions write: the handler over the injected service stubs the call its
-// path made with the result the path assumed; a set is compared as a set, a date with
-// its equals; no test expects a field that only the entity's constructor sets.
-void ExpectTheWrittenAssertions(const std::string& controller, const std::string& item) {
+// path made with the result the path assumed, also one a private helper made; a set is
+// compared as a set, a date with its equals; no test expects a field that only the
+// entity's constructor sets, nor the date it takes from the clock, but the identifier
+// it leaves alone is expected; the service over the repository, whose JpaRepository the
+// run cannot see, gets the test of the path that makes no repository call, and the run
+// says why its other calls stand as unsupported.
+void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& controller, const std::string& item,
+                                const std::string& service) {
   EXPECT_NE(controller.find("when(greetingService.greet(anyInt())).thenReturn("), std::string::npos) << controller;
   EXPECT_NE(controller.find("verify(greetingService, times(1)).greet(anyInt());"), std::string::npos) << controller;
+  EXPECT_NE(controller.find("get(\"/api/welcome\")"), std::string::npos) << controller;
+  EXPECT_NE(controller.find(".andExpect(content().string(\"hello\"));"), std::string::npos) << controller;
   EXPECT_EQ(controller.find("new GreetingController(null)"), std::string::npos) << controller;
   EXPECT_NE(item.find("setBypassReflectionClasses(Arrays.asList("), std::string::npos) << item;
   EXPECT_NE(item.find("LocalDate.class"), std::string::npos) << item;
+  EXPECT_NE(item.find("i.getId();"), std::string::npos) << item;
   for (const char* unknown : {"getCreated()", "getTags()", "tagCount()"}) {
     EXPECT_EQ(item.find(unknown), std::string::npos) << unknown << item;
   }
+  EXPECT_NE(service.find("itemService.known(id);"), std::string::npos) << service;
+  EXPECT_EQ(service.find("stock()"), std::string::npos) << service;
+  for (const char* call : {"count", "existsById"}) {
+    EXPECT_NE(run.Stderr.find(std::string("[com/example/shop/ItemRepository ") + call +
+                              " its supertype org/springframework/data/jpa/repository/JpaRepository is unknown: the run "
+                              "cannot see its library]"),
+              std::string::npos)
+        << call << run.Stderr;
+  }
+  EXPECT_NE(run.Stderr.find("[com/example/shop/Item created a field the constructor sets from code that could not be "
+                            "translated]"),
+            std::string::npos)
+      << run.Stderr;
 }
 
 TEST_F(SpringBootExample, SpringBoot3TestsCompileStartTheirContextsAndPass) {
@@ -106,7 +127,7 @@ TEST_F(SpringBootExample, SpringBoot3TestsCompileStartTheirContextsAndPass) {
   EXPECT_NE(page.find("assertThrows(ServletException.class, () -> {"), std::string::npos) << page;
   EXPECT_NE(page.find("assertInstanceOf(IllegalArgumentException.class, thrown.getCause());"), std::string::npos) << page;
   EXPECT_NE(page.find("view().name(\"home\")"), std::string::npos) << page;
-  ExpectTheWrittenAssertions(controller, Written("ItemKelvatrixTest"));
+  ExpectTheWrittenAssertions(run, controller, Written("ItemKelvatrixTest"), Written("ItemServiceKelvatrixTest"));
   ExpectTheWrittenTestsRun(MavenTest());
 }
 
@@ -121,7 +142,7 @@ TEST_F(SpringBootExample, SpringBoot4TestsCompileStartTheirContextsAndPass) {
   EXPECT_NE(controller.find("import org.springframework.test.context.bean.override.mockito.MockitoBean;"),
             std::string::npos)
       << controller;
-  ExpectTheWrittenAssertions(controller, Written("ItemKelvatrixTest"));
+  ExpectTheWrittenAssertions(run, controller, Written("ItemKelvatrixTest"), Written("ItemServiceKelvatrixTest"));
   ExpectTheWrittenTestsRun(MavenTest());
 }
 

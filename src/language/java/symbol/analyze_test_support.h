@@ -13,17 +13,24 @@
 namespace kelvatrix::language::java::symbol::testing {
 
 /// The tests AnalyzeResult gives the symbol of `function` in `file`; every problem of
-/// the translation, and of the exploration unless `problems` takes their texts, fails
-/// the test.
+/// the exploration unless `problems` takes their texts, and of the translation unless
+/// `translationProblems` takes theirs, fails the test.
 inline std::vector<std::shared_ptr<model::ProjectTest>> TestsFor(const Project& project, const std::string& file,
                                                                  const std::string& function,
-                                                                 std::vector<std::string>* problems = nullptr) {
+                                                                 std::vector<std::string>* problems = nullptr,
+                                                                 std::vector<std::string>* translationProblems = nullptr) {
   auto analyze = project.Context();
   auto context = TranspilationContextForSymbols(analyze);
   auto r = Symbols(&context, true);
   EXPECT_EQ(r.Err, nullptr) << r.Err->Text();
   if (!r.Result) return {};
-  for (const auto& p : ProblemTexts(r.Result->Problems)) ADD_FAILURE() << p;
+  for (const auto& p : ProblemTexts(r.Result->Problems)) {
+    if (translationProblems) {
+      translationProblems->push_back(p);
+    } else {
+      ADD_FAILURE() << p;
+    }
+  }
   auto found = r.Result->Files.find(file);
   if (found == r.Result->Files.end()) {
     ADD_FAILURE() << "no symbols for " << file;

@@ -127,7 +127,11 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsConversionAndPromotion
       if (assignable) return {cast(boxed.Node, target), nullptr};
       return {};
     }
-    if (cls->Modifier.Has(mast::ModifierInterface)) {
+    // A value of the interface itself needs no widening, nor the walk above it, which
+    // fails where a supertype is unseen (a repository over a library left out).
+    auto [own, oerr] = mast::ResolveStruct(Scope(), valueType);
+    const bool same = !oerr && own && own->Name == cls->Name;
+    if (cls->Modifier.Has(mast::ModifierInterface) && !same) {
       auto [implements, ierr] = mast::Implements(Scope(), valueType, cls);
       if (ierr) return {nullptr, ierr};
       if (implements) return {cast(value, MakeNode<mast::TypeReference>(cls->Name)), nullptr};

@@ -30,6 +30,22 @@ Ref<mast::Expression> unsupportedAt(const mast::location::CompactFileRange& rang
 
 std::size_t parameterCount(const mast::Function& f) { return f.Parameters ? f.Parameters->size() : 0; }
 
+// The first type above `type` that the run cannot see (an unresolved import: a
+// library left out while fetching is off), searched depth first; empty for none.
+std::string UnseenSupertype(const mast::Scope& scope, const Ref<mast::Type>& type, int depth = 0) {
+  if (depth > 32) return "";
+  auto [cls, err] = mast::ResolveStruct(scope, type);
+  if (err || !cls || !cls->Inherits) return "";
+  for (const auto& parent : *cls->Inherits) {
+    Ref<mast::Type> named = parent;
+    if (auto instance = mast::As<mast::TypeGenericInstance>(named)) named = instance->Type;
+    if (auto pointer = mast::As<mast::TypePointer>(named)) named = pointer->Type;
+    if (auto unsupported = mast::As<mast::TypeUnsupported>(named)) return unsupported->Name;
+    if (std::string above = UnseenSupertype(scope, parent, depth + 1); !above.empty()) return above;
+  }
+  return "";
+}
+
 // Steps of the search for the enclosing instance that has a member; a longer chain
 // of inner classes is refused.
 constexpr int kMaxOuterSteps = 1000;
@@ -103,6 +119,18 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
     }
     resolved = handleMethodCallReceiver(name, type, call->TypeArguments,
                                         arguments.Node.value_or(std::vector<Ref<mast::Expression>>{}));
+    if (resolved.Err && ContainsError(resolved.Err, ErrEncounteredTypeUnsupportedNode)) {
+      // The receiver's own class is the project's, so no unknown import of this file
+      // says why the call stands as unsupported: a Spring Data repository extends
+      // JpaRepository, whose methods are unknown without the library.
+      if (std::string unseen = UnseenSupertype(Scope(), type); !unseen.empty()) {
+        auto [cls, cerr] = mast::ResolveStruct(Scope(), type);
+        const std::string owner = !cerr && cls ? cls->Name : std::string();
+        ctx.AddProblem(problem(ErrUnknownFunction,
+                               reflect::Any(std::vector<std::string>{
+                                   owner, name, "its supertype " + unseen + " is unknown: the run cannot see its library"})));
+      }
+    }
     if (!resolved.Err) {
       const auto& f = resolved.Function;
       if (f->Receiver) {

@@ -3,6 +3,7 @@
 // replacement node.
 
 #include "language/java/ast/boxed_types.h"
+#include "language/java/ast/model_classes.h"
 #include "language/java/symbol/transpiler.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/predefined.h"
@@ -30,6 +31,14 @@ std::string classNameOf(mast::Scope& scope, const Ref<mast::Expression>& e, Erro
   return named ? named->TypeName() : "";
 }
 
+// `this.f = v` whose value the translation could not take.
+bool assignsUntranslatedToOwnField(const mast::ExpressionBinary& binary) {
+  if (binary.Operator != "=" || !binary.Y || !mast::IsA<mast::Unsupported>(*binary.Y)) return false;
+  auto select = mast::As<mast::ExpressionSelect>(binary.X);
+  auto object = select ? mast::As<mast::Identifier>(select->Element) : nullptr;
+  return object && object->Name == jast::ThisIdentifier()->Name;
+}
+
 }  // namespace
 
 Replacement Transpiler::insertImplicitJavaCodeNode(language::Context&, const Ref<mast::Node>& node) {
@@ -55,8 +64,14 @@ Replacement Transpiler::insertImplicitJavaCodeNode(language::Context&, const Ref
       if (operands.Err) return {nullptr, operands.Err};
       if (operands.X) binary->X = operands.X;
       if (operands.Y) binary->Y = operands.Y;
-      operands = insertTypeCastWideningReferenceConversion(binary->X, binary->Y);
-      if (operands.Err) return {nullptr, operands.Err};
+      // A value the translation could not take (a JDK call the model lacks) assigned to
+      // a field of this object has no type to widen to: it stays, so that only that
+      // field is unknown (`created = LocalDate.now()`), not the whole statement. Only
+      // there: another object may be null, which Java finds after the value.
+      if (!assignsUntranslatedToOwnField(*binary)) {
+        operands = insertTypeCastWideningReferenceConversion(binary->X, binary->Y);
+        if (operands.Err) return {nullptr, operands.Err};
+      }
     }
     if (!operands.X && !operands.Y) {
       operands = insertTypeUnboxingForExpressionBinary(binary);

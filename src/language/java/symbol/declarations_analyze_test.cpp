@@ -305,6 +305,70 @@ public class Orders {
   for (const auto& o : Outcomes(tests)) EXPECT_THAT(o, Not(HasSubstr("nil dereference")));
 }
 
+// The mock of an injected field holds in the methods the analysed one calls on its
+// own receiver too: a call that a private helper makes on it is stubbed as well.
+TEST(JavaDeclarationsAnalyze, AnInjectedDependencyUsedInAHelperIsTheSameMock) {
+  Project project({{"p/Stock.java", "package p;\n\npublic interface Stock {\n  int count(int shelf);\n}\n"},
+                   {"p/Service.java", "package p;\n\npublic @interface Service {\n}\n"},
+                   {"p/Orders.java", R"(package p;
+
+@Service
+public class Orders {
+  private final Stock stock;
+
+  public Orders(Stock stock) {
+    this.stock = stock;
+  }
+
+  private int left(int shelf) {
+    return stock.count(shelf);
+  }
+
+  public int order(int shelf) {
+    int first = left(shelf);
+    if (first > 10) {
+      return 1;
+    }
+    if (stock.count(shelf) == first) {
+      return 2;
+    }
+    return 3;
+  }
+
+  public int other(Orders other, int shelf) {
+    int mine = stock.count(shelf);
+    if (other == null) {
+      return mine;
+    }
+    return other.left(shelf) + mine;
+  }
+}
+)"}});
+  // The helper run on another object reads that object's field, not the receiver's
+  // mock: the receiver's mock has the one call of the receiver's own.
+  std::vector<std::string> problems;
+  for (const auto& t : TestsFor(project, "p/Orders.java", "p/Orders//other", &problems)) {
+    const std::string receiver = Describe(t->Data.Receiver);
+    EXPECT_THAT(receiver, HasSubstr("stock: mock(")) << receiver;
+    EXPECT_EQ(receiver.find("count", receiver.find("count") + 1), std::string::npos) << receiver;
+  }
+  auto tests = TestsFor(project, "p/Orders.java", "p/Orders//order");
+  ASSERT_EQ(tests.size(), 3u);
+  std::map<std::string, std::size_t> calls;
+  for (const auto& t : tests) {
+    const std::string receiver = Describe(t->Data.Receiver);
+    EXPECT_THAT(receiver, HasSubstr("stock: mock(")) << receiver;
+    std::size_t n = 0;
+    for (std::size_t at = receiver.find("count"); at != std::string::npos; at = receiver.find("count", at + 1)) ++n;
+    const auto& returned = t->Result->Data.ReturnArguments;
+    ASSERT_TRUE(returned && returned->size() == 1) << receiver;
+    calls[Describe((*returned)[0])] = n;
+  }
+  // The helper's call and the method's own are one mock's, in the order they ran.
+  EXPECT_EQ(calls, (std::map<std::string, std::size_t>{{"1", 1}, {"2", 2}, {"3", 2}}));
+  for (const auto& o : Outcomes(tests)) EXPECT_THAT(o, Not(HasSubstr("nil dereference")));
+}
+
 // A test builds this receiver through its constructor without parameters, which
 // computes a field the test cannot set: a method that uses that field gets no test
 // expecting the field's default value, one that does not keeps its tests.
@@ -351,6 +415,53 @@ public class Visit {
     EXPECT_THAT(problems[0], HasSubstr("a field only the constructor sets")) << refused;
   }
   EXPECT_EQ(TestsOf(project, "p/Visit.java", "p/Visit//getCount"), 1u);
+}
+
+// A constructor part the translation could not take (the clock's `LocalDate.now()`)
+// makes only the field it assigns unknown: a method that reads that field gets no
+// test and says why, one that reads a field the constructor leaves alone gets its test.
+TEST(JavaDeclarationsAnalyze, OnlyTheFieldAnUntranslatedConstructorValueGoesToIsUnknown) {
+  Project project({{"p/Entry.java", R"(package p;
+
+public class Entry {
+  private Stamp id;
+  private Stamp made;
+  private int count = 3;
+
+  public Entry() {
+    made = Stamp.now();
+  }
+
+  public Stamp getId() {
+    return id;
+  }
+
+  public Stamp getMade() {
+    return made;
+  }
+
+  public int getCount() {
+    return count;
+  }
+}
+)"},
+                   {"p/Stamp.java", "package p;\n\npublic class Stamp {\n}\n"}});
+  project.Write("java/lang/Throwable.java", "package java.lang;\n\npublic class Throwable {\n  public Throwable() {\n  }\n}\n");
+  struct Case {
+    const char* function;
+    const char* refusal;
+  };
+  for (const Case& c : {Case{"p/Entry//getMade", "a field the constructor sets from code that could not be translated"},
+                        Case{"p/Entry//getCount", "a field only the constructor sets"}}) {
+    std::vector<std::string> problems, translation;
+    EXPECT_EQ(TestsFor(project, "p/Entry.java", c.function, &problems, &translation).size(), 0u) << c.function;
+    ASSERT_EQ(problems.size(), 1u) << c.function;
+    EXPECT_THAT(problems[0], HasSubstr(c.refusal)) << c.function;
+  }
+  std::vector<std::string> problems, translation;
+  auto tests = TestsFor(project, "p/Entry.java", "p/Entry//getId", &problems, &translation);
+  EXPECT_THAT(problems, ::testing::IsEmpty());
+  EXPECT_THAT(Outcomes(tests), ElementsAre(EndsWith("-> nil")));
 }
 
 // An object a test passes is built as a receiver is: through the constructor that
@@ -645,6 +756,44 @@ public class Use {
   EXPECT_THAT(results("p/Use.java", "p/Use//shelved"),
               ElementsAre("-> 0", "-> 0", "-> 1", "-> problem: (critical) nil dereference at p/Use.java:24:26",
                           "-> problem: (critical) nil dereference at p/Use.java:24:48"));
+}
+
+// A project interface above which lies a type the run cannot see (a Spring Data
+// repository without its library): a call of a method it inherits says so as a
+// problem of the calling file, not only as code that could not be translated; a path
+// that makes no such call still gets its test, the repository a mock.
+TEST(JavaDeclarationsAnalyze, ACallThroughATypeWithAnUnseenSupertypeIsAProblemOfTheCallingFile) {
+  Project project({{"p/Repo.java", "package p;\n\nimport a.b.Missing;\n\npublic interface Repo extends Missing<Repo, Long> {\n}\n"},
+                   {"p/Service.java", "package p;\n\npublic @interface Service {\n}\n"},
+                   {"p/Orders.java", R"(package p;
+
+@Service
+public class Orders {
+  private final Repo repo;
+
+  public Orders(Repo repo) {
+    this.repo = repo;
+  }
+
+  public boolean known(long id) {
+    if (id <= 0) {
+      return false;
+    }
+    return repo.existsById(id);
+  }
+}
+)"}});
+  std::vector<std::string> translation, exploration;
+  auto tests = TestsFor(project, "p/Orders.java", "p/Orders//known", &exploration, &translation);
+  std::vector<std::string> unknown;
+  for (const auto& p : translation) {
+    if (p.find("unknown function") != std::string::npos) unknown.push_back(p);
+  }
+  ASSERT_EQ(unknown.size(), 1u) << ::testing::PrintToString(translation);
+  EXPECT_THAT(unknown[0], HasSubstr("\"p/Repo\", \"existsById\", \"its supertype a/b/Missing is unknown: the run cannot see its library\""));
+  EXPECT_THAT(exploration, ::testing::IsEmpty());
+  ASSERT_EQ(tests.size(), 1u);
+  EXPECT_THAT(Outcomes(tests), ::testing::ElementsAre(HasSubstr("false")));
 }
 
 }  // namespace

@@ -22,6 +22,19 @@ public class GreetingController {
         return greetingService.greet(count);
     }
 
+    @GetMapping("/welcome")
+    public String welcome(@RequestParam int visits) {
+        String text = greetingOf(visits);
+        if (text == null || text.isEmpty()) {
+            return "hello";
+        }
+        return text;
+    }
+
+    private String greetingOf(int visits) {
+        return greetingService.greet(visits);
+    }
+
     @GetMapping("/double")
     public int twice(@RequestParam int value) {
         if (value > 1000) {
