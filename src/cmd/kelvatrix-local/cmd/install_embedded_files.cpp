@@ -1,3 +1,4 @@
+#include "bytesutil/split.h"
 #include "bytesutil/words.h"
 #include "cmd/kelvatrix-local/cmd/install_embedded_files.h"
 
@@ -82,11 +83,8 @@ ManifestResult ManifestOf(const std::string& directory) {
 bool InstalledFilesComplete(const std::string& installDirectory) {
   osutils::ReadFileResult manifest = osutils::ReadFile(osutils::JoinPath(installDirectory, kManifestFile));
   if (manifest.Err) return false;
-  std::string_view rest = manifest.Bytes;
-  while (!rest.empty()) {
-    std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+  for (std::string_view line : bytesutil::Split(manifest.Bytes, '\n')) {
+    if (line.empty()) continue;
     std::size_t blank = line.find(' ');
     off_t size = 0;
     auto [ptr, ec] = std::from_chars(line.data(), line.data() + (blank == std::string_view::npos ? 0 : blank), size);
