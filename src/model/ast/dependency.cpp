@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include <unistd.h>
-
 #include "bytesutil/hex_digest.h"
 #include "model/ast/nodes.h"
 #include "model/errors/catalogue.h"
@@ -108,16 +106,6 @@ std::vector<std::string> Dependency::importPaths() const {
 std::string Dependency::CachePath() const {
   std::shared_lock lock(packagesLock);
   return cachePath;
-}
-
-void Dependency::ReleasePackages() {
-  std::unique_lock lock(packagesLock);
-  if (cachePath.empty()) return;
-  for (auto& [path, pkg] : packages) {
-    // Another run may have saved this library first; a package its entry lacks stays.
-    std::string file = filePathForPackage(cachePath, path.empty() ? "@nopackage" : path);
-    if (pkg && ::access(file.c_str(), R_OK) == 0) pkg = nullptr;
-  }
 }
 
 std::size_t Dependency::loadedPackageCount() const {

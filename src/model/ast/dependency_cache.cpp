@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <random>
 
@@ -177,8 +178,14 @@ Error Dependency::save(const std::string& cacheRoot) {
   return err;
 }
 
-Error Dependency::preload(const std::string& dependencyDirectory) {
-  packages = SymbolTable{};
+namespace {
+
+enum class EntryFile { Package, Metadata, Dependencies };
+
+// Each file of a dependency's directory: the metadata, the dependency list, or a
+// package with its import path; other files are passed over.
+Error walkEntry(const std::string& dependencyDirectory,
+                const std::function<Error(EntryFile, const std::string& path, std::string importPath)>& visit) {
   const std::string extension(kDependencyCacheFileExtension);
   const std::string metadataFile = WithExtension("@metadata");
   const std::string dependenciesFile = WithExtension("@dependencies");
@@ -188,23 +195,52 @@ Error Dependency::preload(const std::string& dependencyDirectory) {
     std::string base = osutils::BaseName(path);
     auto dot = base.rfind('.');
     if (dot == std::string::npos || base.compare(dot, std::string::npos, extension) != 0) return nullptr;
-    if (base == metadataFile) return deserializeProperty(reflect::TypeOf<MetadataMap>(), &Metadata, path);
-    if (base == dependenciesFile) {
-      DependencyMapType decoded;
-      if (Error e = deserializeProperty(reflect::TypeOf<DependencyMapType>(), &decoded, path)) return e;
-      std::lock_guard lock(dependencyMapLock);
-      dependencyMap = std::move(decoded);
-      return nullptr;
-    }
+    if (base == metadataFile) return visit(EntryFile::Metadata, path, "");
+    if (base == dependenciesFile) return visit(EntryFile::Dependencies, path, "");
     if (path.size() <= dependencyDirectory.size() + 1 || path.compare(0, dependencyDirectory.size(), dependencyDirectory) != 0) {
       return NewInternalError(ErrMalformedData, path);
     }
     std::string importPath = path.substr(dependencyDirectory.size() + 1);
     importPath.resize(importPath.size() - extension.size());
     if (importPath == "@nopackage") importPath.clear();
-    packages[importPath] = nullptr;
+    return visit(EntryFile::Package, path, std::move(importPath));
+  });
+}
+
+}  // namespace
+
+Error Dependency::preload(const std::string& dependencyDirectory) {
+  packages = SymbolTable{};
+  return walkEntry(dependencyDirectory, [&](EntryFile kind, const std::string& path, std::string importPath) -> Error {
+    switch (kind) {
+      case EntryFile::Metadata:
+        return deserializeProperty(reflect::TypeOf<MetadataMap>(), &Metadata, path);
+      case EntryFile::Dependencies: {
+        DependencyMapType decoded;
+        if (Error e = deserializeProperty(reflect::TypeOf<DependencyMapType>(), &decoded, path)) return e;
+        std::lock_guard lock(dependencyMapLock);
+        dependencyMap = std::move(decoded);
+        return nullptr;
+      }
+      case EntryFile::Package:
+        packages[std::move(importPath)] = nullptr;
+        return nullptr;
+    }
     return nullptr;
   });
+}
+
+void Dependency::ReleasePackages() {
+  std::unique_lock lock(packagesLock);
+  if (cachePath.empty()) return;
+  // Another run may have saved this library first: only what its entry holds can be
+  // read back, so a package it lacks stays.
+  (void)walkEntry(osutils::JoinPath(cachePath, dependencyPathRelative),
+                  [&](EntryFile kind, const std::string&, std::string importPath) -> Error {
+                    if (kind != EntryFile::Package) return nullptr;
+                    if (auto it = packages.find(importPath); it != packages.end()) it->second = nullptr;
+                    return nullptr;
+                  });
 }
 
 DependencyResult LoadFromCache(const DependencyReference& reference, const std::string& cachePath) {

@@ -1,14 +1,17 @@
+#include "bytesutil/split.h"
 #include "bytesutil/words.h"
 #include "cmd/kelvatrix-local/cmd/install_embedded_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/evp.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +32,10 @@ constexpr std::string_view kLockFile = ".install.lock";
 // The digest of the embedded tree an installation was made from.
 constexpr std::string_view kDigestFile = "digest";
 constexpr std::string_view kVersionFile = "version";
+// Every file an installation put in place with its size, one "size path" a line: the
+// default dependency cache shares its folder with the model libraries, so a user who
+// clears the cache removes assets that no version mark would miss.
+constexpr std::string_view kManifestFile = "manifest";
 // Prefix of the directories that new installations are built in.
 constexpr std::string_view kStagingPrefix = ".install-";
 
@@ -52,13 +59,57 @@ class TreeDigest {
   std::string digest_;
 };
 
+struct ManifestResult {
+  std::string Text;
+  Error Err;
+};
+
+// The manifest of the files below `directory`.
+ManifestResult ManifestOf(const std::string& directory) {
+  ManifestResult out;
+  out.Err = osutils::Walk(directory, [&](const std::string& path, bool isDirectory, const Error& err) -> Error {
+    if (err) return err;
+    if (isDirectory) return nullptr;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return executil::NewOsError("lstat", path, errno);
+    out.Text += std::to_string(st.st_size) + " " + path.substr(directory.size() + 1) + "\n";
+    return nullptr;
+  });
+  return out;
+}
+
+// Whether every file of the installation's manifest is there with its size; an
+// installation without a manifest is taken for incomplete.
+bool InstalledFilesComplete(const std::string& installDirectory) {
+  osutils::ReadFileResult manifest = osutils::ReadFile(osutils::JoinPath(installDirectory, kManifestFile));
+  if (manifest.Err) return false;
+  for (std::string_view line : bytesutil::Split(manifest.Bytes, '\n')) {
+    if (line.empty()) continue;
+    std::size_t blank = line.find(' ');
+    off_t size = 0;
+    auto [ptr, ec] = std::from_chars(line.data(), line.data() + (blank == std::string_view::npos ? 0 : blank), size);
+    if (blank == std::string_view::npos || ec != std::errc() || ptr != line.data() + blank) return false;
+    std::string path = osutils::JoinPath(installDirectory, std::string(line.substr(blank + 1)));
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size) {
+      log::Debugf("The installed asset %s is missing or changed", path);
+      return false;
+    }
+  }
+  return true;
+}
+
+enum class Installation { Current, OtherVersion, Incomplete, OtherAssets };
+
 // A release version names its assets; a development build's assets change without
-// its version, so they are compared by their digest.
-bool NeedsInstallation(const std::string& installDirectory, const std::string& installed, std::string_view version,
-                       TreeDigest& digest) {
-  if (installed != version) return true;
-  if (installed != kDevelopmentVersion) return false;
-  return InstalledDigest(installDirectory) != digest.Get();
+// its version, so they are compared by their digest. Either is installed again when
+// a file it put in place has gone.
+Installation StateOfInstallation(const std::string& installDirectory, const std::string& installed,
+                                 std::string_view version, TreeDigest& digest) {
+  if (installed != version) return Installation::OtherVersion;
+  if (!InstalledFilesComplete(installDirectory)) return Installation::Incomplete;
+  if (installed != kDevelopmentVersion) return Installation::Current;
+  return InstalledDigest(installDirectory) != digest.Get() ? Installation::OtherAssets : Installation::Current;
 }
 
 // Holds an exclusive lock on the share directory's installation lock file.
@@ -142,6 +193,11 @@ Error InstallStaged(const std::string& sharePath, const std::string& installDire
   EntriesResult entries = installedEntries(tree);
   Error err = entries.Err;
   if (!err) err = installTree(tree, staging);
+  ManifestResult manifest;
+  if (!err) {
+    manifest = ManifestOf(staging);
+    if (manifest.Err) err = NewInternalError(NewError("cannot save file into shared directory: " + manifest.Err->Text()), staging);
+  }
   if (!err) {
     if (Error made = osutils::MakeDirectories(installDirectory, 0700)) {
       err = NewInternalError(NewError("cannot create shared directory: " + made->Text()), installDirectory);
@@ -157,6 +213,12 @@ Error InstallStaged(const std::string& sharePath, const std::string& installDire
       break;
     }
     err = SwapIn(osutils::JoinPath(staging, entries.Paths[i]), target);
+  }
+  if (!err) {
+    if (Error w = osutils::WriteFileAtomically(osutils::JoinPath(installDirectory, kManifestFile), manifest.Text,
+                                               0600)) {
+      err = NewInternalError(NewError("cannot write version: " + w->Text()), installDirectory);
+    }
   }
   if (!err) {
     if (Error w = osutils::WriteFileAtomically(osutils::JoinPath(installDirectory, kDigestFile),
@@ -178,7 +240,10 @@ Error Install(const std::string& sharePath, const std::string& installDirectory,
   InstallationLock lock(sharePath);
   if (lock.Err()) return lock.Err();
   // Another run may have installed this version while this one waited.
-  if (!NeedsInstallation(installDirectory, VersionInstalled(installDirectory), version, digest)) return nullptr;
+  if (StateOfInstallation(installDirectory, VersionInstalled(installDirectory), version, digest) ==
+      Installation::Current) {
+    return nullptr;
+  }
   log::Debugf("Installing version %q of kelvatrix assets", std::string(version));
   RemoveAbandonedStaging(sharePath);
   return InstallStaged(sharePath, installDirectory, tree, version, digest);
@@ -223,8 +288,10 @@ AssetInstallation installEmbeddedFiles(const std::string& sharePath, const Embed
     log::Debug("Found no version of kelvatrix's assets installed");
   }
   TreeDigest digest(tree);
-  if (NeedsInstallation(installDirectory, installed, version, digest)) {
-    if (installed == kDevelopmentVersion) log::Debug("The assets of this development version differ from the installed ones");
+  Installation state = StateOfInstallation(installDirectory, installed, version, digest);
+  if (state != Installation::Current) {
+    if (state == Installation::Incomplete) log::Debug("Some installed assets are missing or changed");
+    if (state == Installation::OtherAssets) log::Debug("The assets of this development version differ from the installed ones");
     if ((out.Err = Install(sharePath, installDirectory, tree, version, digest))) return out;
   }
   out.Err = SetEnvironment(installDirectory);

@@ -23,11 +23,12 @@ std::string VersionInstalled(const std::string& installDirectory);
 
 /// Installs the tree into "install" of the share directory unless the assets there
 /// are of `version` (for a "development" build: unless they came from a tree of the
-/// same digest), then puts their "bin" first on PATH and points the dependency cache
-/// and the Java support path at them. The new assets are built beside the old ones
-/// and each is swapped in whole under a lock, so concurrent runs never see a
-/// half-written asset; everything else in the installation (the default dependency
-/// cache below build/cache) stays.
+/// same digest) and every file they put in place is still there with its size, then
+/// puts their "bin" first on PATH and points the dependency cache and the Java
+/// support path at them. The new assets are built beside the old ones and each is
+/// swapped in whole under a lock, so concurrent runs never see a half-written asset;
+/// everything else in the installation (the default dependency cache below
+/// build/cache) stays.
 AssetInstallation installEmbeddedFiles(const std::string& sharePath, const EmbeddedTree& tree,
                                        std::string_view version = Version());
 

@@ -193,6 +193,49 @@ TEST_F(InstallEmbeddedFilesTest, DevelopmentBuildReinstallsOnlyChangedAssets) {
   EXPECT_EQ(Content(Install() + "/bin/plain"), "plain bytes");
 }
 
+// The model libraries share build/cache/dependencies with the translated libraries:
+// clearing that cache by hand must not leave the next run without them, whatever the
+// version marks say.
+TEST_F(InstallEmbeddedFilesTest, AssetsRemovedOrCutShortAreInstalledAgain) {
+  const std::string stdlib = "/build/cache/dependencies/golang/stdlib/@dev/bytes.kvxb";
+  const std::string cached = "/build/cache/dependencies/java/0123abcd/1.0/x.kvxb";
+  struct Case {
+    const char* Name;
+    std::function<void(const std::string&)> Damage;
+  };
+  const Case cases[] = {
+      {"dependencies removed", [](const std::string& install) {
+         ASSERT_GT(std::filesystem::remove_all(install + "/build/cache/dependencies"), 0u);
+       }},
+      {"one package removed", [&](const std::string& install) { ASSERT_TRUE(std::filesystem::remove(install + stdlib)); }},
+      {"file cut short", [](const std::string& install) { std::filesystem::resize_file(install + "/bin/tool", 3); }},
+      {"manifest lost", [](const std::string& install) { ASSERT_TRUE(std::filesystem::remove(install + "/manifest")); }},
+  };
+  for (const char* version : {"1.2.3", "development"}) {
+    for (const Case& c : cases) {
+      ASSERT_EQ(installEmbeddedFiles(share.Path(), tree, version).Err, nullptr);
+      c.Damage(Install());
+      // A library translated meanwhile stays: it is no asset.
+      ASSERT_EQ(osutils::MakeDirectories(osutils::ParentDirectory(Install() + cached), 0700), nullptr);
+      ASSERT_EQ(osutils::WriteFileAtomically(Install() + cached, "library", 0600), nullptr);
+      LogCapture log;
+      AssetInstallation r = installEmbeddedFiles(share.Path(), tree, version);
+      ASSERT_EQ(r.Err, nullptr) << version << " " << c.Name;
+      EXPECT_EQ(r.VersionBeforeUpdate, version);
+      EXPECT_TRUE(log.Has("Some installed assets are missing or changed")) << c.Name << log.Text();
+      EXPECT_TRUE(log.Has("Installing version \"" + std::string(version) + "\" of kelvatrix assets"))
+          << version << " " << c.Name << log.Text();
+      EXPECT_EQ(Content(Install() + stdlib), "bytes") << version << " " << c.Name;
+      EXPECT_EQ(Content(Install() + "/bin/tool"), kTool) << version << " " << c.Name;
+      EXPECT_EQ(Content(Install() + cached), "library") << version << " " << c.Name;
+      // Whole again: the next run changes nothing.
+      LogCapture next;
+      ASSERT_EQ(installEmbeddedFiles(share.Path(), tree, version).Err, nullptr);
+      EXPECT_EQ(next.Text().find("Installing"), std::string::npos) << version << " " << c.Name << next.Text();
+    }
+  }
+}
+
 TEST_F(InstallEmbeddedFilesTest, FailuresLeaveNoMarkAndKeepTheOldInstallation) {
   ASSERT_EQ(installEmbeddedFiles(share.Path(), tree, "1.0").Err, nullptr);
   struct Case {

@@ -20,7 +20,7 @@ Ref<IfStmt> Sample(int64_t line, bool withElse) {
   auto s = MakeNode<IfStmt>(Var("a"), MakeNode<ReturnStmt>(), withElse ? MakeNode<ReturnStmt>(Var("x")) : nullptr);
   s->Range = std::make_shared<Range>(Range{line, 1, line + 2, 9});
   s->Comment = MakeNode<LineComment>("line " + std::to_string(line));
-  s->Decorations.Before = line % 3;
+  s->NodeDecorations()->Before = line % 3;
   return s;
 }
 

@@ -44,9 +44,19 @@ Error WalkTooDeep() {
 
 }  // namespace
 
-const List<Ref<ast::Comment>>& Node::NodeOrphanComments() const {
-  static const List<Ref<ast::Comment>> none;
+const CompactList<Ref<ast::Comment>>& Node::NodeOrphanComments() const {
+  static const CompactList<Ref<ast::Comment>> none;
   return none;
+}
+
+DecorationsRecord* CommonNode::NodeDecorations() {
+  if (!decorations_) decorations_ = std::make_unique<DecorationsRecord>();
+  return decorations_.get();
+}
+
+const DecorationsRecord& CommonNode::Decorations() const {
+  static const DecorationsRecord none;
+  return decorations_ ? *decorations_ : none;
 }
 
 const std::shared_ptr<ast::Range>& Node::NodeRange() const {

@@ -91,10 +91,11 @@ class Node {
 
   /// The attached comment (possibly absent).
   virtual Ref<ast::Comment> NodeComment() const { return nullptr; }
-  /// The decorations record inside the node, changeable in place; none for `NewLine`.
+  /// The decorations record of the node, changeable in place (made on first use);
+  /// none for `NewLine`.
   virtual DecorationsRecord* NodeDecorations() { return nullptr; }
   /// The orphan comments.
-  virtual const List<Ref<ast::Comment>>& NodeOrphanComments() const;
+  virtual const CompactList<Ref<ast::Comment>>& NodeOrphanComments() const;
   /// The range record (possibly absent).
   virtual const std::shared_ptr<ast::Range>& NodeRange() const;
 
@@ -118,21 +119,26 @@ class Node {
   FamilySet families_;
 };
 
-/// The fields that every kind but `NewLine` has before and after its own.
+/// The fields that every kind but `NewLine` has before and after its own. Orphan
+/// comments and decorations, which only a few nodes have, are held by pointer.
 class CommonNode : public Node {
  public:
   std::shared_ptr<ast::Range> Range;
   Ref<ast::Comment> Comment;
-  List<Ref<ast::Comment>> OrphanComments;
-  DecorationsRecord Decorations;
+  CompactList<Ref<ast::Comment>> OrphanComments;
 
   Ref<ast::Comment> NodeComment() const override { return Comment; }
-  DecorationsRecord* NodeDecorations() override { return &Decorations; }
-  const List<Ref<ast::Comment>>& NodeOrphanComments() const override { return OrphanComments; }
+  DecorationsRecord* NodeDecorations() override;
+  const CompactList<Ref<ast::Comment>>& NodeOrphanComments() const override { return OrphanComments; }
   const std::shared_ptr<ast::Range>& NodeRange() const override { return Range; }
+  /// The decorations, all zero and empty when none were set.
+  const DecorationsRecord& Decorations() const;
 
  protected:
   CommonNode(NodeKind kind, FamilySet families) : Node(kind, families) {}
+
+ private:
+  std::unique_ptr<DecorationsRecord> decorations_;
 };
 
 namespace detail {

@@ -62,6 +62,31 @@ TEST(JavaNames, SharedRangeRecordsSeeEachOthersChanges) {
   EXPECT_FALSE(newLine->NodeOrphanComments());
 }
 
+// Orphan comments and decorations are held by pointer; they read and are set as the
+// inline fields they replace, and copies do not share.
+TEST(JavaNames, OrphanCommentsAndDecorationsAreAbsentUntilSet) {
+  auto name = MakeNode<SimpleName>("a");
+  EXPECT_FALSE(name->OrphanComments.has_value());
+  EXPECT_EQ(name->Decorations().Before, SpacingNone);
+  EXPECT_TRUE(name->Decorations().Start.empty());
+
+  name->OrphanComments.emplace();
+  EXPECT_TRUE(name->OrphanComments);  // present and empty is not absent
+  EXPECT_TRUE(name->OrphanComments->empty());
+  auto first = MakeNode<BlockComment>("first");
+  name->OrphanComments = std::vector<Ref<Comment>>{first};
+  CompactList<Ref<Comment>> copy = name->OrphanComments;
+  copy->push_back(MakeNode<LineComment>("second"));
+  ASSERT_EQ(name->OrphanComments->size(), 1u);
+  EXPECT_EQ((*name->OrphanComments)[0], first);
+  EXPECT_EQ(copy->size(), 2u);
+  name->OrphanComments = std::nullopt;
+  EXPECT_FALSE(name->NodeOrphanComments());
+
+  name->NodeDecorations()->Start = {"\t"};
+  EXPECT_EQ(name->Decorations().Start, std::vector<std::string>{"\t"});
+}
+
 TEST(JavaTypeOrder, ClassTypesOrderByScopesThenIdentifiers) {
   auto javaUtilList = Class(Class(Class(nullptr, "java"), "util"), "List");
   auto list = Class(nullptr, "List");

@@ -31,7 +31,7 @@ Error FormatMethodCall(Formatter& f, MethodCallExpr& m) {
   if (m.Scope) {
     KVX_JAVA_TRY(FormatScope(f, m.Scope));
     if (!f.IsValidRange(name->Range)) {
-      f.HandleDecorationsBefore(name->Decorations);
+      f.HandleDecorationsBefore(name->Decorations());
     } else {
       auto dot = std::make_shared<Range>(*name->Range);
       dot->BeginColumn -= 1;

@@ -438,8 +438,8 @@ const std::vector<FragmentCase>& Cases() {
        "x -> {\n\treturn x;\n}\n", Place::Body, "java.util.function.IntUnaryOperator op = $;"},
       {"decorated method call", [] {
          auto c = Call(Var("builder"), "a");
-         c->Name->Decorations.Before = SpacingLineBreak;
-         c->Name->Decorations.Start = {"\t"};
+         c->Name->NodeDecorations()->Before = SpacingLineBreak;
+         c->Name->NodeDecorations()->Start = {"\t"};
          return c;
        },
        2, "\t\tbuilder\n\t\t\t.a()", Place::Body, "$;"},

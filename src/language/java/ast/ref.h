@@ -7,6 +7,7 @@
 // are implicit; the others go through `As<T>`.
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -102,5 +103,44 @@ bool operator==(const Ref<T>& a, std::nullptr_t) noexcept {
 /// A list of children: absent (no value) is kept apart from present and empty.
 template <class T>
 using List = std::optional<std::vector<T>>;
+
+/// A `List` held through one pointer, for a list that nearly every node leaves absent
+/// (its orphan comments): a library's declarations are millions of nodes. It reads and
+/// is set as the optional it stands for.
+template <class T>
+class CompactList {
+ public:
+  CompactList() = default;
+  CompactList(std::vector<T> items) : items_(std::make_unique<std::vector<T>>(std::move(items))) {}
+  CompactList(const CompactList& other)
+      : items_(other.items_ ? std::make_unique<std::vector<T>>(*other.items_) : nullptr) {}
+  CompactList(CompactList&&) noexcept = default;
+  CompactList& operator=(const CompactList& other) {
+    if (this != &other) items_ = other.items_ ? std::make_unique<std::vector<T>>(*other.items_) : nullptr;
+    return *this;
+  }
+  CompactList& operator=(CompactList&&) noexcept = default;
+  CompactList& operator=(std::vector<T> items) {
+    items_ = std::make_unique<std::vector<T>>(std::move(items));
+    return *this;
+  }
+  CompactList& operator=(std::nullopt_t) {
+    items_.reset();
+    return *this;
+  }
+
+  /// A present, empty list in place of whatever was there.
+  std::vector<T>& emplace() {
+    items_ = std::make_unique<std::vector<T>>();
+    return *items_;
+  }
+  bool has_value() const { return items_ != nullptr; }
+  explicit operator bool() const { return has_value(); }
+  std::vector<T>& operator*() const { return *items_; }
+  std::vector<T>* operator->() const { return items_.get(); }
+
+ private:
+  std::unique_ptr<std::vector<T>> items_;
+};
 
 }  // namespace kelvatrix::language::java::ast

@@ -114,8 +114,8 @@ TEST(JavaTreeTables, EqualsComparesEveryOwnFieldAndNoCommonOne) {
       common->Range = std::make_shared<Range>(Range{3, 1, 4, 2});
       common->Comment = MakeNode<LineComment>("note");
       common->OrphanComments = std::vector<Ref<ast::Comment>>{MakeNode<BlockComment>("orphan")};
-      common->Decorations.Before = SpacingEmptyLine;
-      common->Decorations.Start.push_back("\t");
+      common->NodeDecorations()->Before = SpacingEmptyLine;
+      common->NodeDecorations()->Start.push_back("\t");
       EXPECT_TRUE(Equals(a, NewSample(kind).node)) << name;
     }
   }

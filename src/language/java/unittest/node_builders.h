@@ -50,8 +50,8 @@ inline ast::Ref<ast::MethodCallExpr> chainedOnNewLine(ast::Ref<ast::Expression> 
                                                       std::vector<ast::Ref<ast::Expression>> arguments,
                                                       const std::string& indent) {
   auto call = callOf(std::move(scope), name, std::move(arguments));
-  call->Name->Decorations.Before = 1;
-  call->Name->Decorations.Start = {indent};
+  call->Name->NodeDecorations()->Before = 1;
+  call->Name->NodeDecorations()->Start = {indent};
   return call;
 }
 

@@ -31,6 +31,10 @@ class JavaTreeDumper {
     }
     out_ += ']';
   }
+  template <class T>
+  void List(const char* name, const ast::CompactList<ast::Ref<T>>& list) {
+    if (list) List(name, ast::List<ast::Ref<T>>(*list));
+  }
   void Text(const char* name, const std::string& value);
   void Flag(const char* name, bool value) {
     if (!value) return;
