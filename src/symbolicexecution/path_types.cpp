@@ -41,25 +41,13 @@ Error Path::addUserDefinedTypeDirectly(const ast::Ref<ast::Type>& type) {
   registry.sorted.push_back(resolved);
   auto [unwrapped, uerr] = ast::resolve(scope, type, ast::kAliasesPointersAndVariadic);
   if (uerr) return uerr;
-  ast::Ref<ast::TypeStruct> s = ast::As<ast::TypeStruct>(unwrapped);
-  // A generic class's instance is below its class's parents that are plain classes or
-  // interfaces (Object, say), so that an instance read from an Object place keeps its
-  // own datatype. A generic parent would need the instance's arguments put in for the
-  // class's parameters; the instance stays outside it.
-  const bool instance = !s && unwrapped && ast::IsA<ast::TypeGenericInstance>(*unwrapped);
-  if (instance) {
-    ast::GenericInstanceAndStruct split = ast::ResolveGenericInstanceAndStruct(scope, unwrapped);
-    if (split.err) return split.err;
-    s = split.structure;
-  }
+  auto s = ast::As<ast::TypeStruct>(unwrapped);
   if (!s) return nullptr;
-  const ast::Ref<ast::Type> child = instance ? unwrapped : ast::Ref<ast::Type>(s);
   for (const auto* parents : {&s->Inherits, &s->Implements}) {
     if (!*parents) continue;
     for (const auto& parent : **parents) {
       if (!parent || ast::IsA<ast::TypeUnsupported>(*parent) || !parent->IsFamily(ast::Family::TypeNamed)) continue;
-      if (instance && ast::IsA<ast::TypeGenericInstance>(*parent)) continue;
-      writableTypes().directInheritances[smtLibv2TypeIDString(parent)][id] = child;
+      writableTypes().directInheritances[smtLibv2TypeIDString(parent)][id] = ast::Ref<ast::Type>(s);
       if (Error e = AddType(parent)) return e;
     }
   }

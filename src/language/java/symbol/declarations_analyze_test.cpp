@@ -647,42 +647,5 @@ public class Use {
                           "-> problem: (critical) nil dereference at p/Use.java:24:48"));
 }
 
-// An instance of a generic class held in an Object place (an Object array inside
-// another class) is read back as itself: its paths go on.
-TEST(JavaDeclarationsAnalyze, AGenericInstanceReadFromAnObjectPlaceKeepsItsPaths) {
-  Project project({{"p/Nest.java", R"(package p;
-
-public class Nest {
-  static class Item {
-    int weight;
-  }
-
-  static class Box<T> {
-    T item;
-
-    Box(T item) {
-      this.item = item;
-    }
-  }
-
-  public static int boxed(int w) {
-    Item i = new Item();
-    i.weight = w;
-    Object[] held = new Object[1];
-    held[0] = new Box<Item>(i);
-    Box<Item> b = (Box<Item>) held[0];
-    if (b.item.weight > 5) {
-      return 1;
-    }
-    return 0;
-  }
-}
-)"}});
-  std::vector<std::string> results;
-  for (const auto& o : Outcomes(TestsFor(project, "p/Nest.java", "p/Nest//boxed"))) results.push_back(o.substr(o.find("->")));
-  std::sort(results.begin(), results.end());
-  EXPECT_THAT(results, ElementsAre("-> 0", "-> 1"));
-}
-
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol
