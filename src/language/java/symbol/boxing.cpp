@@ -101,7 +101,8 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeBoxingConversion(const Ref<
     std::string name = typeNameOf(type);
     const auto& table = jast::JavaBoxedTypeToPrimitiveType();
     auto found = table.find(name);
-    if (found != table.end() && found->second == primitive && name != "java/lang/String") {
+    // By value: a primitive read from a loaded library is a node of its own.
+    if (found != table.end() && found->second->Compare(primitive.raw()) == 0 && name != "java/lang/String") {
       return convertClassExpressionToPrimitiveExpression(value);
     }
   }

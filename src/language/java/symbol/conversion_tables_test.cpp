@@ -113,6 +113,11 @@ TEST(JavaConversionTables, BoxingUnboxingAndAssignmentConversion) {
   EXPECT_EQ(boxing("Integer", literal("5")), boxInt + ", [5])");
   EXPECT_EQ(boxing("Long", literal("5")), "-");
   EXPECT_EQ(boxing("int", t.V("Integer")), "select(vInteger, value)");
+  // A parameter type of a loaded library is an int of its own, not the shared node.
+  auto [unboxedIntoOwnInt, ownErr] =
+      t.t->insertTypeBoxingConversion(MakeNode<mast::TypePrimitive>("int", 32, false), t.V("Integer"));
+  EXPECT_EQ(ownErr, nullptr);
+  EXPECT_EQ(Tables::Text(unboxedIntoOwnInt), "select(vInteger, value)");
   EXPECT_EQ(boxing("long", t.V("Integer")), "-");
   EXPECT_EQ(boxing("string", t.V("String")), "-");
   auto unboxed = t.t->insertTypeUnboxingForExpressionBinary(MakeNode<mast::ExpressionBinary>(std::string("=="), t.V("Integer"), t.V("Object")));

@@ -61,20 +61,32 @@ class MapView<K, V, E> implements Set<E> {
     }
 
     public Iterator<E> iterator() {
+        if (kind == ENTRIES) {
+            return new MapEntryIterator<K, V, E>(ordered(KEYS), ordered(VALUES));
+        }
         Object[] ordered = toArray();
         return new SetIterator<E>(ordered, ordered.length);
     }
 
+    /**
+     * The keys or values in iteration order. Entries are not held in an Object array: one
+     * read back from it would lose its class on the path, so that path ends.
+     */
     public Object[] toArray() {
+        if (kind == ENTRIES) {
+            Kelvatrix.unsupported();
+        }
+        return ordered(kind);
+    }
+
+    private Object[] ordered(int part) {
         int[] order = map.order(insertionOrder);
         Object[] ordered = new Object[order.length];
         for (int i = 0; i < order.length; i++) {
-            if (kind == KEYS) {
+            if (part == KEYS) {
                 ordered[i] = map.keyAt(order[i]);
-            } else if (kind == VALUES) {
-                ordered[i] = map.valueAt(order[i]);
             } else {
-                ordered[i] = new MapEntry<K, V>((K) map.keyAt(order[i]), (V) map.valueAt(order[i]));
+                ordered[i] = map.valueAt(order[i]);
             }
         }
         return ordered;
