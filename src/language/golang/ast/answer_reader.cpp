@@ -16,12 +16,32 @@ namespace {
 
 constexpr std::string_view kPkg = "kelvatrix/language/golang/ast";
 
+// The JSON text of a file's syntax tree, left unparsed while the answer is read: its
+// generic form is several times the size of the nodes built from it, so each file's
+// is parsed only when its nodes are built and freed right after. The text is a view
+// of the answer's line, which outlives the reading of the answer.
+struct RootText {
+  std::string_view json;
+  bool IsNil() const { return json.empty() || json == "null"; }
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = [] {
+      auto* rt = reflect::RecordBuilder<RootText>(kPkg, "RootText").Build();
+      rt->hooks.unmarshalJSON = [](void* v, std::string_view json, std::string*) {
+        static_cast<RootText*>(v)->json = json;
+        return true;
+      };
+      return rt;
+    }();
+    return t;
+  }
+};
+
 struct FileAnswer {
   std::string Name;
   Int Size = 0;
   std::vector<std::int64_t> Lines;
   std::vector<LineInfo> LineInfos;
-  reflect::Any Root;
+  RootText Root;
   std::vector<ScopeObject> ScopeObjects;
   std::vector<SourceError> Errors;
   reflect::Any Lookups, Imports;  // packages answers only
@@ -543,7 +563,12 @@ std::pair<std::shared_ptr<File>, Error> MakeFile(FileAnswer& a, const GivenSourc
     return {f, nullptr};
   }
   Error err;
-  const Node* root = TreeBuilder(*f).Build(a.Root, &err);
+  const Node* root = nullptr;
+  {
+    reflect::Any tree;
+    if ((err = Decode(a.Root.json, &tree))) return {nullptr, err};
+    root = TreeBuilder(*f).Build(tree, &err);
+  }
   if (err) return {nullptr, err};
   if (!root->Is(NodeKind::File)) return {nullptr, Malformed("the root of " + a.Name + " is no File")};
   f->SetRoot(root);
