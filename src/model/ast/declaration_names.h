@@ -1,9 +1,9 @@
 #pragma once
 // The names in a long list of a class's or a package's declarations, indexed so that
 // adding one more checks for a clash in constant time instead of walking the whole list
-// (a class of tens of thousands of fields took minutes, and so did a package of as many
-// functions). Keyed by the owner's identity, like the member cache; a class or package
-// drops its index when it is freed.
+// (a class of tens of thousands of fields took minutes; a package of 10,000 functions
+// spent a fifth of its loading there). Keyed by the owner's identity, like the member
+// cache; a class or package drops its index when it is freed.
 
 #include <string>
 
