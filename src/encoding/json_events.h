@@ -34,7 +34,9 @@ class JSONEvents {
 
 /// Checks that `data` holds exactly one JSON value and hands its parts to `events`.
 /// The error is the syntax's, nesting beyond the reader's limit (`JSONTooDeep`), or a
-/// number out of range; a handler's stop returns no error.
-Error JSONReadEvents(std::string_view data, JSONEvents& events);
+/// number out of range; a handler's stop returns no error. `checked` skips the check
+/// for a value cut from text that was checked whole (a member that `JSONUnmarshal`
+/// kept as its text): the reader relies on it, so nothing else may pass it.
+Error JSONReadEvents(std::string_view data, JSONEvents& events, bool checked = false);
 
 }  // namespace kelvatrix::encoding

@@ -582,9 +582,11 @@ Error JSONUnmarshal(std::string_view data, const reflect::Type* t, void* target)
   return reader.saved;
 }
 
-Error JSONReadEvents(std::string_view data, JSONEvents& events) {
-  ScanResult r = CheckValid(data);
-  if (r.status != ScanStatus::Ok) return NewError(r.message);
+Error JSONReadEvents(std::string_view data, JSONEvents& events, bool checked) {
+  if (!checked) {
+    ScanResult r = CheckValid(data);
+    if (r.status != ScanStatus::Ok) return NewError(r.message);
+  }
   Reader reader(data);
   if (!reader.Events(events)) return reader.fatal;
   return reader.saved;

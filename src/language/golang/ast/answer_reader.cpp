@@ -330,7 +330,8 @@ class TreeReader final : public encoding::JSONEvents {
 
   // The root node, or null with `err` set.
   const Node* Read(std::string_view json, Error* err) {
-    Error jsonErr = encoding::JSONReadEvents(json, *this);
+    // The answer's line was checked whole when it was read.
+    Error jsonErr = encoding::JSONReadEvents(json, *this, /*checked=*/true);
     if (!err_ && jsonErr) err_ = JSONFailure(jsonErr, json);
     if (!err_ && root_ == nullptr) err_ = Malformed("syntax node is not an object");
     *err = err_;
