@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "encoding/json.h"
+#include "encoding/json_events.h"
 #include "encoding/json_internal.h"
 #include "encoding/stack_guard.h"
 #include "strconv/utf8.h"
@@ -514,6 +515,57 @@ class Reader {
     }
   }
 
+
+ public:
+  // The parts of the value at the position, in order; false when the handler
+  // stopped or the nesting is too deep. Numbers are read as `Generic` reads them.
+  bool Events(JSONEvents& ev) {
+    if (detail::StackNearlyFull()) return TooDeep();
+    SkipSpace();
+    char c = s_[pos_];
+    switch (c) {
+      case '{': {
+        ++pos_;
+        if (!ev.BeginObject()) return false;
+        if (!Next('}')) {
+          do {
+            SkipSpace();
+            std::string key = ReadString();
+            Next(':');
+            if (!ev.Key(std::move(key)) || !Events(ev)) return false;
+          } while (Next(','));
+          Next('}');
+        }
+        return ev.EndObject();
+      }
+      case '[': {
+        ++pos_;
+        if (!ev.BeginArray()) return false;
+        if (!Next(']')) {
+          do {
+            if (!Events(ev)) return false;
+          } while (Next(','));
+          Next(']');
+        }
+        return ev.EndArray();
+      }
+      case '"': return ev.String(ReadString());
+      case 't':
+      case 'f': SkipValue(); return ev.Bool(c == 't');
+      case 'n': SkipValue(); return ev.Null();
+      default: {
+        std::string_view num = SkipValue();
+        double f = 0;
+        if (!ParseFloat(num, 64, &f)) {
+          SaveTypeError("number " + std::string(num), reflect::TypeOf<double>());
+          return ev.Null();
+        }
+        return ev.Number(f);
+      }
+    }
+  }
+
+ private:
   std::string_view s_;
   std::size_t pos_ = 0;
   const reflect::Type* structType_ = nullptr;
@@ -527,6 +579,16 @@ Error JSONUnmarshal(std::string_view data, const reflect::Type* t, void* target)
   if (r.status != ScanStatus::Ok) return NewError(r.message);
   Reader reader(data);
   if (!reader.Value(t, target)) return reader.fatal;
+  return reader.saved;
+}
+
+Error JSONReadEvents(std::string_view data, JSONEvents& events, bool checked) {
+  if (!checked) {
+    ScanResult r = CheckValid(data);
+    if (r.status != ScanStatus::Ok) return NewError(r.message);
+  }
+  Reader reader(data);
+  if (!reader.Events(events)) return reader.fatal;
   return reader.saved;
 }
 

@@ -52,6 +52,16 @@ inline ast::Ref<ast::StatementBlock> Block(std::vector<ast::Ref<ast::Statement>>
   if (!list.empty()) b->List = std::move(list);
   return b;
 }
+inline ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
+  return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
+}
+inline ast::Ref<ast::Expression> I64(const std::string& v) { return ast::MakeNode<ast::Literal>(ast::TypeInteger64, v); }
+inline ast::Ref<ast::Statement> If(ast::Ref<ast::Expression> condition, std::vector<ast::Ref<ast::Statement>> body) {
+  auto s = ast::MakeNode<ast::StatementIf>();
+  s->Condition = std::move(condition);
+  s->Body = Block(std::move(body));
+  return s;
+}
 inline ast::Ref<ast::StatementReturn> Return(std::vector<ast::Ref<ast::Expression>> values) {
   auto r = ast::MakeNode<ast::StatementReturn>();
   if (!values.empty()) r->Returns = std::move(values);

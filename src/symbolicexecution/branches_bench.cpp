@@ -13,16 +13,6 @@ namespace {
 using namespace testing;
 namespace ast = model::ast;
 
-ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
-  return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
-}
-ast::Ref<ast::Expression> I64(const std::string& v) { return ast::MakeNode<ast::Literal>(ast::TypeInteger64, v); }
-ast::Ref<ast::Statement> If(ast::Ref<ast::Expression> condition, std::vector<ast::Ref<ast::Statement>> body) {
-  auto s = ast::MakeNode<ast::StatementIf>();
-  s->Condition = std::move(condition);
-  s->Body = Block(std::move(body));
-  return s;
-}
 ast::Ref<ast::Statement> Increment(const std::string& name) {
   return Bin("=", Id(name), Bin("+", Id(name), I64("1")));
 }

@@ -19,17 +19,8 @@ namespace {
 using namespace testing;
 namespace ast = model::ast;
 
-ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
-  return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
-}
 ast::Ref<ast::Expression> Un(const std::string& op, ast::Ref<ast::Expression> x) {
   return ast::MakeNode<ast::ExpressionUnary>(op, std::move(x));
-}
-ast::Ref<ast::Statement> If(ast::Ref<ast::Expression> c, std::vector<ast::Ref<ast::Statement>> body) {
-  auto s = ast::MakeNode<ast::StatementIf>();
-  s->Condition = std::move(c);
-  s->Body = Block(std::move(body));
-  return s;
 }
 ast::Ref<ast::ClauseCase> Clause(std::vector<ast::Ref<ast::Expression>> list, std::vector<ast::Ref<ast::Statement>> body) {
   auto c = ast::MakeNode<ast::ClauseCase>();

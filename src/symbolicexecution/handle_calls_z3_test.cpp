@@ -17,16 +17,6 @@ namespace {
 using namespace testing;
 namespace ast = model::ast;
 
-ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
-  return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
-}
-ast::Ref<ast::Expression> I64(const std::string& v) { return ast::MakeNode<ast::Literal>(ast::TypeInteger64, v); }
-ast::Ref<ast::Statement> If(ast::Ref<ast::Expression> c, std::vector<ast::Ref<ast::Statement>> body) {
-  auto s = ast::MakeNode<ast::StatementIf>();
-  s->Condition = std::move(c);
-  s->Body = Block(std::move(body));
-  return s;
-}
 ast::Ref<ast::Call> CallOf(ast::Ref<ast::Expression> callee, std::vector<ast::Ref<ast::Expression>> arguments) {
   auto c = ast::MakeNode<ast::Call>();
   c->Function = std::move(callee);

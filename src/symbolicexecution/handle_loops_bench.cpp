@@ -14,9 +14,6 @@ namespace {
 using namespace testing;
 namespace ast = model::ast;
 
-ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
-  return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
-}
 
 // func Find(s string, c byte) int { for i := 0; i < len(s); i++ { if s[i] == c { return i } }; return -1 }
 ast::Ref<ast::Function> Find() {

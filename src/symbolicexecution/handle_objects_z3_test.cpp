@@ -20,10 +20,6 @@ namespace {
 using namespace testing;
 namespace ast = model::ast;
 
-ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
-  return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
-}
-ast::Ref<ast::Expression> I64(const std::string& v) { return ast::MakeNode<ast::Literal>(ast::TypeInteger64, v); }
 ast::Ref<ast::TypeReference> Ref(const std::string& name) { return ast::MakeNode<ast::TypeReference>(name); }
 ast::Ref<ast::TypePointer> PtrTo(const std::string& name) { return ast::MakeNode<ast::TypePointer>(Ref(name)); }
 ast::Ref<ast::Expression> Select(ast::Ref<ast::Expression> element, const std::string& selector) {

@@ -15,9 +15,6 @@ namespace {
 using namespace testing;
 namespace ast = model::ast;
 
-ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
-  return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
-}
 ast::Ref<ast::Expression> Un(const std::string& op, ast::Ref<ast::Expression> x) {
   return ast::MakeNode<ast::ExpressionUnary>(op, std::move(x));
 }

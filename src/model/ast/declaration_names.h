@@ -1,8 +1,9 @@
 #pragma once
-// The names in a long list of a class's declarations, indexed so that adding one more
-// checks for a clash in constant time instead of walking the whole list (a class of
-// tens of thousands of fields took minutes). Keyed by the class's identity, like the
-// member cache; a class drops its index when it is freed.
+// The names in a long list of a class's or a package's declarations, indexed so that
+// adding one more checks for a clash in constant time instead of walking the whole list
+// (a class of tens of thousands of fields took minutes; a package of 10,000 functions
+// spent a fifth of its loading there). Keyed by the owner's identity, like the member
+// cache; a class or package drops its index when it is freed.
 
 #include <string>
 
@@ -20,7 +21,7 @@ bool DeclaresName(const void* owner, const List<Ref<Declaration>>& list, const s
 /// `owner`.
 void NoteAppended(const void* owner, const List<Ref<Declaration>>& list, const std::string& name);
 
-/// Drops the index of `owner` (its class is freed).
+/// Drops the index of `owner` (its class or package is freed).
 void ForgetDeclarationNames(const void* owner);
 
 }  // namespace kelvatrix::model::ast

@@ -27,25 +27,14 @@ std::string StatementDeclaration::DeclarationName() const {
 namespace kelvatrix::model::ast {
 
 namespace {
-// Declarations named like `d`. A group of fields has no single name and never clashes.
-bool Declares(const List<Ref<ast::Declaration>>& list, const std::string& name) {
-  if (!list) return false;
-  for (const auto& d : *list) {
-    if (d && !IsA<StatementDeclaration>(*d) && d->DeclarationName() == name) return true;
-  }
-  return false;
-}
-
-// `indexedBy`: the class whose list is indexed by identity (it drops its index when
-// freed); none for a package, which is walked.
-Error AppendDeclaration(const TypeStruct* indexedBy, List<Ref<ast::Declaration>>& list, const Ref<ast::Declaration>& d) {
+// `owner`: the class or package whose list is indexed by identity (it drops its index
+// when freed). A group of fields has no single name and never clashes.
+Error AppendDeclaration(const Node* owner, List<Ref<ast::Declaration>>& list, const Ref<ast::Declaration>& d) {
   const std::string name = d->DeclarationName();
-  if (indexedBy ? DeclaresName(indexedBy, list, name) : Declares(list, name)) {
-    return NewInternalError(ErrNameAlreadyDefined, d);
-  }
+  if (DeclaresName(owner, list, name)) return NewInternalError(ErrNameAlreadyDefined, d);
   if (!list) list.emplace();
   list->push_back(d);
-  if (indexedBy) NoteAppended(indexedBy, list, name);
+  NoteAppended(owner, list, name);
   return nullptr;
 }
 
@@ -62,7 +51,10 @@ void Node::IterateDeclarations(const std::function<void(const Ref<ast::Declarati
   PanicWithError(NewInternalError(ErrNotADeclaration, Ref<Node>::FromNode(const_cast<Node*>(this))));
 }
 
-Error Package::AddDeclaration(const Ref<ast::Declaration>& d) { return AppendDeclaration(nullptr, Declarations, d); }
+Error Package::AddDeclaration(const Ref<ast::Declaration>& d) { return AppendDeclaration(this, Declarations, d); }
+// The names' index is keyed by identity: a package freed must not leave one that a new
+// package at the same address would find.
+Package::~Package() { ForgetDeclarationNames(this); }
 void Package::IterateDeclarations(const std::function<void(const Ref<ast::Declaration>&)>& f) const {
   Iterate(Declarations, f);
 }

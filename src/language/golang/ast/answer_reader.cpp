@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "encoding/json.h"
+#include "encoding/json_events.h"
 #include "fmt/errorf.h"
 #include "language/golang/ast/errors.h"
 #include "model/errors/internal_error.h"
@@ -16,12 +17,32 @@ namespace {
 
 constexpr std::string_view kPkg = "kelvatrix/language/golang/ast";
 
+// The JSON text of a file's syntax tree, left unparsed while the answer is read: its
+// nodes are built straight from it (`TreeReader`), since a generic form of a
+// package's trees took several times their memory. The text is a view of the
+// answer's line, which outlives the reading of the answer.
+struct RootText {
+  std::string_view json;
+  bool IsNil() const { return json.empty() || json == "null"; }
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = [] {
+      auto* rt = reflect::RecordBuilder<RootText>(kPkg, "RootText").Build();
+      rt->hooks.unmarshalJSON = [](void* v, std::string_view json, std::string*) {
+        static_cast<RootText*>(v)->json = json;
+        return true;
+      };
+      return rt;
+    }();
+    return t;
+  }
+};
+
 struct FileAnswer {
   std::string Name;
   Int Size = 0;
   std::vector<std::int64_t> Lines;
   std::vector<LineInfo> LineInfos;
-  reflect::Any Root;
+  RootText Root;
   std::vector<ScopeObject> ScopeObjects;
   std::vector<SourceError> Errors;
   reflect::Any Lookups, Imports;  // packages answers only
@@ -276,23 +297,20 @@ Error Refusal(const std::string& text) { return text.empty() ? nullptr : NewInte
 
 // A syntax tree nests as deep as its source; one too deep for the JSON reader is
 // the source's fault, not the helper's.
+Error JSONFailure(const Error& err, std::string_view line) {
+  if (encoding::JSONTooDeep(err)) return fmt::Errorf("%w: %s", ErrGoSourceTooDeep, err->Text());
+  std::string head(line.substr(0, 200));
+  return NewInternalError(ErrGoHelperMalformedAnswer, err->Text() + ": " + head);
+}
+
 template <class T>
 Error Decode(std::string_view line, T* out) {
-  if (Error err = encoding::JSONUnmarshal(line, out)) {
-    if (encoding::JSONTooDeep(err)) return fmt::Errorf("%w: %s", ErrGoSourceTooDeep, err->Text());
-    std::string head(line.substr(0, 200));
-    return NewInternalError(ErrGoHelperMalformedAnswer, err->Text() + ": " + head);
-  }
+  if (Error err = encoding::JSONUnmarshal(line, out)) return JSONFailure(err, line);
   return nullptr;
 }
 
 using JSONObject = encoding::JSONObject;
 using JSONArray = encoding::JSONArray;
-
-const reflect::Any* Member(const std::map<std::string, reflect::Any>& m, std::string_view key) {
-  auto it = m.find(std::string(key));
-  return it == m.end() ? nullptr : &it->second;
-}
 
 template <class I>
 bool AsInt(const reflect::Any* v, I* out) {
@@ -302,219 +320,304 @@ bool AsInt(const reflect::Any* v, I* out) {
   return true;
 }
 
-std::vector<std::int64_t> IntList(const reflect::Any* v) {
-  std::vector<std::int64_t> out;
-  const JSONArray* a = v ? v->As<JSONArray>() : nullptr;
-  if (a == nullptr || !a->has_value()) return out;
-  for (const auto& e : **a) {
-    std::int64_t i = 0;
-    if (AsInt(&e, &i)) out.push_back(i);
-  }
-  return out;
-}
-
-// Builds nodes from the generic JSON of a syntax tree, field by field after the
-// kinds' definitions. The tree is as deep as the source's nesting (up to the JSON
-// reader's limit), so it is built with a stack of its own, not on the thread's.
-class TreeBuilder {
+// Builds a file's nodes straight from the JSON text of its syntax tree, part by part
+// (`encoding::JSONEvents`), field by field after the kinds' definitions. The tree is
+// as deep as the source's nesting (up to the JSON reader's limit): the reader's
+// recursion is guarded, and what is being built sits on a stack of its own.
+class TreeReader final : public encoding::JSONEvents {
  public:
-  explicit TreeBuilder(File& file) : file_(file) {}
+  explicit TreeReader(File& file) : file_(file) {}
 
-  const Node* Build(const reflect::Any& root, Error* err) {
-    std::vector<Frame> stack;
-    if (!Begin(root, stack, err)) return nullptr;
-    const Node* done = nullptr;
-    while (!stack.empty()) {
-      Frame& top = stack.back();
-      if (done != nullptr) {
-        Deliver(top, done);
-        done = nullptr;
-      }
-      const reflect::Any* child = nullptr;
-      if (!Advance(top, &child, err)) return nullptr;
-      if (child != nullptr) {
-        if (!Begin(*child, stack, err)) return nullptr;
-        continue;
-      }
-      ReadFacts(*top.node, *top.members);
-      done = top.node;
-      stack.pop_back();
-    }
-    return done;
+  // The root node, or null with `err` set.
+  const Node* Read(std::string_view json, Error* err) {
+    // The answer's line was checked whole when it was read.
+    Error jsonErr = encoding::JSONReadEvents(json, *this, /*checked=*/true);
+    if (!err_ && jsonErr) err_ = JSONFailure(jsonErr, json);
+    if (!err_ && root_ == nullptr) err_ = Malformed("syntax node is not an object");
+    *err = err_;
+    return err_ ? nullptr : root_;
   }
 
- private:
-  // A node being filled: the next of its fields, and the list being read.
-  struct Frame {
-    Node* node;
-    const std::map<std::string, reflect::Any>* members;
-    std::size_t field = 0;
-    const std::vector<reflect::Any>* elements = nullptr;
-    std::size_t element = 0;
-    NodeList list;
-  };
-
-  // Makes the node of a JSON object and puts it on the stack.
-  bool Begin(const reflect::Any& v, std::vector<Frame>& stack, Error* err) {
-    const JSONObject* obj = v.As<JSONObject>();
-    if (obj == nullptr || !obj->has_value()) {
-      *err = Malformed("syntax node is not an object");
-      return false;
+  bool BeginObject() override {
+    if (stack_.empty()) return Push(In::Node);
+    Frame& top = stack_.back();
+    switch (top.in) {
+      case In::Skip: ++top.depth; return true;
+      case In::List: return Push(In::Node);
+      case In::Node:
+        switch (top.slot) {
+          case Slot::Field:
+            if (top.field->kind == FieldKind::Node) return Push(In::Node);
+            if (top.field->kind == FieldKind::Source) return Push(In::Skip);
+            return WrongType(top);
+          case Slot::Kind: return Fail(Malformed("unknown syntax node kind (none)"));
+          case Slot::Selection: return Push(In::Selection);
+          case Slot::Instance: return Push(In::Instance);
+          default: return Push(In::Skip);
+        }
+      default: return Push(In::Skip);
     }
-    const auto& m = **obj;
-    const reflect::Any* t = Member(m, "t");
-    const std::string* name = t ? t->As<std::string>() : nullptr;
-    std::optional<NodeKind> kind = name ? NodeKindNamed(*name) : std::nullopt;
-    if (!kind) {
-      *err = Malformed("unknown syntax node kind " + (name ? *name : std::string("(none)")));
-      return false;
-    }
-    Node* n = file_.NewNode(*kind);
-    std::vector<std::int64_t> p = IntList(Member(m, "p"));
-    if (p.size() != 2) {
-      *err = Malformed("syntax node " + *name + " without its range");
-      return false;
-    }
-    n->Pos = p[0];
-    n->End = p[1];
-    stack.push_back(Frame{n, &m});
-    return true;
   }
 
-  // Fills the frame's fields up to the next child node to build, which it returns
-  // in `child` (null when the node is complete).
-  bool Advance(Frame& fr, const reflect::Any** child, Error* err) {
-    const auto fields = fr.node->Definition().fields;
-    while (fr.field < fields.size()) {
-      const FieldDefinition& def = fields[fr.field];
-      if (fr.elements != nullptr) {
-        if (fr.element < fr.elements->size()) {
-          *child = &(*fr.elements)[fr.element++];
+  bool BeginArray() override {
+    if (stack_.empty()) return Fail(Malformed("syntax node is not an object"));
+    Frame& top = stack_.back();
+    switch (top.in) {
+      case In::Skip: ++top.depth; return true;
+      case In::List: return Fail(Malformed("syntax node is not an object"));
+      case In::Node:
+        switch (top.slot) {
+          case Slot::Range: return Push(In::Ints);
+          case Slot::Field:
+            if (top.field->kind == FieldKind::List) return Push(In::List);
+            if (top.field->kind == FieldKind::Node) return Fail(Malformed("syntax node is not an object"));
+            if (top.field->kind == FieldKind::Source) return Push(In::Skip);
+            return WrongType(top);
+          case Slot::Kind: return Fail(Malformed("unknown syntax node kind (none)"));
+          default: return Push(In::Skip);
+        }
+      case In::Selection:
+      case In::Instance: return Push(top.slot == Slot::Ints ? In::Ints : In::Skip);
+      default: return Push(In::Skip);
+    }
+  }
+
+  bool Key(std::string key) override {
+    Frame& top = stack_.back();
+    switch (top.in) {
+      case In::Node:
+        if (top.node == nullptr) {
+          if (key != "t") return Fail(Malformed("unknown syntax node kind (none)"));
+          top.slot = Slot::Kind;
           return true;
         }
-        fr.node->Fields[def.index] = std::move(fr.list);
-        fr.list = NodeList();
-        fr.elements = nullptr;
-        ++fr.field;
-        continue;
-      }
-      const reflect::Any* f = Member(*fr.members, def.name);
-      if (f == nullptr || f->IsNil()) {
-        ++fr.field;
-        continue;
-      }
-      if (def.kind == FieldKind::Node) {
-        *child = f;
+        top.slot = NodeSlot(top, key);
         return true;
-      }
-      if (def.kind == FieldKind::List) {
-        const JSONArray* a = f->As<JSONArray>();
-        if (a == nullptr) return WrongType(*fr.node, def, err);
-        if (!a->has_value()) {
-          fr.node->Fields[def.index] = NodeList();
-          ++fr.field;
-          continue;
-        }
-        fr.elements = &**a;
-        fr.element = 0;
-        continue;
-      }
-      if (!SetScalar(*fr.node, def, *f, err)) return false;
-      ++fr.field;
+      case In::Selection:
+        top.slot = key == "kind" ? Slot::Text : key == "index" ? Slot::Ints : key == "indirect" ? Slot::Flag : Slot::Number;
+        top.number = key == "recv" ? &top.selection.Recv : key == "obj" ? &top.selection.Obj
+                   : key == "type" ? &top.selection.Type : nullptr;
+        return true;
+      case In::Instance:
+        top.slot = key == "typeArgs" ? Slot::Ints : Slot::Number;
+        top.number = key == "type" ? &top.instance.Type : nullptr;
+        return true;
+      default: return true;
     }
-    *child = nullptr;
+  }
+
+  bool String(std::string value) override {
+    if (stack_.empty()) return Fail(Malformed("syntax node is not an object"));
+    Frame& top = stack_.back();
+    if (top.in == In::Node && top.slot == Slot::Kind) {
+      std::optional<NodeKind> kind = NodeKindNamed(value);
+      if (!kind) return Fail(Malformed("unknown syntax node kind " + value));
+      top.node = file_.NewNode(*kind);
+      return Done(top);
+    }
+    if (top.in == In::Node && top.slot == Slot::Field) {
+      if (top.field->kind == FieldKind::Token || top.field->kind == FieldKind::String) {
+        top.node->Fields[top.field->index] = std::move(value);
+        return Done(top);
+      }
+      return Scalar(top);
+    }
+    if (top.in == In::Node && top.slot == Slot::Value) {
+      top.facts.Value = std::move(value);
+      top.anyFacts = true;
+    }
+    if (top.in == In::Selection && top.slot == Slot::Text) top.selection.Kind = std::move(value);
+    return Scalar(top);
+  }
+
+  bool Number(double value) override {
+    if (stack_.empty()) return Fail(Malformed("syntax node is not an object"));
+    Frame& top = stack_.back();
+    bool whole = std::trunc(value) == value;
+    auto i = static_cast<std::int64_t>(value);
+    switch (top.in) {
+      case In::Ints:
+        if (whole) top.ints.push_back(i);
+        return true;
+      case In::Node:
+        if (top.slot == Slot::Field && IsNumberField(top.field->kind)) {
+          if (!whole) return WrongType(top);
+          top.node->Fields[top.field->index] = i;
+          return Done(top);
+        }
+        if (top.slot == Slot::Number && whole) {
+          *top.number = i;
+          top.anyFacts = true;
+        }
+        if (top.slot == Slot::Mode && whole) {
+          top.facts.Mode = static_cast<int>(i);
+          top.anyFacts = true;
+        }
+        return Scalar(top);
+      case In::Selection:
+      case In::Instance:
+        if (top.slot == Slot::Number && top.number != nullptr && whole) *top.number = i;
+        return true;
+      default: return Scalar(top);
+    }
+  }
+
+  bool Bool(bool value) override {
+    if (stack_.empty()) return Fail(Malformed("syntax node is not an object"));
+    Frame& top = stack_.back();
+    if (top.in == In::Node && top.slot == Slot::Field && top.field->kind == FieldKind::Bool) {
+      top.node->Fields[top.field->index] = std::int64_t{value ? 1 : 0};
+      return Done(top);
+    }
+    if (top.in == In::Selection && top.slot == Slot::Flag) top.selection.Indirect = value;
+    return Scalar(top);
+  }
+
+  bool Null() override {
+    if (stack_.empty()) return Fail(Malformed("syntax node is not an object"));
+    Frame& top = stack_.back();
+    if (top.in == In::Node && top.slot == Slot::Field) return Done(top);  // an absent field
+    return Scalar(top);
+  }
+
+  bool EndArray() override { return End(); }
+  bool EndObject() override { return End(); }
+
+ private:
+  // What is being read: a node's object, a list of nodes, a list of integers (a
+  // node's range, a selection's index, an instance's type arguments), the two
+  // objects of a node's facts, or a value of no use that is skipped.
+  enum class In { Node, List, Ints, Selection, Instance, Skip };
+  // What the next value is, after the member's key.
+  enum class Slot { None, Kind, Range, Field, Number, Mode, Value, Selection, Instance, Text, Ints, Flag };
+
+  struct Frame {
+    In in;
+    Node* node = nullptr;
+    const FieldDefinition* field = nullptr;  // of the member being read
+    Slot slot = Slot::None;
+    Int* number = nullptr;  // the id or type a number goes to
+    int depth = 0;          // of a skipped value
+    NodeList list;
+    std::vector<Int> ints;
+    std::vector<Int> range;
+    TypeFacts facts;
+    bool anyFacts = false;
+    Selection selection;
+    Instance instance;
+  };
+
+  static bool IsNumberField(FieldKind k) {
+    return k == FieldKind::Pos || k == FieldKind::Int || k == FieldKind::Comments || k == FieldKind::Object;
+  }
+
+  static Slot NodeSlot(Frame& top, const std::string& key) {
+    if (key == "p") return Slot::Range;
+    if (key == "t") return Slot::None;
+    for (const FieldDefinition& def : top.node->Definition().fields) {
+      if (def.name == key) {
+        top.field = &def;
+        return Slot::Field;
+      }
+    }
+    if (key == "mode") return Slot::Mode;
+    if (key == "value") return Slot::Value;
+    if (key == "selection") return Slot::Selection;
+    if (key == "instance") return Slot::Instance;
+    top.number = key == "type" ? &top.facts.Type : key == "def" ? &top.facts.Def
+               : key == "use" ? &top.facts.Use : key == "implicit" ? &top.facts.Implicit : nullptr;
+    return top.number ? Slot::Number : Slot::None;
+  }
+
+  bool Push(In in) {
+    stack_.push_back(Frame{in});
+    if (in == In::Skip) stack_.back().depth = 1;
     return true;
   }
 
-  // Stores a built child in the field (or list) the frame waits on.
-  static void Deliver(Frame& fr, const Node* child) {
-    if (fr.elements != nullptr) {
-      fr.list.push_back(child);
-      return;
-    }
-    fr.node->Fields[fr.node->Definition().fields[fr.field].index] = child;
-    ++fr.field;
+  // A value of a member is read: the frame waits for the next key.
+  static bool Done(Frame& top) {
+    top.slot = Slot::None;
+    return true;
   }
 
-  static bool WrongType(const Node& n, const FieldDefinition& def, Error* err) {
-    *err = Malformed("field " + std::string(n.TypeName()) + "." + std::string(def.name) + " of the wrong type");
+  // A scalar of no use where it stands, or of the wrong type for a field.
+  bool Scalar(Frame& top) {
+    if (top.in == In::List) return Fail(Malformed("syntax node is not an object"));
+    if (top.in == In::Node && top.slot == Slot::Field) {
+      if (top.field->kind == FieldKind::Node) return Fail(Malformed("syntax node is not an object"));
+      if (top.field->kind != FieldKind::Source) return WrongType(top);
+    }
+    if (top.in == In::Node && top.slot == Slot::Kind) return Fail(Malformed("unknown syntax node kind (none)"));
+    if (top.in != In::Ints && top.in != In::Skip) top.slot = Slot::None;
+    return true;
+  }
+
+  bool End() {
+    Frame& top = stack_.back();
+    if (top.in == In::Skip && --top.depth > 0) return true;
+    Frame done = std::move(top);
+    stack_.pop_back();
+    if (done.in == In::Node && !Finish(done)) return false;
+    if (stack_.empty()) {
+      root_ = done.node;
+      return true;
+    }
+    Frame& parent = stack_.back();
+    switch (done.in) {
+      case In::Node:
+        if (parent.in == In::List) {
+          parent.list.push_back(done.node);
+          return true;
+        }
+        parent.node->Fields[parent.field->index] = done.node;
+        break;
+      case In::List: parent.node->Fields[parent.field->index] = std::move(done.list); break;
+      case In::Ints:
+        if (parent.in == In::Node) parent.range = std::move(done.ints);
+        else if (parent.in == In::Selection) parent.selection.Index = std::move(done.ints);
+        else parent.instance.TypeArgs = std::move(done.ints);
+        break;
+      case In::Selection:
+        parent.facts.Selection = std::move(done.selection);
+        parent.anyFacts = true;
+        break;
+      case In::Instance:
+        parent.facts.Instance = std::move(done.instance);
+        parent.anyFacts = true;
+        break;
+      case In::Skip: break;
+    }
+    if (parent.in != In::Ints) parent.slot = Slot::None;
+    return true;
+  }
+
+  // A node's object is complete: its range and facts.
+  bool Finish(Frame& fr) {
+    if (fr.node == nullptr) return Fail(Malformed("unknown syntax node kind (none)"));
+    if (fr.range.size() != 2) {
+      return Fail(Malformed("syntax node " + std::string(fr.node->TypeName()) + " without its range"));
+    }
+    fr.node->Pos = fr.range[0];
+    fr.node->End = fr.range[1];
+    if (fr.anyFacts) fr.node->Facts = std::make_unique<TypeFacts>(std::move(fr.facts));
+    return true;
+  }
+
+  bool WrongType(const Frame& fr) {
+    return Fail(Malformed("field " + std::string(fr.node->TypeName()) + "." + std::string(fr.field->name) +
+                          " of the wrong type"));
+  }
+
+  bool Fail(Error err) {
+    if (!err_) err_ = std::move(err);
     return false;
   }
 
-  static bool SetScalar(Node& n, const FieldDefinition& def, const reflect::Any& f, Error* err) {
-    switch (def.kind) {
-      case FieldKind::Pos:
-      case FieldKind::Int:
-      case FieldKind::Comments:
-      case FieldKind::Object: {
-        std::int64_t i = 0;
-        if (!AsInt(&f, &i)) return WrongType(n, def, err);
-        n.Fields[def.index] = i;
-        return true;
-      }
-      case FieldKind::Bool: {
-        const bool* b = f.As<bool>();
-        if (b == nullptr) return WrongType(n, def, err);
-        n.Fields[def.index] = std::int64_t{*b ? 1 : 0};
-        return true;
-      }
-      case FieldKind::Token:
-      case FieldKind::String: {
-        const std::string* s = f.As<std::string>();
-        if (s == nullptr) return WrongType(n, def, err);
-        n.Fields[def.index] = *s;
-        return true;
-      }
-      case FieldKind::Node:
-      case FieldKind::List:
-      case FieldKind::Source: return true;  // children are built by the caller; bytes come from the file
-    }
-    return true;
-  }
-
-  void ReadFacts(Node& n, const std::map<std::string, reflect::Any>& m) {
-    TypeFacts facts;
-    bool any = false;
-    auto num = [&](std::string_view key, auto* out) {
-      std::int64_t i = 0;
-      if (AsInt(Member(m, key), &i)) {
-        *out = static_cast<std::remove_pointer_t<decltype(out)>>(i);
-        any = true;
-      }
-    };
-    num("type", &facts.Type);
-    num("mode", &facts.Mode);
-    num("def", &facts.Def);
-    num("use", &facts.Use);
-    num("implicit", &facts.Implicit);
-    if (const reflect::Any* v = Member(m, "value"); v && v->As<std::string>()) {
-      facts.Value = *v->As<std::string>();
-      any = true;
-    }
-    if (const reflect::Any* v = Member(m, "selection"); v && v->As<JSONObject>() && v->As<JSONObject>()->has_value()) {
-      const auto& s = **v->As<JSONObject>();
-      Selection sel;
-      if (auto* k = Member(s, "kind"); k && k->As<std::string>()) sel.Kind = *k->As<std::string>();
-      AsInt(Member(s, "recv"), &sel.Recv);
-      AsInt(Member(s, "obj"), &sel.Obj);
-      AsInt(Member(s, "type"), &sel.Type);
-      for (std::int64_t i : IntList(Member(s, "index"))) sel.Index.push_back(i);
-      if (auto* b = Member(s, "indirect"); b && b->As<bool>()) sel.Indirect = *b->As<bool>();
-      facts.Selection = std::move(sel);
-      any = true;
-    }
-    if (const reflect::Any* v = Member(m, "instance"); v && v->As<JSONObject>() && v->As<JSONObject>()->has_value()) {
-      const auto& s = **v->As<JSONObject>();
-      Instance inst;
-      AsInt(Member(s, "type"), &inst.Type);
-      for (std::int64_t i : IntList(Member(s, "typeArgs"))) inst.TypeArgs.push_back(i);
-      facts.Instance = std::move(inst);
-      any = true;
-    }
-    if (any) n.Facts = std::make_unique<TypeFacts>(std::move(facts));
-  }
-
   File& file_;
+  std::vector<Frame> stack_;
+  const Node* root_ = nullptr;
+  Error err_;
 };
 
 Error ReadSource(const std::string& name, const GivenSources& given, std::string* out) {
@@ -543,7 +646,7 @@ std::pair<std::shared_ptr<File>, Error> MakeFile(FileAnswer& a, const GivenSourc
     return {f, nullptr};
   }
   Error err;
-  const Node* root = TreeBuilder(*f).Build(a.Root, &err);
+  const Node* root = TreeReader(*f).Read(a.Root.json, &err);
   if (err) return {nullptr, err};
   if (!root->Is(NodeKind::File)) return {nullptr, Malformed("the root of " + a.Name + " is no File")};
   f->SetRoot(root);
