@@ -796,5 +796,57 @@ public class Orders {
   EXPECT_THAT(Outcomes(tests), ::testing::ElementsAre(HasSubstr("false")));
 }
 
+// An instance of a generic class held in an Object place (an Object array, as the
+// model lists hold their elements) is read back as itself: its paths go on, also for
+// an instance nested in another one.
+TEST(JavaDeclarationsAnalyze, AGenericInstanceReadFromAnObjectPlaceKeepsItsPaths) {
+  Project project({{"p/Nest.java", R"(package p;
+
+public class Nest {
+  static class Item {
+    int weight;
+  }
+
+  static class Box<T> {
+    T item;
+
+    Box(T item) {
+      this.item = item;
+    }
+  }
+
+  public static int boxed(int w) {
+    Item i = new Item();
+    i.weight = w;
+    Object[] held = new Object[1];
+    held[0] = new Box<Item>(i);
+    Box<Item> b = (Box<Item>) held[0];
+    if (b.item.weight > 5) {
+      return 1;
+    }
+    return 0;
+  }
+
+  public static int nested(int w) {
+    Item i = new Item();
+    i.weight = w;
+    Object[] held = new Object[1];
+    held[0] = new Box<Box<Item>>(new Box<Item>(i));
+    Box<Box<Item>> b = (Box<Box<Item>>) held[0];
+    if (b.item.item.weight > 5) {
+      return 1;
+    }
+    return 0;
+  }
+}
+)"}});
+  for (const char* method : {"p/Nest//boxed", "p/Nest//nested"}) {
+    std::vector<std::string> results;
+    for (const auto& o : Outcomes(TestsFor(project, "p/Nest.java", method))) results.push_back(o.substr(o.find("->")));
+    std::sort(results.begin(), results.end());
+    EXPECT_THAT(results, ElementsAre("-> 0", "-> 1")) << method;
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol
