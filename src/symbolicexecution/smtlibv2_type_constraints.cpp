@@ -75,6 +75,45 @@ SMTLibv2ConstraintResult fixedArrayConstraint(Path& path, const Term& v, const a
   return constraint(conjunction(std::move(parts)));
 }
 
+using Inheritances = std::map<std::string, std::map<std::string, ast::Ref<ast::Type>>>;
+
+// The tests whether `v` is an object of the type or of any type below it: a subtype's
+// case takes the objects of its own subtypes too (an Integer is a case of Number,
+// not of Object's next subtype). Each type is tested once; the type's own test is left
+// out when `own` is false.
+std::vector<Term> typeOrBelowTests(const Inheritances& inheritances, const std::string& id,
+                                   const ast::Ref<ast::Type>& type, const Term& v, bool own = true) {
+  std::vector<Term> tests;
+  std::set<std::string> seen{id};
+  std::vector<std::pair<std::string, ast::Ref<ast::Type>>> pending{{id, type}};
+  while (!pending.empty()) {
+    auto [currentID, current] = pending.back();
+    pending.pop_back();
+    if (own || currentID != id) tests.push_back(smtLibv2IsType(current, v));
+    auto below = inheritances.find(currentID);
+    if (below == inheritances.end()) continue;
+    for (const auto& [childID, child] : below->second) {
+      if (seen.insert(childID).second) pending.emplace_back(childID, child);
+    }
+  }
+  return tests;
+}
+
+Term isTypeOrBelow(const Inheritances& inheritances, const std::string& id, const ast::Ref<ast::Type>& type) {
+  std::vector<Term> tests = typeOrBelowTests(inheritances, id, type, kArgument);
+  return tests.size() == 1 ? tests.front() : smt::Or(std::move(tests));
+}
+
+// An interface field holds null or an object of a class the path knows below the
+// interface (a lambda's, a list's): never one of the interface's own datatype, whose
+// methods would be made up, and null only when no such class is known.
+Term interfaceField(Path& path, const ast::Ref<ast::Type>& interface, const Term& fv) {
+  std::vector<Term> tests =
+      typeOrBelowTests(path.TypesDirectInheritances(), smtLibv2TypeIDString(interface), interface, dereference(fv), false);
+  if (tests.empty()) return smtLibv2IsNil(fv);
+  return nilOr(fv, tests.size() == 1 ? tests.front() : smt::Or(std::move(tests)));
+}
+
 // The extra constraints of a field of a class value `fv`, appended to `extra`.
 Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const Term& fv, std::vector<Term>& extra) {
   auto [f, err] = ast::resolveNested(path.scope, field->Type, ast::kAliasesAndVariadic);
@@ -101,13 +140,14 @@ Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const T
       if (ast::As<ast::TypePrimitive>(f)->Kind == "string") extra.push_back(smtLibv2TypeConstraintCall(f, fv));
       return nullptr;
     case ast::NodeKind::TypeStruct:
-      extra.push_back(ast::As<ast::TypeStruct>(f)->IsInterface() ? smtLibv2IsNil(fv) : smtLibv2TypeConstraintCall(f, fv));
+      extra.push_back(ast::As<ast::TypeStruct>(f)->IsInterface() ? interfaceField(path, f, fv)
+                                                                  : smtLibv2TypeConstraintCall(f, fv));
       return nullptr;
     case ast::NodeKind::TypePointer: {
-      // An interface field holds null, also one of a generic interface's instance
-      // (which comes as a pointer to it); a Java enum field holds null or one of the
-      // enum's values, never another object the solver makes up. A pointer to a
-      // class is constrained through its object.
+      // A field of a generic interface's instance (which comes as a pointer to it) is
+      // an interface field; a Java enum field holds null or one of the enum's values,
+      // never another object the solver makes up. A pointer to a class is constrained
+      // through its object.
       auto [pointee, perr] = ast::resolve(path.scope, ast::As<ast::TypePointer>(f)->Type, ast::kAliasesAndVariadic);
       if (perr) return perr;
       if (pointee && ast::IsA<ast::TypeEnum>(*pointee)) {
@@ -117,7 +157,9 @@ Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const T
       if (!pointee || !ast::IsA<ast::TypeGenericInstance>(*pointee)) return nullptr;
       auto split = ast::ResolveGenericInstanceAndStruct(path.scope, ast::As<ast::TypePointer>(f)->Type);
       if (split.err) return split.err;
-      if (split.instance && split.structure && split.structure->IsInterface()) extra.push_back(smtLibv2IsNil(fv));
+      if (split.instance && split.structure && split.structure->IsInterface()) {
+        extra.push_back(interfaceField(path, ast::As<ast::TypePointer>(f)->Type, fv));
+      }
       return nullptr;
     }
     default:
@@ -138,27 +180,6 @@ Error classConstraints(Path& path, const ast::Ref<ast::Type>& s, const Term& e, 
     if (Error err = fieldConstraints(path, field, smtLibv2FieldAccess(s, field->Name, e), extra)) return err;
   }
   return nullptr;
-}
-
-// Whether the argument is an object of the type or of any type below it: a subtype's
-// case takes the objects of its own subtypes too (an Integer is a case of Number,
-// not of Object's next subtype). Each type is tested once.
-Term isTypeOrBelow(const std::map<std::string, std::map<std::string, ast::Ref<ast::Type>>>& inheritances,
-                   const std::string& id, const ast::Ref<ast::Type>& type) {
-  std::vector<Term> tests;
-  std::set<std::string> seen{id};
-  std::vector<std::pair<std::string, ast::Ref<ast::Type>>> pending{{id, type}};
-  while (!pending.empty()) {
-    auto [currentID, current] = pending.back();
-    pending.pop_back();
-    tests.push_back(smtLibv2IsType(current, kArgument));
-    auto below = inheritances.find(currentID);
-    if (below == inheritances.end()) continue;
-    for (const auto& [childID, child] : below->second) {
-      if (seen.insert(childID).second) pending.emplace_back(childID, child);
-    }
-  }
-  return tests.size() == 1 ? tests.front() : smt::Or(std::move(tests));
 }
 
 // Whether the type is an interface, also through an instance of a generic one.

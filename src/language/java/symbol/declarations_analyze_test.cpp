@@ -848,5 +848,66 @@ public class Nest {
   }
 }
 
+// An object whose interface field holds a lambda (of a generic interface or a plain
+// one) keeps its paths: the field holds null or an object of a class the path knows
+// below the interface.
+TEST(JavaDeclarationsAnalyze, AnInterfaceFieldHoldsTheObjectGivenToIt) {
+  Project project({{"p/Keys.java", R"(package p;
+
+public class Keys {
+  interface Key<T> {
+    int of(T t);
+  }
+
+  interface Op {
+    int run(int x);
+  }
+
+  static class ByKey<T> {
+    final Key<T> key;
+
+    ByKey(Key<T> key) {
+      this.key = key;
+    }
+  }
+
+  static class Runner {
+    Op op;
+  }
+
+  static class Item {
+    int weight;
+  }
+
+  public static int keyed(int w) {
+    Item i = new Item();
+    i.weight = w;
+    Key<Item> half = x -> x.weight / 2;
+    ByKey<Item> b = new ByKey<Item>(half);
+    if (b.key.of(i) > 10) {
+      return 1;
+    }
+    return 0;
+  }
+
+  public static int run(int w) {
+    Runner r = new Runner();
+    Op half = x -> x / 2;
+    r.op = half;
+    if (r.op.run(w) > 10) {
+      return 1;
+    }
+    return 0;
+  }
+}
+)"}});
+  for (const char* method : {"p/Keys//keyed", "p/Keys//run"}) {
+    std::vector<std::string> results;
+    for (const auto& o : Outcomes(TestsFor(project, "p/Keys.java", method))) results.push_back(o.substr(o.find("->")));
+    std::sort(results.begin(), results.end());
+    EXPECT_THAT(results, ElementsAre("-> 0", "-> 1")) << method;
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol
