@@ -22,6 +22,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
+using ::testing::UnorderedElementsAre;
 
 // A value of test data (whose composites may leave their types out).
 std::string Describe(const mast::Ref<mast::Expression>& e) {
@@ -841,10 +842,8 @@ public class Nest {
 }
 )"}});
   for (const char* method : {"p/Nest//boxed", "p/Nest//nested"}) {
-    std::vector<std::string> results;
-    for (const auto& o : Outcomes(TestsFor(project, "p/Nest.java", method))) results.push_back(o.substr(o.find("->")));
-    std::sort(results.begin(), results.end());
-    EXPECT_THAT(results, ElementsAre("-> 0", "-> 1")) << method;
+    EXPECT_THAT(Outcomes(TestsFor(project, "p/Nest.java", method)), UnorderedElementsAre(EndsWith("-> 0"), EndsWith("-> 1")))
+        << method;
   }
 }
 
@@ -902,10 +901,8 @@ public class Keys {
 }
 )"}});
   for (const char* method : {"p/Keys//keyed", "p/Keys//run"}) {
-    std::vector<std::string> results;
-    for (const auto& o : Outcomes(TestsFor(project, "p/Keys.java", method))) results.push_back(o.substr(o.find("->")));
-    std::sort(results.begin(), results.end());
-    EXPECT_THAT(results, ElementsAre("-> 0", "-> 1")) << method;
+    EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", method)), UnorderedElementsAre(EndsWith("-> 0"), EndsWith("-> 1")))
+        << method;
   }
 }
 
