@@ -6,6 +6,7 @@
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
+#include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/transpiler.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
@@ -204,10 +205,11 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
       }
     }
     if (!resolved.Err && contravariant && ResultTypedByClassParameter(*resolved.Function)) {
-      ctx.AddProblem(problem(ErrUnsupportedType,
-                             reflect::Any(std::vector<std::string>{
-                                 resolved.Function->Name, "its result is of a type known only as a supertype of "
-                                                          "a `? super` bound's type"})));
+      ctx.AddProblem(ClearBodyProblem(
+          ctx, readableMemberName(), 0,
+          NewInternalError(ErrUnsupportedType, reflect::Any("the result of " + name + " through a bound `? super`, of a "
+                                                            "type known only as some supertype (" +
+                                                            describe(e.get()) + ")"))));
       return {unsupportedAt(range), nullptr};
     }
     if (!resolved.Err) {

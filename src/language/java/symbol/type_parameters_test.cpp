@@ -153,8 +153,9 @@ class T {
   EXPECT_THAT(t.Body("pull"), HasSubstr("get!")) << t.Body("pull");
   EXPECT_THAT(t.Body("unknown"), HasSubstr("unsupported")) << t.Body("unknown");
   ASSERT_EQ(t.problems.size(), 1u) << t.problems.front();
-  EXPECT_THAT(t.problems.front(), HasSubstr("unsupported type"));
-  EXPECT_THAT(t.problems.front(), HasSubstr("a supertype of a `? super` bound's type"));
+  EXPECT_THAT(t.problems.front(), HasSubstr("the result of get through a bound `? super`, of a type known only as "
+                                            "some supertype (MethodCallExpr at 12:77)"));
+  EXPECT_THAT(t.problems.front(), HasSubstr("(in p.T.unknown)"));
 }
 
 // A parameter T[] takes its argument array's element type: a String[] passes as it is.
