@@ -495,6 +495,98 @@ public class Gen {
   EXPECT_EQ(run.find(" 0 tests successful"), std::string::npos) << run;
 }
 
+// A bound through a wildcard (`Comparable<? super T>`, of a method or of its class)
+// gives its members through the wildcard's bound, a String[] passes to a T[]
+// parameter as it is, and a type parameter of several bounds refuses only the method
+// it types. The written tests compile, and the only failures are the NullPointerExceptions
+// of null inputs, which the tests leave unasserted by design.
+TEST_F(JavaExample, WildcardBoundsArrayArgumentsAndSeveralBoundsAsJavaHasThem) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Sorts.java", R"(package com.acme;
+
+public class Sorts {
+    public static <T extends Comparable<? super T>> void sort(T[] a) {
+        for (int i = 1; i < a.length; i++) {
+            for (int j = i; j > 0 && a[j - 1].compareTo(a[j]) > 0; j--) {
+                T t = a[j];
+                a[j] = a[j - 1];
+                a[j - 1] = t;
+            }
+        }
+    }
+
+    public static <T extends Comparable<? super T>> boolean less(T a, T b) {
+        return a.compareTo(b) < 0;
+    }
+
+    public static String smaller(String a, String b) {
+        String[] s = {a, b};
+        sort(s);
+        return s[0];
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Arr.java", R"(package com.acme;
+
+public class Arr {
+    public static <T> T first(T[] a) {
+        return a.length == 0 ? null : a[0];
+    }
+
+    public static String firstName(String[] names) {
+        String s = first(names);
+        return s == null ? "none" : s;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Inter.java", R"(package com.acme;
+
+public class Inter {
+    public static <T extends Number & Comparable<T>> boolean big(T a, T b) {
+        return a.compareTo(b) > 0;
+    }
+
+    public static int other(int x) {
+        return x > 3 ? 1 : 0;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Ordered.java", R"(package com.acme;
+
+public class Ordered<T extends Comparable<? super T>> {
+    public boolean less(T a, T b) {
+        return a.compareTo(b) < 0;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("unknown function"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("unsupported type cast"), std::string::npos) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("the type parameter T has several bounds (TypeParameter at 4:20)\" (in com.acme.Inter.big)"),
+            std::string::npos)
+      << r.Stderr;
+  EXPECT_NE(r.Stderr.find("com.acme.Inter.other: computed 2 unit tests"), std::string::npos) << r.Stderr;
+  std::string sorts = Slurp(project / "src/main/java/com/acme/SortsKelvatrixTest.java");
+  EXPECT_TRUE(WrittenPart(sorts, "Sorts.<Integer>sort(a);", r));
+  EXPECT_TRUE(WrittenPart(sorts, "boolean actual = Sorts.<Integer>less(a, b);", r));
+  EXPECT_TRUE(WrittenPart(sorts, "String actual = Sorts.smaller(a, b);", r));
+  EXPECT_TRUE(WrittenPart(Slurp(project / "src/main/java/com/acme/ArrKelvatrixTest.java"),
+                          "String actual = Arr.firstName(names);", r));
+  EXPECT_TRUE(WrittenPart(Slurp(project / "src/main/java/com/acme/OrderedKelvatrixTest.java"), "boolean actual = ", r));
+  EXPECT_TRUE(NoWrittenPart(Slurp(project / "src/main/java/com/acme/InterKelvatrixTest.java"), "big(", r));
+
+  std::string run = CompileAndRunWithJUnit5();
+  EXPECT_EQ(run.find("error:"), std::string::npos) << run;
+  std::map<std::string, int> failures = FailuresByException(run);
+  EXPECT_GT(failures["java.lang.NullPointerException"], 0) << run;
+  failures.erase("java.lang.NullPointerException");
+  EXPECT_TRUE(failures.empty()) << run;
+  EXPECT_EQ(run.find(" 0 tests successful"), std::string::npos) << run;
+}
+
 // Objects a test passes to a method, and receivers of a class whose constructor
 // computes its fields, are built through the constructor the test calls: no test
 // fails in its set-up, and the arrays, stacks and queues of the model library and

@@ -2,8 +2,11 @@
 // guarded receiver, implicit receivers made explicit through the outer instances), the
 // call's type arguments, overload resolution with variadic packing, and arguments.
 
+#include <set>
+
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
+#include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/transpiler.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
@@ -50,6 +53,74 @@ std::string UnseenSupertype(const mast::Scope& scope, const Ref<mast::Type>& typ
 // of inner classes is refused.
 constexpr int kMaxOuterSteps = 1000;
 
+// The bound of a type parameter with its wildcard type arguments replaced by their
+// own bounds (`Comparable<? super T>` as `Comparable<T>`), which its members are looked
+// up through: the captured type of `? super T` accepts a T, and that of `? extends X`
+// gives an X and accepts nothing a compiled call could pass but null.
+// `contravariant` tells whether some argument was a `? super` one.
+Ref<mast::Type> WithWildcardsAsTheirBounds(const Ref<mast::Type>& bound, bool& contravariant) {
+  auto pointer = mast::As<mast::TypePointer>(bound);
+  auto instance = mast::As<mast::TypeGenericInstance>(pointer ? pointer->Type : bound);
+  if (!instance || !instance->TypeArguments) return bound;
+  auto copy = MakeNode<mast::TypeGenericInstance>();
+  copy->Type = instance->Type;
+  copy->IsRaw = instance->IsRaw;
+  copy->TypeArguments = instance->TypeArguments;
+  copy->SetCompactFileRange(instance->CompactFileRange);
+  bool replaced = false;
+  for (auto& argument : *copy->TypeArguments) {
+    auto wildcard = mast::As<mast::TypeWildcard>(argument);
+    if (!wildcard) continue;
+    if (wildcard->AncestorOf) {
+      argument = wildcard->AncestorOf;
+      contravariant = true;
+    } else if (wildcard->DescendantOf) {
+      argument = wildcard->DescendantOf;
+    } else {
+      continue;
+    }
+    replaced = true;
+  }
+  if (!replaced) return bound;
+  if (!pointer) return copy;
+  return MakeNode<mast::TypePointer>(copy);
+}
+
+// Whether `type` names one of `names` (a type parameter of a method's class).
+bool MentionsAny(const Ref<mast::Type>& type, const std::set<std::string>& names, int depth = 0) {
+  if (!type || depth > 64) return false;
+  if (auto reference = mast::As<mast::TypeReference>(type)) return names.count(reference->Name) > 0;
+  if (auto parameter = mast::As<mast::TypeGenericParameter>(type)) return names.count(parameter->Name) > 0;
+  if (auto pointer = mast::As<mast::TypePointer>(type)) return MentionsAny(pointer->Type, names, depth + 1);
+  if (auto array = mast::As<mast::TypeArray>(type)) return MentionsAny(array->Type, names, depth + 1);
+  if (auto wildcard = mast::As<mast::TypeWildcard>(type)) {
+    return MentionsAny(wildcard->AncestorOf, names, depth + 1) || MentionsAny(wildcard->DescendantOf, names, depth + 1);
+  }
+  if (auto instance = mast::As<mast::TypeGenericInstance>(type); instance && instance->TypeArguments) {
+    for (const auto& argument : *instance->TypeArguments) {
+      if (MentionsAny(argument, names, depth + 1)) return true;
+    }
+  }
+  return false;
+}
+
+// Whether `f` gives a value typed by a type parameter of its class: through a
+// `? super T` receiver that value is of some supertype of T, not a T.
+bool ResultTypedByClassParameter(const mast::Function& f) {
+  auto receiverType = f.Receiver ? f.Receiver->Type : nullptr;
+  if (auto pointer = mast::As<mast::TypePointer>(receiverType)) receiverType = pointer->Type;
+  auto instance = mast::As<mast::TypeGenericInstance>(receiverType);
+  if (!instance || !instance->TypeArguments || !f.Returns) return false;
+  std::set<std::string> names;
+  for (const auto& argument : *instance->TypeArguments) {
+    if (auto reference = mast::As<mast::TypeReference>(argument)) names.insert(reference->Name);
+  }
+  for (const auto& result : *f.Returns) {
+    if (result && MentionsAny(result->Type, names)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::Context& ctx,
@@ -64,6 +135,8 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
 
   ResolvedFunction resolved;
   Ref<mast::Expression> callee;
+  // The receiver's bound had a `? super` type argument.
+  bool contravariant = false;
   if (e->Scope) {
     Ref<mast::Expression> receiver = handleExpression(ctx, e->Scope).Node;
     const auto receiverStart = receiver->CompactFileRange.Start;
@@ -95,7 +168,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
     if (auto parameter = mast::As<mast::TypeGenericParameter>(type)) {
       // Erased, a type parameter's value has the methods of its bound (e.equals(o)).
       if (!parameter->Extends) return {nullptr, problem(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(type)))};
-      receiver = MakeNode<mast::ExpressionCast>(receiver, parameter->Extends);
+      receiver = MakeNode<mast::ExpressionCast>(receiver, WithWildcardsAsTheirBounds(parameter->Extends, contravariant));
       auto [bound, berr] = mast::ResolveReferencesAndPointersExpressionType(Scope(), receiver);
       if (berr) return {nullptr, berr};
       type = bound;
@@ -130,6 +203,14 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
                                reflect::Any(std::vector<std::string>{
                                    owner, name, "its supertype " + unseen + " is unknown: the run cannot see its library"})));
       }
+    }
+    if (!resolved.Err && contravariant && ResultTypedByClassParameter(*resolved.Function)) {
+      ctx.AddProblem(ClearBodyProblem(
+          ctx, readableMemberName(), 0,
+          NewInternalError(ErrUnsupportedType, reflect::Any("the result of " + name + " through a bound `? super`, of a "
+                                                            "type known only as some supertype (" +
+                                                            describe(e.get()) + ")"))));
+      return {unsupportedAt(range), nullptr};
     }
     if (!resolved.Err) {
       const auto& f = resolved.Function;

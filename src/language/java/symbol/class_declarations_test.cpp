@@ -242,7 +242,7 @@ TEST(JavaClassDeclarations, SelfReferringInputEnds) {
                    {"p/K.java", "package p;\n\nclass K implements I {\n  K.Missing n;\n  int f() { return 0; }\n}\n"},
                    {"p/L.java", "package p;\n\nclass L extends K {\n  L.Missing n;\n}\n"},
                    {"p/Box.java", "package p;\n\nclass Box<T, T> {\n  T t;\n}\n"},
-                   {"p/Pair.java", "package p;\n\nclass Pair<T extends A & I> {}\n"},
+                   {"p/Pair.java", "package p;\n\nclass Pair<T extends A & I> {\n  int f() { return 0; }\n}\n"},
                    {"p/G.java", "package p;\n\nclass G {\n  <U, U> void f() {}\n}\n"}});
   for (TranspilerMode mode : {TranspilerModeDefault, TranspilerModeStubbing}) {
     SCOPED_TRACE(mode);
@@ -254,10 +254,14 @@ TEST(JavaClassDeclarations, SelfReferringInputEnds) {
              {"p/I.java", "inheritance is cyclic"},
              {"p/K.java", "inheritance is cyclic"},
              {"p/Box.java", "name is already defined:\n\"T\""},
-             {"p/G.java", "name is already defined:\n\"U\""},
-             {"p/Pair.java", "unsupported AST node:\n\"TypeParameter at 3:12\""}}) {
+             {"p/G.java", "name is already defined:\n\"U\""}}) {
       EXPECT_TRUE(FileHasProblem(byFile, path, part)) << path << ": " << part << "\n"
                                                       << ::testing::PrintToString(byFile);
+    }
+    // Of several bounds, the methods a translated body would take are refused.
+    if (mode == TranspilerModeDefault) {
+      EXPECT_TRUE(FileHasProblem(byFile, "p/Pair.java", "the type parameter T has several bounds (TypeParameter at 3:12)"))
+          << ::testing::PrintToString(byFile);
     }
     for (const auto& [path, texts] : byFile) {
       for (const auto& text : texts) {

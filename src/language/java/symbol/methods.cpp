@@ -4,6 +4,7 @@
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
+#include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/mangling.h"
 #include "language/java/symbol/tables.h"
 #include "language/java/symbol/transpiler.h"
@@ -261,6 +262,9 @@ BodyOutcome Transpiler::handleMethodDeclarationBody(language::Context& ctx, cons
         ctx.AddProblem(problem);
         f->Body = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{MakeNode<mast::Unsupported>()});
       }
+    } else if (Error bounds = intersectionBoundProblem(*f)) {
+      ctx.AddProblem(ClearBodyProblem(ctx, jast::ReadableSymbolName(f->Name), 0, bounds));
+      f->Body = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{MakeNode<mast::Unsupported>()});
     } else {
       Error err = Scope().Scoped([&]() -> Error {
         if (f->Modifier.Has(mast::ModifierConstructor) && f->Returns && !f->Returns->empty()) {
@@ -306,6 +310,14 @@ BodyOutcome Transpiler::handleMethodDeclarationBody(language::Context& ctx, cons
     mast::EnsureScopeLevel(Scope(), level, reflect::Any(Ref<mast::Node>(f)), true);
     throw;
   }
+}
+
+Error Transpiler::intersectionBoundProblem(const mast::Function& f) const {
+  for (const auto& tp : f.TypeParameters.value_or(std::vector<Ref<mast::TypeGenericParameter>>{})) {
+    auto found = intersectionBounds_.find(tp);
+    if (found != intersectionBounds_.end()) return found->second;
+  }
+  return nullptr;
 }
 
 }  // namespace kelvatrix::language::java::symbol

@@ -190,11 +190,25 @@ Handled<Ref<mast::Type>> Transpiler::inferTypeArgumentFromArguments(const mast::
   const auto parameters = f.Parameters.value_or(std::vector<Ref<mast::Variable>>{});
   Ref<mast::Type> inferred;
   for (std::size_t i = 0; i < parameters.size() && i < arguments.size(); ++i) {
-    auto declared = parameters[i] ? mast::As<mast::TypeReference>(parameters[i]->Type) : nullptr;
+    Ref<mast::Type> declaredType = parameters[i] ? parameters[i]->Type : nullptr;
+    // A parameter T[] takes the element type of its argument's array (String[] makes
+    // T String), as Java arrays of a class are arrays of its supertypes.
+    auto declaredArray = mast::As<mast::TypeArray>(declaredType);
+    if (declaredArray) {
+      declaredType = declaredArray->Type;
+      if (auto pointer = mast::As<mast::TypePointer>(declaredType)) declaredType = pointer->Type;
+    }
+    auto declared = mast::As<mast::TypeReference>(declaredType);
     if (!declared || declared->Name != parameter || mast::As<mast::Nil>(arguments[i])) continue;
     auto [type, err] = mast::ExpressionTypeOf(Scope(), arguments[i]);
     if (err) return {nullptr, err};
     if (!type) continue;
+    if (declaredArray) {
+      auto array = mast::As<mast::TypeArray>(type);
+      // A primitive array is no T[]; no call of one compiles.
+      if (!array || !array->Type || mast::As<mast::TypePrimitive>(array->Type)) return {};
+      type = array->Type;
+    }
     if (auto primitive = mast::As<mast::TypePrimitive>(type)) {
       const std::string boxed = boxedClassOf(primitive);
       // Without the wrapper class (no standard library) nothing is inferred.

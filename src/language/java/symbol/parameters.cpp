@@ -40,8 +40,15 @@ Handled<std::vector<Ref<mast::TypeGenericParameter>>> Transpiler::handleTypePara
 Error Transpiler::handleTypeParameter(language::Context& ctx, const Ref<mast::TypeGenericParameter>& tgp,
                                       const jast::Ref<jast::TypeParameter>& parameter) {
   const auto& bounds = parameter->TypeBound;
-  if (bounds && bounds->size() > 1) return nodeError(ErrUnsupportedASTNode, parameter.get());
-  if (bounds && bounds->size() == 1) {
+  // Java erases a parameter of several bounds (T extends Number & Comparable<T>) to
+  // the first; the members of the others are not looked up through it, so the
+  // methods it types get no body but this problem.
+  if (bounds && bounds->size() > 1) {
+    intersectionBounds_[tgp] = NewInternalError(ErrUnsupportedType,
+                                                reflect::Any("the type parameter " + tgp->Name +
+                                                             " has several bounds (" + describe(parameter.get()) + ")"));
+  }
+  if (bounds && !bounds->empty()) {
     tgp->Extends = handleClassOrInterfaceResolveType(ctx, (*bounds)[0], IsStubbing());
     return nullptr;
   }

@@ -198,12 +198,19 @@ std::map<std::string, std::string> listedMethods(const std::string& file) {
 
 std::map<std::string, std::string> expectedDifferences() { return listedMethods("expected-differences.txt"); }
 
-// The JVM descriptor of a model parameter type.
-std::string descriptorOf(const Ref<mast::Type>& type) {
-  if (auto variadic = mast::As<mast::TypeVariadicParameter>(type)) return descriptorOf(variadic->Type);
-  if (auto array = mast::As<mast::TypeArray>(type)) return "[" + descriptorOf(array->Type);
-  if (auto pointer = mast::As<mast::TypePointer>(type)) return descriptorOf(pointer->Type);
+// The JVM descriptor of a model parameter type of `owner`, whose type parameters are
+// erased to their bounds.
+std::string descriptorOf(const Ref<mast::Type>& type, const mast::Function& owner, int depth = 0) {
+  if (depth > 16) return "?";
+  auto of = [&](const Ref<mast::Type>& inner) { return descriptorOf(inner, owner, depth + 1); };
+  if (auto variadic = mast::As<mast::TypeVariadicParameter>(type)) return of(variadic->Type);
+  if (auto array = mast::As<mast::TypeArray>(type)) return "[" + of(array->Type);
+  if (auto pointer = mast::As<mast::TypePointer>(type)) return of(pointer->Type);
+  if (auto instance = mast::As<mast::TypeGenericInstance>(type)) return of(instance->Type);
   if (auto reference = mast::As<mast::TypeReference>(type)) {
+    for (const auto& tp : owner.TypeParameters.value_or(std::vector<Ref<mast::TypeGenericParameter>>{})) {
+      if (tp && tp->Name == reference->Name && tp->Extends) return of(tp->Extends);
+    }
     std::string name = reference->Name;
     for (std::size_t at = name.find("//"); at != std::string::npos; at = name.find("//", at)) name.replace(at, 2, "$");
     return "L" + name + ";";
@@ -233,7 +240,7 @@ std::vector<std::string> calledDescriptors(const Ref<mast::Function>& f,
     if (found == functions.end()) return {};
     std::string descriptor = "(";
     for (const auto& p : found->second->Parameters.value_or(std::vector<Ref<mast::Variable>>{})) {
-      descriptor += descriptorOf(p->Type);
+      descriptor += descriptorOf(p->Type, *found->second);
     }
     out.push_back(descriptor + ")");
     return {};

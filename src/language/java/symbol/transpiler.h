@@ -184,6 +184,11 @@ class Transpiler {
   /// The creations written with a diamond: their type arguments are Object until a
   /// target type (a declaration, an assignment, a return, an argument) infers them.
   language::NodeSet diamondCreations_;
+  /// The type parameters of several bounds, erased to the first, with the problem of
+  /// each method they type.
+  language::NodeMap<Error> intersectionBounds_;
+  /// That problem for `f`, when one of its type parameters has several bounds.
+  Error intersectionBoundProblem(const mast::Function& f) const;
   /// A package's level as last filled, and the number of taints then.
   struct PackageLevel {
     mast::ScopeLevel level;

@@ -129,5 +129,68 @@ class T {
   EXPECT_THAT(t.Body("loop"), HasSubstr("declaration([s], [pointer(reference(java/lang/String))]"));
 }
 
+// A receiver typed by a type parameter bounded through wildcards takes its members
+// through the wildcards' bounds: `? super T` accepts a T, `? extends X` gives an X. A
+// member whose result a `? super` bound leaves unknown is refused by name.
+TEST(JavaTypeParameters, WildcardBoundsGiveTheirMembersThroughTheirBounds) {
+  ControlTranslation t(R"(package p;
+import java.util.function.Supplier;
+interface Cmp<X> { int cmp(X o); }
+class T {
+  static <E extends Cmp<? super E>> boolean less(E a, E b) { return a.cmp(b) < 0; }
+  static <E extends Cmp<? super E>> void sort(E[] a) {
+    for (int i = 1; i < a.length; i++) {
+      if (a[i - 1].cmp(a[i]) > 0) { E x = a[i]; a[i] = a[i - 1]; a[i - 1] = x; }
+    }
+  }
+  static <S extends Supplier<? extends Number>> Number pull(S s) { return s.get(); }
+  static <S extends Supplier<? super Integer>> Object unknown(S s) { return s.get(); }
+}
+)");
+  const std::string cmp = "genericInstance(reference(p/Cmp), [reference(E)])";
+  EXPECT_THAT(t.Body("less"), HasSubstr("cast(a, pointer(" + cmp + "))")) << t.Body("less");
+  EXPECT_THAT(t.Body("sort"), HasSubstr("cast(index(a, -(i, 1)), pointer(" + cmp + "))")) << t.Body("sort");
+  EXPECT_THAT(t.Body("pull"), HasSubstr("get!")) << t.Body("pull");
+  EXPECT_THAT(t.Body("unknown"), HasSubstr("unsupported")) << t.Body("unknown");
+  ASSERT_EQ(t.problems.size(), 1u) << t.problems.front();
+  EXPECT_THAT(t.problems.front(), HasSubstr("the result of get through a bound `? super`, of a type known only as "
+                                            "some supertype (MethodCallExpr at 12:77)"));
+  EXPECT_THAT(t.problems.front(), HasSubstr("(in p.T.unknown)"));
+}
+
+// A parameter T[] takes its argument array's element type: a String[] passes as it is.
+TEST(JavaTypeParameters, AnArrayArgumentGivesItsElementTypeToTheParameterOfItsElements) {
+  ControlTranslation t(R"(package p;
+class T {
+  static <E> E first(E[] a) { return a[0]; }
+  static <E> int count(E[] a) { return a.length; }
+  static String name(String[] names) { return first(names); }
+  static int size(String[] names) { return count(names); }
+}
+)");
+  EXPECT_TRUE(t.problems.empty()) << t.problems.front();
+  EXPECT_EQ(CallTypeArguments(t.Function("name")), "[pointer(reference(java/lang/String));]") << t.Body("name");
+  EXPECT_EQ(CallTypeArguments(t.Function("size")), "[pointer(reference(java/lang/String));]") << t.Body("size");
+  EXPECT_THAT(t.Body("size"), Not(HasSubstr("cast("))) << t.Body("size");
+}
+
+// A type parameter of several bounds leaves the methods it types without a body and
+// with a problem naming the method, its line and the construct; the class's other
+// methods translate.
+TEST(JavaTypeParameters, SeveralBoundsAreRefusedForTheMethodsTheyType) {
+  ControlTranslation t(R"(package p;
+interface Cmp<X> { int cmp(X o); }
+class T {
+  static <E extends Runnable & Cmp<E>> boolean big(E a, E b) { return a.cmp(b) > 0; }
+  static int other(int x) { return x > 3 ? 1 : 0; }
+}
+)");
+  ASSERT_EQ(t.problems.size(), 1u) << t.problems.front();
+  EXPECT_THAT(t.problems.front(), HasSubstr("the type parameter E has several bounds (TypeParameter at 4:11)"));
+  EXPECT_THAT(t.problems.front(), HasSubstr("(in p.T.big)"));
+  EXPECT_EQ(t.Body("big"), "block([unsupported])");
+  EXPECT_THAT(t.Body("other"), HasSubstr("return")) << t.Body("other");
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol
