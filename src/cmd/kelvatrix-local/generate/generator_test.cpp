@@ -272,6 +272,28 @@ TEST_F(DriverTest, EngineErrorBecomesTheSymbolsProblemWithItsOrigin) {
   EXPECT_TRUE(Has(logs->out, "a.go: A: found 1 problems")) << logs->out;
 }
 
+// A function whose every path ends at code that could not be translated has no
+// problem of its own: its line says where the cause is, not only "0 problems".
+TEST_F(DriverTest, AFunctionStoppedByUntranslatedCodePointsToTheFilesProblems) {
+  AddSymbol("a.go", "A");
+  onCall = [](int, const symbolicexecution::Context&) -> std::optional<symbolicexecution::AnalyzeOutcome> {
+    auto result = std::make_shared<symbolicexecution::types::Result>();
+    result->Metrics = std::make_shared<model::metrics::Symbol>();
+    result->Metrics->Path.Closed.Unsupported = 2;
+    return symbolicexecution::AnalyzeOutcome{result, nullptr};
+  };
+  auto g = NewRun();
+  TestsResult t = Explore(*g);
+  ASSERT_EQ(t.Err, nullptr);
+  EXPECT_TRUE(Has(logs->out, "a.go: A: computed 0 unit tests: every path meets code that could not be translated "
+                             "(see the file's problems)"))
+      << logs->out;
+  EXPECT_TRUE(Has(logs->out, "a.go: A: found 0 problems of its own: its paths end at code that could not be "
+                             "translated, which the file's problems name"))
+      << logs->out;
+  EXPECT_FALSE(Has(logs->out, "a.go: A: found 0 problems\n")) << logs->out;
+}
+
 TEST_F(DriverTest, NoFilesLogsNoProblemsLine) {
   auto g = NewRun();
   g->Symbols(SymbolType::SymbolTypeSymbols);

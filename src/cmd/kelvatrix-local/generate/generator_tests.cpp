@@ -33,6 +33,12 @@ std::string NoTestReason(const symbolicexecution::types::Result& result) {
   return "no path gave inputs a test can set";
 }
 
+// Whether an exploration without a test and without a problem of its own ended for
+// code whose problems the file holds.
+bool EndedOnTheFilesProblems(const symbolicexecution::types::Result& result) {
+  return result.Tests.empty() && result.Problems.empty() && result.Metrics && result.Metrics->Path.Closed.Unsupported > 0;
+}
+
 }  // namespace
 
 TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
@@ -154,7 +160,14 @@ SymbolTestsResult Generator::SymbolicExecutionTestsForSymbol(const task::Context
 
   model::Origin origin = symbol->Origin();
   for (Error& p : problems) p = model::AddOriginToError(origin, p);
-  log::Infof("%s: found %d problems", name, Int(problems.size()));
+  // "0 problems" alone would say that nothing kept the function from its tests.
+  if (problems.empty() && !outcome.Err && outcome.Result && EndedOnTheFilesProblems(*outcome.Result)) {
+    log::Infof("%s: found 0 problems of its own: its paths end at code that could not be translated, which the file's "
+               "problems name",
+               name);
+  } else {
+    log::Infof("%s: found %d problems", name, Int(problems.size()));
+  }
   for (const Error& p : problems) {
     if (Error err = addProblemToResults(AnalyzeContext->FeatureFlags, adapter.get(), *Result, p)) {
       out.Err = err;
