@@ -416,52 +416,17 @@ bool ConstructorAssignments(ast::Scope& scope, const ast::Function& function, co
                        ended);
 }
 
-// For each field the constructor sets from translated code: a statement that ends,
-// without a test, each path on which the receiver's field does not start at its
-// default value. The test sets only a field of another value (by reflection), which
-// the constructor's value then would not be.
-std::pair<std::vector<ast::Ref<ast::Statement>>, Error> KeptAtTheirDefaults(ast::Scope& scope, const ast::TypeStruct& cls,
-                                                                              const std::string& receiver,
-                                                                              const ConstructorSetFields& set) {
-  std::vector<ast::Ref<ast::Statement>> out;
-  auto fields = cls.Fields(scope);
-  if (!fields) return {out, nullptr};
-  for (const auto& field : *fields) {
-    if (!field || !set.fields.contains(field->Name) || set.untranslated.contains(field->Name)) continue;
-    ast::Ref<ast::Expression> value = field->DefaultValue;
-    if (!value) {
-      auto [zero, zerr] = ast::ZeroValue(scope, field->Type);
-      if (zerr || !zero) return {{}, zerr ? zerr : NewInternalError(ErrUnsupportedType, ast::Ref<ast::Node>(field))};
-      value = zero;
-    }
-    if (auto nil = ast::As<ast::Nil>(value)) {
-      // A null of the field's type, as the translator types a comparison with null.
-      auto typed = ast::MakeNode<ast::Nil>();
-      if (Error err = typed->AddRedundantType(scope, field->Type)) return {{}, err};
-      value = typed;
-    }
-    auto ended = ast::MakeNode<Callback>();
-    ended->EndsPath = true;
-    auto check = ast::MakeNode<ast::StatementIf>();
-    check->Condition = ast::MakeNode<ast::ExpressionBinary>(
-        std::string("!="), ast::MakeNode<ast::ExpressionSelect>(ast::MakeNode<ast::Identifier>(receiver), field->Name),
-        value);
-    check->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{ended});
-    out.push_back(check);
-  }
-  return {out, nullptr};
-}
-
 // For a receiver that the writer builds through the public constructor without
 // parameters, when the function uses a field only that constructor sets: a statement
-// that keeps the receiver's such fields at their defaults, makes the constructor's
-// assignments on it and ends every path on which they throw; one that ends every
-// path with an unsupported problem where the
+// that makes the constructor's assignments on the receiver and ends every path on
+// which they throw, where the test cannot set those fields; one that ends every path
+// with an unsupported problem where the
 // field's value is unknown (set from code that could not be translated, or by a
 // constructor that does more than assign). None otherwise.
 std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
                                                                     const ast::Function& function,
-                                                                    const std::string& receiver) {
+                                                                    const std::string& receiver,
+                                                                    bool fieldsSetByReflection) {
   if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
       !OnlyObjectAbove(scope, *cls) || IsLibraryClass(cls->Name)) {
     return {};
@@ -490,14 +455,14 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
   if (refused.empty()) {
     std::vector<ast::Ref<ast::Statement>> assignments;
     std::set<const ast::Function*> parts;
-    if (ConstructorAssignments(scope, *constructor, receiver, assignments, parts)) {
-      auto [kept, kerr] = KeptAtTheirDefaults(scope, *cls, receiver, set);
-      if (kerr) return {nullptr, kerr};
+    // A test that sets the receiver's fields by reflection sets these to the explored
+    // values after the constructor ran; one that cannot finds the constructor's, from
+    // the defaults the exploration starts them at.
+    if (!fieldsSetByReflection && ConstructorAssignments(scope, *constructor, receiver, assignments, parts)) {
       // The method's own body takes the receiver as not null too.
-      kept.insert(kept.begin(), ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"),
-                                                                    ast::MakeNode<ast::Identifier>(receiver)));
-      kept.push_back(EndingWhereItThrows(std::move(assignments)));
-      return {ast::MakeNode<ast::StatementBlock>(std::move(kept)), nullptr};
+      assignments.insert(assignments.begin(), ast::MakeNode<ast::ExpressionUnary>(
+                                                  std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver)));
+      return {EndingWhereItThrows(std::move(assignments)), nullptr};
     }
     refused = *used.begin();
     why = "a field only the constructor sets";
@@ -514,7 +479,8 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
 
 }  // namespace
 
-std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope& scope, const ast::Function& function) {
+std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope& scope, const ast::Function& function,
+                                                                     bool fieldsSetByReflection) {
   if (!function.Receiver || function.Modifier.IsStatic() || function.Modifier.IsConstructor()) return {};
   auto [throwable, terr] = scope.GetType(kThrowable);
   if (terr || !throwable) return {};
@@ -524,7 +490,7 @@ std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope&
   const std::string receiver = function.Receiver->Name.empty() ? "@R" : function.Receiver->Name;
   auto [chosen, err] = ConstructionOf(scope, cls, receiver);
   if (err) return {nullptr, err};
-  if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver);
+  if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver, fieldsSetByReflection);
   // The method's own body takes the receiver as not null too.
   auto receiverNotNull = ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver));
   return {EndingWhereItThrows(*chosen, receiverNotNull), nullptr};

@@ -19,11 +19,13 @@ namespace kelvatrix::symbolicexecution {
 /// field only that constructor sets, a statement that makes that constructor's field
 /// assignments on the receiver, or that ends every path as unsupported where such a
 /// field's value is unknown (set from code that could not be translated, or by a
-/// constructor that does more than assign). None for any other function
+/// constructor that does more than assign, or where the test sets the receiver's
+/// fields by reflection, `fieldsSetByReflection`: to the explored values, over the
+/// constructor's). None for any other function
 /// (a static one, a constructor, an interface's, a class of no such constructor) and
 /// where the program has no java/lang/Throwable to catch with.
 std::pair<model::ast::Ref<model::ast::Statement>, Error> ReceiverConstructionCheck(
-    model::ast::Scope& scope, const model::ast::Function& function);
+    model::ast::Scope& scope, const model::ast::Function& function, bool fieldsSetByReflection);
 
 /// For each parameter of a class type that tests build through a constructor: a
 /// statement that, when the argument is not null, calls the constructor the writer

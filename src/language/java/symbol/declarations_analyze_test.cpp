@@ -372,7 +372,8 @@ public class Orders {
 // A test builds this receiver through its constructor without parameters, which
 // computes a field the test cannot set: a method that uses that field expects the
 // constructor's value, not the field's default; where the constructor does more than
-// assign its fields (a branch), such a method is refused.
+// assign its fields (a branch), or the test sets the fields by reflection (to the
+// explored values, over the constructor's), such a method is refused.
 TEST(JavaDeclarationsAnalyze, AFieldOnlyTheConstructorSetsHasTheConstructorsValue) {
   Project project({{"p/Visit.java", R"(package p;
 
@@ -429,15 +430,20 @@ public class Branching {
     const char* function;
     const char* result;
   };
+  const std::map<std::string, reflect::Any> noReflection{{"TestGeneration.AllowReflectionForFields", reflect::Any(false)}};
   for (const Case& c : {Case{"p/Visit//getDay", "-> 17"}, Case{"p/Visit//marked", "-> 2"}, Case{"p/Visit//later", "-> 18"}}) {
-    std::vector<std::string> problems;
-    auto tests = TestsFor(project, "p/Visit.java", c.function, &problems);
+    std::vector<std::string> problems, translation;
+    auto tests = TestsFor(project, "p/Visit.java", c.function, &problems, &translation, noReflection);
     EXPECT_THAT(problems, ::testing::IsEmpty()) << c.function;
     EXPECT_THAT(Outcomes(tests), ElementsAre(EndsWith(c.result))) << c.function;
+    problems.clear();
+    EXPECT_EQ(TestsFor(project, "p/Visit.java", c.function, &problems).size(), 0u) << c.function;
+    ASSERT_EQ(problems.size(), 1u) << c.function;
+    EXPECT_THAT(problems[0], HasSubstr("a field only the constructor sets")) << c.function;
   }
   EXPECT_EQ(TestsOf(project, "p/Visit.java", "p/Visit//getCount"), 1u);
-  std::vector<std::string> problems;
-  EXPECT_EQ(TestsFor(project, "p/Branching.java", "p/Branching//getDay", &problems).size(), 0u);
+  std::vector<std::string> problems, translation;
+  EXPECT_EQ(TestsFor(project, "p/Branching.java", "p/Branching//getDay", &problems, &translation, noReflection).size(), 0u);
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_THAT(problems[0], HasSubstr("a field only the constructor sets"));
 }
@@ -490,7 +496,8 @@ public class Entry {
   };
   for (const Returned& r : {Returned{"p/Entry//getId", "-> nil"}, Returned{"p/Entry//getCount", "-> 3"}}) {
     std::vector<std::string> problems, translation;
-    auto tests = TestsFor(project, "p/Entry.java", r.function, &problems, &translation);
+    auto tests = TestsFor(project, "p/Entry.java", r.function, &problems, &translation,
+                          {{"TestGeneration.AllowReflectionForFields", reflect::Any(false)}});
     EXPECT_THAT(problems, ::testing::IsEmpty()) << r.function;
     EXPECT_THAT(Outcomes(tests), ElementsAre(EndsWith(r.result))) << r.function;
   }

@@ -178,7 +178,9 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
     std::vector<std::string> thrown;
     std::string expected;
     std::tie(expected, shellErr) = TestGeneratorJUnit->expectedException(*test.Test, thrown);
-    if (!shellErr && !expected.empty()) {
+    // A request that Spring refuses before the handler (a missing required body)
+    // answers its status: the handler's exception on that path is never thrown.
+    if (!shellErr && !expected.empty() && status == SpringBootControllerStatusCodeOk) {
       thrownStatements = expectedHandlerException(chain, expected);
       TestGeneratorJUnit->MockGenerator->PopVerifyStatements();
     }
@@ -191,6 +193,8 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
       chain = responseBodyAssertionCall(test, chain);
     }
     verifications = TestGeneratorJUnit->MockGenerator->PopVerifyStatements();
+    // The handler was not called, nor its collaborators.
+    if (status != SpringBootControllerStatusCodeOk) verifications.clear();
   }
   g.Scope->Stack.pop_back();
   if (Error exitErr = g.ExitTest(test)) problems.push_back(shellErr ? NewCompoundErrorIfNecessary(exitErr, shellErr) : exitErr);
