@@ -33,10 +33,9 @@ std::string NoTestReason(const symbolicexecution::types::Result& result) {
   return "no path gave inputs a test can set";
 }
 
-// Whether an exploration without a test and without a problem of its own ended for
-// code whose problems the file holds.
-bool EndedOnTheFilesProblems(const symbolicexecution::types::Result& result) {
-  return result.Tests.empty() && result.Problems.empty() && result.Metrics && result.Metrics->Path.Closed.Unsupported > 0;
+// The paths of an exploration that ended at code that could not be translated.
+Int UntranslatedPaths(const symbolicexecution::types::Result& result) {
+  return result.Metrics ? Int(result.Metrics->Path.Closed.Unsupported) : 0;
 }
 
 }  // namespace
@@ -160,11 +159,15 @@ SymbolTestsResult Generator::SymbolicExecutionTestsForSymbol(const task::Context
 
   model::Origin origin = symbol->Origin();
   for (Error& p : problems) p = model::AddOriginToError(origin, p);
-  // "0 problems" alone would say that nothing kept the function from its tests.
-  if (problems.empty() && !outcome.Err && outcome.Result && EndedOnTheFilesProblems(*outcome.Result)) {
+  // "0 problems" alone would say that nothing kept a path from its test.
+  const Int untranslated = problems.empty() && !outcome.Err && outcome.Result ? UntranslatedPaths(*outcome.Result) : 0;
+  if (untranslated > 0 && outcome.Result->Tests.empty()) {
     log::Infof("%s: found 0 problems of its own: its paths end at code that could not be translated, which the file's "
                "problems name",
                name);
+  } else if (untranslated > 0) {
+    log::Infof("%s: found 0 problems, but %d of its paths %s at code that could not be translated and %s no test", name,
+               untranslated, untranslated == 1 ? "ends" : "end", untranslated == 1 ? "has" : "have");
   } else {
     log::Infof("%s: found %d problems", name, Int(problems.size()));
   }
