@@ -376,6 +376,12 @@ ast::Ref<ast::Expression> ModelCollectionInput(const std::string& className, con
 
 }  // namespace collection_input
 
+bool fieldsSetByReflection(const kelvatrixExecution& e) {
+  if (!e.workspace.Project || !e.workspace.Project->Configuration) return false;
+  return model::config::GetIfExists<bool>(*e.workspace.Project->Configuration, "TestGeneration.AllowReflectionForFields")
+      .first;
+}
+
 ExpressionResult setInvisibleAndFinalFieldsToDefaultValue(kelvatrixExecution& e, Path& path,
                                                           const ast::Ref<ast::Expression>& object) {
   auto [objectType, terr] = object->ExpressionType(path.scope);
@@ -397,12 +403,7 @@ ExpressionResult setInvisibleAndFinalFieldsToDefaultValue(kelvatrixExecution& e,
   ast::GetterSetterAnalyzer analyzer(path.scope);
   auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(s);
   if (aerr) return {nullptr, aerr};
-  bool allowReflection = false;
-  if (e.workspace.Project && e.workspace.Project->Configuration) {
-    allowReflection = model::config::GetIfExists<bool>(*e.workspace.Project->Configuration,
-                                                       "TestGeneration.AllowReflectionForFields")
-                          .first;
-  }
+  const bool allowReflection = fieldsSetByReflection(e);
 
   ast::Ref<ast::Expression> conjunction;
   for (const auto& field : *s->Fields(path.scope)) {

@@ -41,6 +41,9 @@ struct ResolvedElement {
 /// with its resolved type.
 ResolvedElement resolveExpression(Path& path, const ast::Ref<ast::Expression>& e);
 
+/// Whether the project lets tests set invisible fields by reflection.
+bool fieldsSetByReflection(const kelvatrixExecution& e);
+
 /// The constraint that fixes the fields of a declared object that a test cannot set
 /// (final fields, invisible ones unless reflection may set them); none when none.
 ExpressionResult setInvisibleAndFinalFieldsToDefaultValue(kelvatrixExecution& e, Path& path,

@@ -175,24 +175,29 @@ std::pair<std::optional<Choice>, Error> ConstructionOf(ast::Scope& scope, const 
   return {MinimalConstructor(scope, *cls), nullptr};
 }
 
-// The constructor call in a try whose catch of any Throwable ends the path; `first`
-// goes before the call inside the try.
-ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast::Statement> first) {
-  auto call = ast::MakeNode<ast::Call>(ast::MakeNode<ast::Identifier>(chosen.constructor->Name), std::nullopt,
-                                       chosen.arguments);
+// The statements in a try whose catch of any Throwable ends the path.
+ast::Ref<ast::Statement> EndingWhereItThrows(std::vector<ast::Ref<ast::Statement>> body) {
   auto refused = ast::MakeNode<Callback>();
   refused->EndsPath = true;
   auto clause = ast::MakeNode<ast::Catch>();
   clause->Types = std::vector<ast::Ref<ast::Type>>{
       ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>(std::string(kThrowable)))};
   clause->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{refused});
-  std::vector<ast::Ref<ast::Statement>> body;
-  if (first) body.push_back(std::move(first));
-  body.push_back(call);
   auto check = ast::MakeNode<ast::Try>();
   check->Body = ast::MakeNode<ast::StatementBlock>(std::move(body));
   check->Catch = std::vector<ast::Ref<ast::Catch>>{clause};
   return check;
+}
+
+// The constructor call in a try whose catch of any Throwable ends the path; `first`
+// goes before the call inside the try.
+ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast::Statement> first) {
+  auto call = ast::MakeNode<ast::Call>(ast::MakeNode<ast::Identifier>(chosen.constructor->Name), std::nullopt,
+                                       chosen.arguments);
+  std::vector<ast::Ref<ast::Statement>> body;
+  if (first) body.push_back(std::move(first));
+  body.push_back(call);
+  return EndingWhereItThrows(std::move(body));
 }
 
 // The public constructor without parameters, through which the writer builds an
@@ -290,18 +295,17 @@ ConstructorSetFields FieldsOnlyTheConstructorSets(ast::Scope& scope, const ast::
   return out;
 }
 
-// The first of the fields that the function, or a method of the same class it calls,
-// reads or writes on `receiver`; empty for none.
-std::string FieldUsed(ast::Scope& scope, const ast::Function& function, const std::string& receiver,
-                      const std::set<std::string>& fields, std::set<const ast::Function*>& seen) {
-  if (!function.Body || !seen.insert(&function).second || seen.size() > 64) return "";
-  std::string used;
+// The fields of `fields` that the function, or a method of the same class it calls,
+// reads or writes on `receiver`, into `used`.
+void FieldsUsed(ast::Scope& scope, const ast::Function& function, const std::string& receiver,
+                const std::set<std::string>& fields, std::set<std::string>& used, std::set<const ast::Function*>& seen) {
+  if (!function.Body || !seen.insert(&function).second || seen.size() > 64) return;
   std::vector<ast::Ref<ast::Function>> callees;
   std::string owner = function.Name.substr(0, function.Name.find("//"));
   function.Body->Walk(&scope, false, [&](ast::Scope*, ast::Node& node) -> ast::WalkAnswer {
     if (auto select = ast::As<ast::ExpressionSelect>(node)) {
       auto object = ast::As<ast::Identifier>(select->Element);
-      if (object && object->Name == receiver && fields.contains(select->Selector) && used.empty()) used = select->Selector;
+      if (object && object->Name == receiver && fields.contains(select->Selector)) used.insert(select->Selector);
     } else if (auto call = ast::As<ast::Call>(node)) {
       auto callee = scope.GetFunctionWithEffectiveReceiver(call->Function);
       if (!callee.err && callee.function && callee.function->Receiver && !callee.function->Modifier.IsConstructor() &&
@@ -311,21 +315,118 @@ std::string FieldUsed(ast::Scope& scope, const ast::Function& function, const st
     }
     return {};
   });
-  if (!used.empty()) return used;
   for (const auto& callee : callees) {
     const std::string name = callee->Receiver->Name.empty() ? "@R" : callee->Receiver->Name;
-    if (std::string inner = FieldUsed(scope, *callee, name, fields, seen); !inner.empty()) return inner;
+    FieldsUsed(scope, *callee, name, fields, used, seen);
   }
-  return "";
+}
+
+bool HoldsUnsupported(ast::Scope& scope, const ast::Ref<ast::Expression>& expression) {
+  if (!expression) return false;
+  if (ast::IsA<ast::Unsupported>(*expression)) return true;
+  bool found = false;
+  expression->Walk(&scope, false, [&](ast::Scope*, ast::Node& node) -> ast::WalkAnswer {
+    if (ast::IsA<ast::Unsupported>(node)) found = true;
+    return {!found, nullptr};
+  });
+  return found;
+}
+
+// The own constructor part or initializer of the class that `expression` calls on
+// `self`, or none.
+ast::Ref<ast::Function> OwnPartCalled(ast::Scope& scope, const ast::Ref<ast::Expression>& expression,
+                                      const std::string& self, const std::string& owner) {
+  auto call = ast::As<ast::Call>(expression);
+  auto select = call ? ast::As<ast::ExpressionSelect>(call->Function) : nullptr;
+  auto object = select ? ast::As<ast::Identifier>(select->Element) : nullptr;
+  if (!object || object->Name != self || (call->Arguments && !call->Arguments->empty())) return nullptr;
+  auto callee = scope.GetFunctionWithEffectiveReceiver(call->Function);
+  const auto& f = callee.function;
+  if (callee.err || !f || f->Name.substr(0, f->Name.find("//")) != owner) return nullptr;
+  if (!f->Modifier.IsInitializer() && ast::FunctionName(ast::SplitMangledName(f->Name).first) != "@@constructor") return nullptr;
+  return f;
+}
+
+// The assignments to fields of its object that the parameterless constructor (with
+// the parts and initializers of the same object it calls) makes, in their order, when
+// its body is only such assignments: a test that builds the receiver through it finds
+// those values. An assignment of a value the translation could not take is left out:
+// its field keeps its default, and a method that reads it is refused. False where the
+// body holds anything else, or names the object other than as `receiver`.
+bool ConstructorAssignments(ast::Scope& scope, const ast::Function& function, const std::string& receiver,
+                            std::vector<ast::Ref<ast::Statement>>& out, std::set<const ast::Function*>& seen);
+
+// The assignments of `statements` (blocks opened, the parts called run), as
+// `ConstructorAssignments` takes them; false at anything else; `ended` at a return.
+bool AssignmentsOf(ast::Scope& scope, const std::vector<ast::Ref<ast::Statement>>& statements, const std::string& self,
+                   const std::string& owner, std::vector<ast::Ref<ast::Statement>>& out,
+                   std::set<const ast::Function*>& seen, bool& ended) {
+  for (const auto& statement : statements) {
+    if (ended) return false;
+    if (!statement) continue;
+    if (ast::IsA<ast::StatementReturn>(*statement)) {
+      ended = true;
+      continue;
+    }
+    if (auto block = ast::As<ast::StatementBlock>(statement)) {
+      if (!AssignmentsOf(scope, block->List.value_or(std::vector<ast::Ref<ast::Statement>>{}), self, owner, out, seen, ended)) {
+        return false;
+      }
+      continue;
+    }
+    // The constructor's own object, made before its part runs on it.
+    if (auto declaration = ast::As<ast::StatementDeclaration>(statement)) {
+      if (declaration->Name && declaration->Name->size() == 1 && (*declaration->Name)[0] == self && declaration->Value &&
+          declaration->Value->size() == 1 && ast::As<ast::New>((*declaration->Value)[0])) {
+        continue;
+      }
+      return false;
+    }
+    if (auto part = OwnPartCalled(scope, ast::As<ast::Expression>(statement), self, owner)) {
+      if (!ConstructorAssignments(scope, *part, self, out, seen)) return false;
+      continue;
+    }
+    auto binary = ast::As<ast::ExpressionBinary>(statement);
+    if (!binary || binary->Operator != "=") return false;
+    if (auto target = ast::As<ast::Identifier>(binary->X); target && target->Name == self) {
+      auto part = OwnPartCalled(scope, binary->Y, self, owner);
+      if (!part || !ConstructorAssignments(scope, *part, self, out, seen)) return false;
+      continue;
+    }
+    auto select = ast::As<ast::ExpressionSelect>(binary->X);
+    auto object = select ? ast::As<ast::Identifier>(select->Element) : nullptr;
+    if (!object || object->Name != self) return false;
+    // Object's constructor, the only one above, sets nothing.
+    if (select->Selector.starts_with("@")) continue;
+    if (binary->Y && ast::IsA<ast::Unsupported>(*binary->Y)) continue;
+    if (HoldsUnsupported(scope, binary->Y)) return false;
+    out.push_back(statement);
+  }
+  return true;
+}
+
+bool ConstructorAssignments(ast::Scope& scope, const ast::Function& function, const std::string& receiver,
+                            std::vector<ast::Ref<ast::Statement>>& out, std::set<const ast::Function*>& seen) {
+  if (!function.Body || !seen.insert(&function).second || seen.size() > 64) return false;
+  const std::string self = function.Receiver && !function.Receiver->Name.empty() ? function.Receiver->Name : "this";
+  if (self != receiver) return false;
+  const std::string owner = function.Name.substr(0, function.Name.find("//"));
+  bool ended = false;
+  return AssignmentsOf(scope, function.Body->List.value_or(std::vector<ast::Ref<ast::Statement>>{}), self, owner, out, seen,
+                       ended);
 }
 
 // For a receiver that the writer builds through the public constructor without
-// parameters: a statement that ends every path with an unsupported problem when the
-// function uses a field only that constructor sets, whose value the exploration does
-// not know; none otherwise.
+// parameters, when the function uses a field only that constructor sets: a statement
+// that makes the constructor's assignments on the receiver and ends every path on
+// which they throw, where the test cannot set those fields; one that ends every path
+// with an unsupported problem where the
+// field's value is unknown (set from code that could not be translated, or by a
+// constructor that does more than assign). None otherwise.
 std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
                                                                     const ast::Function& function,
-                                                                    const std::string& receiver) {
+                                                                    const std::string& receiver,
+                                                                    bool fieldsSetByReflection) {
   if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
       !OnlyObjectAbove(scope, *cls) || IsLibraryClass(cls->Name)) {
     return {};
@@ -337,16 +438,38 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
   if (aerr || !analysis || AnyConstructorTakesAField(*analysis)) return {nullptr, aerr};
   ConstructorSetFields set = FieldsOnlyTheConstructorSets(scope, cls, *constructor, *analysis);
   if (set.err || set.fields.empty()) return {nullptr, set.err};
+  std::set<std::string> used;
   std::set<const ast::Function*> seen;
-  std::string used = FieldUsed(scope, function, receiver, set.fields, seen);
+  FieldsUsed(scope, function, receiver, set.fields, used, seen);
   if (used.empty()) return {};
   // A value the translation could not take (the clock's date) is no value a test can
   // expect, whatever the exploration assumed.
-  const char* why = set.untranslated.contains(used) ? "a field the constructor sets from code that could not be translated"
-                                                    : "a field only the constructor sets";
-  auto refuse = ast::MakeNode<Callback>([name = cls->Name, used, why](Path&) -> Error {
+  std::string refused;
+  const char* why = "a field the constructor sets from code that could not be translated";
+  for (const auto& field : used) {
+    if (set.untranslated.contains(field)) {
+      refused = field;
+      break;
+    }
+  }
+  if (refused.empty()) {
+    std::vector<ast::Ref<ast::Statement>> assignments;
+    std::set<const ast::Function*> parts;
+    // A test that sets the receiver's fields by reflection sets these to the explored
+    // values after the constructor ran; one that cannot finds the constructor's, from
+    // the defaults the exploration starts them at.
+    if (!fieldsSetByReflection && ConstructorAssignments(scope, *constructor, receiver, assignments, parts)) {
+      // The method's own body takes the receiver as not null too.
+      assignments.insert(assignments.begin(), ast::MakeNode<ast::ExpressionUnary>(
+                                                  std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver)));
+      return {EndingWhereItThrows(std::move(assignments)), nullptr};
+    }
+    refused = *used.begin();
+    why = "a field only the constructor sets";
+  }
+  auto refuse = ast::MakeNode<Callback>([name = cls->Name, refused, why](Path&) -> Error {
     auto problem = std::make_shared<Problem>();
-    problem->Err = NewInternalError(ErrUnsupportedAccess, reflect::Any(std::vector<std::string>{name, used, why}));
+    problem->Err = NewInternalError(ErrUnsupportedAccess, reflect::Any(std::vector<std::string>{name, refused, why}));
     problem->Severity = ProblemSeverityUnsupported;
     return problem;
   });
@@ -356,7 +479,8 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
 
 }  // namespace
 
-std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope& scope, const ast::Function& function) {
+std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope& scope, const ast::Function& function,
+                                                                     bool fieldsSetByReflection) {
   if (!function.Receiver || function.Modifier.IsStatic() || function.Modifier.IsConstructor()) return {};
   auto [throwable, terr] = scope.GetType(kThrowable);
   if (terr || !throwable) return {};
@@ -366,7 +490,7 @@ std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope&
   const std::string receiver = function.Receiver->Name.empty() ? "@R" : function.Receiver->Name;
   auto [chosen, err] = ConstructionOf(scope, cls, receiver);
   if (err) return {nullptr, err};
-  if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver);
+  if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver, fieldsSetByReflection);
   // The method's own body takes the receiver as not null too.
   auto receiverNotNull = ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver));
   return {EndingWhereItThrows(*chosen, receiverNotNull), nullptr};

@@ -15,13 +15,17 @@ namespace kelvatrix::symbolicexecution {
 /// that constructor with the receiver's own field values and ends every path on which
 /// it throws, since no test can build such a receiver; for a class with no such
 /// constructor, the writer's minimal constructor with default values; for a class
-/// built through its public constructor without parameters, a statement that ends
-/// every path as unsupported when the function uses a field only that constructor
-/// sets (the exploration takes its default value). None for any other function
+/// built through its public constructor without parameters, when the function uses a
+/// field only that constructor sets, a statement that makes that constructor's field
+/// assignments on the receiver, or that ends every path as unsupported where such a
+/// field's value is unknown (set from code that could not be translated, or by a
+/// constructor that does more than assign, or where the test sets the receiver's
+/// fields by reflection, `fieldsSetByReflection`: to the explored values, over the
+/// constructor's). None for any other function
 /// (a static one, a constructor, an interface's, a class of no such constructor) and
 /// where the program has no java/lang/Throwable to catch with.
 std::pair<model::ast::Ref<model::ast::Statement>, Error> ReceiverConstructionCheck(
-    model::ast::Scope& scope, const model::ast::Function& function);
+    model::ast::Scope& scope, const model::ast::Function& function, bool fieldsSetByReflection);
 
 /// For each parameter of a class type that tests build through a constructor: a
 /// statement that, when the argument is not null, calls the constructor the writer

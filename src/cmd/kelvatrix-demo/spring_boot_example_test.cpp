@@ -79,7 +79,8 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
 }
 
 // What both versions write: the handler over the injected service stubs the call its
-// path made with the result the path assumed, also one a private helper made; a set is
+// path made with the result the path assumed, also one a private helper made, and a
+// path that fails only on a null the stub returned gets no test; a set is
 // compared as a set, a date with its equals; no test expects a field that only the
 // entity's constructor sets, nor the date it takes from the clock, but the identifier
 // it leaves alone is expected; the service over the repository, whose JpaRepository the
@@ -92,6 +93,14 @@ void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& contro
   EXPECT_NE(controller.find("get(\"/api/welcome\")"), std::string::npos) << controller;
   EXPECT_NE(controller.find(".andExpect(content().string(\"hello\"));"), std::string::npos) << controller;
   EXPECT_EQ(controller.find("new GreetingController(null)"), std::string::npos) << controller;
+  // The handler that fails only on a null stub has the test of its other path alone.
+  const std::size_t length = controller.find("get(\"/api/length\")");
+  EXPECT_NE(length, std::string::npos) << controller;
+  EXPECT_EQ(controller.find("get(\"/api/length\")", length + 1), std::string::npos) << controller;
+  // A request without its required body is refused before the handler runs.
+  EXPECT_NE(controller.find("perform(post(\"/api/label\"))\n\t\t\t.andExpect(status().isBadRequest());"), std::string::npos)
+      << controller;
+  EXPECT_EQ(controller.find("// assertThrows"), std::string::npos) << controller;
   EXPECT_NE(item.find("setBypassReflectionClasses(Arrays.asList("), std::string::npos) << item;
   EXPECT_NE(item.find("LocalDate.class"), std::string::npos) << item;
   EXPECT_NE(item.find("i.getId();"), std::string::npos) << item;

@@ -272,6 +272,33 @@ TEST_F(DriverTest, EngineErrorBecomesTheSymbolsProblemWithItsOrigin) {
   EXPECT_TRUE(Has(logs->out, "a.go: A: found 1 problems")) << logs->out;
 }
 
+// A function whose paths end at code that could not be translated has no problem of
+// its own: its line says so, not only "0 problems"; also where other paths got tests.
+TEST_F(DriverTest, AFunctionStoppedByUntranslatedCodePointsToTheFilesProblems) {
+  AddSymbol("a.go", "A");
+  AddSymbol("a.go", "B");
+  onCall = [](int call, const symbolicexecution::Context&) -> std::optional<symbolicexecution::AnalyzeOutcome> {
+    auto result = std::make_shared<symbolicexecution::types::Result>();
+    result->Metrics = std::make_shared<model::metrics::Symbol>();
+    result->Metrics->Path.Closed.Unsupported = 2;
+    if (call == 2) result->Tests.push_back(std::make_shared<model::ProjectTest>());
+    return symbolicexecution::AnalyzeOutcome{result, nullptr};
+  };
+  auto g = NewRun();
+  TestsResult t = Explore(*g);
+  ASSERT_EQ(t.Err, nullptr);
+  EXPECT_TRUE(Has(logs->out, "a.go: A: computed 0 unit tests: every path meets code that could not be translated "
+                             "(see the file's problems)"))
+      << logs->out;
+  EXPECT_TRUE(Has(logs->out, "a.go: A: found 0 problems of its own: its paths end at code that could not be "
+                             "translated, which the file's problems name"))
+      << logs->out;
+  EXPECT_TRUE(Has(logs->out, "a.go: B: found 0 problems, but 2 of its paths end at code that could not be translated "
+                             "and have no test"))
+      << logs->out;
+  EXPECT_FALSE(Has(logs->out, "found 0 problems\n")) << logs->out;
+}
+
 TEST_F(DriverTest, NoFilesLogsNoProblemsLine) {
   auto g = NewRun();
   g->Symbols(SymbolType::SymbolTypeSymbols);

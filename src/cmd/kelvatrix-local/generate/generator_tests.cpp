@@ -33,6 +33,11 @@ std::string NoTestReason(const symbolicexecution::types::Result& result) {
   return "no path gave inputs a test can set";
 }
 
+// The paths of an exploration that ended at code that could not be translated.
+Int UntranslatedPaths(const symbolicexecution::types::Result& result) {
+  return result.Metrics ? Int(result.Metrics->Path.Closed.Unsupported) : 0;
+}
+
 }  // namespace
 
 TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
@@ -154,7 +159,18 @@ SymbolTestsResult Generator::SymbolicExecutionTestsForSymbol(const task::Context
 
   model::Origin origin = symbol->Origin();
   for (Error& p : problems) p = model::AddOriginToError(origin, p);
-  log::Infof("%s: found %d problems", name, Int(problems.size()));
+  // "0 problems" alone would say that nothing kept a path from its test.
+  const Int untranslated = problems.empty() && !outcome.Err && outcome.Result ? UntranslatedPaths(*outcome.Result) : 0;
+  if (untranslated > 0 && outcome.Result->Tests.empty()) {
+    log::Infof("%s: found 0 problems of its own: its paths end at code that could not be translated, which the file's "
+               "problems name",
+               name);
+  } else if (untranslated > 0) {
+    log::Infof("%s: found 0 problems, but %d of its paths %s at code that could not be translated and %s no test", name,
+               untranslated, untranslated == 1 ? "ends" : "end", untranslated == 1 ? "has" : "have");
+  } else {
+    log::Infof("%s: found %d problems", name, Int(problems.size()));
+  }
   for (const Error& p : problems) {
     if (Error err = addProblemToResults(AnalyzeContext->FeatureFlags, adapter.get(), *Result, p)) {
       out.Err = err;

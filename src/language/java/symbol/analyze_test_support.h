@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +15,13 @@ namespace kelvatrix::language::java::symbol::testing {
 
 /// The tests AnalyzeResult gives the symbol of `function` in `file`; every problem of
 /// the exploration unless `problems` takes their texts, and of the translation unless
-/// `translationProblems` takes theirs, fails the test.
+/// `translationProblems` takes theirs, fails the test. `settings` go into the
+/// project's configuration.
 inline std::vector<std::shared_ptr<model::ProjectTest>> TestsFor(const Project& project, const std::string& file,
                                                                  const std::string& function,
                                                                  std::vector<std::string>* problems = nullptr,
-                                                                 std::vector<std::string>* translationProblems = nullptr) {
+                                                                 std::vector<std::string>* translationProblems = nullptr,
+                                                                 const std::map<std::string, reflect::Any>& settings = {}) {
   auto analyze = project.Context();
   auto context = TranspilationContextForSymbols(analyze);
   auto r = Symbols(&context, true);
@@ -42,6 +45,7 @@ inline std::vector<std::shared_ptr<model::ProjectTest>> TestsFor(const Project& 
     symbolicexecution::testing::RegisterTestAdapter();
     auto workspace = analyze->Workspace;
     symbolicexecution::testing::SetTestTimeLimits(*workspace->Project->Configuration);
+    for (const auto& [key, value] : settings) workspace->Project->Configuration->Set(key, value);
     symbolicexecution::Context ctx{task::Background(), workspace, symbol, nullptr};
     auto out = symbolicexecution::testing::AnalyzeTimed(ctx);
     EXPECT_EQ(out.Err, nullptr) << out.Err->Text();

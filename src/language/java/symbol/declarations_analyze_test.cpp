@@ -371,9 +371,11 @@ public class Orders {
 }
 
 // A test builds this receiver through its constructor without parameters, which
-// computes a field the test cannot set: a method that uses that field gets no test
-// expecting the field's default value, one that does not keeps its tests.
-TEST(JavaDeclarationsAnalyze, AFieldOnlyTheConstructorSetsIsNotTakenAsItsDefault) {
+// computes a field the test cannot set: a method that uses that field expects the
+// constructor's value, not the field's default; where the constructor does more than
+// assign its fields (a branch), or the test sets the fields by reflection (to the
+// explored values, over the constructor's), such a method is refused.
+TEST(JavaDeclarationsAnalyze, AFieldOnlyTheConstructorSetsHasTheConstructorsValue) {
   Project project({{"p/Visit.java", R"(package p;
 
 public class Visit {
@@ -406,21 +408,51 @@ public class Visit {
   }
 }
 )"},
+                   {"p/Branching.java", R"(package p;
+
+public class Branching {
+  private int day;
+
+  public Branching() {
+    if (Calendar.today() > 3) {
+      day = 1;
+    }
+  }
+
+  public int getDay() {
+    return day;
+  }
+}
+)"},
                    {"p/Calendar.java", "package p;\n\npublic class Calendar {\n  public static int today() {\n    return 17;\n  }\n}\n"}});
   // The checks of how tests build objects are Java's: they take the platform's Throwable.
   project.Write("java/lang/Throwable.java", "package java.lang;\n\npublic class Throwable {\n  public Throwable() {\n  }\n}\n");
-  for (const char* refused : {"p/Visit//getDay", "p/Visit//marked", "p/Visit//later"}) {
-    std::vector<std::string> problems;
-    EXPECT_EQ(TestsFor(project, "p/Visit.java", refused, &problems).size(), 0u) << refused;
-    ASSERT_EQ(problems.size(), 1u) << refused;
-    EXPECT_THAT(problems[0], HasSubstr("a field only the constructor sets")) << refused;
+  struct Case {
+    const char* function;
+    const char* result;
+  };
+  const std::map<std::string, reflect::Any> noReflection{{"TestGeneration.AllowReflectionForFields", reflect::Any(false)}};
+  for (const Case& c : {Case{"p/Visit//getDay", "-> 17"}, Case{"p/Visit//marked", "-> 2"}, Case{"p/Visit//later", "-> 18"}}) {
+    std::vector<std::string> problems, translation;
+    auto tests = TestsFor(project, "p/Visit.java", c.function, &problems, &translation, noReflection);
+    EXPECT_THAT(problems, ::testing::IsEmpty()) << c.function;
+    EXPECT_THAT(Outcomes(tests), ElementsAre(EndsWith(c.result))) << c.function;
+    problems.clear();
+    EXPECT_EQ(TestsFor(project, "p/Visit.java", c.function, &problems).size(), 0u) << c.function;
+    ASSERT_EQ(problems.size(), 1u) << c.function;
+    EXPECT_THAT(problems[0], HasSubstr("a field only the constructor sets")) << c.function;
   }
   EXPECT_EQ(TestsOf(project, "p/Visit.java", "p/Visit//getCount"), 1u);
+  std::vector<std::string> problems, translation;
+  EXPECT_EQ(TestsFor(project, "p/Branching.java", "p/Branching//getDay", &problems, &translation, noReflection).size(), 0u);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_THAT(problems[0], HasSubstr("a field only the constructor sets"));
 }
 
 // A constructor part the translation could not take (the clock's `LocalDate.now()`)
 // makes only the field it assigns unknown: a method that reads that field gets no
-// test and says why, one that reads a field the constructor leaves alone gets its test.
+// test and says why, one that reads a field the constructor leaves alone or sets from
+// translated code gets its test.
 TEST(JavaDeclarationsAnalyze, OnlyTheFieldAnUntranslatedConstructorValueGoesToIsUnknown) {
   Project project({{"p/Entry.java", R"(package p;
 
@@ -452,17 +484,24 @@ public class Entry {
     const char* function;
     const char* refusal;
   };
-  for (const Case& c : {Case{"p/Entry//getMade", "a field the constructor sets from code that could not be translated"},
-                        Case{"p/Entry//getCount", "a field only the constructor sets"}}) {
+  for (const Case& c : {Case{"p/Entry//getMade", "a field the constructor sets from code that could not be translated"}}) {
     std::vector<std::string> problems, translation;
     EXPECT_EQ(TestsFor(project, "p/Entry.java", c.function, &problems, &translation).size(), 0u) << c.function;
     ASSERT_EQ(problems.size(), 1u) << c.function;
     EXPECT_THAT(problems[0], HasSubstr(c.refusal)) << c.function;
   }
-  std::vector<std::string> problems, translation;
-  auto tests = TestsFor(project, "p/Entry.java", "p/Entry//getId", &problems, &translation);
-  EXPECT_THAT(problems, ::testing::IsEmpty());
-  EXPECT_THAT(Outcomes(tests), ElementsAre(EndsWith("-> nil")));
+  // The constructor's other assignments hold: the initializer's count.
+  struct Returned {
+    const char* function;
+    const char* result;
+  };
+  for (const Returned& r : {Returned{"p/Entry//getId", "-> nil"}, Returned{"p/Entry//getCount", "-> 3"}}) {
+    std::vector<std::string> problems, translation;
+    auto tests = TestsFor(project, "p/Entry.java", r.function, &problems, &translation,
+                          {{"TestGeneration.AllowReflectionForFields", reflect::Any(false)}});
+    EXPECT_THAT(problems, ::testing::IsEmpty()) << r.function;
+    EXPECT_THAT(Outcomes(tests), ElementsAre(EndsWith(r.result))) << r.function;
+  }
 }
 
 // An object a test passes is built as a receiver is: through the constructor that

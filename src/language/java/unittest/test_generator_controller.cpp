@@ -45,6 +45,25 @@ bool hasRequestBuilder(const m::Function& f) {
   return mapping->Paths && !mapping->Paths->empty();
 }
 
+/// Whether a call on a mocked field of the receiver returns null on the test's path.
+bool StubsANull(const model::ProjectTest& test) {
+  auto receiver = m::As<m::ExpressionUnary>(test.Data.Receiver);
+  auto object = receiver ? m::As<m::LiteralComposite>(receiver->X) : nullptr;
+  if (!object || !object->Values) return false;
+  for (const auto& value : *object->Values) {
+    auto field = m::As<m::ExpressionFieldValue>(value);
+    auto mock = field ? m::As<m::Mock>(field->Value) : nullptr;
+    if (!mock || !mock->Calls) continue;
+    for (const auto& call : *mock->Calls) {
+      if (!call || !call->ReturnArguments) continue;
+      for (const auto& returned : *call->ReturnArguments) {
+        if (returned && m::IsA<m::Nil>(*returned)) return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string normalizeRequestURIPath(const std::string& path) {
@@ -83,6 +102,7 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(con
     if (written.second) return {{leftOutTestProblem(written.second)}, nullptr};
   } else if (springCommons.Setup.WebMvcSlice && springCommons.canGenerateSpringBootTestForComponent("WebMvcTest")) {
     written = generateSpringBootControllerTest(test, problems);
+    if (!written.first && !written.second) return {problems, nullptr};
   } else if ((!springCommons.Setup.WebMvcSlice && springCommons.addMockitoRunnerIfNoTestContext()) ||
              springCommons.canGenerateMockitoTest()) {
     written = springCommons.generateMockitoTest(*TestGeneratorJUnit, test);
@@ -111,6 +131,20 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
     auto controller = springCommons.addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(controllerName), controllerName,
                                                          {"Autowired"});
     return springCommons.generateOnManagedReceiver(*TestGeneratorJUnit, test, controller->Name->Identifier);
+  }
+
+  // A handler that fails on the null a mock bean's stub returned fails on the test's
+  // own choice: the request would throw, and the test would assert nothing.
+  {
+    std::vector<std::string> thrown;
+    auto [expected, err] = TestGeneratorJUnit->expectedException(*test.Test, thrown);
+    if (!err && expected == "java.lang.NullPointerException" && StubsANull(*test.Test)) {
+      problems.push_back(leftOutTestProblem(NewInternalError(
+          ErrUnsupportedType,
+          reflect::Any(std::string("the handler dereferences the null a mocked call returned, and a test of it would "
+                                   "assert nothing")))));
+      return {nullptr, nullptr};
+    }
   }
 
   if (Error err = g.PrepareTest(test)) problems.push_back(err);
@@ -144,7 +178,9 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
     std::vector<std::string> thrown;
     std::string expected;
     std::tie(expected, shellErr) = TestGeneratorJUnit->expectedException(*test.Test, thrown);
-    if (!shellErr && !expected.empty()) {
+    // A request that Spring refuses before the handler (a missing required body)
+    // answers its status: the handler's exception on that path is never thrown.
+    if (!shellErr && !expected.empty() && status == SpringBootControllerStatusCodeOk) {
       thrownStatements = expectedHandlerException(chain, expected);
       TestGeneratorJUnit->MockGenerator->PopVerifyStatements();
     }
@@ -157,6 +193,8 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
       chain = responseBodyAssertionCall(test, chain);
     }
     verifications = TestGeneratorJUnit->MockGenerator->PopVerifyStatements();
+    // The handler was not called, nor its collaborators.
+    if (status != SpringBootControllerStatusCodeOk) verifications.clear();
   }
   g.Scope->Stack.pop_back();
   if (Error exitErr = g.ExitTest(test)) problems.push_back(shellErr ? NewCompoundErrorIfNecessary(exitErr, shellErr) : exitErr);

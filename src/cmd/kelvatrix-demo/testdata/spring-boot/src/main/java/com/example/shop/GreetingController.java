@@ -31,6 +31,11 @@ public class GreetingController {
         return text;
     }
 
+    @GetMapping("/length")
+    public int length(@RequestParam int count) {
+        return greetingService.greet(count).length();
+    }
+
     private String greetingOf(int visits) {
         return greetingService.greet(visits);
     }
