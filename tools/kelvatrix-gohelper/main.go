@@ -81,13 +81,15 @@ func main() {
 
 // emitLine writes one line ahead of the answer; nil when lines cannot be
 // streamed (the handlers then put everything into the answer).
-var emitLine func([]byte)
+var emitLine func(parts [][]byte)
 
 func serve(in *os.File, out *os.File) {
 	r := bufio.NewReaderSize(in, 1<<20)
 	bw := bufio.NewWriterSize(out, 1<<20)
-	emitLine = func(b []byte) {
-		bw.Write(b)
+	emitLine = func(parts [][]byte) {
+		for _, b := range parts {
+			bw.Write(b)
+		}
 		bw.WriteByte('\n')
 		bw.Flush()
 	}
