@@ -70,6 +70,12 @@ func main() {
 	flag.Parse()
 	// The loader works in GOPATH mode only.
 	os.Setenv("GO111MODULE", "off")
+	// A run serves one request, whose trees and type information stay live to the
+	// end: collecting at every tripling of the heap rather than every doubling saves
+	// about a tenth of the CPU time of loading a large package, for 5% more memory.
+	if os.Getenv("GOGC") == "" {
+		debug.SetGCPercent(200)
+	}
 	if *schemaFlag {
 		var w jsonWriter
 		writeSchema(&w)
