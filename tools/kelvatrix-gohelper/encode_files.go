@@ -1,10 +1,12 @@
 package main
 
 import (
+	"fmt"
 	"go/ast"
 	"go/token"
 	"go/types"
 	"runtime"
+	"runtime/debug"
 	"strconv"
 )
 
@@ -77,7 +79,10 @@ func encodeFiles(w *jsonWriter, fset *token.FileSet, files []*ast.File, info *ty
 			go func(f *ast.File, out chan<- encodedFile) {
 				r := encodedFile{local: newTypeTables(fset)}
 				defer func() {
-					r.failed = recover()
+					// The worker's stack, which the caller's recovery cannot see.
+					if p := recover(); p != nil {
+						r.failed = fmt.Sprintf("%v\n%s", p, debug.Stack())
+					}
 					out <- r
 				}()
 				var fw jsonWriter

@@ -3,9 +3,13 @@ package main
 import (
 	"bytes"
 	"fmt"
+	"go/ast"
+	"go/parser"
+	"go/token"
 	"os"
 	"path/filepath"
 	"runtime"
+	"strings"
 	"testing"
 )
 
@@ -44,4 +48,28 @@ func TestFilesEncodedSideBySideGiveTheSameAnswer(t *testing.T) {
 	if len(sideBySide) != len(oneByOne) {
 		t.Fatalf("%d lines, want %d", len(sideBySide), len(oneByOne))
 	}
+}
+
+// A panic while a file is encoded reaches the caller, with the stack where it
+// happened, instead of ending the helper.
+func TestAPanicInAFileReachesTheCaller(t *testing.T) {
+	fset := token.NewFileSet()
+	var files []*ast.File
+	for i := 0; i < 3; i++ {
+		f, err := parser.ParseFile(fset, fmt.Sprintf("f%d.go", i), "package p\n\nvar x = 1\n", parseMode)
+		if err != nil {
+			t.Fatal(err)
+		}
+		files = append(files, f)
+	}
+	defer runtime.GOMAXPROCS(runtime.GOMAXPROCS(4))
+	defer func() {
+		p := recover()
+		if p == nil || !strings.Contains(fmt.Sprint(p), "typeFacts") {
+			t.Fatalf("panic %v, want one with the encoding's stack", p)
+		}
+	}()
+	var w jsonWriter
+	// Type facts without the checker's information fail on the first node.
+	encodeFiles(&w, fset, files, nil, newTypeTables(fset))
 }
