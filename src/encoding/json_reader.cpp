@@ -190,6 +190,8 @@ class Reader {
     return v;
   }
 
+  static bool IsPlain(unsigned char c) { return c < 0x80 && c != '"' && c != '\\'; }
+
   // Reads the string at the position: escapes resolved, bad UTF-8 made U+FFFD.
   std::string ReadString() {
     std::string out;
@@ -233,8 +235,11 @@ class Reader {
         continue;
       }
       if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-        ++pos_;
+        // A run of plain bytes goes in at once.
+        std::size_t end = pos_ + 1;
+        while (end < s_.size() && IsPlain(static_cast<unsigned char>(s_[end]))) ++end;
+        out.append(s_.substr(pos_, end - pos_));
+        pos_ = end;
         continue;
       }
       auto [r, size] = strconv::DecodeRune(s_.substr(pos_));

@@ -184,9 +184,11 @@ class Scanner {
   bool Literal(std::size_t& pos, std::string_view word) {
     ++pos;
     for (std::size_t k = 1; k < word.size(); ++k, ++pos) {
+      if (pos < s_.size() && s_[pos] == word[k]) continue;
+      // Built only here: answers hold many literals.
       std::string context = "in literal " + std::string(word) + " (expecting " + QuoteChar(word[k]) + ")";
       if (pos >= s_.size()) return End(pos, context);
-      if (s_[pos] != word[k]) return Fail(pos, context);
+      return Fail(pos, context);
     }
     return true;
   }

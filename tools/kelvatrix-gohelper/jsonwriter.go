@@ -11,9 +11,40 @@ type jsonWriter struct {
 	buf      []byte
 	comma    []bool // per open container: whether a member was written
 	afterKey bool
+	// chunked: the text is kept as full chunks in done ahead of buf, so that a
+	// large answer grows without being copied again and again
+	chunked bool
+	done    [][]byte
+}
+
+const chunkSize = 1 << 20
+
+// parts is the text written, in order.
+func (w *jsonWriter) parts() [][]byte { return append(w.done, w.buf) }
+
+// spill moves a full buffer to the done chunks.
+func (w *jsonWriter) spill() {
+	if w.chunked && len(w.buf) >= chunkSize {
+		w.done = append(w.done, w.buf)
+		w.buf = make([]byte, 0, chunkSize+chunkSize/4)
+	}
+}
+
+// rawJSON writes the text of another writer as the next value.
+func (w *jsonWriter) rawJSON(v *jsonWriter) {
+	w.sep()
+	if !w.chunked {
+		for _, p := range v.parts() {
+			w.buf = append(w.buf, p...)
+		}
+		return
+	}
+	w.done = append(append(w.done, w.buf), v.parts()...)
+	w.buf = nil
 }
 
 func (w *jsonWriter) sep() {
+	w.spill()
 	if w.afterKey {
 		w.afterKey = false
 		return

@@ -213,9 +213,7 @@ func handleLint(w *jsonWriter, req *request) {
 		if linted[info] {
 			pw.key("files")
 			pw.beginArray()
-			for _, f := range info.Files {
-				encodeFile(pw, conf.Fset, nil, f, &info.Info, tables, nil)
-			}
+			encodeFiles(pw, conf.Fset, info.Files, &info.Info, tables)
 			pw.endArray()
 		}
 		pw.endObject()

@@ -105,9 +105,7 @@ func handleLoad(w *jsonWriter, req *request) {
 		if !req.NoSyntax {
 			pw.key("files")
 			pw.beginArray()
-			for _, f := range info.Files {
-				encodeFile(pw, conf.Fset, nil, f, &info.Info, tables, nil)
-			}
+			encodeFiles(pw, conf.Fset, info.Files, &info.Info, tables)
 			pw.endArray()
 		}
 		pw.endObject()

@@ -19,14 +19,33 @@ type fileEncoder struct {
 	info     *types.Info // nil after parsing alone
 	tables   *typeTables // nil after parsing alone
 	spans    *spans
+	// refs, when not nil, takes the ids of types and objects in place of the
+	// buffer: they are written when the file joins the answer (encodeFiles)
+	refs *[]idRef
 }
 
 // encodeFile writes the file's record; extra, when given, adds members to it.
 // tf is the file's token.File when the caller knows it, else it is found from
 // the positions of the tree.
 func encodeFile(w *jsonWriter, fset *token.FileSet, tf *token.File, f *ast.File, info *types.Info, tables *typeTables, extra func()) {
-	e := &fileEncoder{w: w, comments: map[*ast.CommentGroup]int{}, objects: map[*ast.Object]int{},
+	newFileEncoder(w, tf, info, tables).encode(fset, f, extra)
+}
+
+// encodeFileWith writes the file's record with its type and object ids left out,
+// into refs.
+func encodeFileWith(w *jsonWriter, fset *token.FileSet, f *ast.File, info *types.Info, tables *typeTables, refs *[]idRef) {
+	e := newFileEncoder(w, nil, info, tables)
+	e.refs = refs
+	e.encode(fset, f, nil)
+}
+
+func newFileEncoder(w *jsonWriter, tf *token.File, info *types.Info, tables *typeTables) *fileEncoder {
+	return &fileEncoder{w: w, comments: map[*ast.CommentGroup]int{}, objects: map[*ast.Object]int{},
 		info: info, tables: tables, tf: tf, spans: newSpans()}
+}
+
+func (e *fileEncoder) encode(fset *token.FileSet, f *ast.File, extra func()) {
+	w := e.w
 	if e.tf == nil {
 		e.tf = tokenFileOf(fset, f)
 	}
@@ -198,12 +217,12 @@ func (e *fileEncoder) scopeObject(o *ast.Object) {
 
 // typeFacts writes what the type checker recorded about the node.
 func (e *fileEncoder) typeFacts(n ast.Node) {
-	w, info, t := e.w, e.info, e.tables
+	w, info := e.w, e.info
 	if x, ok := n.(ast.Expr); ok {
 		if tv, ok := info.Types[x]; ok {
 			if tv.Type != nil {
 				w.key("type")
-				w.int(t.typeID(tv.Type))
+				e.typeRef(tv.Type)
 			}
 			w.key("mode")
 			w.int(modeFlags(tv))
@@ -217,19 +236,19 @@ func (e *fileEncoder) typeFacts(n ast.Node) {
 	case *ast.Ident:
 		if o := info.Defs[x]; o != nil {
 			w.key("def")
-			w.int(t.objectID(o))
+			e.objectRef(o)
 		}
 		if o := info.Uses[x]; o != nil {
 			w.key("use")
-			w.int(t.objectID(o))
+			e.objectRef(o)
 		}
 		if inst, ok := info.Instances[x]; ok {
 			w.key("instance")
 			w.beginObject()
 			w.key("type")
-			w.int(t.typeID(inst.Type))
+			e.typeRef(inst.Type)
 			w.key("typeArgs")
-			t.typeList(w, inst.TypeArgs)
+			e.typeListRef(inst.TypeArgs)
 			w.endObject()
 		}
 	case *ast.SelectorExpr:
@@ -239,11 +258,11 @@ func (e *fileEncoder) typeFacts(n ast.Node) {
 			w.key("kind")
 			w.string([]string{"field", "method", "methodExpr"}[sel.Kind()])
 			w.key("recv")
-			w.int(t.typeID(sel.Recv()))
+			e.typeRef(sel.Recv())
 			w.key("obj")
-			w.int(t.objectID(sel.Obj()))
+			e.objectRef(sel.Obj())
 			w.key("type")
-			w.int(t.typeID(sel.Type()))
+			e.typeRef(sel.Type())
 			w.key("index")
 			w.value(sel.Index())
 			w.key("indirect")
@@ -253,7 +272,7 @@ func (e *fileEncoder) typeFacts(n ast.Node) {
 	}
 	if o := info.Implicits[n]; o != nil {
 		w.key("implicit")
-		w.int(t.objectID(o))
+		e.objectRef(o)
 	}
 }
 

@@ -60,7 +60,7 @@ func (t *typeTables) typeList(w *jsonWriter, l *types.TypeList) {
 // other by id, and writing one may intern more, so both lists are drained
 // together.
 func (t *typeTables) write(w *jsonWriter) {
-	var typesOut, objects jsonWriter
+	typesOut, objects := jsonWriter{chunked: w.chunked}, jsonWriter{chunked: w.chunked}
 	typesOut.beginArray()
 	objects.beginArray()
 	for t.writtenTypes < len(t.types) || t.writtenObjects < len(t.objList) {
@@ -74,11 +74,9 @@ func (t *typeTables) write(w *jsonWriter) {
 	typesOut.endArray()
 	objects.endArray()
 	w.key("types")
-	w.sep()
-	w.buf = append(w.buf, typesOut.buf...)
+	w.rawJSON(&typesOut)
 	w.key("objects")
-	w.sep()
-	w.buf = append(w.buf, objects.buf...)
+	w.rawJSON(&objects)
 }
 
 // packageWriter writes the packages of an answer: into the answer's "packages",
@@ -110,7 +108,7 @@ func (p *packageWriter) head(write func(w *jsonWriter)) {
 	write(&hw)
 	hw.endObject()
 	hw.endObject()
-	emitLine(hw.buf)
+	emitLine(hw.parts())
 }
 
 // begin returns the writer of one package's object.
@@ -118,7 +116,7 @@ func (p *packageWriter) begin() *jsonWriter {
 	if !p.stream {
 		return p.w
 	}
-	p.pw = jsonWriter{}
+	p.pw = jsonWriter{chunked: true}
 	p.pw.beginObject()
 	p.pw.key("package")
 	return &p.pw
@@ -130,7 +128,7 @@ func (p *packageWriter) end() {
 	}
 	p.tables.write(&p.pw)
 	p.pw.endObject()
-	emitLine(p.pw.buf)
+	emitLine(p.pw.parts())
 	p.pw = jsonWriter{}
 }
 
