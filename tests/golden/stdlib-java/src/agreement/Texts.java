@@ -70,6 +70,20 @@ public class Texts {
         return Character.isWhitespace(c);
     }
 
+    public static boolean spaceCode(int codePoint) {
+        if (codePoint < 0) {
+            return Character.isWhitespace(codePoint);
+        }
+        if (codePoint > 0x10FFFF) {
+            return Character.isWhitespace(codePoint);
+        }
+        return Character.isWhitespace(codePoint);
+    }
+
+    public static boolean spaceByte(byte b) {
+        return Character.isWhitespace(b);
+    }
+
     public static int signs(int i, long l) {
         return Integer.signum(i) * 10 + Long.signum(l);
     }
