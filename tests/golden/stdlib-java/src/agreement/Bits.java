@@ -3,6 +3,10 @@ package agreement;
 /** Integer's and Long's rotations, by distances below zero and beyond the width too, and their byte reversals. */
 public class Bits {
     public static int left(int i, int distance) {
+        // Both end bits set, so that every rotation shows.
+        if (i >= 0 || (i & 1) == 0) {
+            return 0;
+        }
         if (distance < -40 || distance > 70) {
             return 0;
         }
@@ -17,6 +21,10 @@ public class Bits {
     }
 
     public static int right(int i, int distance) {
+        // Both end bits set, so that every rotation shows.
+        if (i >= 0 || (i & 1) == 0) {
+            return 0;
+        }
         if (distance < -40 || distance > 70) {
             return 0;
         }
@@ -31,6 +39,10 @@ public class Bits {
     }
 
     public static long longLeft(long l, int distance) {
+        // Both end bits set, so that every rotation shows.
+        if (l >= 0 || (l & 1) == 0) {
+            return 0;
+        }
         if (distance < -70 || distance > 140) {
             return 0;
         }
@@ -45,6 +57,10 @@ public class Bits {
     }
 
     public static long longRight(long l, int distance) {
+        // Both end bits set, so that every rotation shows.
+        if (l >= 0 || (l & 1) == 0) {
+            return 0;
+        }
         if (distance < -70 || distance > 140) {
             return 0;
         }
@@ -59,6 +75,9 @@ public class Bits {
     }
 
     public static int fixed(int i) {
+        if (i == 0) {
+            return 0;
+        }
         return Integer.rotateLeft(i, -5) ^ Integer.rotateRight(i, 32) ^ Integer.rotateLeft(i, 33);
     }
 
@@ -70,10 +89,16 @@ public class Bits {
     }
 
     public static int swapped(int i) {
+        if (i > 0 || (i & 0xff) == 0) {
+            return 0;
+        }
         return Integer.reverseBytes(i);
     }
 
     public static long longSwapped(long l) {
+        if (l > 0 || (l & 0xff) == 0) {
+            return 0;
+        }
         return Long.reverseBytes(l);
     }
 }

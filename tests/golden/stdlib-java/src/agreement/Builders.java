@@ -57,6 +57,13 @@ public class Builders {
         return sb.append('.').toString();
     }
 
+    public static String edits() {
+        StringBuilder sb = new StringBuilder("abcd");
+        sb.setCharAt(1, 'X');
+        sb.deleteCharAt(2);
+        return sb + "|" + sb.substring(1) + "|" + sb.substring(0, 2) + "|" + sb.deleteCharAt(0).deleteCharAt(1);
+    }
+
     public static String tail(String s, int start) {
         if (s.length() > 3) {
             return s;

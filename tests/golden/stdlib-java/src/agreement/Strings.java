@@ -66,6 +66,6 @@ public class Strings {
 
     public static String notOverlapping() {
         return "aaa".replace("aa", "b") + "xax".replace("x", "xx") + "|" + "cabab".replace("ab", "") + "|"
-                + "ab".replace("c", "d");
+                + "ab".replace("c", "d") + "|" + "ab".replace("", "-") + "|" + "abcabc".replace("bc", "X");
     }
 }

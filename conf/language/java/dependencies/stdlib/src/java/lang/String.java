@@ -191,6 +191,26 @@ public final class String implements java.io.Serializable, Comparable<String> {
         return new String(out);
     }
 
+    public String toUpperCase(java.util.Locale locale) {
+        if (hasOwnCaseRules(locale)) {
+            Kelvatrix.unsupported();
+        }
+        return toUpperCase();
+    }
+
+    public String toLowerCase(java.util.Locale locale) {
+        if (hasOwnCaseRules(locale)) {
+            Kelvatrix.unsupported();
+        }
+        return toLowerCase();
+    }
+
+    // Turkish, Azeri and Lithuanian map some letters as no other language does.
+    private static boolean hasOwnCaseRules(java.util.Locale locale) {
+        String language = locale.getLanguage();
+        return language.equals("tr") || language.equals("az") || language.equals("lt");
+    }
+
     public boolean equalsIgnoreCase(String anotherString) {
         if (anotherString == null || anotherString.length() != value.length) {
             return false;
