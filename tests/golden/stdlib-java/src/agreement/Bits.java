@@ -2,15 +2,12 @@ package agreement;
 
 /** Integer's and Long's rotations, by distances below zero and beyond the width too, and their byte reversals. */
 public class Bits {
+    // The operands are offset so that the solver's usual 0 and -1 still show each rotation.
     public static int left(int i, int distance) {
-        // Both end bits set, so that every rotation shows.
-        if (i >= 0 || (i & 1) == 0) {
-            return 0;
-        }
         if (distance < -40 || distance > 70) {
             return 0;
         }
-        int r = Integer.rotateLeft(i, distance);
+        int r = Integer.rotateLeft(0x12345678 + i, distance);
         if (distance < 0) {
             return r;
         }
@@ -21,14 +18,10 @@ public class Bits {
     }
 
     public static int right(int i, int distance) {
-        // Both end bits set, so that every rotation shows.
-        if (i >= 0 || (i & 1) == 0) {
-            return 0;
-        }
         if (distance < -40 || distance > 70) {
             return 0;
         }
-        int r = Integer.rotateRight(i, distance);
+        int r = Integer.rotateRight(0x12345678 + i, distance);
         if (distance < 0) {
             return r;
         }
@@ -39,14 +32,10 @@ public class Bits {
     }
 
     public static long longLeft(long l, int distance) {
-        // Both end bits set, so that every rotation shows.
-        if (l >= 0 || (l & 1) == 0) {
-            return 0;
-        }
         if (distance < -70 || distance > 140) {
             return 0;
         }
-        long r = Long.rotateLeft(l, distance);
+        long r = Long.rotateLeft(0x123456789abcdef0L + l, distance);
         if (distance < 0) {
             return r;
         }
@@ -57,14 +46,10 @@ public class Bits {
     }
 
     public static long longRight(long l, int distance) {
-        // Both end bits set, so that every rotation shows.
-        if (l >= 0 || (l & 1) == 0) {
-            return 0;
-        }
         if (distance < -70 || distance > 140) {
             return 0;
         }
-        long r = Long.rotateRight(l, distance);
+        long r = Long.rotateRight(0x123456789abcdef0L + l, distance);
         if (distance < 0) {
             return r;
         }
@@ -75,10 +60,8 @@ public class Bits {
     }
 
     public static int fixed(int i) {
-        if (i == 0) {
-            return 0;
-        }
-        return Integer.rotateLeft(i, -5) ^ Integer.rotateRight(i, 32) ^ Integer.rotateLeft(i, 33);
+        int k = 0x12345678 + i;
+        return Integer.rotateLeft(k, -5) ^ Integer.rotateRight(k, 32) ^ Integer.rotateLeft(k, 33);
     }
 
     public static long mixed(long k) {
@@ -89,16 +72,11 @@ public class Bits {
     }
 
     public static int swapped(int i) {
-        if (i > 0 || (i & 0xff) == 0) {
-            return 0;
-        }
-        return Integer.reverseBytes(i);
+        // Offset so that the solver's usual 0 and -1 still show the order of the bytes.
+        return Integer.reverseBytes(0x12345678 + i);
     }
 
     public static long longSwapped(long l) {
-        if (l > 0 || (l & 0xff) == 0) {
-            return 0;
-        }
-        return Long.reverseBytes(l);
+        return Long.reverseBytes(0x123456789abcdef0L + l);
     }
 }
