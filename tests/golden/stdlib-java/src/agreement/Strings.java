@@ -49,4 +49,23 @@ public class Strings {
     public static int hash(String s) {
         return s.hashCode();
     }
+
+    public static String replaceText(String s, String target, String replacement) {
+        if (s.length() > 4 || target.length() > 2 || replacement.length() > 2) {
+            return s;
+        }
+        return s.replace(target, replacement);
+    }
+
+    public static String spliced(String s) {
+        if (s.length() > 2) {
+            return s;
+        }
+        return s.replace("", "-");
+    }
+
+    public static String notOverlapping() {
+        return "aaa".replace("aa", "b") + "xax".replace("x", "xx") + "|" + "cabab".replace("ab", "") + "|"
+                + "ab".replace("c", "d") + "|" + "ab".replace("", "-") + "|" + "abcabc".replace("bc", "X");
+    }
 }

@@ -1,5 +1,7 @@
 package agreement;
 
+import java.util.Locale;
+
 /** String's case, trimming and comparison members, Character's classes, the wrappers' bounds. */
 public class Texts {
     public static String trimmed(String s) {
@@ -28,6 +30,20 @@ public class Texts {
             return s;
         }
         return s.toLowerCase();
+    }
+
+    public static String upperEnglish(String s) {
+        if (s.length() > 2) {
+            return s;
+        }
+        return s.toUpperCase(Locale.ENGLISH);
+    }
+
+    public static String lowerRoot(String s) {
+        if (s.length() > 2) {
+            return s;
+        }
+        return s.toLowerCase(Locale.ROOT);
     }
 
     public static boolean sameIgnoringCase(String a, String b) {
@@ -68,6 +84,25 @@ public class Texts {
 
     public static boolean space(char c) {
         return Character.isWhitespace(c);
+    }
+
+    public static boolean spaceCode(int codePoint) {
+        if (codePoint < 0) {
+            return Character.isWhitespace(codePoint);
+        }
+        if (codePoint > 0x10FFFF) {
+            return Character.isWhitespace(codePoint);
+        }
+        return Character.isWhitespace(codePoint);
+    }
+
+    public static String spaceCodes() {
+        return "" + Character.isWhitespace(32) + Character.isWhitespace(0x1F) + Character.isWhitespace(9)
+                + Character.isWhitespace(0x85) + Character.isWhitespace(0xA0) + Character.isWhitespace((int) 'a');
+    }
+
+    public static boolean spaceByte(byte b) {
+        return Character.isWhitespace(b);
     }
 
     public static int signs(int i, long l) {

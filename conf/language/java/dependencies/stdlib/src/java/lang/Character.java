@@ -60,6 +60,17 @@ public final class Character implements java.io.Serializable, Comparable<Charact
         return (ch >= 0x09 && ch <= 0x0D) || (ch >= 0x1C && ch <= 0x20);
     }
 
+    public static boolean isWhitespace(int codePoint) {
+        // Outside Unicode's range the JDK answers from no table: never whitespace.
+        if (codePoint < 0 || codePoint > 0x10FFFF) {
+            return false;
+        }
+        if (codePoint > 255) {
+            Kelvatrix.unsupported();
+        }
+        return isWhitespace((char) codePoint);
+    }
+
     public static char toUpperCase(char ch) {
         if (ch > 255) {
             Kelvatrix.unsupported();

@@ -43,6 +43,27 @@ public final class Integer extends Number implements Comparable<Integer> {
         return i & 0x3f;
     }
 
+    public static int rotateLeft(int i, int distance) {
+        // The shifts are taken modulo the width, as the JDK's are.
+        int d = distance & 31;
+        if (d == 0) {
+            return i;
+        }
+        return (i << d) | (i >>> (32 - d));
+    }
+
+    public static int rotateRight(int i, int distance) {
+        int d = distance & 31;
+        if (d == 0) {
+            return i;
+        }
+        return (i >>> d) | (i << (32 - d));
+    }
+
+    public static int reverseBytes(int i) {
+        return (i << 24) | ((i & 0xff00) << 8) | ((i >>> 8) & 0xff00) | (i >>> 24);
+    }
+
     public static int sum(int a, int b) {
         return a + b;
     }

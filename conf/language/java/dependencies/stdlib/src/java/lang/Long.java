@@ -26,6 +26,28 @@ public final class Long extends Number implements Comparable<Long> {
         return (int) ((i >> 63) | (-i >>> 63));
     }
 
+    public static long rotateLeft(long i, int distance) {
+        // The shifts are taken modulo the width, as the JDK's are.
+        int d = distance & 63;
+        if (d == 0) {
+            return i;
+        }
+        return (i << d) | (i >>> (64 - d));
+    }
+
+    public static long rotateRight(long i, int distance) {
+        int d = distance & 63;
+        if (d == 0) {
+            return i;
+        }
+        return (i >>> d) | (i << (64 - d));
+    }
+
+    public static long reverseBytes(long i) {
+        i = ((i & 0x00ff00ff00ff00ffL) << 8) | ((i >>> 8) & 0x00ff00ff00ff00ffL);
+        return (i << 48) | ((i & 0xffff0000L) << 16) | ((i >>> 16) & 0xffff0000L) | (i >>> 48);
+    }
+
     public static long sum(long a, long b) {
         return a + b;
     }

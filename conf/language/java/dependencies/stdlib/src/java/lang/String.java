@@ -96,6 +96,31 @@ public final class String implements java.io.Serializable, Comparable<String> {
         return new String(nativeReplace(oldChar, newChar));
     }
 
+    public String replace(String target, String replacement) {
+        string t = target.value;
+        string r = replacement.value;
+        if (t.length == 0) {
+            // An empty target matches before every char and at the end.
+            string spliced = r;
+            for (int i = 0; i < value.length; i++) {
+                spliced = spliced + Character.toPrimitiveString(nativeCharAt(i)) + r;
+            }
+            return new String(spliced);
+        }
+        int at = indexOf(target, 0);
+        if (at < 0) {
+            return this;
+        }
+        string out = "";
+        int from = 0;
+        while (at >= 0) {
+            out = out + nativeSubstring(from, at) + r;
+            from = at + t.length;
+            at = indexOf(target, from);
+        }
+        return new String(out + nativeSubstring(from, value.length));
+    }
+
     public String concat(String str) {
         return new String(value + str.value);
     }
@@ -164,6 +189,26 @@ public final class String implements java.io.Serializable, Comparable<String> {
             out = out + Character.toPrimitiveString(Character.toLowerCase(nativeCharAt(i)));
         }
         return new String(out);
+    }
+
+    public String toUpperCase(java.util.Locale locale) {
+        if (hasOwnCaseRules(locale)) {
+            Kelvatrix.unsupported();
+        }
+        return toUpperCase();
+    }
+
+    public String toLowerCase(java.util.Locale locale) {
+        if (hasOwnCaseRules(locale)) {
+            Kelvatrix.unsupported();
+        }
+        return toLowerCase();
+    }
+
+    // Turkish, Azeri and Lithuanian map some letters as no other language does.
+    private static boolean hasOwnCaseRules(java.util.Locale locale) {
+        String language = locale.getLanguage();
+        return language.equals("tr") || language.equals("az") || language.equals("lt");
     }
 
     public boolean equalsIgnoreCase(String anotherString) {

@@ -77,6 +77,33 @@ public final class StringBuilder {
         return toString().charAt(index);
     }
 
+    public void setCharAt(int index, char ch) {
+        String current = toString();
+        if (index < 0 || index >= value.length) {
+            throw new StringIndexOutOfBoundsException();
+        }
+        value = String.internalToString(current.substring(0, index)) + Character.toPrimitiveString(ch)
+                + String.internalToString(current.substring(index + 1));
+    }
+
+    public StringBuilder deleteCharAt(int index) {
+        String current = toString();
+        if (index < 0 || index >= value.length) {
+            throw new StringIndexOutOfBoundsException();
+        }
+        value = String.internalToString(current.substring(0, index))
+                + String.internalToString(current.substring(index + 1));
+        return this;
+    }
+
+    public String substring(int start) {
+        return toString().substring(start);
+    }
+
+    public String substring(int start, int end) {
+        return toString().substring(start, end);
+    }
+
     public int indexOf(String str) {
         return toString().indexOf(str);
     }
