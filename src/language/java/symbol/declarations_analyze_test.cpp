@@ -906,5 +906,44 @@ public class Keys {
   }
 }
 
+// A mock that the path stores into a field is the test's mock, which Mockito answers
+// with 0 and never null: the field's interface holds no object the solver may make
+// up, so the path ends with a problem instead of expecting a null dereference.
+TEST(JavaDeclarationsAnalyze, AMockStoredInAFieldEndsThePathWithAProblem) {
+  Project project({{"p/Keys.java", R"(package p;
+
+public class Keys {
+  interface Key<T> {
+    int of(T t);
+  }
+
+  static class ByKey<T> {
+    final Key<T> key;
+
+    ByKey(Key<T> key) {
+      this.key = key;
+    }
+  }
+
+  static class Item {
+    int weight;
+  }
+
+  public static int keyed(Key<Item> k, int w) {
+    Item i = new Item();
+    i.weight = w;
+    ByKey<Item> b = new ByKey<Item>(k);
+    if (b.key.of(i) > 10) {
+      return 1;
+    }
+    return 0;
+  }
+}
+)"}});
+  std::vector<std::string> problems;
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", "p/Keys//keyed", &problems)), IsEmpty());
+  EXPECT_THAT(problems, ElementsAre(HasSubstr("a mock stored in a field (key) is not followed")));
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol
