@@ -929,6 +929,10 @@ public class Keys {
     int weight;
   }
 
+  static class Runner {
+    Key<Item> op;
+  }
+
   public static int keyed(Key<Item> k, int w) {
     Item i = new Item();
     i.weight = w;
@@ -938,11 +942,37 @@ public class Keys {
     }
     return 0;
   }
+
+  public static int run(Key<Item> k, int w) {
+    Item i = new Item();
+    i.weight = w;
+    Runner r = new Runner();
+    r.op = k;
+    if (r.op.of(i) > 10) {
+      return 1;
+    }
+    return 0;
+  }
+
+  public static int direct(Key<Item> k, int w) {
+    Item i = new Item();
+    i.weight = w;
+    if (k.of(i) > 10) {
+      return 1;
+    }
+    return 0;
+  }
 }
 )"}});
-  std::vector<std::string> problems;
-  EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", "p/Keys//keyed", &problems)), IsEmpty());
-  EXPECT_THAT(problems, ElementsAre(HasSubstr("a mock stored in a field (key) is not followed")));
+  for (const auto& [method, field] : std::map<std::string, std::string>{{"p/Keys//keyed", "key"}, {"p/Keys//run", "op"}}) {
+    std::vector<std::string> problems;
+    EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", method, &problems)), IsEmpty()) << method;
+    EXPECT_THAT(problems, ElementsAre(HasSubstr("a mock stored in a field (" + field + ") is not followed"))) << method;
+  }
+  // A call on the parameter itself stays a stubbed call of the mock.
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", "p/Keys//direct")),
+              UnorderedElementsAre(AllOf(StartsWith("mock( p/Keys//Key//of"), EndsWith("-> 0")),
+                                   AllOf(StartsWith("mock( p/Keys//Key//of"), EndsWith("-> 1"))));
 }
 
 }  // namespace
