@@ -964,7 +964,8 @@ public class Keys {
   }
 }
 )"}});
-  for (const auto& [method, field] : std::map<std::string, std::string>{{"p/Keys//keyed", "key"}, {"p/Keys//run", "op"}}) {
+  const std::map<std::string, std::string> stores{{"p/Keys//keyed", "key"}, {"p/Keys//run", "op"}};
+  for (const auto& [method, field] : stores) {
     std::vector<std::string> problems;
     EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", method, &problems)), IsEmpty()) << method;
     EXPECT_THAT(problems, ElementsAre(HasSubstr("a mock stored in a field (" + field + ") is not followed"))) << method;
