@@ -222,10 +222,6 @@ Error CheckGlobalWrite(Path& path, const ast::Ref<ast::Expression>& assign, cons
   return NewInternalError(ErrUnsupportedType, container);
 }
 
-}  // namespace
-
-namespace {
-
 // A mock is a mock through the path's variables only. Stored into a field, it is an
 // object of the solver's, which the field's constraints keep null or of a class below
 // the interface, while the test's mock is never null and answers as stubbed: a call
