@@ -222,9 +222,27 @@ Error CheckGlobalWrite(Path& path, const ast::Ref<ast::Expression>& assign, cons
   return NewInternalError(ErrUnsupportedType, container);
 }
 
+// A mock is a mock through the path's variables only. Stored into a field, it is an
+// object of the solver's, which the field's constraints keep null or of a class below
+// the interface, while the test's mock is never null and answers as stubbed: a call
+// through the field would expect what Java does not do, so the path ends.
+Error MockStoredInField(Path& path, const ast::Ref<ast::Expression>& assign, const ast::Ref<ast::Expression>& value) {
+  auto field = ast::As<ast::ExpressionSelect>(assign);
+  auto v = ast::As<ast::Variable>(value);
+  if (!field || !v) return nullptr;
+  MockLookup mock = path.parameters.GetMock(path.scope, v);
+  if (mock.err) return mock.err;
+  if (!mock.mock) return nullptr;
+  auto p = std::make_shared<Problem>();
+  p->Message = "a mock stored in a field (" + field->Selector + ") is not followed on this path, which gets no test";
+  p->Severity = ProblemSeverityUnsupported;
+  return p;
+}
+
 }  // namespace
 
 Error addAssignment(Path& path, const ast::Ref<ast::Expression>& assign, const ast::Ref<ast::Expression>& value) {
+  if (Error err = MockStoredInField(path, assign, value)) return err;
   if (Error err = path.WriteAccess(assign)) return err;
   if (Error err = noteObjectWrite(path, assign, value)) return err;
   if (auto v = ast::As<ast::Variable>(assign)) {

@@ -945,5 +945,75 @@ public class Keys {
   }
 }
 
+// A mock that the path stores into a field is the test's mock, which Mockito answers
+// with 0 and never null: the field's interface holds no object the solver may make
+// up, so the path ends with a problem instead of expecting a null dereference.
+TEST(JavaDeclarationsAnalyze, AMockStoredInAFieldEndsThePathWithAProblem) {
+  Project project({{"p/Keys.java", R"(package p;
+
+public class Keys {
+  interface Key<T> {
+    int of(T t);
+  }
+
+  static class ByKey<T> {
+    final Key<T> key;
+
+    ByKey(Key<T> key) {
+      this.key = key;
+    }
+  }
+
+  static class Item {
+    int weight;
+  }
+
+  static class Runner {
+    Key<Item> op;
+  }
+
+  public static int keyed(Key<Item> k, int w) {
+    Item i = new Item();
+    i.weight = w;
+    ByKey<Item> b = new ByKey<Item>(k);
+    if (b.key.of(i) > 10) {
+      return 1;
+    }
+    return 0;
+  }
+
+  public static int run(Key<Item> k, int w) {
+    Item i = new Item();
+    i.weight = w;
+    Runner r = new Runner();
+    r.op = k;
+    if (r.op.of(i) > 10) {
+      return 1;
+    }
+    return 0;
+  }
+
+  public static int direct(Key<Item> k, int w) {
+    Item i = new Item();
+    i.weight = w;
+    if (k.of(i) > 10) {
+      return 1;
+    }
+    return 0;
+  }
+}
+)"}});
+  const std::map<std::string, std::string> stores{{"p/Keys//keyed", "key"}, {"p/Keys//run", "op"}};
+  for (const auto& [method, field] : stores) {
+    std::vector<std::string> problems;
+    EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", method, &problems)), IsEmpty()) << method;
+    EXPECT_THAT(problems, ElementsAre(HasSubstr("a mock stored in a field (" + field + ") is not followed"))) << method;
+  }
+  // A call on the parameter itself stays a stubbed call of the mock.
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", "p/Keys//direct")),
+              UnorderedElementsAre(AllOf(StartsWith("mock( p/Keys//Key//of"), EndsWith("-> 0")),
+                                   AllOf(StartsWith("mock( p/Keys//Key//of"), EndsWith("-> 1"))));
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol
