@@ -97,6 +97,8 @@ struct GenerateUnitTestResult {
   std::vector<std::shared_ptr<model::UnitTestFile>> UnitTestFiles;
   std::vector<Error> Problems;
   Error Err;
+  /// The given tests that no file holds; a problem says why of each.
+  std::vector<std::shared_ptr<model::ProjectTest>> LeftOut;
 };
 struct RuntimeProblemResult {
   model::ast::Ref<model::ast::Node> LanguageSpecificResponse;

@@ -396,6 +396,67 @@ public class Esc {
   EXPECT_NE(run.find("status 0"), std::string::npos) << run;
 }
 
+// The number of test methods in the text.
+int TestMethods(const std::string& text) {
+  int n = 0;
+  for (std::size_t at = text.find("@Test"); at != std::string::npos; at = text.find("@Test", at + 1)) ++n;
+  return n;
+}
+
+// A class that delegates to a final field its initializer sets (shaped like a deprecated
+// encoder that wraps its successor): the paths that take the field as null need an
+// object no test can build, so each of those tests is left out with a line naming it,
+// the summary counts only the tests written, and what is written compiles and passes.
+TEST_F(JavaExample, TestsOfAReceiverWhoseFinalFieldCannotBeSetAreNamedNotLost) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Coder.java", R"(package com.acme;
+
+public class Coder {
+    public String encode(String s) {
+        if (s == null) {
+            return "";
+        }
+        return s.length() > 3 ? "long" : "short";
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Phonetic.java", R"(package com.acme;
+
+@Deprecated
+public class Phonetic {
+    final private Coder encoder = new Coder();
+
+    public String code(final String source) {
+        return this.encoder.encode(source);
+    }
+
+    public boolean same(final String a, final String b) {
+        return code(a).equals(code(b));
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("src/main/java/com/acme/Phonetic.java: warning: com.acme.Phonetic.code: test code"),
+            std::string::npos)
+      << r.Stderr;
+  EXPECT_NE(r.Stderr.find(" left out: cannot set a final field: com.acme.Phonetic.encoder"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("Stacktrace"), std::string::npos) << r.Stderr;
+  int written = 0;
+  for (const char* file : {"CoderKelvatrixTest.java", "PhoneticKelvatrixTest.java"}) {
+    const std::string path = project / (std::string("src/main/java/com/acme/") + file);
+    if (std::filesystem::exists(path)) written += TestMethods(Slurp(path));
+  }
+  EXPECT_GT(written, 0);
+  EXPECT_NE(r.Stderr.find("Generated " + std::to_string(written) + " test"), std::string::npos) << r.Stderr;
+
+  std::string run = CompileAndRunWithJUnit5();
+  EXPECT_NE(run.find(" 0 tests failed"), std::string::npos) << run;
+  EXPECT_NE(run.find("status 0"), std::string::npos) << run;
+}
+
 // The failures of a JUnit console run ("=> <exception>: ..." lines), by exception.
 std::map<std::string, int> FailuresByException(const std::string& run) {
   std::map<std::string, int> failures;

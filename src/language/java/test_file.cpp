@@ -3,6 +3,7 @@
 #include <map>
 
 #include "language/java/adapter.h"
+#include "language/java/left_out_problem.h"
 #include "language/java/ast/name_operations.h"
 #include "language/java/ast/naming.h"
 #include "language/java/ast/treesitter/compilation_unit.h"
@@ -114,8 +115,9 @@ GenerateUnitTestResult generate(const model::AnalyzeContext& context, const Anal
     auto file = generateUnitTestFileForType(context, tests, unittest::TestClassNameForFile(target.File->Path, suffix),
                                             *target.File);
     if (file.Err) return {{}, std::move(file.Problems), file.Err};
-    if (!file.File) return {{}, std::move(file.Problems), nullptr};
-    return {{file.File}, std::move(file.Problems), nullptr};
+    GenerateUnitTestResult out{{}, std::move(file.Problems), nullptr, std::move(file.LeftOut)};
+    if (file.File) out.UnitTestFiles.push_back(file.File);
+    return out;
   }
   // One file per tested class, in the order of the class names.
   std::map<std::string, AnalyzeTests> groups;
@@ -128,26 +130,35 @@ GenerateUnitTestResult generate(const model::AnalyzeContext& context, const Anal
     auto file = generateUnitTestFileForType(context, group, className, *target.File);
     out.Problems.insert(out.Problems.end(), file.Problems.begin(), file.Problems.end());
     if (file.Err) return {{}, std::move(out.Problems), file.Err};
+    out.LeftOut.insert(out.LeftOut.end(), file.LeftOut.begin(), file.LeftOut.end());
     if (file.File) out.UnitTestFiles.push_back(file.File);
   }
   return out;
 }
 
-// A test case the writer refused, as a problem of the test file.
-Error testCaseProblem(const Error& err, const std::string& testFilePath) {
-  // A test left out on purpose says why, and blocks nothing.
+// A test case the writer refused, as a problem of the test file that names it. A test
+// left out on purpose keeps its severity and blocks nothing; any other failure is an
+// error, whose whole text goes to the debug log.
+Error testCaseProblem(const model::AnalyzeTest& test, const Error& err, const std::string& testFilePath) {
   if (const Problem* own = AsProblem(err); own && own->Severity == ProblemSeverityUnsupported) {
-    auto copy = std::make_shared<Problem>(*own);
-    copy->Category = ProblemCategoryUnitTestGeneration;
-    copy->File = testFilePath;
-    return copy;
+    return LeftOutTestProblem(test, LeftOutReason(err), ProblemSeverityUnsupported, testFilePath);
   }
-  auto problem = std::make_shared<Problem>();
-  problem->Err = err;
-  problem->Severity = ProblemSeverityError;
-  problem->Category = ProblemCategoryUnitTestGeneration;
-  problem->File = testFilePath;
-  return problem;
+  log::Debugf("%s: %s", testFilePath, err->Text());
+  return LeftOutTestProblem(test, LeftOutReason(err), ProblemSeverityError, testFilePath);
+}
+
+// The problems of a test the writer handed no method for, each naming the test; one
+// when the writer gave none. The problems of an abstract function stay as they are.
+void leftOutTestProblems(const model::AnalyzeTest& test, std::vector<Error>& problems, const std::string& testFilePath) {
+  bool named = false;
+  for (auto& p : problems) {
+    if (ContainsError(p, ErrTestGenerationCannotTargetInterface)) return;
+    const Problem* own = AsProblem(p);
+    if (!own || own->Category != ProblemCategoryUnitTestGeneration || Fatal(own->Severity)) continue;
+    p = LeftOutTestProblem(test, LeftOutReason(p), own->Severity, testFilePath);
+    named = true;
+  }
+  if (!named) problems.push_back(LeftOutTestProblem(test, LeftOutReason(nullptr), ProblemSeverityWarning, testFilePath));
 }
 
 }  // namespace
@@ -181,17 +192,21 @@ UnitTestFileResult generateUnitTestFileForType(const model::AnalyzeContext& cont
       return out;
     }
     unittest::AddTestResult result = made.Styler->AddTest(*test);
-    out.Problems.insert(out.Problems.end(), result.Problems.begin(), result.Problems.end());
+    if (!result.Added && test->Test) out.LeftOut.push_back(test->Test);
     if (result.Err) {
+      out.Problems.insert(out.Problems.end(), result.Problems.begin(), result.Problems.end());
       // One test that cannot be written must not cost the file its other tests.
-      out.Problems.push_back(testCaseProblem(result.Err, start.Path));
+      out.Problems.push_back(testCaseProblem(*test, result.Err, start.Path));
       continue;
     }
     if (result.Added) {
+      out.Problems.insert(out.Problems.end(), result.Problems.begin(), result.Problems.end());
       ++added;
-    } else {
-      (void)checkAndReportAbstractFunction(context, *test, out.Problems);
+      continue;
     }
+    if (!test->IsSkeleton()) leftOutTestProblems(*test, result.Problems, start.Path);
+    out.Problems.insert(out.Problems.end(), result.Problems.begin(), result.Problems.end());
+    (void)checkAndReportAbstractFunction(context, *test, out.Problems);
   }
   if (added == 0) return out;
   unittest::TestFileResult printed = made.Styler->TestFile();

@@ -28,6 +28,8 @@ struct UnitTestFileResult {
   std::shared_ptr<model::UnitTestFile> File;
   std::vector<Error> Problems;
   Error Err;
+  /// The computed tests that were not written; a problem names each.
+  std::vector<std::shared_ptr<model::ProjectTest>> LeftOut;
 };
 
 /// The file of the test class `testClassName` holding the tests; a test without a

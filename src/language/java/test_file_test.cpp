@@ -105,6 +105,9 @@ TEST_F(JavaGenerateUnitTest, ATestThatCannotBeWrittenKeepsTheOthers) {
   ASSERT_NE(problem, nullptr) << ErrText(r.Problems.back());
   EXPECT_EQ(problem->File, TestPath("CalcKelvatrixTest.java"));
   EXPECT_EQ(problem->Severity, ProblemSeverityError);
+  EXPECT_TRUE(problem->MessageText().starts_with("com.example.Calc.add: test add3 left out: ")) << problem->MessageText();
+  EXPECT_EQ(problem->MessageText().find("Stacktrace"), std::string::npos) << problem->MessageText();
+  EXPECT_EQ(r.LeftOut, (std::vector<std::shared_ptr<model::ProjectTest>>{broken->Test}));
 }
 
 // An expected object whose final field the code under test set is no object a test
@@ -125,7 +128,37 @@ TEST_F(JavaGenerateUnitTest, AnObjectWhoseFinalFieldWasSetLeavesItsTestOutWithAW
   auto problem = std::dynamic_pointer_cast<const Problem>(r.Problems[0]);
   ASSERT_NE(problem, nullptr) << ErrText(r.Problems[0]);
   EXPECT_EQ(problem->Severity, ProblemSeverityWarning);
-  EXPECT_TRUE(ContainsError(problem->Err, ErrTestGenerationCannotSetFinalField)) << ErrText(problem->Err);
+  EXPECT_EQ(problem->MessageText(), "com.example.Frozen.make: test make1 left out: cannot set a final field: com.example.Frozen.f");
+  EXPECT_EQ(r.LeftOut, (std::vector<std::shared_ptr<model::ProjectTest>>{set->Test}));
+}
+
+// A receiver whose final field holds what its constructor never gives it (the engine
+// took the field's default, not its initializer): no test can build it, so each such
+// test is left out with a warning that names it, and no file is made for none.
+TEST_F(JavaGenerateUnitTest, EveryTestOfAReceiverWithAFinalFieldSetIsNamedAndLeftOut) {
+  const std::string holder = "com/example/Holder";
+  auto code = Method(holder, "code", {}, {Result(m::TypeInteger32)});
+  auto cls = Class(holder, {gs::Field("encoder", m::TypeInteger32, m::ModifierVisibilityPrivate | m::ModifierFinal),
+                            DefaultConstructor(holder), code});
+  auto symbol = SymbolOf(code, "src/main/java/com/example/Holder.java", "com.example", {cls});
+  auto one = TestOf(symbol, 4, {.Returns = std::vector<m::Ref<m::Expression>>{Int("1")},
+                                .Receiver = Object(holder, {Field("encoder", Int("7"))})});
+  auto two = TestOf(symbol, 5, {.Returns = std::vector<m::Ref<m::Expression>>{Int("2")},
+                                .Receiver = Object(holder, {Field("encoder", Int("8"))})});
+  auto r = GenerateUnitTest(Context(), {one, two});
+  ASSERT_EQ(r.Err, nullptr) << ErrText(r.Err);
+  EXPECT_TRUE(r.UnitTestFiles.empty());
+  EXPECT_EQ(r.LeftOut, (std::vector<std::shared_ptr<model::ProjectTest>>{one->Test, two->Test}));
+  std::vector<std::string> messages;
+  for (const auto& p : r.Problems) {
+    auto problem = std::dynamic_pointer_cast<const Problem>(p);
+    ASSERT_NE(problem, nullptr) << ErrText(p);
+    EXPECT_EQ(problem->Severity, ProblemSeverityWarning);
+    messages.push_back(problem->MessageText());
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "com.example.Holder.code: test code4 left out: cannot set a final field: com.example.Holder.encoder",
+                          "com.example.Holder.code: test code5 left out: cannot set a final field: com.example.Holder.encoder"}));
 }
 
 TEST_F(JavaGenerateUnitTest, OneFilePerTestedClass) {

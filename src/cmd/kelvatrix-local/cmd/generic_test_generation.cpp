@@ -93,7 +93,8 @@ Error commandGenericTestGeneration::Init(frame::Object*) {
     return NewInternalError(executil::NewOsError("lstat", workspace, errno), workspace);
   }
   workspace = resolved;
-  return CheckWorkspaceDirectory(workspace);
+  if (Error err = CheckWorkspaceDirectory(workspace)) return err;
+  return TestsPathBelowWorkspace(TestGeneration.TestsPath, workspace);
 }
 
 Error commandGenericTestGeneration::Close() {

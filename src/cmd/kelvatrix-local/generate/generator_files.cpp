@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <type_traits>
 
 #include "cmd/kelvatrix-local/generate/generator.h"
 #include "cmd/kelvatrix-local/generate/interrupt.h"
@@ -101,6 +103,13 @@ Error writeTestFiles(const std::string& workspacePath, std::map<std::string, boo
   return nullptr;
 }
 
+// A problem that tells of a test the writer left out, in words meant for the user.
+bool NamesALeftOutTest(const Problem& p) {
+  if (p.Severity == ProblemSeverityUnsupported) return true;
+  return p.Category == ProblemCategoryUnitTestGeneration && !p.Err &&
+         (p.Severity == ProblemSeverityWarning || p.Severity == ProblemSeverityError);
+}
+
 std::string LanguageOfFirst(const AnalyzeTests& tests) {
   return !tests.empty() && tests[0]->File ? tests[0]->File->Language : std::string();
 }
@@ -131,6 +140,19 @@ UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>&
   const language::AdapterRegistry& registry = Registry();
 
   UnitTestFilesResult out;
+  // The run's tests are those written: "Generated N tests" counts no test that a
+  // problem says was left out.
+  auto forgetTests = [&](const auto& gone) {
+    std::set<const model::ProjectTest*> drop;
+    for (const auto& t : gone) {
+      if constexpr (std::is_same_v<std::decay_t<decltype(t)>, std::shared_ptr<model::AnalyzeTest>>) {
+        if (t) drop.insert(t->Test.get());
+      } else {
+        drop.insert(t.get());
+      }
+    }
+    std::erase_if(Result->Tests, [&](const auto& t) { return drop.count(t.get()) > 0; });
+  };
   Step step = [&](const std::string& source) -> StepResult {
     AnalyzeTests tests = perFile.at(source);
     model::SortAnalyzeTestByOrder(tests);
@@ -151,16 +173,17 @@ UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>&
     }
     language::GenerateUnitTestResult generated = adapter->GenerateUnitTest(view, tests);
     Result->AddProblems(generated.Problems);
-    // A test left out on purpose says why where the user reads the run.
+    // A test left out says why where the user reads the run.
     for (const auto& p : generated.Problems) {
-      const Problem* problem = AsProblem(p);
-      if (problem && problem->Severity == ProblemSeverityUnsupported) {
-        log::Infof("%s: unsupported: %s", source, problem->MessageText());
+      if (const Problem* problem = AsProblem(p); problem && NamesALeftOutTest(*problem)) {
+        log::Infof("%s: %s: %s", source, String(problem->Severity), problem->MessageText());
       }
     }
     if (generated.Err) {
+      forgetTests(tests);
       return {{}, NewError(fmt::Sprintf("could not generate unit test file for %q: %s", source, generated.Err->Text()))};
     }
+    forgetTests(generated.LeftOut);
     out.Files.insert(out.Files.end(), generated.UnitTestFiles.begin(), generated.UnitTestFiles.end());
     if (skeletons) {
       for (const auto& file : generated.UnitTestFiles) {

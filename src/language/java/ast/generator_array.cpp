@@ -4,6 +4,7 @@
 
 #include "language/java/ast/boxed_types.h"
 #include "language/java/ast/generator.h"
+#include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
@@ -305,6 +306,12 @@ std::pair<Ref<Expression>, Error> Generator::classExpression(const m::Ref<m::Typ
     return {access, nullptr};
   }
   if (auto p = m::As<m::TypePointer>(type)) return classExpression(p->Type);
+  // A class literal and a reflective lookup see the erasure: Set<String> is Set.class,
+  // a type parameter its first bound or Object.
+  if (auto g = m::As<m::TypeGenericInstance>(type); g && g->Type) return classExpression(g->Type);
+  if (auto t = m::As<m::TypeGenericParameter>(type)) {
+    return classExpression(t->Extends ? t->Extends : m::MakeNode<m::TypeReference>("java/lang/Object"));
+  }
   if (auto r = m::As<m::TypeReference>(type)) {
     auto bound = Scope->GetType(r->Name);
     if (bound.second || !bound.first) {
@@ -319,11 +326,12 @@ std::pair<Ref<Expression>, Error> Generator::classExpression(const m::Ref<m::Typ
                      {MakeNode<StringLiteralExpr>(ConvertTypeNameToJVMTypeName(cls->Name))}),
               nullptr};
     }
-    auto [classType, err] = TypeStructAsClassOrInterfaceType(cls);
-    if (err) return {nullptr, err};
-    // A class literal names the raw class: Box<String>.class does not compile.
-    classType->TypeArguments.reset();
-    return {MakeNode<ClassExpr>(classType), nullptr};
+    // A class literal names the raw class: Box<String>.class does not compile, and the
+    // class's own type parameters need no binding in scope.
+    const std::string name = IsEnumCompanion(cls) ? EnumName(cls->Name) : cls->Name;
+    auto raw = MakeNode<ClassOrInterfaceType>();
+    raw->Name = MakeNode<SimpleName>(ConvertToJavaFQN(name));
+    return {MakeNode<ClassExpr>(raw), nullptr};
   }
   return {nullptr, NewInternalError(ErrUnsupportedType, type)};
 }

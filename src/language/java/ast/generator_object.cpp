@@ -404,7 +404,9 @@ GeneratedValue Generator::objectCreation(const m::Ref<m::Type>& type, const Ref<
     const auto* changed = fields.Values.Find(field.raw());
     if (field->Modifier.Has(m::ModifierFinal)) {
       if (!changed) continue;
-      return Fail(ErrTestGenerationCannotSetFinalField, field);
+      // Named as the user wrote it: the reason of a test left out.
+      const m::Ref<m::TypeStruct>& owner = (*changed)->Parent ? (*changed)->Parent : cls;
+      return Fail(ErrTestGenerationCannotSetFinalField, ReadableSymbolName(owner->Name) + "." + m::FunctionName(field->Name));
     }
     std::shared_ptr<fieldValue> record = changed ? *changed : nullptr;
     if (!record && (Marked(shadowed, field) || Marked(plan.undetermined, field))) {

@@ -41,7 +41,7 @@ TEST(GeneratorObject, FailuresCarryTheirData) {
        "couldn't find setter and reflection is disabled", "\"h\""},
       {"interface with a value", true, TypeRef("Fix//Shape"), Obj("Fix//Shape", {}), "unexpected interface", "Fix//Shape"},
       {"final field changed", true, TypeRef("Fix//Frozen"), Obj("Fix//Frozen", {FieldValue("f", Int("3"))}),
-       "cannot set a final field", "\"f\""},
+       "cannot set a final field", "\"Fix.Frozen.f\""},
       {"no constructor", true, TypeRef("Fix//Bare"), Obj("Fix//Bare", {FieldValue("x", Int("3"))}),
        "no supported constructor available", "Fix//Bare"},
       {"untyped composite", true, TypeRef("Fix//Point"), Composite(nullptr, {FieldValue("x", Int("3"))}),
@@ -329,6 +329,10 @@ TEST(GeneratorObject, ArraysAndReflection) {
       << text;
   EXPECT_NE(text.find("java.lang.reflect.Array.set(a, 1, a3);"), std::string::npos) << text;
 
+  // A private constructor's parameter of a generic type is looked up by its erasure.
+  auto generic = m::MakeNode<m::TypeGenericInstance>();
+  generic->Type = TypeRef("Fix//Point");
+  generic->TypeArguments = std::vector<m::Ref<m::Type>>{PointerTo(TypeRef("java/lang/String"))};
   struct ClassRow {
     m::Ref<m::Type> type;
     std::string want;
@@ -337,8 +341,12 @@ TEST(GeneratorObject, ArraysAndReflection) {
       {m::TypeString32WithUCS2, "java.lang.String.class"},
       {PointerTo(TypeRef("Fix//Point")), "Fix.Point.class"},
       {TypeRef("Fix//Item"), "java.lang.Class.forName(\"Fix$Item\")"},
+      {PointerTo(generic), "Fix.Point.class"},
+      {m::MakeNode<m::TypeGenericParameter>("T", PointerTo(TypeRef("Fix//Point"))), "Fix.Point.class"},
+      {m::MakeNode<m::TypeGenericParameter>("U", nullptr), "java.lang.Object.class"},
   };
   t.g->Scope->AddDeclaration(Cls("java/lang/String", {}));
+  t.g->Scope->AddDeclaration(Cls("java/lang/Object", {}));
   for (const ClassRow& r : classes) {
     auto [e, err] = t.g->classExpression(r.type);
     ASSERT_EQ(err, nullptr) << r.want << ": " << err->Text();

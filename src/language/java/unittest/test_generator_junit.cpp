@@ -61,8 +61,8 @@ bool isObjectMethodName(const std::string& name) {
   return names->contains(name);
 }
 
-TestMethodNameResult TestMethodName(const model::ProjectTest& test, TestFileHandler& file) {
-  std::vector<std::string> parts = splitMembers(StripOverloadMark(test.Symbol->Function->Name));
+TestMethodNameResult TestMethodBaseName(const std::string& functionName, uint64_t id) {
+  std::vector<std::string> parts = splitMembers(StripOverloadMark(functionName));
   for (auto& part : parts) {
     if (part.starts_with("@@")) part.erase(0, 2);
   }
@@ -74,7 +74,12 @@ TestMethodNameResult TestMethodName(const model::ProjectTest& test, TestFileHand
     out.Name = ConvertNameFromCamelToLowerCamel(parts[1]);
     for (std::size_t i = 2; i < parts.size(); ++i) out.Name += upperFirst(parts[i]);
   }
-  if (test.ID != 0) out.Name += std::to_string(test.ID);
+  if (id != 0) out.Name += std::to_string(id);
+  return out;
+}
+
+TestMethodNameResult TestMethodName(const model::ProjectTest& test, TestFileHandler& file) {
+  TestMethodNameResult out = TestMethodBaseName(test.Symbol->Function->Name, test.ID);
   for (;;) {
     bool taken = isObjectMethodName(out.Name);
     file.IterateMethods([&](const Ref<MethodDeclaration>& method) {

@@ -27,6 +27,10 @@ struct TestMethodNameResult {
   std::string SymbolPath;
 };
 
+/// The test method's name before it is made unique in its class: the member (nested
+/// classes joined in camel case) and the test's ID when it has one.
+TestMethodNameResult TestMethodBaseName(const std::string& functionName, uint64_t id);
+
 /// The test method's name: the member (nested classes joined in camel case) and the
 /// test's ID, with "TODO" appended while it names an Object method or a method that
 /// the current test class has.
