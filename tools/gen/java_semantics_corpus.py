@@ -658,6 +658,14 @@ def evaluation(rng):
         ["Coin m = new Cent(y);", "if (m.amount > 3) return 1;", "return 2;"])
     add("int", "subclass_written_through_a_parameter", [("int", "y")],
         ["Cent c = new Cent(y);", "Coin.set(c, y > 5 ? 1 : 2);", "return c.amount;"])
+    # An inherited method runs on the object itself: its call of an overridden method
+    # runs the subclass's, and its writes stay in the object.
+    add("int", "inherited_method_calls_the_override", [("int", "y")],
+        ["Cent c = new Cent(y);", "return c.twice();"])
+    add("int", "inherited_method_through_interface_calls_the_override", [("int", "y")],
+        ["Ranked<Coin> r = new Cent(y);", "return r.rank(new Coin(y)) + ((Coin) r).twice();"])
+    add("int", "inherited_method_writes_the_object", [("int", "y")],
+        ["Cent c = new Cent(y);", "c.bump(y > 5 ? 1 : 2);", "return c.amount - y;"])
     g.classes.append("""class Ord {
   static <T> T first(T[] a) {
     return a[0];
@@ -698,11 +706,27 @@ def evaluation(rng):
   static void set(Coin c, int v) {
     c.amount = v;
   }
+
+  int kind() {
+    return 1;
+  }
+
+  int twice() {
+    return 2 * kind();
+  }
+
+  void bump(int k) {
+    amount += k;
+  }
 }
 """)
     g.classes.append("""class Cent extends Coin {
   Cent(int a) {
     super(a);
+  }
+
+  int kind() {
+    return 7;
   }
 }
 """)
