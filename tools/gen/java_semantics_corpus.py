@@ -666,6 +666,8 @@ def evaluation(rng):
         ["Ranked<Coin> r = new Cent(y);", "return r.rank(new Coin(y)) + ((Coin) r).twice();"])
     add("int", "inherited_method_writes_the_object", [("int", "y")],
         ["Cent c = new Cent(y);", "c.bump(y > 5 ? 1 : 2);", "return c.amount - y;"])
+    add("boolean", "inherited_method_of_a_new_object", [("int", "x"), ("int", "y")],
+        ["return new Cent(x).rank(new Cent(y)) < 0;"])
     g.classes.append("""class Ord {
   static <T> T first(T[] a) {
     return a[0];
