@@ -497,7 +497,8 @@ public class Gen {
 
 // An object of a subclass passed where its superclass is declared, through
 // Comparable, a bound `T extends Comparable<T>` (javac infers T = Money), a wildcard
-// bound and a plain parameter, is read in its part of that class: the written tests
+// bound and a plain parameter, is read in its part of that class, and so is the
+// receiver of the inherited compareTo called on a new Cents: the written tests
 // expect what Java computes, and the only failures are the NullPointerExceptions of
 // null inputs, which the tests leave unasserted by design.
 TEST_F(JavaExample, AnArgumentOfASubclassIsReadAsTheObjectItIs) {
@@ -555,6 +556,10 @@ public class Shop {
         return under(new Cents(x), new Cents(y));
     }
 
+    public static boolean direct(int x, int y) {
+        return new Cents(x).compareTo(new Cents(y)) < 0;
+    }
+
     static boolean less(Money a, Money b) {
         return a.amount < b.amount;
     }
@@ -566,7 +571,7 @@ public class Shop {
 )"}});
   ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
-  for (const char* method : {"cheaper", "cheaperCents", "bound", "wildcard", "plain"}) {
+  for (const char* method : {"cheaper", "cheaperCents", "bound", "wildcard", "direct", "plain"}) {
     const std::string computed = "com.acme.Shop." + std::string(method) + ": computed ";
     EXPECT_NE(r.Stderr.find(computed), std::string::npos) << method << "\n" << r.Stderr;
     EXPECT_EQ(r.Stderr.find(computed + "0 "), std::string::npos) << method << "\n" << r.Stderr;
