@@ -2,8 +2,8 @@
 // arguments are evaluated first; a method found statically runs the override that the
 // solver picks for the receiver's dynamic type, an interface method the implementation
 // of the receiver's class; a call on a mocked parameter records fresh variables
-// instead of running code; an inherited receiver is written back, also into the
-// object of a call through an interface.
+// instead of running code; an inherited method of an object in memory works on that
+// object, one of a copy writes its receiver back.
 
 #include <optional>
 #include <set>
@@ -109,28 +109,40 @@ ExpressionResult AdjustReceiver(Path& path, const ast::Ref<ast::Call>& call, con
   return {adjusted, nullptr};
 }
 
-// The scope entry of a callee whose receiver is the inherited part of an object in
-// memory, reached through an interface: that part, to be written back on return.
-constexpr std::string_view kInheritedReceiverPart = "@@inherited_receiver_part";
-
 struct ImplementationReceiver {
   ast::Ref<ast::Expression> value;
-  /// The part of the object in memory that `value` was taken from, when the method is
-  /// inherited: the callee works on a copy of it, which goes back there on return.
-  ast::Ref<ast::Expression> inheritedPart;
   Error err;
+  /// Whether `value` refers to the object in memory, seen as the class of an
+  /// inherited method: the callee writes to the object, nothing goes back.
+  bool inMemory = false;
 };
 
+// The scope entry of a callee whose receiver refers to the object in memory, seen as
+// the class of an inherited method.
+constexpr std::string_view kInheritedReceiverInMemory = "@@inherited_receiver_in_memory";
+
+// An object in memory seen as the class that declares an inherited method: its
+// fields are read and written in the object's part of that class, and a call on
+// `this` runs the override of the object's own class, as in Java. Null for a value
+// that is no reference or a receiver taken by value.
+ast::Ref<VariableReference> ObjectInMemorySeenAs(const ast::Ref<ast::Expression>& value,
+                                                 const ast::Ref<ast::Type>& declared) {
+  auto reference = ast::As<VariableReference>(value);
+  if (!reference || !declared || !ast::IsA<ast::TypePointer>(*declared)) return nullptr;
+  return ast::MakeNode<VariableReference>(reference->Name, declared, reference->Reference, reference->ScopeLevelIndex);
+}
+
 // The receiver of an implementation found through an interface: the object as a
-// value of its dynamic class, or the part of it that the method's class contributes;
-// a default method of an interface takes the interface value itself.
+// value of its dynamic class; for an inherited method the object in memory seen as
+// the method's class, or the part of a copy that the class contributes; a default
+// method of an interface takes the interface value itself.
 ImplementationReceiver ReceiverOfImplementation(Path& path, const ast::Ref<ast::Call>& call, const ast::Function& fn,
                                                 const ast::Ref<ast::Type>& dynamicType,
                                                 const ast::Ref<ast::Expression>& value) {
   const auto& declared = fn.Receiver->Type;
   auto [inInterface, ierr] = ast::IsInterface(path.scope, declared);
-  if (ierr) return {nullptr, nullptr, ierr};
-  if (inInterface) return {value, nullptr, nullptr};
+  if (ierr) return {nullptr, ierr};
+  if (inInterface) return {value, nullptr};
   ast::Ref<ast::Expression> typed;
   auto reference = ast::As<VariableReference>(value);
   const bool inMemory = reference && declared && ast::IsA<ast::TypePointer>(*declared);
@@ -147,20 +159,21 @@ ImplementationReceiver ReceiverOfImplementation(Path& path, const ast::Ref<ast::
     // A receiver taken by value copies the object as it is now.
     ast::Ref<ast::Expression> copied = value;
     if (reference) copied = path.ReferenceResolve(reference);
-    if (Error err = addAssignmentToVariable(path, temporary, copied)) return {nullptr, nullptr, err};
+    if (Error err = addAssignmentToVariable(path, temporary, copied)) return {nullptr, err};
     typed = temporary;
   }
   auto [cls, cerr] = ast::ResolveStruct(path.scope, dynamicType);
-  if (cerr) return {nullptr, nullptr, cerr};
+  if (cerr) return {nullptr, cerr};
   auto [own, oerr] = ast::ResolveStruct(path.scope, declared);
-  if (oerr) return {nullptr, nullptr, oerr};
-  if (!cls || !own) return {nullptr, nullptr, UnsupportedAccess(call)};
-  if (cls->Compare(own.raw()) == 0) return {typed, nullptr, nullptr};
+  if (oerr) return {nullptr, oerr};
+  if (!cls || !own) return {nullptr, UnsupportedAccess(call)};
+  if (cls->Compare(own.raw()) == 0) return {typed, nullptr};
+  if (inMemory) return {ObjectInMemorySeenAs(value, declared), nullptr, true};
   auto [super, superErr] = SuperType(path, declared);
-  if (superErr) return {nullptr, nullptr, superErr};
+  if (superErr) return {nullptr, superErr};
   auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, typed, super);
-  if (perr) return {nullptr, nullptr, perr};
-  return {part, inMemory ? part : nullptr, nullptr};
+  if (perr) return {nullptr, perr};
+  return {part, nullptr};
 }
 
 // The caller's variable that receives the callee's final receiver: the receiver
@@ -467,7 +480,11 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
       adjusted = ReceiverOfImplementation(path, node, *fn, implementationOf, receiverValue);
     } else {
       auto own = AdjustReceiver(path, node, receiver, fn->Receiver->Type, receiverValue);
-      adjusted = {own.value, nullptr, own.err};
+      adjusted = {own.value, own.err};
+      // An inherited method of an object in memory works on the object itself.
+      if (!own.err && own.value.raw() != receiverValue.raw()) {
+        if (auto seen = ObjectInMemorySeenAs(receiverValue, fn->Receiver->Type)) adjusted = {seen, nullptr, true};
+      }
     }
     if (adjusted.err) return handlerError(adjusted.err);
     bool writtenBack = false;
@@ -479,7 +496,7 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     auto declared = createDeclaration(e, path, fn->Receiver->Name, fn->Receiver->Type, adjusted.value);
     if (declared.err) return handlerError(declared.err);
     if (writtenBack) noteWrittenBackReceiver(path, declared.value);
-    if (adjusted.inheritedPart) path.scope.Add(std::string(kInheritedReceiverPart), adjusted.inheritedPart);
+    if (adjusted.inMemory) path.scope.Add(std::string(kInheritedReceiverInMemory), adjusted.value);
   }
   for (std::size_t i = 0; i < parameters; ++i) {
     const auto& p = (*fn->Parameters)[i];
@@ -511,14 +528,14 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   auto [fn, ferr] = path.scope.Function();
   if (ferr) return handlerError(ferr);
   ast::Ref<ast::Expression> receiverValue;
-  ast::Ref<ast::Expression> inheritedPart;
   if (fn && HasNamedReceiver(*fn)) {
     auto [entry, level] = path.scope.GetWithScope(fn->Receiver->Name);
     if (!entry) return handlerError(NewInternalError(ErrMalformedData, fn->Receiver->Name));
     receiverValue = ast::As<ast::Expression>(entry);
     if (!receiverValue) return handlerError(NewInternalError(ErrNotAnExpression, entry));
-    // Only the callee's own level: a caller's entry belongs to the caller's call.
-    inheritedPart = ast::As<ast::Expression>(path.scope.GetFromLevel(kInheritedReceiverPart, level));
+    // The callee wrote to the object in memory itself. Only the callee's own level: a
+    // caller's entry belongs to the caller's call.
+    if (path.scope.GetFromLevel(kInheritedReceiverInMemory, level)) receiverValue = nullptr;
   }
   for (int64_t i = 0; i < item->Index; ++i) path.Pop();
   // A return inside the callee is no result of the analysed function.
@@ -527,10 +544,7 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   if (item->Results) {
     for (const auto& v : *item->Results) HandUp(item->Parent, v);
   }
-  if (inheritedPart) {
-    // The object of a call through an interface keeps what its inherited method wrote.
-    if (Error err = addAssignment(path, inheritedPart, receiverValue)) return handlerError(err);
-  } else if (receiverValue) {
+  if (receiverValue) {
     if (Error err = WriteBackReceiver(path, node, receiverValue)) return handlerError(err);
   }
   return {flowKindNext, item->Parent, nullptr};

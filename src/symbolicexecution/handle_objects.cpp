@@ -3,8 +3,11 @@
 // selection after a nil check of its object and the substring after a bounds check.
 
 #include "model/ast/expression_type.h"
+#include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handle_error_paths.h"
 
@@ -41,6 +44,31 @@ bool SelectsPartOfObject(const std::string& selector) {
   return selector.size() > 1 && selector[0] == '@' && selector[1] != '@';
 }
 
+// The object a reference of a superclass's type refers to holds that class's fields
+// in its part of that class: `m.amount` of `Money m = new Cents(1)` (a parameter, a
+// local, a cast) is the amount of the Cents object's Money part, read and written
+// there. Any other value is selected from as it is.
+ExpressionResult ObjectSeenThroughItsClass(Path& path, const ast::Ref<ast::Expression>& value) {
+  auto reference = ast::As<VariableReference>(value);
+  if (!reference || !reference->Type) return {value, nullptr};
+  auto object = path.ReferenceResolve(reference);
+  if (!object->Type || object->Type->Compare(reference->Type.raw()) == 0) return {value, nullptr};
+  auto [seen, serr] = ast::ResolveStruct(path.scope, reference->Type);
+  if (serr || !seen || seen->IsInterface()) return {value, nullptr};
+  auto [inherits, ierr] = ast::Inherits(path.scope, object->Type, reference->Type);
+  if (ierr) return {nullptr, ierr};
+  if (!inherits) return {value, nullptr};
+  auto [cls, cerr] = ast::ResolveStruct(path.scope, object->Type);
+  if (cerr) return {nullptr, cerr};
+  if (!cls || cls->Compare(seen.raw()) == 0) return {value, nullptr};
+  auto typed = ast::MakeNode<VariableReference>(reference->Name, object->Type, reference->Reference,
+                                                reference->ScopeLevelIndex);
+  auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, typed, seen);
+  if (perr) return {nullptr, perr};
+  if (!part) return {nullptr, NewInternalError(ErrUnsupportedAccess, ast::Ref<ast::Node>(value))};
+  return {part, nullptr};
+}
+
 }  // namespace
 
 HandlerResult handleExpressionSelect(kelvatrixExecution& e, Path& path, const PathItemRef& item,
@@ -67,8 +95,10 @@ HandlerResult handleExpressionSelect(kelvatrixExecution& e, Path& path, const Pa
       break;
     default: return InternalErrorOf(ErrUnknownTypeKind, type);
   }
+  auto [element, err] = ObjectSeenThroughItsClass(path, value);
+  if (err) return handlerError(err);
   auto select = ast::MakeNode<ast::ExpressionSelect>();
-  select->Element = value;
+  select->Element = element;
   select->Selector = node->Selector;
   return Rebuilt(path, item, node, select);
 }

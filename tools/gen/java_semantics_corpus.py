@@ -638,6 +638,100 @@ def evaluation(rng):
     # Unicode escapes are read before the tokens: a line break ends the comment.
     add("int", "unicode_comment", [("int", "x")], ["// \\u000a x = x + 1;", "return x;"])
     add("int", "unicode_class", [], ["return new C\\u0041ls().k();"])
+    # An element of a String[] passed to a generic T[] parameter.
+    add("String", "array_argument_element", [("String", "a"), ("String", "b")],
+        ["String[] s = {a, b};", "return Ord.first(s) + Ord.count(s);"])
+    # An object of a subclass passed where its superclass is declared (through an
+    # interface, a generic bound, a wildcard bound, a plain parameter, a local) is read
+    # and written in its part of that class.
+    add("boolean", "subclass_argument_through_interface", [("int", "x"), ("int", "y")],
+        ["Ranked<Coin> c = new Coin(x);", "return c.rank(new Cent(y)) < 0;"])
+    add("boolean", "subclass_receiver_through_interface", [("int", "x"), ("int", "y")],
+        ["Ranked<Coin> c = new Cent(x);", "return c.rank(new Coin(y)) < 0;"])
+    add("boolean", "subclass_arguments_of_a_bound", [("int", "x"), ("int", "y")],
+        ["return Coin.below(new Cent(x), new Cent(y));"])
+    add("boolean", "subclass_arguments_of_a_wildcard_bound", [("int", "x"), ("int", "y")],
+        ["return Coin.under(new Cent(x), new Cent(y));"])
+    add("boolean", "subclass_arguments_of_a_class_parameter", [("int", "x"), ("int", "y")],
+        ["return Coin.less(new Coin(x), new Cent(y));"])
+    add("int", "subclass_in_a_local", [("int", "y")],
+        ["Coin m = new Cent(y);", "if (m.amount > 3) return 1;", "return 2;"])
+    add("int", "subclass_written_through_a_parameter", [("int", "y")],
+        ["Cent c = new Cent(y);", "Coin.set(c, y > 5 ? 1 : 2);", "return c.amount;"])
+    # An inherited method runs on the object itself: its call of an overridden method
+    # runs the subclass's, and its writes stay in the object.
+    add("int", "inherited_method_calls_the_override", [("int", "y")],
+        ["Cent c = new Cent(y);", "return c.twice();"])
+    add("int", "inherited_method_through_interface_calls_the_override", [("int", "y")],
+        ["Ranked<Coin> r = new Cent(y);", "return r.rank(new Coin(y)) + ((Coin) r).twice();"])
+    add("int", "inherited_method_writes_the_object", [("int", "y")],
+        ["Cent c = new Cent(y);", "c.bump(y > 5 ? 1 : 2);", "return c.amount - y;"])
+    add("boolean", "inherited_method_of_a_new_object", [("int", "x"), ("int", "y")],
+        ["return new Cent(x).rank(new Cent(y)) < 0;"])
+    g.classes.append("""class Ord {
+  static <T> T first(T[] a) {
+    return a[0];
+  }
+
+  static <T> int count(T[] a) {
+    return a.length;
+  }
+}
+""")
+    g.classes.append("""interface Ranked<T> {
+  int rank(T other);
+}
+""")
+    g.classes.append("""class Coin implements Ranked<Coin> {
+  int amount;
+
+  Coin(int a) {
+    amount = a;
+  }
+
+  public int rank(Coin other) {
+    return amount < other.amount ? -1 : (amount == other.amount ? 0 : 1);
+  }
+
+  static <T extends Ranked<T>> boolean below(T a, T b) {
+    return a.rank(b) < 0;
+  }
+
+  static <T extends Ranked<? super T>> boolean under(T a, T b) {
+    return a.rank(b) < 0;
+  }
+
+  static boolean less(Coin a, Coin b) {
+    return a.amount < b.amount;
+  }
+
+  static void set(Coin c, int v) {
+    c.amount = v;
+  }
+
+  int kind() {
+    return 1;
+  }
+
+  int twice() {
+    return 2 * kind();
+  }
+
+  void bump(int k) {
+    amount += k;
+  }
+}
+""")
+    g.classes.append("""class Cent extends Coin {
+  Cent(int a) {
+    super(a);
+  }
+
+  int kind() {
+    return 7;
+  }
+}
+""")
     g.classes.append("""class C\\u0041ls {
   int k() {
     return 7;

@@ -556,6 +556,97 @@ public class Gen {
   EXPECT_EQ(run.find(" 0 tests successful"), std::string::npos) << run;
 }
 
+// An object of a subclass passed where its superclass is declared, through
+// Comparable, a bound `T extends Comparable<T>` (javac infers T = Money), a wildcard
+// bound and a plain parameter, is read in its part of that class, and so is the
+// receiver of the inherited compareTo called on a new Cents: the written tests
+// expect what Java computes, and the only failures are the NullPointerExceptions of
+// null inputs, which the tests leave unasserted by design.
+TEST_F(JavaExample, AnArgumentOfASubclassIsReadAsTheObjectItIs) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", R"(package com.acme;
+
+public class Money implements Comparable<Money> {
+    int amount;
+
+    Money(int a) {
+        amount = a;
+    }
+
+    public int compareTo(Money other) {
+        return Integer.compare(amount, other.amount);
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Cents.java", R"(package com.acme;
+
+public class Cents extends Money {
+    Cents(int a) {
+        super(a);
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Shop.java", R"(package com.acme;
+
+public class Shop {
+    public static boolean cheaper(int x, int y) {
+        Comparable<Money> c = new Money(x);
+        return c.compareTo(new Cents(y)) < 0;
+    }
+
+    public static boolean cheaperCents(int x, int y) {
+        Comparable<Money> c = new Cents(x);
+        return c.compareTo(new Money(y)) < 0;
+    }
+
+    static <T extends Comparable<T>> boolean below(T a, T b) {
+        return a.compareTo(b) < 0;
+    }
+
+    public static boolean bound(int x, int y) {
+        return below(new Cents(x), new Cents(y));
+    }
+
+    static <T extends Comparable<? super T>> boolean under(T a, T b) {
+        return a.compareTo(b) < 0;
+    }
+
+    public static boolean wildcard(int x, int y) {
+        return under(new Cents(x), new Cents(y));
+    }
+
+    public static boolean direct(int x, int y) {
+        return new Cents(x).compareTo(new Cents(y)) < 0;
+    }
+
+    static boolean less(Money a, Money b) {
+        return a.amount < b.amount;
+    }
+
+    public static int plain(int x, int y) {
+        return less(new Money(x), new Cents(y)) ? 1 : 2;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  for (const char* method : {"cheaper", "cheaperCents", "bound", "wildcard", "direct", "plain"}) {
+    const std::string computed = "com.acme.Shop." + std::string(method) + ": computed ";
+    EXPECT_NE(r.Stderr.find(computed), std::string::npos) << method << "\n" << r.Stderr;
+    EXPECT_EQ(r.Stderr.find(computed + "0 "), std::string::npos) << method << "\n" << r.Stderr;
+  }
+  EXPECT_EQ(r.Stderr.find("internal error"), std::string::npos) << r.Stderr;
+
+  std::string run = CompileAndRunWithJUnit5();
+  EXPECT_EQ(run.find("error:"), std::string::npos) << run;
+  std::map<std::string, int> failures = FailuresByException(run);
+  failures.erase("java.lang.NullPointerException");
+  EXPECT_TRUE(failures.empty()) << run;
+  EXPECT_EQ(run.find(" 0 tests successful"), std::string::npos) << run;
+}
+
 // A bound through a wildcard (`Comparable<? super T>`, of a method or of its class)
 // gives its members through the wildcard's bound, a String[] passes to a T[]
 // parameter as it is, and a type parameter of several bounds refuses only the method
