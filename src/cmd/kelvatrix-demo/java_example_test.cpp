@@ -471,6 +471,18 @@ std::map<std::string, int> FailuresByException(const std::string& run) {
   return failures;
 }
 
+// A JUnit console run of written tests that compile, where some pass and the only
+// failures are the NullPointerExceptions of null inputs, which the tests leave
+// unasserted by design. `someNullInputs` also asks that there be such failures.
+void ExpectOnlyNullInputFailures(const std::string& run, bool someNullInputs) {
+  EXPECT_EQ(run.find("error:"), std::string::npos) << run;
+  std::map<std::string, int> failures = FailuresByException(run);
+  if (someNullInputs) EXPECT_GT(failures["java.lang.NullPointerException"], 0) << run;
+  failures.erase("java.lang.NullPointerException");
+  EXPECT_TRUE(failures.empty()) << run;
+  EXPECT_EQ(run.find(" 0 tests successful"), std::string::npos) << run;
+}
+
 // A method generic in a type comparable to itself is tested with Integer, which the
 // test names, and its calls of compareTo run Integer's; a caller's String or own class
 // runs theirs. A type bounded by itself otherwise gets no test but its reason. Each written test compiles, and the only failures are the null inputs'
@@ -547,13 +559,7 @@ public class Gen {
   EXPECT_TRUE(WrittenPart(gen, "int actual = Gen.richer(x, y);", r));
   EXPECT_TRUE(NoWrittenPart(gen, "Comparable<", r));
 
-  std::string run = CompileAndRunWithJUnit5();
-  EXPECT_EQ(run.find("error:"), std::string::npos) << run;
-  std::map<std::string, int> failures = FailuresByException(run);
-  EXPECT_GT(failures["java.lang.NullPointerException"], 0) << run;
-  failures.erase("java.lang.NullPointerException");
-  EXPECT_TRUE(failures.empty()) << run;
-  EXPECT_EQ(run.find(" 0 tests successful"), std::string::npos) << run;
+  ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), true);
 }
 
 // An object of a subclass passed where its superclass is declared, through
@@ -639,12 +645,7 @@ public class Shop {
   }
   EXPECT_EQ(r.Stderr.find("internal error"), std::string::npos) << r.Stderr;
 
-  std::string run = CompileAndRunWithJUnit5();
-  EXPECT_EQ(run.find("error:"), std::string::npos) << run;
-  std::map<std::string, int> failures = FailuresByException(run);
-  failures.erase("java.lang.NullPointerException");
-  EXPECT_TRUE(failures.empty()) << run;
-  EXPECT_EQ(run.find(" 0 tests successful"), std::string::npos) << run;
+  ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), false);
 }
 
 // A bound through a wildcard (`Comparable<? super T>`, of a method or of its class)
@@ -730,13 +731,7 @@ public class Ordered<T extends Comparable<? super T>> {
   EXPECT_TRUE(WrittenPart(Slurp(project / "src/main/java/com/acme/OrderedKelvatrixTest.java"), "boolean actual = ", r));
   EXPECT_TRUE(NoWrittenPart(Slurp(project / "src/main/java/com/acme/InterKelvatrixTest.java"), "big(", r));
 
-  std::string run = CompileAndRunWithJUnit5();
-  EXPECT_EQ(run.find("error:"), std::string::npos) << run;
-  std::map<std::string, int> failures = FailuresByException(run);
-  EXPECT_GT(failures["java.lang.NullPointerException"], 0) << run;
-  failures.erase("java.lang.NullPointerException");
-  EXPECT_TRUE(failures.empty()) << run;
-  EXPECT_EQ(run.find(" 0 tests successful"), std::string::npos) << run;
+  ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), true);
 }
 
 // Objects a test passes to a method, and receivers of a class whose constructor
