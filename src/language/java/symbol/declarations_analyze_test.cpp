@@ -47,6 +47,25 @@ std::string Describe(const mast::Ref<mast::Expression>& e) {
   return e ? mast::NodeText(e.raw()) : "<none>";
 }
 
+// Each test's one result, with the number of `count` calls stubbed on the mock of
+// its receiver's `stock` field.
+std::map<std::string, std::size_t> StockCallsByResult(const std::vector<std::shared_ptr<model::ProjectTest>>& tests) {
+  std::map<std::string, std::size_t> calls;
+  for (const auto& t : tests) {
+    const std::string receiver = Describe(t->Data.Receiver);
+    EXPECT_THAT(receiver, HasSubstr("stock: mock(")) << receiver;
+    std::size_t n = 0;
+    for (std::size_t at = receiver.find("count"); at != std::string::npos; at = receiver.find("count", at + 1)) ++n;
+    const auto& returned = t->Result->Data.ReturnArguments;
+    if (!returned || returned->size() != 1) {
+      ADD_FAILURE() << "not one result: " << receiver;
+      continue;
+    }
+    calls[Describe((*returned)[0])] = n;
+  }
+  return calls;
+}
+
 // Each test as its arguments, then its return values or the texts of its problems.
 std::vector<std::string> Outcomes(const std::vector<std::shared_ptr<model::ProjectTest>>& tests) {
   std::vector<std::string> out;
@@ -292,16 +311,7 @@ public class Orders {
   ASSERT_EQ(tests.size(), 3u);
   // The path of 1 made one call, the others two; their results are the ones each path
   // assumed, and the test stubs them.
-  std::map<std::string, std::size_t> calls;
-  for (const auto& t : tests) {
-    const std::string receiver = Describe(t->Data.Receiver);
-    EXPECT_THAT(receiver, HasSubstr("stock: mock(")) << receiver;
-    std::size_t n = 0;
-    for (std::size_t at = receiver.find("count"); at != std::string::npos; at = receiver.find("count", at + 1)) ++n;
-    const auto& returned = t->Result->Data.ReturnArguments;
-    ASSERT_TRUE(returned && returned->size() == 1) << receiver;
-    calls[Describe((*returned)[0])] = n;
-  }
+  const std::map<std::string, std::size_t> calls = StockCallsByResult(tests);
   EXPECT_EQ(calls, (std::map<std::string, std::size_t>{{"1", 1}, {"2", 2}, {"3", 2}}));
   for (const auto& o : Outcomes(tests)) EXPECT_THAT(o, Not(HasSubstr("nil dereference")));
 }
@@ -355,16 +365,7 @@ public class Orders {
   }
   auto tests = TestsFor(project, "p/Orders.java", "p/Orders//order");
   ASSERT_EQ(tests.size(), 3u);
-  std::map<std::string, std::size_t> calls;
-  for (const auto& t : tests) {
-    const std::string receiver = Describe(t->Data.Receiver);
-    EXPECT_THAT(receiver, HasSubstr("stock: mock(")) << receiver;
-    std::size_t n = 0;
-    for (std::size_t at = receiver.find("count"); at != std::string::npos; at = receiver.find("count", at + 1)) ++n;
-    const auto& returned = t->Result->Data.ReturnArguments;
-    ASSERT_TRUE(returned && returned->size() == 1) << receiver;
-    calls[Describe((*returned)[0])] = n;
-  }
+  const std::map<std::string, std::size_t> calls = StockCallsByResult(tests);
   // The helper's call and the method's own are one mock's, in the order they ran.
   EXPECT_EQ(calls, (std::map<std::string, std::size_t>{{"1", 1}, {"2", 2}, {"3", 2}}));
   for (const auto& o : Outcomes(tests)) EXPECT_THAT(o, Not(HasSubstr("nil dereference")));
