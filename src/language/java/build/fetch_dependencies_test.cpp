@@ -224,6 +224,9 @@ TEST(MavenFetch, FetchesAndUnpacksTheSourcesOfAProject) {
             nullptr);
   // A Maven project's custom dependency file is left alone.
   Write(project + "/.kelvatrix/dependencies", (dir / "elsewhere") + "\n");
+  // The project's own local repository does not take the sources away from the cache.
+  std::string own = dir / "own-repository";
+  Write(project + "/.mvn/maven.config", "-Dmaven.repo.local=" + own + "\n");
 
   EXPECT_TRUE(NeedFetchDependencies(cache, project).Need);
   ArtifactsResult r = FetchDependencies(cache, project);
@@ -241,6 +244,7 @@ TEST(MavenFetch, FetchesAndUnpacksTheSourcesOfAProject) {
   EXPECT_EQ(osutils::ReadFile(repository + "/maven-settings.xml").Bytes,
             "<settings>\n\t<localRepository>" + repository + "</localRepository>\n</settings>\n");
   EXPECT_FALSE(fs::exists(cache + "/kelvatrix"));
+  EXPECT_FALSE(fs::exists(own));
 
   EXPECT_FALSE(NeedFetchDependencies(cache, project).Need);
   std::ofstream(project + "/pom.xml", std::ios::app) << "<!-- changed -->\n";

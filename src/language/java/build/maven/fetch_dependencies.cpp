@@ -37,9 +37,13 @@ Error writeLocalConfigurationFile(const std::string& settingsFilePath, const std
 }
 
 MavenRunResult runMavenCommand(const std::string& settingsFilePath, const std::string& pomPath,
-                               const std::string& goal) {
+                               const std::string& goal, const std::string& repositoryPath) {
   executil::Command cmd;
-  cmd.Cmd = {"mvn", "--settings", settingsFilePath, "--file", pomPath, "--batch-mode", goal};
+  cmd.Cmd = {"mvn", "--settings", settingsFilePath, "--file", pomPath, "--batch-mode"};
+  // A project's ".mvn/maven.config" may name its own local repository, which would win
+  // over the settings file: the sources would land where no one looks for them.
+  if (!repositoryPath.empty()) cmd.Cmd.push_back("-Dmaven.repo.local=" + repositoryPath);
+  cmd.Cmd.push_back(goal);
   cmd.CombineOutput = true;
   cmd.Timeout = std::chrono::hours(1);
   log::Debugf("Command: %v", cmd.Cmd);
@@ -49,9 +53,10 @@ MavenRunResult runMavenCommand(const std::string& settingsFilePath, const std::s
   return {run.Result, nullptr};
 }
 
-Error DownloadDependencies(const std::string& settingsFilePath, const std::string& pomPath) {
+Error DownloadDependencies(const std::string& settingsFilePath, const std::string& pomPath,
+                           const std::string& repositoryPath) {
   log::Infof("Download Maven source dependencies for %s", pomPath);
-  MavenRunResult run = runMavenCommand(settingsFilePath, pomPath, "dependency:sources");
+  MavenRunResult run = runMavenCommand(settingsFilePath, pomPath, "dependency:sources", repositoryPath);
   if (run.Err) {
     log::Errorf("Cannot download dependencies: %s\n%s", run.Err->Text(), run.Result ? run.Result->StdOut : "");
     return run.Err;
@@ -64,8 +69,8 @@ ArtifactsResult FetchDependencies(const std::string& cachePath, const std::strin
   if (Error err = cache::MakeCacheDirectories(cachePath, repository)) return {{}, {}, err};
   std::string settings = osutils::JoinPath(repository, "maven-settings.xml");
   if (Error err = writeLocalConfigurationFile(settings, repository)) return {{}, {}, err};
-  if (Error err = DownloadDependencies(settings, pomPath)) return {{}, {}, err};
-  MavenRunResult list = runMavenCommand(settings, pomPath, "dependency:list");
+  if (Error err = DownloadDependencies(settings, pomPath, repository)) return {{}, {}, err};
+  MavenRunResult list = runMavenCommand(settings, pomPath, "dependency:list", repository);
   if (list.Err) return {{}, {}, list.Err};
   DependencyListResult listed = parseDependencyList(list.Result ? list.Result->StdOut : "");
   if (listed.Err) return {{}, {}, listed.Err};

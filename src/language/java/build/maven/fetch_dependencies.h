@@ -17,18 +17,20 @@ namespace kelvatrix::language::java::build::maven {
 /// its sources could be had; the problems name libraries without sources.
 ArtifactsResult FetchDependencies(const std::string& cachePath, const std::string& pomPath);
 
-/// Runs "dependency:sources" for the POM with the settings file.
-Error DownloadDependencies(const std::string& settingsFilePath, const std::string& pomPath);
+/// Runs "dependency:sources" for the POM with the settings file and local repository.
+Error DownloadDependencies(const std::string& settingsFilePath, const std::string& pomPath,
+                           const std::string& repositoryPath = "");
 
 struct MavenRunResult {
   std::shared_ptr<executil::ExecutionResult> Result;
   Error Err;
 };
 
-/// Runs "mvn --settings S --file POM --batch-mode <goal>" for at most an hour,
-/// standard error merged into the output.
+/// Runs "mvn --settings S --file POM --batch-mode -Dmaven.repo.local=R <goal>" (without
+/// the repository when it is empty) for at most an hour, standard error merged into
+/// the output.
 MavenRunResult runMavenCommand(const std::string& settingsFilePath, const std::string& pomPath,
-                               const std::string& goal);
+                               const std::string& goal, const std::string& repositoryPath = "");
 
 /// Writes the three-line settings file whose local repository is `repositoryPath`.
 Error writeLocalConfigurationFile(const std::string& settingsFilePath, const std::string& repositoryPath);
