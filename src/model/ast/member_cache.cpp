@@ -114,6 +114,15 @@ Error CyclicInheritance(const TypeStruct& s) {
 
 bool Skipped(const Ref<Type>& t) { return !t || IsA<TypeUnsupported>(*t); }
 
+// An instance of a generic type the run cannot see (`JpaRepository<Item, Long>`
+// without its library).
+bool UnseenInstance(const Ref<Type>& t) {
+  Ref<Type> inner = t;
+  if (auto pointer = As<TypePointer>(inner)) inner = pointer->Type;
+  auto instance = As<TypeGenericInstance>(inner);
+  return instance && instance->Type && IsA<TypeUnsupported>(*instance->Type);
+}
+
 template <class T>
 std::shared_ptr<const std::vector<T>> Share(std::vector<T> v) {
   return std::make_shared<const std::vector<T>>(std::move(v));
@@ -231,33 +240,33 @@ const FunctionList& ListOf(const MemberLists& m, Query q) {
   return m.functions;
 }
 
-FunctionsResult WithInherited(const TypeStruct& s, const Scope& scope, Query q, int depth);
+FunctionsResult WithInherited(const TypeStruct& s, const Scope& scope, Query q, int depth, bool seenOnly = false);
 
 // The same query of a type with members: a class, or the class of a generic instance.
-FunctionsResult WithInheritedOf(const Scope& scope, const Ref<Node>& t, Query q, int depth) {
-  if (auto s = As<TypeStruct>(t)) return WithInherited(*s, scope, q, depth);
+FunctionsResult WithInheritedOf(const Scope& scope, const Ref<Node>& t, Query q, int depth, bool seenOnly = false) {
+  if (auto s = As<TypeStruct>(t)) return WithInherited(*s, scope, q, depth, seenOnly);
   if (auto g = As<TypeGenericInstance>(t)) {
     auto [r, err] = ResolveReferences(scope, g->Type);
     if (err) return {{}, err};
     auto s = As<TypeStruct>(r);
     if (!s) return {{}, NewInternalError(ErrUnsupportedType, t)};
-    return WithInherited(*s, scope, q, depth);
+    return WithInherited(*s, scope, q, depth, seenOnly);
   }
   return {{}, NewInternalError(ErrUnsupportedType, t)};
 }
 
-FunctionsResult WithInherited(const TypeStruct& s, const Scope& scope, Query q, int depth) {
+FunctionsResult WithInherited(const TypeStruct& s, const Scope& scope, Query q, int depth, bool seenOnly) {
   if (depth > kMaxInheritanceDepth) return {{}, CyclicInheritance(s)};
   std::vector<Ref<Function>> own = *ListOf(*EntryOf(s, scope), q);
   std::vector<Ref<Function>> collected;
   auto collect = [&](const List<Ref<Type>>& supers) -> Error {
     if (!supers) return nullptr;
     for (const auto& t : *supers) {
-      if (Skipped(t)) continue;
+      if (Skipped(t) || (seenOnly && UnseenInstance(t))) continue;
       auto [r, err] = ResolveWithPointers(scope, t);
       if (err) return err;
       if (!r || !r->IsFamily(Family::TypeWithMethods)) continue;
-      auto [fs, ferr] = WithInheritedOf(scope, r, q, depth + 1);
+      auto [fs, ferr] = WithInheritedOf(scope, r, q, depth + 1, seenOnly);
       if (ferr) return ferr;
       collected.insert(collected.end(), fs.begin(), fs.end());
     }
@@ -616,6 +625,9 @@ FunctionsResult FunctionsWithInheritedOf(const Scope& scope, const Ref<Node>& ty
 }
 FunctionsResult MethodsWithInheritedOf(const Scope& scope, const Ref<Node>& typ) {
   return WithInheritedOf(scope, typ, Query::Methods, 0);
+}
+FunctionsResult MethodsWithSeenInheritedOf(const Scope& scope, const Ref<Node>& typ) {
+  return WithInheritedOf(scope, typ, Query::Methods, 0, true);
 }
 FunctionsResult MethodsAbstractWithInheritedOf(const Scope& scope, const Ref<Node>& typ) {
   return WithInheritedOf(scope, typ, Query::Abstract, 0);

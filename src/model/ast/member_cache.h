@@ -51,6 +51,9 @@ using FunctionsResult = std::pair<std::vector<Ref<Function>>, Error>;
 FunctionsResult FunctionsWithInheritedOf(const Scope& scope, const Ref<Node>& typ);
 FunctionsResult MethodsWithInheritedOf(const Scope& scope, const Ref<Node>& typ);
 FunctionsResult MethodsAbstractWithInheritedOf(const Scope& scope, const Ref<Node>& typ);
+/// `MethodsWithInheritedOf` without the methods of instances of generic types the run
+/// cannot see, which it would refuse: a mock's table of the methods its calls name.
+FunctionsResult MethodsWithSeenInheritedOf(const Scope& scope, const Ref<Node>& typ);
 FunctionsResult MethodsImplementedWithInheritedOf(const Scope& scope, const Ref<Node>& typ);
 
 namespace detail {

@@ -201,7 +201,9 @@ Error MockValues(Scope& scope, Mock& m, const ValueOp& op) {
   auto s = As<TypeStruct>(r);
   if (!s || !s->Modifier.Has(ModifierInterface)) return NewInternalError(ErrNotAnInterface, r);
   OwnTypeParametersLevel parameters(scope, *s);
-  auto [methods, merr] = MethodsWithInheritedOf(scope, s);
+  // A call through an unseen supertype never reaches a mock (it is unsupported), so
+  // the methods the run can see name every call.
+  auto [methods, merr] = MethodsWithSeenInheritedOf(scope, s);
   if (merr) return merr;
   std::map<std::string, Ref<Function>> declarations;
   for (const auto& f : methods) {

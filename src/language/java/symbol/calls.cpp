@@ -11,6 +11,7 @@
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
+#include "model/ast/unseen_supertype.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
@@ -32,22 +33,6 @@ Ref<mast::Expression> unsupportedAt(const mast::location::CompactFileRange& rang
 }
 
 std::size_t parameterCount(const mast::Function& f) { return f.Parameters ? f.Parameters->size() : 0; }
-
-// The first type above `type` that the run cannot see (an unresolved import: a
-// library left out while fetching is off), searched depth first; empty for none.
-std::string UnseenSupertype(const mast::Scope& scope, const Ref<mast::Type>& type, int depth = 0) {
-  if (depth > 32) return "";
-  auto [cls, err] = mast::ResolveStruct(scope, type);
-  if (err || !cls || !cls->Inherits) return "";
-  for (const auto& parent : *cls->Inherits) {
-    Ref<mast::Type> named = parent;
-    if (auto instance = mast::As<mast::TypeGenericInstance>(named)) named = instance->Type;
-    if (auto pointer = mast::As<mast::TypePointer>(named)) named = pointer->Type;
-    if (auto unsupported = mast::As<mast::TypeUnsupported>(named)) return unsupported->Name;
-    if (std::string above = UnseenSupertype(scope, parent, depth + 1); !above.empty()) return above;
-  }
-  return "";
-}
 
 // Steps of the search for the enclosing instance that has a member; a longer chain
 // of inner classes is refused.
@@ -190,18 +175,24 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
         return {nullptr, NewInternalError(ErrUnknownNode, reflect::Any(found))};
       }
     }
-    resolved = handleMethodCallReceiver(name, type, call->TypeArguments,
-                                        arguments.Node.value_or(std::vector<Ref<mast::Expression>>{}));
-    if (resolved.Err && ContainsError(resolved.Err, ErrEncounteredTypeUnsupportedNode)) {
-      // The receiver's own class is the project's, so no unknown import of this file
-      // says why the call stands as unsupported: a Spring Data repository extends
-      // JpaRepository, whose methods are unknown without the library.
-      if (std::string unseen = UnseenSupertype(Scope(), type); !unseen.empty()) {
+    const auto argumentValues = arguments.Node.value_or(std::vector<Ref<mast::Expression>>{});
+    resolved = handleMethodCallReceiver(name, type, call->TypeArguments, argumentValues);
+    if (std::string unseen = mast::UnseenSupertype(Scope(), type);
+        !unseen.empty() && (!resolved.Err || ContainsError(resolved.Err, ErrEncounteredTypeUnsupportedNode) ||
+                            ContainsError(resolved.Err, ErrUnknownFunction))) {
+      // What an unseen supertype declares may be the method Java calls: only the
+      // receiver class's own method, taking the arguments as they are, is sure.
+      resolved = resolveOwnMethodAboveUnseenSupertype(name, type, call->TypeArguments, argumentValues);
+      if (!resolved.Err && !resolved.Function) {
+        // The receiver's own class is the project's, so no unknown import of this file
+        // says why the call stands as unsupported: a Spring Data repository extends
+        // JpaRepository, whose methods are unknown without the library.
         auto [cls, cerr] = mast::ResolveStruct(Scope(), type);
         const std::string owner = !cerr && cls ? cls->Name : std::string();
         ctx.AddProblem(problem(ErrUnknownFunction,
                                reflect::Any(std::vector<std::string>{
                                    owner, name, "its supertype " + unseen + " is unknown: the run cannot see its library"})));
+        return {unsupportedAt(range), nullptr};
       }
     }
     if (!resolved.Err && contravariant && ResultTypedByClassParameter(*resolved.Function)) {

@@ -802,9 +802,21 @@ public class Use {
 // A project interface above which lies a type the run cannot see (a Spring Data
 // repository without its library): a call of a method it inherits says so as a
 // problem of the calling file, not only as code that could not be translated; a path
-// that makes no such call still gets its test, the repository a mock.
+// that makes no such call still gets its test, the repository a mock. A method the
+// interface declares itself is called where each argument has its parameter's type,
+// since no unseen overload could be more specific; where an argument is converted or
+// unboxed, an unseen overload could be the one Java calls, and the call stays a problem.
 TEST(JavaDeclarationsAnalyze, ACallThroughATypeWithAnUnseenSupertypeIsAProblemOfTheCallingFile) {
-  Project project({{"p/Repo.java", "package p;\n\nimport a.b.Missing;\n\npublic interface Repo extends Missing<Repo, Long> {\n}\n"},
+  Project project({{"p/Repo.java", R"(package p;
+
+import a.b.Missing;
+
+public interface Repo extends Missing<Repo, Long> {
+  long countByShelf(int shelf);
+
+  boolean existsByShelf(long shelf);
+}
+)"},
                    {"p/Service.java", "package p;\n\npublic @interface Service {\n}\n"},
                    {"p/Orders.java", R"(package p;
 
@@ -822,6 +834,27 @@ public class Orders {
     }
     return repo.existsById(id);
   }
+
+  public int counted(int shelf) {
+    if (shelf < 0) {
+      return 0;
+    }
+    if (repo.countByShelf(shelf) > 3) {
+      return 2;
+    }
+    return 1;
+  }
+
+  public boolean shelved(long shelf, int row) {
+    if (repo.existsByShelf(shelf)) {
+      return true;
+    }
+    return repo.existsByShelf(row);
+  }
+
+  public long boxed(Integer shelf) {
+    return repo.countByShelf(shelf);
+  }
 }
 )"}});
   std::vector<std::string> translation, exploration;
@@ -830,11 +863,27 @@ public class Orders {
   for (const auto& p : translation) {
     if (p.find("unknown function") != std::string::npos) unknown.push_back(p);
   }
-  ASSERT_EQ(unknown.size(), 1u) << ::testing::PrintToString(translation);
-  EXPECT_THAT(unknown[0], HasSubstr("\"p/Repo\", \"existsById\", \"its supertype a/b/Missing is unknown: the run cannot see its library\""));
+  const std::string unseen = "its supertype a/b/Missing is unknown: the run cannot see its library";
+  EXPECT_THAT(unknown, UnorderedElementsAre(HasSubstr("\"p/Repo\", \"existsById\", \"" + unseen),
+                                            HasSubstr("\"p/Repo\", \"existsByShelf\", \"" + unseen),
+                                            HasSubstr("\"p/Repo\", \"countByShelf\", \"" + unseen)));
   EXPECT_THAT(exploration, ::testing::IsEmpty());
   ASSERT_EQ(tests.size(), 1u);
   EXPECT_THAT(Outcomes(tests), ::testing::ElementsAre(HasSubstr("false")));
+  // The declared method with an argument of its parameter's type is a mocked call.
+  std::vector<std::string> ignored;
+  auto counted = TestsFor(project, "p/Orders.java", "p/Orders//counted", &exploration, &ignored);
+  EXPECT_THAT(exploration, ::testing::IsEmpty());
+  EXPECT_THAT(Outcomes(counted), ElementsAre(HasSubstr("-> 0"), HasSubstr("-> 1"), HasSubstr("-> 2")));
+  std::vector<std::string> receivers;
+  for (const auto& t : counted) receivers.push_back(Describe(t->Data.Receiver));
+  EXPECT_THAT(receivers, Contains(AllOf(HasSubstr("repo: mock( p/Repo//countByShelf"), EndsWith(" -> 4)}"))));
+  EXPECT_THAT(receivers, Contains(HasSubstr("repo: mock( p/Repo//countByShelf")).Times(2));
+  // The first call of shelved is exact, the second widens its argument; the one of
+  // boxed unboxes it.
+  auto shelved = TestsFor(project, "p/Orders.java", "p/Orders//shelved", &exploration, &ignored);
+  EXPECT_THAT(exploration, ::testing::IsEmpty());
+  EXPECT_THAT(Outcomes(shelved), ElementsAre(HasSubstr("-> true")));
 }
 
 // An instance of a generic class held in an Object place (an Object array, as the

@@ -537,6 +537,13 @@ class Transpiler {
   ResolvedFunction handleMethodCallReceiver(const std::string& name, const mast::Ref<mast::Type>& receiverType,
                                             const mast::List<mast::Ref<mast::Type>>& typeArguments,
                                             const std::vector<mast::Ref<mast::Expression>>& arguments);
+  /// The method the receiver's own class declares that a call through an unseen
+  /// supertype reaches, where each argument has its parameter's type exactly; no
+  /// function otherwise (unseen_supertype_calls.cpp).
+  ResolvedFunction resolveOwnMethodAboveUnseenSupertype(const std::string& name,
+                                                        const mast::Ref<mast::Type>& receiver,
+                                                        const mast::List<mast::Ref<mast::Type>>& typeArguments,
+                                                        const std::vector<mast::Ref<mast::Expression>>& arguments);
   /// `getFunction`, with the trailing arguments of a variadic function packed.
   ResolvedFunction handleMethodCallResolveOverloads(const std::string& name, const mast::Ref<mast::Type>& receiverType,
                                                     const mast::List<mast::Ref<mast::Type>>& typeArguments,

@@ -9,6 +9,7 @@
 #include "model/ast/naming.h"
 #include "model/ast/type_parameter_names.h"
 #include "model/ast/type_resolve.h"
+#include "model/ast/unseen_supertype.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 
@@ -48,13 +49,16 @@ std::string javaMethodName(std::string name) {
 
 struct declaredMethods {
   std::map<std::string, m::Ref<m::Function>> byName;
+  /// A supertype the run cannot see may declare overloads of any name.
+  bool unseenOverloads = false;
 };
 
 // The methods of the interface and of those it extends (List's iterator is
 // Iterable's), by their full names.
 std::pair<declaredMethods, Error> methodTable(const m::Scope& scope, const m::Ref<m::TypeStruct>& typ) {
   declaredMethods out;
-  auto [methods, err] = m::MethodsWithInheritedOf(scope, typ);
+  out.unseenOverloads = !m::UnseenSupertype(scope, typ).empty();
+  auto [methods, err] = m::MethodsWithSeenInheritedOf(scope, typ);
   if (err) return {out, err};
   for (const auto& f : methods) {
     if (f) out.byName.emplace(f->Name, f);
@@ -73,6 +77,7 @@ Ref<ClassOrInterfaceType> rawClassType(ast::Generator& generator, const m::TypeS
 /// Whether another declared overload takes as many parameters: isNull() may then fit
 /// both (a String is a reference as much as any class), so it is cast.
 bool hasOverloadOfSameArity(const declaredMethods& table, const m::Function& method) {
+  if (table.unseenOverloads) return true;
   const std::string name = javaMethodName(method.Name);
   const std::size_t arity = method.Parameters ? method.Parameters->size() : 0;
   for (const auto& [other, f] : table.byName) {
