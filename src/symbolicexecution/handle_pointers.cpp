@@ -5,6 +5,7 @@
 #include "model/ast/type_relations.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handle_error_paths.h"
 #include "symbolicexecution/handle_operators.h"
@@ -35,6 +36,14 @@ HandlerResult WithOperand(const PathItemRef& item, const ast::Ref<ast::Expressio
 }
 
 HandlerResult Pruned() { return {flowKindExit, nullptr, nullptr}; }
+
+Error InjectedFieldOfAnotherObject(const std::string& field) {
+  auto p = std::make_shared<Problem>();
+  p->Message = "an injected dependency (" + field +
+               ") of another object than the one under test is null on this path, which gets no test";
+  p->Severity = ProblemSeverityUnsupported;
+  return p;
+}
 
 struct FieldMockResult {
   ast::Ref<ast::Variable> mock;
@@ -120,7 +129,14 @@ HandlerResult handleExpressionUnaryNeverNil(kelvatrixExecution& e, Path& path, c
     if (injected.mock) return CoverAndHandUp(path, item, node, injected.mock, NodeCoverageTrue);
     PruneResult p = ensureExpressionIsNotNil(e, path, v);
     if (p.err) return handlerError(p.err);
-    if (p.prunePath) return Pruned();
+    if (p.prunePath) {
+      // A dependency of another object than the one under test (a parameter of the
+      // class) is nothing the framework set: null there, the path would end unseen.
+      if (auto select = ast::As<ast::ExpressionSelect>(v); select && !select->Selector.starts_with("@")) {
+        return handlerError(InjectedFieldOfAnotherObject(select->Selector));
+      }
+      return Pruned();
+    }
     return CoverAndHandUp(path, item, node, v, NodeCoverageTrue);
   });
 }

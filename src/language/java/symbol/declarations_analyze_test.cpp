@@ -356,13 +356,19 @@ public class Orders {
 }
 )"}});
   // The helper run on another object reads that object's field, not the receiver's
-  // mock: the receiver's mock has the one call of the receiver's own.
+  // mock: the receiver's mock has the one call of the receiver's own. The other
+  // object's field is no dependency the framework set: where it is null, the path
+  // says so instead of ending without a word.
   std::vector<std::string> problems;
-  for (const auto& t : TestsFor(project, "p/Orders.java", "p/Orders//other", &problems)) {
+  auto other = TestsFor(project, "p/Orders.java", "p/Orders//other", &problems);
+  EXPECT_THAT(Outcomes(other), ElementsAre("nil 0 -> 0"));
+  for (const auto& t : other) {
     const std::string receiver = Describe(t->Data.Receiver);
     EXPECT_THAT(receiver, HasSubstr("stock: mock(")) << receiver;
     EXPECT_EQ(receiver.find("count", receiver.find("count") + 1), std::string::npos) << receiver;
   }
+  EXPECT_THAT(problems, ElementsAre("(unsupported) an injected dependency (stock) of another object than the one "
+                                    "under test is null on this path, which gets no test"));
   auto tests = TestsFor(project, "p/Orders.java", "p/Orders//order");
   ASSERT_EQ(tests.size(), 3u);
   const std::map<std::string, std::size_t> calls = StockCallsByResult(tests);
