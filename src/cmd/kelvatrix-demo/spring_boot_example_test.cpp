@@ -59,6 +59,28 @@ class SpringBootExample : public ProgramTest {
   TemporaryDirectory project;
 };
 
+std::size_t Occurrences(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// The sum of the "computed N unit tests" lines of a run's log.
+std::size_t ComputedTests(const std::string& log) {
+  std::size_t n = 0;
+  const std::string mark = ": computed ";
+  for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+    n += std::stoul(log.substr(at + mark.size()));
+  }
+  return n;
+}
+
+// The count of the run's summary line "Generated N tests".
+std::size_t WrittenTests(const std::string& log) {
+  const std::size_t at = log.find("\nGenerated ");
+  return at == std::string::npos ? 0 : std::stoul(log.substr(at + 11));
+}
+
 // Every written test compiles, every Spring context starts and every test passes: the
 // constructor test that would keep a mocked argument, and the entity's methods that
 // use a field its constructor computes, are left out.
@@ -85,7 +107,8 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
 // entity's constructor sets, nor the date it takes from the clock, but the identifier
 // it leaves alone is expected; the service over the repository, whose JpaRepository the
 // run cannot see, gets the test of the path that makes no repository call, and the run
-// says why its other calls stand as unsupported.
+// says why its other calls stand as unsupported; the method the repository declares
+// itself is stubbed. Every test the run computed is written or named as left out.
 void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& controller, const std::string& item,
                                 const std::string& service) {
   EXPECT_NE(controller.find("when(greetingService.greet(anyInt())).thenReturn("), std::string::npos) << controller;
@@ -109,6 +132,14 @@ void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& contro
   }
   EXPECT_NE(service.find("itemService.known(id);"), std::string::npos) << service;
   EXPECT_EQ(service.find("stock()"), std::string::npos) << service;
+  EXPECT_NE(service.find("when(itemRepository.countByName(any(String.class))).thenReturn("), std::string::npos)
+      << service;
+  EXPECT_NE(service.find("verify(itemRepository, times(1)).countByName(any(String.class));"), std::string::npos)
+      << service;
+  EXPECT_EQ(run.Stderr.find("ItemRepository countByName"), std::string::npos) << run.Stderr;
+  EXPECT_NE(run.Stderr.find("warning: com.example.shop.GreetingController.length: test length"), std::string::npos)
+      << run.Stderr;
+  EXPECT_EQ(ComputedTests(run.Stderr), WrittenTests(run.Stderr) + Occurrences(run.Stderr, " left out: ")) << run.Stderr;
   for (const char* call : {"count", "existsById"}) {
     EXPECT_NE(run.Stderr.find(std::string("[com/example/shop/ItemRepository ") + call +
                               " its supertype org/springframework/data/jpa/repository/JpaRepository is unknown: the run "

@@ -21,6 +21,13 @@ public class ItemService {
         return "some";
     }
 
+    public boolean named(String name) {
+        if (name == null || name.isEmpty()) {
+            return false;
+        }
+        return itemRepository.countByName(name) > 0;
+    }
+
     public boolean known(long id) {
         if (id <= 0) {
             return false;
