@@ -108,7 +108,7 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
 // it leaves alone is expected; the service over the repository, whose JpaRepository the
 // run cannot see, gets the test of the path that makes no repository call, and the run
 // says why its other calls stand as unsupported; the method the repository declares
-// itself is stubbed. Every test the run computed is written or named as left out.
+// itself is stubbed, a null argument matched with a cast. Every test the run computed is written or named as left out.
 void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& controller, const std::string& item,
                                 const std::string& service) {
   EXPECT_NE(controller.find("when(greetingService.greet(anyInt())).thenReturn("), std::string::npos) << controller;
@@ -135,6 +135,9 @@ void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& contro
   EXPECT_NE(service.find("when(itemRepository.countByName(any(String.class))).thenReturn("), std::string::npos)
       << service;
   EXPECT_NE(service.find("verify(itemRepository, times(1)).countByName(any(String.class));"), std::string::npos)
+      << service;
+  // An overload the unseen JpaRepository may declare could take a null as well.
+  EXPECT_NE(service.find("when(itemRepository.countByName((String) isNull())).thenReturn("), std::string::npos)
       << service;
   EXPECT_EQ(run.Stderr.find("ItemRepository countByName"), std::string::npos) << run.Stderr;
   EXPECT_NE(run.Stderr.find("warning: com.example.shop.GreetingController.length: test length"), std::string::npos)

@@ -28,6 +28,10 @@ public class ItemService {
         return itemRepository.countByName(name) > 0;
     }
 
+    public long counted(String name) {
+        return itemRepository.countByName(name);
+    }
+
     public boolean known(long id) {
         if (id <= 0) {
             return false;
