@@ -11,6 +11,7 @@
 #include "language/golang/ast/errors.h"
 #include "model/errors/internal_error.h"
 #include "reflect/record.h"
+#include "task/large_stack_workers.h"
 
 namespace kelvatrix::language::golang::ast {
 namespace {
@@ -661,6 +662,33 @@ std::pair<std::shared_ptr<File>, Error> MakeFile(FileAnswer& a, const GivenSourc
   return {f, nullptr};
 }
 
+// Files' trees are built side by side: each file's nodes and source are its own.
+// Every file is read on a thread with a large stack, so that a tree is read as deep
+// as the check of the whole line allowed, whichever thread asked.
+constexpr std::size_t kTreeWorkers = 4;
+
+// Each file's tree or error, in order.
+std::vector<std::pair<std::shared_ptr<File>, Error>> MakeEachFile(const std::vector<FileAnswer*>& answers,
+                                                                  const GivenSources& given) {
+  std::vector<std::pair<std::shared_ptr<File>, Error>> made(answers.size());
+  task::ForEachOnLargeStacks(answers.size(), task::WorkersForCores(kTreeWorkers),
+                             [&](std::size_t i) { made[i] = MakeFile(*answers[i], given); });
+  return made;
+}
+
+// The files in order; the error is the first file's (in order) that fails.
+std::pair<std::vector<std::shared_ptr<File>>, Error> MakeFiles(const std::vector<FileAnswer*>& answers,
+                                                               const GivenSources& given) {
+  std::vector<std::pair<std::shared_ptr<File>, Error>> made = MakeEachFile(answers, given);
+  std::vector<std::shared_ptr<File>> files;
+  files.reserve(made.size());
+  for (auto& [f, err] : made) {
+    if (err) return {{}, err};
+    files.push_back(std::move(f));
+  }
+  return {std::move(files), nullptr};
+}
+
 }  // namespace
 
 ParseResult ReadParseAnswer(std::string_view line, const GivenSources& given) {
@@ -668,15 +696,9 @@ ParseResult ReadParseAnswer(std::string_view line, const GivenSources& given) {
   ParseAnswer a;
   if ((r.Err = Decode(line, &a))) return r;
   if ((r.Err = Refusal(a.Failure))) return r;
-  for (auto& fa : a.Files) {
-    auto [f, err] = MakeFile(fa, given);
-    if (err) {
-      r.Err = err;
-      r.Files.clear();
-      return r;
-    }
-    r.Files.push_back(std::move(f));
-  }
+  std::vector<FileAnswer*> answers;
+  for (auto& fa : a.Files) answers.push_back(&fa);
+  std::tie(r.Files, r.Err) = MakeFiles(answers, given);
   return r;
 }
 
@@ -685,16 +707,20 @@ namespace {
 // Turns the packages of an answer into loaded packages; false with `err` set when
 // a file cannot be read.
 bool ReadPackages(std::vector<PackageAnswer>& answers, std::vector<LoadedPackage>* out, Error* err) {
+  std::vector<FileAnswer*> files;
+  for (auto& pa : answers) {
+    for (auto& fa : pa.Files) files.push_back(&fa);
+  }
+  auto [made, ferr] = MakeFiles(files, {});
+  if (ferr) {
+    *err = ferr;
+    return false;
+  }
+  auto next = made.begin();
   for (auto& pa : answers) {
     LoadedPackage p{pa.Path, pa.Name, pa.Initial, pa.Complete, std::move(pa.Errors), {}, std::move(pa.FileNames)};
-    for (auto& fa : pa.Files) {
-      auto [f, ferr] = MakeFile(fa, {});
-      if (ferr) {
-        *err = ferr;
-        return false;
-      }
-      p.Files.push_back(std::move(f));
-    }
+    p.Files.assign(std::make_move_iterator(next), std::make_move_iterator(next + std::ssize(pa.Files)));
+    next += std::ssize(pa.Files);
     out->push_back(std::move(p));
   }
   return true;
@@ -833,17 +859,23 @@ PackagesResult ReadPackagesAnswer(std::string_view line) {
   if ((r.Err = Refusal(a.Failure))) return r;
   r.LoadError = std::move(a.LoadError);
   r.Types = std::make_shared<TypeTables>(TypeTables{std::move(a.Types), std::move(a.Objects)});
+  std::vector<FileAnswer*> answers;
+  for (auto& pa : a.Packages) {
+    for (auto& fa : pa.Files) answers.push_back(&fa);
+  }
+  std::vector<std::pair<std::shared_ptr<File>, Error>> made = MakeEachFile(answers, {});
+  auto next = made.begin();
   for (auto& pa : a.Packages) {
     ListedPackage p{std::move(pa.ID), std::move(pa.Path), std::move(pa.Name), std::move(pa.GoFiles), {}, {}};
     for (auto& e : pa.Errors) p.Errors.push_back(std::move(e.Text));
     for (auto& fa : pa.Files) {
+      auto& [f, err] = *next++;
       LookedUpFile lf;
       if (!ReadLookups(fa, &lf)) {
         PackagesResult bad;
         bad.Err = Malformed("malformed scope lookups of " + fa.Name);
         return bad;
       }
-      auto [f, err] = MakeFile(fa, {});
       if (err) {
         PackagesResult bad;
         bad.Err = err;
