@@ -1,8 +1,11 @@
 #include "language/golang/ast/answer_reader.h"
 
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 
 #include "encoding/json.h"
@@ -11,7 +14,10 @@
 #include "language/golang/ast/errors.h"
 #include "model/errors/internal_error.h"
 #include "reflect/record.h"
+#include "task/channel.h"
+#include "task/large_stack_thread.h"
 #include "task/large_stack_workers.h"
+#include "task/wait_group.h"
 
 namespace kelvatrix::language::golang::ast {
 namespace {
@@ -162,12 +168,14 @@ struct LintHeadAnswer {
 };
 
 struct StreamedPackageAnswer {
+  std::optional<FileAnswer> File;  // of the package that follows
   std::optional<LintHeadAnswer> Head;
   PackageAnswer Package;
   std::vector<TypeRecord> Types;
   std::vector<ObjectRecord> Objects;
   static const reflect::Type* ReflectType() {
     static const reflect::Type* t = reflect::RecordBuilder<StreamedPackageAnswer>(kPkg, "StreamedPackageAnswer")
+                                        .Field<&StreamedPackageAnswer::File>("File", {.json = "file"})
                                         .Field<&StreamedPackageAnswer::Head>("Head", {.json = "head"})
                                         .Field<&StreamedPackageAnswer::Package>("Package", {.json = "package"})
                                         .Field<&StreamedPackageAnswer::Types>("Types", {.json = "types"})
@@ -745,25 +753,119 @@ void AppendRecords(TypeTables& to, std::vector<TypeRecord> types, std::vector<Ob
                     std::make_move_iterator(objects.end()));
 }
 
+// Builds the file of an answer whose tree is a view of a line kept elsewhere.
+std::function<std::pair<std::shared_ptr<File>, Error>()> FileBuilder(FileAnswer answer) {
+  return [a = std::make_shared<FileAnswer>(std::move(answer))] { return MakeFile(*a, {}); };
+}
+
 }  // namespace
+
+// The trees of a package's file lines, built on worker threads while the next
+// lines arrive. A line is kept until its tree is built; the trees are taken in
+// line order when the package's own line comes.
+class StreamedPackages::FileTrees {
+ public:
+  ~FileTrees() {
+    queue_.Close();
+    workers_.clear();  // joined once the queue is drained
+  }
+
+  Error Add(std::string_view line) {
+    auto f = std::make_shared<Pending>();
+    f->line.assign(line);
+    StreamedPackageAnswer a;
+    if (Error err = Decode(f->line, &a)) return err;
+    if (!a.File) return Malformed("streamed file line without its file");
+    f->build = FileBuilder(std::move(*a.File));
+    pending_.push_back(f);
+    if (workers_.empty()) {
+      for (std::size_t i = 0; i < task::WorkersForCores(kTreeWorkers); ++i) workers_.emplace_back([this] { Work(); });
+    }
+    done_.Add(1);
+    queue_.Send(std::move(f));
+    return nullptr;
+  }
+
+  bool Empty() const { return pending_.empty(); }
+
+  // The trees of the files added since the last call, in order, or the first
+  // file's error; a crash in building one is raised here.
+  std::pair<std::vector<std::shared_ptr<File>>, Error> Take() {
+    done_.Wait();
+    std::vector<std::shared_ptr<Pending>> taken = std::move(pending_);
+    pending_.clear();
+    std::vector<std::shared_ptr<File>> files;
+    for (auto& f : taken) {
+      if (f->crash) std::rethrow_exception(f->crash);
+      if (f->err) return {{}, f->err};
+      files.push_back(std::move(f->file));
+    }
+    return {std::move(files), nullptr};
+  }
+
+ private:
+  struct Pending {
+    std::string line;
+    std::function<std::pair<std::shared_ptr<File>, Error>()> build;
+    std::shared_ptr<File> file;
+    Error err;
+    std::exception_ptr crash;
+  };
+
+  void Work() {
+    while (std::optional<std::shared_ptr<Pending>> next = queue_.Receive()) {
+      Pending& f = **next;
+      try {
+        std::tie(f.file, f.err) = f.build();
+      } catch (...) {
+        f.crash = std::current_exception();
+      }
+      f.build = nullptr;
+      f.line = std::string();
+      done_.Done();
+    }
+  }
+
+  task::Channel<std::shared_ptr<Pending>> queue_{std::numeric_limits<std::size_t>::max()};
+  task::WaitGroup done_;
+  std::vector<std::shared_ptr<Pending>> pending_;
+  std::vector<task::LargeStackThread> workers_;
+};
 
 StreamedPackages::StreamedPackages(LintedPackageFn onLinted)
     : tables_(std::make_shared<TypeTables>()), onLinted_(std::move(onLinted)) {}
 
+StreamedPackages::~StreamedPackages() = default;
+
 Error StreamedPackages::ReadLine(std::string_view line) {
+  // A file's tree stays a view of its line, which the caller replaces with the
+  // next one: it is read from a copy.
+  if (line.starts_with(R"({"file":)")) {
+    if (!trees_) trees_ = std::make_unique<FileTrees>();
+    return trees_->Add(line);
+  }
   StreamedPackageAnswer a;
   if (Error err = Decode(line, &a)) return err;
+  if (a.File) return Malformed("a streamed file line that does not begin with its file");
   if (a.Head) {
     head_ = LintLoadHead{std::move(a.Head->GOROOT), {}};
     for (auto& p : a.Head->Packages) head_->Packages.push_back(LoadedPackage{p.Path, {}, {}, {}, {}, {}, std::move(p.FileNames)});
     return nullptr;
   }
   AppendRecords(*tables_, std::move(a.Types), std::move(a.Objects));
+  std::vector<std::shared_ptr<File>> streamedFiles;
+  if (trees_) {
+    auto [files, err] = trees_->Take();
+    if (err) return err;
+    streamedFiles = std::move(files);
+  }
   std::vector<PackageAnswer> one;
   one.push_back(std::move(a.Package));
   Error err;
   if (!ReadPackages(one, &packages_, &err)) return err;
   LoadedPackage& pkg = packages_.back();
+  pkg.Files.insert(pkg.Files.begin(), std::make_move_iterator(streamedFiles.begin()),
+                   std::make_move_iterator(streamedFiles.end()));
   if (onLinted_ && pkg.Initial) {
     if (!head_) return Malformed("lint answer streams package " + pkg.Path + " before its head");
     if ((err = onLinted_(*head_, pkg, tables_))) return err;
@@ -776,9 +878,16 @@ Error StreamedPackages::ReadLine(std::string_view line) {
 
 namespace {
 
+// `filesLeft`: file lines came after the last package's line.
 template <class Result>
-void JoinStreamed(Result& r, std::vector<LoadedPackage>& packages, std::shared_ptr<TypeTables>& tables) {
+void JoinStreamed(Result& r, std::vector<LoadedPackage>& packages, std::shared_ptr<TypeTables>& tables,
+                  bool filesLeft) {
   if (r.Err) return;
+  if (filesLeft) {
+    r = Result{};
+    r.Err = Malformed("streamed answer ends with files outside a package");
+    return;
+  }
   if (r.Types) AppendRecords(*tables, r.Types->Types, r.Types->Objects);
   r.Types = std::move(tables);
   packages.insert(packages.end(), std::make_move_iterator(r.Packages.begin()),
@@ -788,8 +897,8 @@ void JoinStreamed(Result& r, std::vector<LoadedPackage>& packages, std::shared_p
 
 }  // namespace
 
-void StreamedPackages::Finish(LoadResult& r) { JoinStreamed(r, packages_, tables_); }
-void StreamedPackages::Finish(LintLoadResult& r) { JoinStreamed(r, packages_, tables_); }
+void StreamedPackages::Finish(LoadResult& r) { JoinStreamed(r, packages_, tables_, trees_ && !trees_->Empty()); }
+void StreamedPackages::Finish(LintLoadResult& r) { JoinStreamed(r, packages_, tables_, trees_ && !trees_->Empty()); }
 
 LintLoadResult ReadLintAnswer(std::string_view line) {
   LintLoadResult r;
