@@ -376,7 +376,9 @@ class TreeReader final : public encoding::JSONEvents {
       case In::List: return Fail(Malformed("syntax node is not an object"));
       case In::Node:
         switch (top.slot) {
-          case Slot::Range: return Push(In::Ints);
+          case Slot::Range:
+            top.rangeCount = 0;  // a repeated range replaces the one before
+            return Push(In::Range);
           case Slot::Field:
             if (top.field->kind == FieldKind::List) return Push(In::List);
             if (top.field->kind == FieldKind::Node) return Fail(Malformed("syntax node is not an object"));
@@ -448,6 +450,13 @@ class TreeReader final : public encoding::JSONEvents {
       case In::Ints:
         if (whole) top.ints.push_back(i);
         return true;
+      case In::Range:
+        if (whole) {
+          Frame& node = stack_[stack_.size() - 2];
+          if (node.rangeCount < 2) node.range[node.rangeCount] = i;
+          ++node.rangeCount;
+        }
+        return true;
       case In::Node:
         if (top.slot == Slot::Field && IsNumberField(top.field->kind)) {
           if (!whole) return WrongType(top);
@@ -493,10 +502,12 @@ class TreeReader final : public encoding::JSONEvents {
   bool EndObject() override { return End(); }
 
  private:
-  // What is being read: a node's object, a list of nodes, a list of integers (a
-  // node's range, a selection's index, an instance's type arguments), the two
-  // objects of a node's facts, or a value of no use that is skipped.
-  enum class In { Node, List, Ints, Selection, Instance, Skip };
+  // What is being read: a node's object, a list of nodes, a node's range (its two
+  // numbers go straight to the node's frame: a list for each of a million nodes
+  // cost two allocations each), a list of integers (a selection's index, an
+  // instance's type arguments), the two objects of a node's facts, or a value of
+  // no use that is skipped.
+  enum class In { Node, List, Range, Ints, Selection, Instance, Skip };
   // What the next value is, after the member's key.
   enum class Slot { None, Kind, Range, Field, Number, Mode, Value, Selection, Instance, Text, Ints, Flag };
 
@@ -509,7 +520,8 @@ class TreeReader final : public encoding::JSONEvents {
     int depth = 0;          // of a skipped value
     NodeList list;
     std::vector<Int> ints;
-    std::vector<Int> range;
+    Int range[2] = {0, 0};  // written by its own frame, without a list of its own
+    int rangeCount = 0;
     TypeFacts facts;
     bool anyFacts = false;
     Selection selection;
@@ -558,7 +570,7 @@ class TreeReader final : public encoding::JSONEvents {
       if (top.field->kind != FieldKind::Source) return WrongType(top);
     }
     if (top.in == In::Node && top.slot == Slot::Kind) return Fail(Malformed("unknown syntax node kind (none)"));
-    if (top.in != In::Ints && top.in != In::Skip) top.slot = Slot::None;
+    if (top.in != In::Ints && top.in != In::Range && top.in != In::Skip) top.slot = Slot::None;
     return true;
   }
 
@@ -583,8 +595,7 @@ class TreeReader final : public encoding::JSONEvents {
         break;
       case In::List: parent.node->Fields[parent.field->index] = std::move(done.list); break;
       case In::Ints:
-        if (parent.in == In::Node) parent.range = std::move(done.ints);
-        else if (parent.in == In::Selection) parent.selection.Index = std::move(done.ints);
+        if (parent.in == In::Selection) parent.selection.Index = std::move(done.ints);
         else parent.instance.TypeArgs = std::move(done.ints);
         break;
       case In::Selection:
@@ -595,6 +606,7 @@ class TreeReader final : public encoding::JSONEvents {
         parent.facts.Instance = std::move(done.instance);
         parent.anyFacts = true;
         break;
+      case In::Range:
       case In::Skip: break;
     }
     if (parent.in != In::Ints) parent.slot = Slot::None;
@@ -604,7 +616,7 @@ class TreeReader final : public encoding::JSONEvents {
   // A node's object is complete: its range and facts.
   bool Finish(Frame& fr) {
     if (fr.node == nullptr) return Fail(Malformed("unknown syntax node kind (none)"));
-    if (fr.range.size() != 2) {
+    if (fr.rangeCount != 2) {
       return Fail(Malformed("syntax node " + std::string(fr.node->TypeName()) + " without its range"));
     }
     fr.node->Pos = fr.range[0];
@@ -672,7 +684,7 @@ std::pair<std::shared_ptr<File>, Error> MakeFile(FileAnswer& a, const GivenSourc
 
 // Files' trees are built side by side: each file's nodes and source are its own.
 // Every file is read on a thread with a large stack, so that a tree is read as deep
-// as the check of the whole line allowed, whichever thread asked.
+// as the check of its line allowed, whichever thread asked.
 constexpr std::size_t kTreeWorkers = 4;
 
 // Each file's tree or error, in order.
