@@ -58,19 +58,21 @@ type encodedFile struct {
 type fileSink struct {
 	w     *jsonWriter
 	lines bool
+	// the text of one line, written out at once: its buffer serves every line
+	line jsonWriter
 }
 
-func (s fileSink) begin() *jsonWriter {
+func (s *fileSink) begin() *jsonWriter {
 	if !s.lines {
 		return s.w
 	}
-	fw := &jsonWriter{chunked: true}
-	fw.beginObject()
-	fw.key("file")
-	return fw
+	s.line = jsonWriter{buf: s.line.buf[:0]}
+	s.line.beginObject()
+	s.line.key("file")
+	return &s.line
 }
 
-func (s fileSink) end(fw *jsonWriter) {
+func (s *fileSink) end(fw *jsonWriter) {
 	if s.lines {
 		fw.endObject()
 		emitLine(fw.parts())
@@ -82,7 +84,7 @@ func (s fileSink) end(fw *jsonWriter) {
 // own, and joined in order, so that every id is the one the shared tables give
 // on first use. A few files ahead of the joining are encoded at a time, which
 // bounds the buffers held.
-func encodeFiles(out fileSink, fset *token.FileSet, files []*ast.File, info *types.Info, tables *typeTables) {
+func encodeFiles(out *fileSink, fset *token.FileSet, files []*ast.File, info *types.Info, tables *typeTables) {
 	workers := runtime.GOMAXPROCS(0)
 	if workers <= 1 || len(files) <= 1 {
 		for _, f := range files {

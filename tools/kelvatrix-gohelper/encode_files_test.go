@@ -72,5 +72,5 @@ func TestAPanicInAFileReachesTheCaller(t *testing.T) {
 	}()
 	var w jsonWriter
 	// Type facts without the checker's information fail on the first node.
-	encodeFiles(fileSink{w: &w}, fset, files, nil, newTypeTables(fset))
+	encodeFiles(&fileSink{w: &w}, fset, files, nil, newTypeTables(fset))
 }
