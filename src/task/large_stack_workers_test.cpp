@@ -6,16 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include "task/stack_test_support.h"
+
 namespace kelvatrix::task {
 namespace {
 
-// About 4 KiB of stack per level: 20,000 levels are far beyond a default 8 MiB stack.
-int Deep(int n) {
-  volatile char frame[4096];
-  frame[0] = static_cast<char>(n);
-  if (n == 0) return frame[0];
-  return Deep(n - 1) + 1 + frame[0] * 0;
-}
+using testing::Deep;
 
 TEST(ForEachOnLargeStacks, RunsEachPieceOnceWithALargeStack) {
   for (std::size_t workers : {0, 1, 3, 50}) {
