@@ -39,6 +39,19 @@ bool ParseExact(std::string_view s, N* out) {
 
 // Go's ParseFloat on a JSON number: overflow fails, underflow gives zero.
 bool ParseFloat(std::string_view s, int bits, double* out) {
+  // A whole number of up to 15 digits is exact as a double, and rounded once to a
+  // float, as strtof would: no text to copy and scan (the syntax trees' positions
+  // and ids are all such numbers).
+  std::string_view digits = s.starts_with('-') ? s.substr(1) : s;
+  if (!digits.empty() && digits.size() <= 15 &&
+      digits.find_first_not_of("0123456789") == std::string_view::npos) {
+    std::int64_t n = 0;
+    for (char c : digits) n = n * 10 + (c - '0');
+    double d = static_cast<double>(n);
+    if (bits == 32) d = static_cast<float>(d);
+    *out = s.starts_with('-') ? -d : d;
+    return true;
+  }
   std::string z(s);
   if (bits == 32) {
     float f = std::strtof(z.c_str(), nullptr);
@@ -434,19 +447,22 @@ class Reader {
   }
 
   void Number(const reflect::Type* t, void* v, std::string_view num) {
-    std::string text(num);
     if (reflect::IsSignedInteger(t->kind)) {
       int64_t n;
-      if (!ParseExact(num, &n) || !reflect::FitsSigned(t->kind, n)) return SaveTypeError("number " + text, t);
+      if (!ParseExact(num, &n) || !reflect::FitsSigned(t->kind, n)) {
+        return SaveTypeError("number " + std::string(num), t);
+      }
       t->SetInt(v, n);
     } else if (reflect::IsUnsignedInteger(t->kind)) {
       uint64_t n;
-      if (!ParseExact(num, &n) || !reflect::FitsUnsigned(t->kind, n)) return SaveTypeError("number " + text, t);
+      if (!ParseExact(num, &n) || !reflect::FitsUnsigned(t->kind, n)) {
+        return SaveTypeError("number " + std::string(num), t);
+      }
       t->SetUint(v, n);
     } else if (reflect::IsFloat(t->kind)) {
       double f;
       if (!ParseFloat(num, t->kind == reflect::Kind::Float32 ? 32 : 64, &f)) {
-        return SaveTypeError("number " + text, t);
+        return SaveTypeError("number " + std::string(num), t);
       }
       t->SetFloat(v, f);
     } else {

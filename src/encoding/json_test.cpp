@@ -142,6 +142,27 @@ TEST(JSONUnmarshalTest, Errors) {
   }
 }
 
+// Whole numbers short enough to be exact take a way of their own; every number reads
+// as the C library's conversion reads its text, in both widths and as an empty
+// interface's double.
+TEST(JSONUnmarshalTest, NumbersReadAsTheirTextConverts) {
+  for (std::string text : {"0", "-0", "7", "-42", "16777217", "-16777219", "123456789012345", "-999999999999999",
+                           "1234567890123456", "9007199254740993", "1.5", "-2.25e3", "1e-7", "0.1"}) {
+    Outer o;
+    ASSERT_EQ(JSONUnmarshal(R"({"F32":)" + text + R"(,"F64":)" + text + R"(,"data":)" + text + "}", &o), nullptr)
+        << text;
+    const float f = std::strtof(text.c_str(), nullptr);
+    const double d = std::strtod(text.c_str(), nullptr);
+    EXPECT_EQ(o.F32, f) << text;
+    EXPECT_EQ(std::signbit(o.F32), std::signbit(f)) << text;
+    EXPECT_EQ(o.F64, d) << text;
+    EXPECT_EQ(std::signbit(o.F64), std::signbit(d)) << text;
+    ASSERT_NE(o.Data.As<double>(), nullptr) << text;
+    EXPECT_EQ(*o.Data.As<double>(), d) << text;
+    EXPECT_EQ(std::signbit(*o.Data.As<double>()), std::signbit(d)) << text;
+  }
+}
+
 TEST(JSONUnmarshalTest, TypeErrorKeepsReading) {
   Outer o;
   Error err = JSONUnmarshal(R"({"name":1,"list":[1]})", &o);

@@ -4,17 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "task/stack_test_support.h"
+
 namespace kelvatrix::task {
 namespace {
 
-// Recurses with a frame of about 4 KiB per level; 20,000 levels need ~80 MiB, far
-// beyond the default 8 MiB stack.
-int Deep(int n) {
-  volatile char frame[4096];
-  frame[0] = static_cast<char>(n);
-  if (n == 0) return frame[0];
-  return Deep(n - 1) + 1 + frame[0] * 0;
-}
+using testing::Deep;
 
 TEST(LargeStackThread, RunsDeepRecursionAndJoins) {
   std::atomic<int> result{-1};

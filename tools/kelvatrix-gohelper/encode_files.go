@@ -53,16 +53,44 @@ type encodedFile struct {
 	failed interface{}
 }
 
+// fileSink is where encodeFiles puts each file's record: the next value of w,
+// or, with lines set, a line {"file": record} of its own.
+type fileSink struct {
+	w     *jsonWriter
+	lines bool
+	// the text of one line, written out at once: its buffer serves every line
+	line jsonWriter
+}
+
+func (s *fileSink) begin() *jsonWriter {
+	if !s.lines {
+		return s.w
+	}
+	s.line = jsonWriter{buf: s.line.buf[:0]}
+	s.line.beginObject()
+	s.line.key("file")
+	return &s.line
+}
+
+func (s *fileSink) end(fw *jsonWriter) {
+	if s.lines {
+		fw.endObject()
+		emitLine(fw.parts())
+	}
+}
+
 // encodeFiles writes the records of a package's files, as encodeFile one after
 // the other would: the files are encoded side by side, each with tables of its
 // own, and joined in order, so that every id is the one the shared tables give
 // on first use. A few files ahead of the joining are encoded at a time, which
 // bounds the buffers held.
-func encodeFiles(w *jsonWriter, fset *token.FileSet, files []*ast.File, info *types.Info, tables *typeTables) {
+func encodeFiles(out *fileSink, fset *token.FileSet, files []*ast.File, info *types.Info, tables *typeTables) {
 	workers := runtime.GOMAXPROCS(0)
 	if workers <= 1 || len(files) <= 1 {
 		for _, f := range files {
+			w := out.begin()
 			encodeFile(w, fset, nil, f, info, tables, nil)
+			out.end(w)
 		}
 		return
 	}
@@ -103,6 +131,7 @@ func encodeFiles(w *jsonWriter, fset *token.FileSet, files []*ast.File, info *ty
 			failed = r.failed
 		}
 		if failed == nil {
+			w := out.begin()
 			w.sep()
 			prev := 0
 			for _, ref := range r.refs {
@@ -115,6 +144,7 @@ func encodeFiles(w *jsonWriter, fset *token.FileSet, files []*ast.File, info *ty
 				prev = ref.offset
 			}
 			w.buf = append(w.buf, r.buf[prev:]...)
+			out.end(w)
 		}
 		select {
 		case free <- r.buf:

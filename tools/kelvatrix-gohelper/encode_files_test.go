@@ -37,7 +37,8 @@ func TestFilesEncodedSideBySideGiveTheSameAnswer(t *testing.T) {
 	oneByOne := serveLines(t, req)
 	runtime.GOMAXPROCS(4)
 	sideBySide := serveLines(t, req)
-	if len(oneByOne) != 2 || !bytes.Contains(oneByOne[0], []byte(`"use"`)) {
+	// a line per file, the package's line, the answer
+	if len(oneByOne) != len(files)+2 || !bytes.Contains(oneByOne[0], []byte(`"use"`)) {
 		t.Fatalf("answer of %d lines: %.300s", len(oneByOne), oneByOne[0])
 	}
 	for i := range oneByOne {
@@ -71,5 +72,5 @@ func TestAPanicInAFileReachesTheCaller(t *testing.T) {
 	}()
 	var w jsonWriter
 	// Type facts without the checker's information fail on the first node.
-	encodeFiles(&w, fset, files, nil, newTypeTables(fset))
+	encodeFiles(&fileSink{w: &w}, fset, files, nil, newTypeTables(fset))
 }

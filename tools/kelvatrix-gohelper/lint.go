@@ -211,10 +211,7 @@ func handleLint(w *jsonWriter, req *request) {
 		pw.key("fileNames")
 		writeFileNames(pw, conf.Fset, info.Files)
 		if linted[info] {
-			pw.key("files")
-			pw.beginArray()
-			encodeFiles(pw, conf.Fset, info.Files, &info.Info, tables)
-			pw.endArray()
+			out.files(pw, conf.Fset, info.Files, &info.Info)
 		}
 		pw.endObject()
 		out.end()

@@ -103,10 +103,7 @@ func handleLoad(w *jsonWriter, req *request) {
 		pw.key("errors")
 		writeErrors(pw, conf.Fset, info.Errors)
 		if !req.NoSyntax {
-			pw.key("files")
-			pw.beginArray()
-			encodeFiles(pw, conf.Fset, info.Files, &info.Info, tables)
-			pw.endArray()
+			out.files(pw, conf.Fset, info.Files, &info.Info)
 		}
 		pw.endObject()
 		out.end()

@@ -60,14 +60,24 @@ func TestStreamedLoadEqualsTheWholeAnswer(t *testing.T) {
 	}
 	var want map[string]interface{}
 	json.Unmarshal(whole[0], &want)
-	// The packages and the records they added, line by line, then the rest.
-	var packages, types, objects []interface{}
+	// Each package's files a line each, then the package and the records it added,
+	// then the rest.
+	var packages, types, objects, files []interface{}
 	for _, l := range streamed[:len(streamed)-1] {
 		var m map[string]interface{}
 		if err := json.Unmarshal(l, &m); err != nil {
 			t.Fatal(err)
 		}
-		packages = append(packages, m["package"])
+		if f, ok := m["file"]; ok {
+			files = append(files, f)
+			continue
+		}
+		pkg := m["package"].(map[string]interface{})
+		if len(pkg["files"].([]interface{})) != 0 {
+			t.Errorf("package %v repeats its files", pkg["path"])
+		}
+		pkg["files"], files = files, nil
+		packages = append(packages, pkg)
 		types = append(types, m["types"].([]interface{})...)
 		objects = append(objects, m["objects"].([]interface{})...)
 	}
@@ -80,8 +90,16 @@ func TestStreamedLoadEqualsTheWholeAnswer(t *testing.T) {
 	objects = append(objects, last["objects"].([]interface{})...)
 	// Streaming interns records in another order, so ids may differ; the records
 	// themselves are the same.
-	if len(packages) != len(want["packages"].([]interface{})) {
-		t.Errorf("%d packages streamed, want %d", len(packages), len(want["packages"].([]interface{})))
+	if len(packages) != len(want["packages"].([]interface{})) || len(files) != 0 {
+		t.Errorf("%d packages streamed, want %d; %d files after the last", len(packages),
+			len(want["packages"].([]interface{})), len(files))
+	}
+	for i, p := range packages {
+		got, whole := p.(map[string]interface{}), want["packages"].([]interface{})[i].(map[string]interface{})
+		if got["path"] != whole["path"] || len(got["files"].([]interface{})) != len(whole["files"].([]interface{})) {
+			t.Errorf("package %v with %d files streamed, want %v with %d", got["path"], len(got["files"].([]interface{})),
+				whole["path"], len(whole["files"].([]interface{})))
+		}
 	}
 	for key, got := range map[string][]interface{}{"types": types, "objects": objects} {
 		if !reflect.DeepEqual(texts(got), texts(want[key].([]interface{}))) {
@@ -124,6 +142,9 @@ func TestStreamedLintSendsEveryPackagesFileNamesFirst(t *testing.T) {
 	for _, l := range lines[1 : len(lines)-1] {
 		var m map[string]map[string]interface{}
 		json.Unmarshal(l, &m)
+		if m["file"] != nil { // a linted package's files come ahead of it
+			continue
+		}
 		pkg := m["package"]
 		streamed++
 		if !reflect.DeepEqual(names[pkg["path"].(string)], pkg["fileNames"]) {

@@ -1,6 +1,7 @@
 package main
 
 import (
+	"go/ast"
 	"go/token"
 	"go/types"
 )
@@ -130,6 +131,16 @@ func (p *packageWriter) end() {
 	p.pw.endObject()
 	emitLine(p.pw.parts())
 	p.pw = jsonWriter{}
+}
+
+// files writes the records of a package's files as its "files". Streaming,
+// each goes on a line of its own ahead of the package's line, whose "files" stay
+// empty: the reader builds a file's tree while the next ones are encoded.
+func (p *packageWriter) files(pw *jsonWriter, fset *token.FileSet, files []*ast.File, info *types.Info) {
+	pw.key("files")
+	pw.beginArray()
+	encodeFiles(&fileSink{w: pw, lines: p.stream}, fset, files, info, p.tables)
+	pw.endArray()
 }
 
 func (p *packageWriter) finish() {

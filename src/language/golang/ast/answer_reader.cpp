@@ -1,8 +1,11 @@
 #include "language/golang/ast/answer_reader.h"
 
 #include <cmath>
+#include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <sstream>
 
 #include "encoding/json.h"
@@ -11,6 +14,10 @@
 #include "language/golang/ast/errors.h"
 #include "model/errors/internal_error.h"
 #include "reflect/record.h"
+#include "task/channel.h"
+#include "task/large_stack_thread.h"
+#include "task/large_stack_workers.h"
+#include "task/wait_group.h"
 
 namespace kelvatrix::language::golang::ast {
 namespace {
@@ -161,12 +168,14 @@ struct LintHeadAnswer {
 };
 
 struct StreamedPackageAnswer {
+  std::optional<FileAnswer> File;  // of the package that follows
   std::optional<LintHeadAnswer> Head;
   PackageAnswer Package;
   std::vector<TypeRecord> Types;
   std::vector<ObjectRecord> Objects;
   static const reflect::Type* ReflectType() {
     static const reflect::Type* t = reflect::RecordBuilder<StreamedPackageAnswer>(kPkg, "StreamedPackageAnswer")
+                                        .Field<&StreamedPackageAnswer::File>("File", {.json = "file"})
                                         .Field<&StreamedPackageAnswer::Head>("Head", {.json = "head"})
                                         .Field<&StreamedPackageAnswer::Package>("Package", {.json = "package"})
                                         .Field<&StreamedPackageAnswer::Types>("Types", {.json = "types"})
@@ -367,7 +376,9 @@ class TreeReader final : public encoding::JSONEvents {
       case In::List: return Fail(Malformed("syntax node is not an object"));
       case In::Node:
         switch (top.slot) {
-          case Slot::Range: return Push(In::Ints);
+          case Slot::Range:
+            top.rangeCount = 0;  // a repeated range replaces the one before
+            return Push(In::Range);
           case Slot::Field:
             if (top.field->kind == FieldKind::List) return Push(In::List);
             if (top.field->kind == FieldKind::Node) return Fail(Malformed("syntax node is not an object"));
@@ -439,6 +450,13 @@ class TreeReader final : public encoding::JSONEvents {
       case In::Ints:
         if (whole) top.ints.push_back(i);
         return true;
+      case In::Range:
+        if (whole) {
+          Frame& node = stack_[stack_.size() - 2];
+          if (node.rangeCount < 2) node.range[node.rangeCount] = i;
+          ++node.rangeCount;
+        }
+        return true;
       case In::Node:
         if (top.slot == Slot::Field && IsNumberField(top.field->kind)) {
           if (!whole) return WrongType(top);
@@ -484,10 +502,12 @@ class TreeReader final : public encoding::JSONEvents {
   bool EndObject() override { return End(); }
 
  private:
-  // What is being read: a node's object, a list of nodes, a list of integers (a
-  // node's range, a selection's index, an instance's type arguments), the two
-  // objects of a node's facts, or a value of no use that is skipped.
-  enum class In { Node, List, Ints, Selection, Instance, Skip };
+  // What is being read: a node's object, a list of nodes, a node's range (its two
+  // numbers go straight to the node's frame: a list for each of a million nodes
+  // cost two allocations each), a list of integers (a selection's index, an
+  // instance's type arguments), the two objects of a node's facts, or a value of
+  // no use that is skipped.
+  enum class In { Node, List, Range, Ints, Selection, Instance, Skip };
   // What the next value is, after the member's key.
   enum class Slot { None, Kind, Range, Field, Number, Mode, Value, Selection, Instance, Text, Ints, Flag };
 
@@ -500,7 +520,8 @@ class TreeReader final : public encoding::JSONEvents {
     int depth = 0;          // of a skipped value
     NodeList list;
     std::vector<Int> ints;
-    std::vector<Int> range;
+    Int range[2] = {0, 0};  // written by its own frame, without a list of its own
+    int rangeCount = 0;
     TypeFacts facts;
     bool anyFacts = false;
     Selection selection;
@@ -549,7 +570,7 @@ class TreeReader final : public encoding::JSONEvents {
       if (top.field->kind != FieldKind::Source) return WrongType(top);
     }
     if (top.in == In::Node && top.slot == Slot::Kind) return Fail(Malformed("unknown syntax node kind (none)"));
-    if (top.in != In::Ints && top.in != In::Skip) top.slot = Slot::None;
+    if (top.in != In::Ints && top.in != In::Range && top.in != In::Skip) top.slot = Slot::None;
     return true;
   }
 
@@ -574,8 +595,7 @@ class TreeReader final : public encoding::JSONEvents {
         break;
       case In::List: parent.node->Fields[parent.field->index] = std::move(done.list); break;
       case In::Ints:
-        if (parent.in == In::Node) parent.range = std::move(done.ints);
-        else if (parent.in == In::Selection) parent.selection.Index = std::move(done.ints);
+        if (parent.in == In::Selection) parent.selection.Index = std::move(done.ints);
         else parent.instance.TypeArgs = std::move(done.ints);
         break;
       case In::Selection:
@@ -586,6 +606,7 @@ class TreeReader final : public encoding::JSONEvents {
         parent.facts.Instance = std::move(done.instance);
         parent.anyFacts = true;
         break;
+      case In::Range:
       case In::Skip: break;
     }
     if (parent.in != In::Ints) parent.slot = Slot::None;
@@ -595,7 +616,7 @@ class TreeReader final : public encoding::JSONEvents {
   // A node's object is complete: its range and facts.
   bool Finish(Frame& fr) {
     if (fr.node == nullptr) return Fail(Malformed("unknown syntax node kind (none)"));
-    if (fr.range.size() != 2) {
+    if (fr.rangeCount != 2) {
       return Fail(Malformed("syntax node " + std::string(fr.node->TypeName()) + " without its range"));
     }
     fr.node->Pos = fr.range[0];
@@ -661,6 +682,33 @@ std::pair<std::shared_ptr<File>, Error> MakeFile(FileAnswer& a, const GivenSourc
   return {f, nullptr};
 }
 
+// Files' trees are built side by side: each file's nodes and source are its own.
+// Every file is read on a thread with a large stack, so that a tree is read as deep
+// as the check of its line allowed, whichever thread asked.
+constexpr std::size_t kTreeWorkers = 4;
+
+// Each file's tree or error, in order.
+std::vector<std::pair<std::shared_ptr<File>, Error>> MakeEachFile(const std::vector<FileAnswer*>& answers,
+                                                                  const GivenSources& given) {
+  std::vector<std::pair<std::shared_ptr<File>, Error>> made(answers.size());
+  task::ForEachOnLargeStacks(answers.size(), task::WorkersForCores(kTreeWorkers),
+                             [&](std::size_t i) { made[i] = MakeFile(*answers[i], given); });
+  return made;
+}
+
+// The files in order; the error is the first file's (in order) that fails.
+std::pair<std::vector<std::shared_ptr<File>>, Error> MakeFiles(const std::vector<FileAnswer*>& answers,
+                                                               const GivenSources& given) {
+  std::vector<std::pair<std::shared_ptr<File>, Error>> made = MakeEachFile(answers, given);
+  std::vector<std::shared_ptr<File>> files;
+  files.reserve(made.size());
+  for (auto& [f, err] : made) {
+    if (err) return {{}, err};
+    files.push_back(std::move(f));
+  }
+  return {std::move(files), nullptr};
+}
+
 }  // namespace
 
 ParseResult ReadParseAnswer(std::string_view line, const GivenSources& given) {
@@ -668,15 +716,9 @@ ParseResult ReadParseAnswer(std::string_view line, const GivenSources& given) {
   ParseAnswer a;
   if ((r.Err = Decode(line, &a))) return r;
   if ((r.Err = Refusal(a.Failure))) return r;
-  for (auto& fa : a.Files) {
-    auto [f, err] = MakeFile(fa, given);
-    if (err) {
-      r.Err = err;
-      r.Files.clear();
-      return r;
-    }
-    r.Files.push_back(std::move(f));
-  }
+  std::vector<FileAnswer*> answers;
+  for (auto& fa : a.Files) answers.push_back(&fa);
+  std::tie(r.Files, r.Err) = MakeFiles(answers, given);
   return r;
 }
 
@@ -685,16 +727,20 @@ namespace {
 // Turns the packages of an answer into loaded packages; false with `err` set when
 // a file cannot be read.
 bool ReadPackages(std::vector<PackageAnswer>& answers, std::vector<LoadedPackage>* out, Error* err) {
+  std::vector<FileAnswer*> files;
+  for (auto& pa : answers) {
+    for (auto& fa : pa.Files) files.push_back(&fa);
+  }
+  auto [made, ferr] = MakeFiles(files, {});
+  if (ferr) {
+    *err = ferr;
+    return false;
+  }
+  auto next = made.begin();
   for (auto& pa : answers) {
     LoadedPackage p{pa.Path, pa.Name, pa.Initial, pa.Complete, std::move(pa.Errors), {}, std::move(pa.FileNames)};
-    for (auto& fa : pa.Files) {
-      auto [f, ferr] = MakeFile(fa, {});
-      if (ferr) {
-        *err = ferr;
-        return false;
-      }
-      p.Files.push_back(std::move(f));
-    }
+    p.Files.assign(std::make_move_iterator(next), std::make_move_iterator(next + std::ssize(pa.Files)));
+    next += std::ssize(pa.Files);
     out->push_back(std::move(p));
   }
   return true;
@@ -719,25 +765,119 @@ void AppendRecords(TypeTables& to, std::vector<TypeRecord> types, std::vector<Ob
                     std::make_move_iterator(objects.end()));
 }
 
+// Builds the file of an answer whose tree is a view of a line kept elsewhere.
+std::function<std::pair<std::shared_ptr<File>, Error>()> FileBuilder(FileAnswer answer) {
+  return [a = std::make_shared<FileAnswer>(std::move(answer))] { return MakeFile(*a, {}); };
+}
+
 }  // namespace
+
+// The trees of a package's file lines, built on worker threads while the next
+// lines arrive. A line is kept until its tree is built; the trees are taken in
+// line order when the package's own line comes.
+class StreamedPackages::FileTrees {
+ public:
+  ~FileTrees() {
+    queue_.Close();
+    workers_.clear();  // joined once the queue is drained
+  }
+
+  Error Add(std::string_view line) {
+    auto f = std::make_shared<Pending>();
+    f->line.assign(line);
+    StreamedPackageAnswer a;
+    if (Error err = Decode(f->line, &a)) return err;
+    if (!a.File) return Malformed("streamed file line without its file");
+    f->build = FileBuilder(std::move(*a.File));
+    pending_.push_back(f);
+    if (workers_.empty()) {
+      for (std::size_t i = 0; i < task::WorkersForCores(kTreeWorkers); ++i) workers_.emplace_back([this] { Work(); });
+    }
+    done_.Add(1);
+    queue_.Send(std::move(f));
+    return nullptr;
+  }
+
+  bool Empty() const { return pending_.empty(); }
+
+  // The trees of the files added since the last call, in order, or the first
+  // file's error; a crash in building one is raised here.
+  std::pair<std::vector<std::shared_ptr<File>>, Error> Take() {
+    done_.Wait();
+    std::vector<std::shared_ptr<Pending>> taken = std::move(pending_);
+    pending_.clear();
+    std::vector<std::shared_ptr<File>> files;
+    for (auto& f : taken) {
+      if (f->crash) std::rethrow_exception(f->crash);
+      if (f->err) return {{}, f->err};
+      files.push_back(std::move(f->file));
+    }
+    return {std::move(files), nullptr};
+  }
+
+ private:
+  struct Pending {
+    std::string line;
+    std::function<std::pair<std::shared_ptr<File>, Error>()> build;
+    std::shared_ptr<File> file;
+    Error err;
+    std::exception_ptr crash;
+  };
+
+  void Work() {
+    while (std::optional<std::shared_ptr<Pending>> next = queue_.Receive()) {
+      Pending& f = **next;
+      try {
+        std::tie(f.file, f.err) = f.build();
+      } catch (...) {
+        f.crash = std::current_exception();
+      }
+      f.build = nullptr;
+      f.line = std::string();
+      done_.Done();
+    }
+  }
+
+  task::Channel<std::shared_ptr<Pending>> queue_{std::numeric_limits<std::size_t>::max()};
+  task::WaitGroup done_;
+  std::vector<std::shared_ptr<Pending>> pending_;
+  std::vector<task::LargeStackThread> workers_;
+};
 
 StreamedPackages::StreamedPackages(LintedPackageFn onLinted)
     : tables_(std::make_shared<TypeTables>()), onLinted_(std::move(onLinted)) {}
 
+StreamedPackages::~StreamedPackages() = default;
+
 Error StreamedPackages::ReadLine(std::string_view line) {
+  // A file's tree stays a view of its line, which the caller replaces with the
+  // next one: it is read from a copy.
+  if (line.starts_with(R"({"file":)")) {
+    if (!trees_) trees_ = std::make_unique<FileTrees>();
+    return trees_->Add(line);
+  }
   StreamedPackageAnswer a;
   if (Error err = Decode(line, &a)) return err;
+  if (a.File) return Malformed("a streamed file line that does not begin with its file");
   if (a.Head) {
     head_ = LintLoadHead{std::move(a.Head->GOROOT), {}};
     for (auto& p : a.Head->Packages) head_->Packages.push_back(LoadedPackage{p.Path, {}, {}, {}, {}, {}, std::move(p.FileNames)});
     return nullptr;
   }
   AppendRecords(*tables_, std::move(a.Types), std::move(a.Objects));
+  std::vector<std::shared_ptr<File>> streamedFiles;
+  if (trees_) {
+    auto [files, err] = trees_->Take();
+    if (err) return err;
+    streamedFiles = std::move(files);
+  }
   std::vector<PackageAnswer> one;
   one.push_back(std::move(a.Package));
   Error err;
   if (!ReadPackages(one, &packages_, &err)) return err;
   LoadedPackage& pkg = packages_.back();
+  pkg.Files.insert(pkg.Files.begin(), std::make_move_iterator(streamedFiles.begin()),
+                   std::make_move_iterator(streamedFiles.end()));
   if (onLinted_ && pkg.Initial) {
     if (!head_) return Malformed("lint answer streams package " + pkg.Path + " before its head");
     if ((err = onLinted_(*head_, pkg, tables_))) return err;
@@ -750,9 +890,16 @@ Error StreamedPackages::ReadLine(std::string_view line) {
 
 namespace {
 
+// `filesLeft`: file lines came after the last package's line.
 template <class Result>
-void JoinStreamed(Result& r, std::vector<LoadedPackage>& packages, std::shared_ptr<TypeTables>& tables) {
+void JoinStreamed(Result& r, std::vector<LoadedPackage>& packages, std::shared_ptr<TypeTables>& tables,
+                  bool filesLeft) {
   if (r.Err) return;
+  if (filesLeft) {
+    r = Result{};
+    r.Err = Malformed("streamed answer ends with files outside a package");
+    return;
+  }
   if (r.Types) AppendRecords(*tables, r.Types->Types, r.Types->Objects);
   r.Types = std::move(tables);
   packages.insert(packages.end(), std::make_move_iterator(r.Packages.begin()),
@@ -762,8 +909,8 @@ void JoinStreamed(Result& r, std::vector<LoadedPackage>& packages, std::shared_p
 
 }  // namespace
 
-void StreamedPackages::Finish(LoadResult& r) { JoinStreamed(r, packages_, tables_); }
-void StreamedPackages::Finish(LintLoadResult& r) { JoinStreamed(r, packages_, tables_); }
+void StreamedPackages::Finish(LoadResult& r) { JoinStreamed(r, packages_, tables_, trees_ && !trees_->Empty()); }
+void StreamedPackages::Finish(LintLoadResult& r) { JoinStreamed(r, packages_, tables_, trees_ && !trees_->Empty()); }
 
 LintLoadResult ReadLintAnswer(std::string_view line) {
   LintLoadResult r;
@@ -833,17 +980,23 @@ PackagesResult ReadPackagesAnswer(std::string_view line) {
   if ((r.Err = Refusal(a.Failure))) return r;
   r.LoadError = std::move(a.LoadError);
   r.Types = std::make_shared<TypeTables>(TypeTables{std::move(a.Types), std::move(a.Objects)});
+  std::vector<FileAnswer*> answers;
+  for (auto& pa : a.Packages) {
+    for (auto& fa : pa.Files) answers.push_back(&fa);
+  }
+  std::vector<std::pair<std::shared_ptr<File>, Error>> made = MakeEachFile(answers, {});
+  auto next = made.begin();
   for (auto& pa : a.Packages) {
     ListedPackage p{std::move(pa.ID), std::move(pa.Path), std::move(pa.Name), std::move(pa.GoFiles), {}, {}};
     for (auto& e : pa.Errors) p.Errors.push_back(std::move(e.Text));
     for (auto& fa : pa.Files) {
+      auto& [f, err] = *next++;
       LookedUpFile lf;
       if (!ReadLookups(fa, &lf)) {
         PackagesResult bad;
         bad.Err = Malformed("malformed scope lookups of " + fa.Name);
         return bad;
       }
-      auto [f, err] = MakeFile(fa, {});
       if (err) {
         PackagesResult bad;
         bad.Err = err;

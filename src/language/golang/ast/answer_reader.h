@@ -3,6 +3,7 @@
 // and whose literal bytes are read from the files themselves.
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,14 +29,20 @@ class StreamedPackages {
   /// `onLinted` set: each linted package of a lint answer goes to it as it is
   /// read, and only its file names are kept afterwards.
   explicit StreamedPackages(LintedPackageFn onLinted = nullptr);
-  /// Reads one line: a package with the table records it added, or the head of
-  /// a lint answer (every package's file names).
+  ~StreamedPackages();
+  StreamedPackages(const StreamedPackages&) = delete;
+  StreamedPackages& operator=(const StreamedPackages&) = delete;
+  /// Reads one line: one file of the package that follows (its tree is built on
+  /// another thread meanwhile), a package with the table records it added, or the
+  /// head of a lint answer (every package's file names).
   Error ReadLine(std::string_view line);
   /// Puts the streamed packages and records before the answer's own.
   void Finish(LoadResult& r);
   void Finish(LintLoadResult& r);
 
  private:
+  class FileTrees;
+  std::unique_ptr<FileTrees> trees_;
   std::vector<LoadedPackage> packages_;
   std::shared_ptr<TypeTables> tables_;
   LintedPackageFn onLinted_;

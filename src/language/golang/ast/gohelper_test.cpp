@@ -440,11 +440,20 @@ TEST_F(GoHelperFailure, BecomesInternalErrorWithStderr) {
 TEST_F(GoHelperFailure, StreamedLoadLines) {
   const std::string pkg = R"({"package":{"path":"p","name":"p","initial":true,"complete":true,"errors":[]},"types":[{"string":"int","kind":"basic","name":"int","basicKind":2}],"objects":[]})";
   const std::string answer = R"({"id":1,"reported":[],"packages":[],"types":[{"string":"bool","kind":"basic","name":"bool","basicKind":1}],"objects":[]})";
+  // A package's files come on lines ahead of it; these were not parsed at all.
+  auto file = [](const std::string& name) {
+    return R"({"file":{"name":")" + name + R"(","size":0,"root":null,"errors":[{"text":")" + name + R"("}]}})";
+  };
   {
-    GoHelper h(Script("ok", "cat >/dev/null; echo '" + pkg + "'; echo '" + pkg + "'; echo '" + answer + "'"));
+    GoHelper h(Script("ok", "cat >/dev/null; echo '" + file("a") + "'; echo '" + file("b") + "'; echo '" + pkg +
+                                "'; echo '" + pkg + "'; echo '" + answer + "'"));
     auto r = h.Load({});
     ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
     ASSERT_EQ(r.Packages.size(), 2u);
+    ASSERT_EQ(r.Packages[0].Files.size(), 2u);
+    EXPECT_EQ(r.Packages[0].Files[0]->Errors().at(0).Text, "a");
+    EXPECT_EQ(r.Packages[0].Files[1]->Errors().at(0).Text, "b");
+    EXPECT_TRUE(r.Packages[1].Files.empty());
     EXPECT_EQ(r.Packages[1].Path, "p");
     ASSERT_EQ(r.Types->Types.size(), 3u);  // the streamed records first, then the answer's
     EXPECT_EQ(r.Types->Types[2].String, "bool");
@@ -453,7 +462,11 @@ TEST_F(GoHelperFailure, StreamedLoadLines) {
            {"badline", "cat >/dev/null; echo 'not json'; echo '" + answer + "'"},
            {"cut", "cat >/dev/null; echo '" + pkg + "'; printf '{\"id\":1'"},
            {"none", "cat >/dev/null"},
-           {"onlypackages", "cat >/dev/null; echo '" + pkg + "'; echo '" + pkg + "'"}}) {
+           {"onlypackages", "cat >/dev/null; echo '" + pkg + "'; echo '" + pkg + "'"},
+           {"filesafter", "cat >/dev/null; echo '" + pkg + "'; echo '" + file("a") + "'; echo '" + answer + "'"},
+           {"nofile", "cat >/dev/null; echo '{\"file\":null}'; echo '" + pkg + "'; echo '" + answer + "'"},
+           {"badtree", "cat >/dev/null; echo '{\"file\":{\"root\":{\"t\":\"Nope\",\"p\":[0,1]},\"size\":0}}'; echo '" +
+                           pkg + "'; echo '" + answer + "'"}}) {
     GoHelper h(Script(name, body));
     auto r = h.Load({});
     ASSERT_NE(r.Err, nullptr) << name;

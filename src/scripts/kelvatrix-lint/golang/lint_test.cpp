@@ -267,8 +267,10 @@ TEST_F(LintPackagesTest, StreamedRunThatFailsLaterGivesNoFindings) {
   const std::vector<Case> cases{
       {"later-broken", brokenSub, "couldn't load packages due to errors: fix/sub",
        {"fix_test:1", "fix:2", "fix/line:1", "fix/sub:1"}},
-      // The last line read is taken for the answer, so only the first package is linted.
-      {"cut", "head -n 3; exit 2", "exit status 2", {"fix_test:1"}},
+      // Cut one line after the first package's line (its files come on lines ahead of
+      // it): the last line read is taken for the answer, so only that package is linted.
+      {"cut", R"(awk '{ print } cut { exit } /^[{]"package":/ { cut = 1 }'; exit 2)", "exit status 2",
+       {"fix_test:1"}},
   };
   const RuleEntry documentation = testing::RuleNamed("DeclarationDocumentation");
   const std::array<RuleEntry, 2> crashing{

@@ -1,0 +1,48 @@
+#include "task/large_stack_workers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "task/large_stack_thread.h"
+
+namespace kelvatrix::task {
+
+void ForEachOnLargeStacks(std::size_t count, std::size_t workers, const std::function<void(std::size_t)>& fn) {
+  if (count == 0) return;
+  workers = std::clamp<std::size_t>(workers, 1, count);
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> crashed{false};
+  std::mutex mu;
+  std::size_t crashedAt = count;
+  std::exception_ptr crash;
+  auto work = [&] {
+    for (std::size_t i; !crashed && (i = next++) < count;) {
+      try {
+        fn(i);
+      } catch (...) {
+        std::lock_guard lock(mu);
+        if (i < crashedAt) {
+          crashedAt = i;
+          crash = std::current_exception();
+        }
+        crashed = true;
+      }
+    }
+  };
+  {
+    std::vector<LargeStackThread> threads;
+    threads.reserve(workers);
+    for (std::size_t w = 0; w < workers; ++w) threads.emplace_back(work);
+  }  // joined
+  if (crash) std::rethrow_exception(crash);
+}
+
+std::size_t WorkersForCores(std::size_t limit) {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(limit, 1));
+}
+
+}  // namespace kelvatrix::task
