@@ -15,6 +15,7 @@
 #include "symbolicexecution/analyze.h"
 #include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/entry_type_arguments.h"
+#include "symbolicexecution/receiver_construction.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/execution.h"
 #include "symbolicexecution/preferred_values.h"
@@ -209,7 +210,17 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
   std::vector<ast::Ref<ast::Expression>> results(declaredResults);
 
   if (const auto& receiver = params.Receiver) {
-    auto in = ReadValue(path, receiver->Name, receiver->Type, model);
+    std::string base = nameOfSSAVariableName(receiver->Name);
+    uint64_t count = path.SSACount(base);
+    // A receiver the test builds through its constructor holds that constructor's
+    // values: the version made after them is the one the test starts from.
+    std::string inputName = receiver->Name;
+    uint64_t inputIndex = indexOfSSAVariableName(receiver->Name);
+    if (auto constructed = ConstructedReceiverVersion(path); constructed && *constructed < count) {
+      inputIndex = *constructed;
+      inputName = ssaVariableName(base, inputIndex);
+    }
+    auto in = ReadValue(path, inputName, receiver->Type, model);
     if (in.err) return {nullptr, in.err};
     inputs.Receiver = in.value;
     if (!params.ReceiverFieldMocks().empty()) {
@@ -217,9 +228,7 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
       if (withMocks.err) return {nullptr, withMocks.err};
       inputs.Receiver = withMocks.value;
     }
-    std::string base = nameOfSSAVariableName(receiver->Name);
-    uint64_t count = path.SSACount(base);
-    if (ast::As<ast::TypePointer>(receiver->Type) && count > 0 && indexOfSSAVariableName(receiver->Name) + 1 < count) {
+    if (ast::As<ast::TypePointer>(receiver->Type) && count > 0 && inputIndex + 1 < count) {
       auto out = ReadValue(path, ssaVariableName(base, count - 1), receiver->Type, model);
       if (out.err) return {nullptr, out.err};
       outputs.Receiver = out.value;

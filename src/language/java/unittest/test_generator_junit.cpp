@@ -1,6 +1,7 @@
 #include "language/java/unittest/test_generator_junit.h"
 
 #include <algorithm>
+#include <map>
 
 #include "language/exception_from_problem.h"
 #include "language/java/ast/model_classes.h"
@@ -8,6 +9,7 @@
 #include "language/java/unittest/tables.h"
 #include "language/test_file.h"
 #include "model/ast/class_type.h"
+#include "model/ast/constructor_assignments.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
@@ -181,6 +183,45 @@ bool ReceiverHoldsMock(const model::ProjectTest& test) {
     auto field = m::As<m::ExpressionFieldValue>(v);
     return field && m::As<m::Mock>(field->Value);
   });
+}
+
+// The receiver without the fields its constructor without parameters gives values a
+// test cannot set: the test builds it through that constructor and leaves them alone,
+// as the exploration took them.
+// Where `unchanged` is given (the receiver the test built), only the fields that still
+// hold the value they had there are left out: the expected receiver after the call.
+std::pair<m::Ref<m::Expression>, Error> LeavingTheConstructorsValues(m::Scope& scope, const m::Function& function,
+                                                                     const m::Ref<m::Expression>& receiver,
+                                                                     const m::Ref<m::Expression>& unchanged = nullptr) {
+  auto address = m::As<m::ExpressionUnary>(receiver);
+  auto object = address && address->Operator == "&" ? m::As<m::LiteralComposite>(address->X) : nullptr;
+  if (!object || !object->Values || function.Modifier.IsStatic() || function.Modifier.IsConstructor()) {
+    return {receiver, nullptr};
+  }
+  auto [cls, cerr] = m::ResolveStruct(scope, function.Receiver->Type);
+  if (cerr || !cls) return {receiver, nullptr};
+  const std::string name = function.Receiver->Name.empty() ? "@R" : function.Receiver->Name;
+  auto [values, err] = m::ValuesOnConstruction(scope, cls, name);
+  if (err) return {nullptr, err};
+  if (values.fields.empty()) return {receiver, nullptr};
+  std::map<std::string, m::Ref<m::Expression>> before;
+  auto built = m::As<m::ExpressionUnary>(unchanged);
+  if (auto composite = built ? m::As<m::LiteralComposite>(built->X) : nullptr; composite && composite->Values) {
+    for (const auto& v : *composite->Values) {
+      if (auto field = m::As<m::ExpressionFieldValue>(v)) before[field->Field] = field->Value;
+    }
+  }
+  std::vector<m::Ref<m::Expression>> kept;
+  for (const auto& v : *object->Values) {
+    auto field = m::As<m::ExpressionFieldValue>(v);
+    bool leftAlone = field && values.fields.contains(field->Field);
+    if (leftAlone && unchanged) {
+      auto it = before.find(field->Field);
+      leftAlone = it != before.end() && it->second && field->Value && it->second->Compare(field->Value.raw()) == 0;
+    }
+    if (!leftAlone) kept.push_back(v);
+  }
+  return {m::MakeNode<m::ExpressionUnary>("&", m::MakeNode<m::LiteralComposite>(object->Type, std::move(kept))), nullptr};
 }
 
 Error LeftOut(const std::string& why) {
@@ -445,6 +486,9 @@ TestGeneratorJUnit::Initialized TestGeneratorJUnit::receiverInitialization(const
     m::Ref<m::Expression> original;
     ~Restore() { data.Receiver = original; }
   } restore{data, original};
+  auto [left, leftErr] = LeavingTheConstructorsValues(*Generator->Scope, *function, data.Receiver);
+  if (leftErr) return {"", leftErr};
+  data.Receiver = left;
   std::string comment;
   if (auto it = data.Comments.find(original.raw()); it != data.Comments.end()) comment = it->second;
   InitializedVariable v = InitializeVariableOfType(*Generator, typeOfFunction(function->Receiver->Type), data.Receiver, comment);
@@ -548,14 +592,17 @@ Error TestGeneratorJUnit::receiverAssertion(const model::AnalyzeTest& analyzed, 
                                             const std::string& receiverName) {
   if (!test.Result || !test.Result->Data.Receiver) return nullptr;
   const auto& function = Generator->SymbolFunction;
-  auto after = m::As<m::ExpressionUnary>(test.Result->Data.Receiver);
+  auto [left, leftErr] =
+      LeavingTheConstructorsValues(*Generator->Scope, *function, test.Result->Data.Receiver, test.Data.Receiver);
+  if (leftErr) return leftErr;
+  auto after = m::As<m::ExpressionUnary>(left);
   if (!function->Receiver || !after || after->Operator != "&") {
     return NewInternalError(ErrMalformedData, reflect::Any(analyzed.Test));
   }
   m::Ref<m::Type> type = typeOfFunction(function->Receiver->Type);
   std::string comment;
   const auto& comments = test.Result->Data.Comments;
-  if (auto it = comments.find(after.raw()); it != comments.end()) comment = it->second;
+  if (auto it = comments.find(test.Result->Data.Receiver.raw()); it != comments.end()) comment = it->second;
   std::string expectedName = Generator->UniqueName(receiverName + "Expected");
   StatementsResult declared = Generator->VariableDeclarationWithAssignment(type, expectedName, after, comment);
   if (declared.Err) return declared.Err;
