@@ -47,6 +47,8 @@ ast::Ref<ast::Variable> FieldOf(const ast::SetterCall& call, const ast::Variable
 struct Choice {
   ast::Ref<ast::Function> constructor;
   std::vector<ast::Ref<ast::Expression>> arguments;
+  /// The arguments are the defaults the writer gives, the same on every path.
+  bool defaults = false;
 };
 
 // The constructor a test builds the receiver with, when each of its parameters goes
@@ -79,9 +81,10 @@ std::optional<Choice> ChooseConstructor(const ast::GetterSetterAnalysisOfStruct&
   return best;
 }
 
-// The writer's minimal constructor: a public one without parameters, or else the one
-// of fewest object and then fewest primitive parameters, called with each parameter's
-// default or zero value.
+// The writer's minimal constructor: one without parameters that a test may call, or
+// else the one of fewest object and then fewest primitive parameters, called with each
+// parameter's default or zero value; of a class whose constructors are all private,
+// the one the writer calls by reflection, chosen alike.
 std::optional<Choice> MinimalConstructor(ast::Scope& scope, const ast::TypeStruct& cls) {
   std::vector<ast::Ref<ast::Function>> constructors;
   for (const auto& f : cls.Methods(scope)) {
@@ -91,11 +94,14 @@ std::optional<Choice> MinimalConstructor(ast::Scope& scope, const ast::TypeStruc
   }
   std::stable_sort(constructors.begin(), constructors.end(),
                    [](const ast::Ref<ast::Function>& a, const ast::Ref<ast::Function>& b) { return a->Compare(b.raw()) < 0; });
+  const bool onlyPrivate = std::none_of(constructors.begin(), constructors.end(), [](const ast::Ref<ast::Function>& f) {
+    return f && !f->Modifier.IsVisibilityPrivate();
+  });
   ast::Ref<ast::Function> best;
   std::size_t bestObjects = 0;
   std::size_t bestPrimitives = 0;
   for (const auto& f : constructors) {
-    if (!f || !f->Modifier.IsConstructor() || f->Modifier.IsVisibilityPrivate()) continue;
+    if (!f || !f->Modifier.IsConstructor() || (f->Modifier.IsVisibilityPrivate() && !onlyPrivate)) continue;
     // A constructor without parameters takes nothing a path chose.
     if (!f->Parameters || f->Parameters->empty()) return std::nullopt;
     std::size_t objects = 0;
@@ -108,7 +114,7 @@ std::optional<Choice> MinimalConstructor(ast::Scope& scope, const ast::TypeStruc
     }
   }
   if (!best) return std::nullopt;
-  Choice choice{best, {}};
+  Choice choice{best, {}, true};
   for (const auto& p : *best->Parameters) {
     if (!p || p->Name == "@@outer") return std::nullopt;
     ast::Ref<ast::Expression> value = p->DefaultValue;
@@ -123,12 +129,13 @@ std::optional<Choice> MinimalConstructor(ast::Scope& scope, const ast::TypeStruc
 }
 
 // The constructor call a test builds an object of the class with, the object named
-// `object`; none where the test builds it otherwise (the library's classes, generic,
-// abstract or derived classes, interfaces).
+// `object`; none where the test builds it otherwise (the library's classes, generic or
+// abstract classes, interfaces, a derived class through a constructor that takes its
+// fields).
 std::pair<std::optional<Choice>, Error> ConstructionOf(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
                                                        const std::string& object) {
   if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
-      !ast::OnlyObjectAbove(scope, *cls) || ast::IsLibraryClassName(cls->Name)) {
+      ast::IsLibraryClassName(cls->Name)) {
     return {};
   }
   ast::GetterSetterAnalyzer analyzer(scope);
@@ -136,14 +143,20 @@ std::pair<std::optional<Choice>, Error> ConstructionOf(ast::Scope& scope, const 
   if (aerr) return {std::nullopt, aerr};
   auto fields = cls->Fields(scope);
   if (!fields) return {};
-  if (auto chosen = ChooseConstructor(*analysis, *fields, object)) return {chosen, nullptr};
+  // The fields of a derived class's parents are no arguments of its own constructors;
+  // its minimal constructor, called with default values, runs theirs as a test does.
+  if (ast::OnlyObjectAbove(scope, *cls)) {
+    if (auto chosen = ChooseConstructor(*analysis, *fields, object)) return {chosen, nullptr};
+  }
   if (ast::AnyConstructorTakesAField(*analysis)) return {};
   return {MinimalConstructor(scope, *cls), nullptr};
 }
 
-// The statements in a try whose catch of any Throwable ends the path.
-ast::Ref<ast::Statement> EndingWhereItThrows(std::vector<ast::Ref<ast::Statement>> body) {
+// The statements in a try whose catch of any Throwable ends the path, with the problem
+// `why` gives where one is given.
+ast::Ref<ast::Statement> EndingWhereItThrows(std::vector<ast::Ref<ast::Statement>> body, Callback::Fn why = nullptr) {
   auto refused = ast::MakeNode<Callback>();
+  if (why) refused->Function = std::move(why);
   refused->EndsPath = true;
   auto clause = ast::MakeNode<ast::Catch>();
   clause->Types = std::vector<ast::Ref<ast::Type>>{
@@ -163,7 +176,17 @@ ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast:
   std::vector<ast::Ref<ast::Statement>> body;
   if (first) body.push_back(std::move(first));
   body.push_back(call);
-  return EndingWhereItThrows(std::move(body));
+  if (!chosen.defaults) return EndingWhereItThrows(std::move(body));
+  // No path gets a test: each builds the object the same way.
+  const std::string name = ast::PathToSymbol(chosen.constructor->Name);
+  return EndingWhereItThrows(std::move(body), [name](Path&) -> Error {
+    auto problem = std::make_shared<Problem>();
+    problem->Err = NewInternalError(
+        ErrUnsupportedAccess,
+        reflect::Any(std::vector<std::string>{name, "its constructor throws for the default values a test builds it with"}));
+    problem->Severity = ProblemSeverityUnsupported;
+    return problem;
+  });
 }
 
 // What the constructor, or the constructors and initializers of the same object it
