@@ -169,15 +169,15 @@ ast::Ref<ast::Statement> EndingWhereItThrows(std::vector<ast::Ref<ast::Statement
 }
 
 // The constructor call in a try whose catch of any Throwable ends the path; `first`
-// goes before the call inside the try.
-ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast::Statement> first) {
+// goes before the call inside the try. Where `explained`, a call with default values
+// ends the path with a problem: no path of the function can get a test.
+ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast::Statement> first, bool explained) {
   auto call = ast::MakeNode<ast::Call>(ast::MakeNode<ast::Identifier>(chosen.constructor->Name), std::nullopt,
                                        chosen.arguments);
   std::vector<ast::Ref<ast::Statement>> body;
   if (first) body.push_back(std::move(first));
   body.push_back(call);
-  if (!chosen.defaults) return EndingWhereItThrows(std::move(body));
-  // No path gets a test: each builds the object the same way.
+  if (!chosen.defaults || !explained) return EndingWhereItThrows(std::move(body));
   const std::string name = ast::PathToSymbol(chosen.constructor->Name);
   return EndingWhereItThrows(std::move(body), [name](Path&) -> Error {
     auto problem = std::make_shared<Problem>();
@@ -388,7 +388,7 @@ std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope&
   if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver);
   // The method's own body takes the receiver as not null too.
   auto receiverNotNull = ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver));
-  return {EndingWhereItThrows(*chosen, receiverNotNull), nullptr};
+  return {EndingWhereItThrows(*chosen, receiverNotNull, true), nullptr};
 }
 
 std::pair<ast::Ref<ast::Statement>, Error> ArgumentConstructionChecks(ast::Scope& scope, const ast::Function& function) {
@@ -411,7 +411,7 @@ std::pair<ast::Ref<ast::Statement>, Error> ArgumentConstructionChecks(ast::Scope
     if (Error nerr = nil->AddRedundantType(scope, parameter->Type)) return {nullptr, nerr};
     auto check = ast::MakeNode<ast::StatementIf>();
     check->Condition = ast::MakeNode<ast::ExpressionBinary>(std::string("!="), ast::MakeNode<ast::Identifier>(parameter->Name), nil);
-    check->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{EndingWhereItThrows(*chosen, nullptr)});
+    check->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{EndingWhereItThrows(*chosen, nullptr, false)});
     checks.push_back(check);
   }
   if (checks.empty()) return {};

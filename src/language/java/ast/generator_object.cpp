@@ -2,7 +2,6 @@
 // arguments, and which fields are then assigned directly or through reflection.
 #include <algorithm>
 #include <set>
-#include <string>
 
 #include "language/java/ast/boxed_types.h"
 #include "language/java/ast/generator.h"
@@ -276,16 +275,12 @@ GeneratedValue Generator::objectCreation(const m::Ref<m::Type>& type, const Ref<
       zeroValues[field] = record->Value;
     }
   }
-  // A field the value leaves out keeps what the constructor gave it (the test leaves
-  // alone the fields of the receiver its constructor sets).
-  std::set<std::string> listed;
-  if (auto composite = m::As<m::LiteralComposite>(objectValue); composite && composite->Values) {
-    for (const auto& v : *composite->Values) {
-      if (auto field = m::As<m::ExpressionFieldValue>(v)) listed.insert(field->Field);
-    }
-  }
+  // The fields of the receiver its constructor sets keep what it gave them.
+  const std::set<std::string> none;
+  const std::set<std::string>& leftAlone =
+      ConstructorValuesLeftAlone.first == cls->Name ? ConstructorValuesLeftAlone.second : none;
   for (const auto& [member, undetermined] : plan.undetermined) {
-    if (!undetermined || !listed.contains(member->Name)) continue;
+    if (!undetermined || leftAlone.contains(member->Name)) continue;
     const auto* record = fields.WithZeroValues.Find(member.raw());
     if (!record) return Fail(ErrTestGenerationFieldValueUndefined, member);
     bySetters[member] = (*record)->Value;
