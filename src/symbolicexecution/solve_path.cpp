@@ -15,11 +15,11 @@
 #include "symbolicexecution/analyze.h"
 #include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/entry_type_arguments.h"
-#include "symbolicexecution/receiver_construction.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/execution.h"
 #include "symbolicexecution/preferred_values.h"
 #include "symbolicexecution/problem_for_path_result.h"
+#include "symbolicexecution/receiver_construction.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
@@ -178,6 +178,19 @@ Error setMockValuesFromSolution(Path& path, const ast::Ref<ast::Mock>& mock, con
   return FillMock(path, mock, variable->Name, model);
 }
 
+namespace {
+
+// The version of the receiver `name` a test starts from: the one its constructor's
+// values made, where the path made them, else `name` itself.
+std::string ReceiverAsBuilt(const Path& path, const std::string& name) {
+  auto constructed = ConstructedReceiverVersion(path);
+  const std::string base = nameOfSSAVariableName(name);
+  if (!constructed || *constructed >= path.SSACount(base)) return name;
+  return ssaVariableName(base, *constructed);
+}
+
+}  // namespace
+
 TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult& givenResult) {
   if (pathPtr == nullptr) PanicWithError(ErrPathIsEmpty);
   Path& path = *pathPtr;
@@ -212,14 +225,8 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
   if (const auto& receiver = params.Receiver) {
     std::string base = nameOfSSAVariableName(receiver->Name);
     uint64_t count = path.SSACount(base);
-    // A receiver the test builds through its constructor holds that constructor's
-    // values: the version made after them is the one the test starts from.
-    std::string inputName = receiver->Name;
-    uint64_t inputIndex = indexOfSSAVariableName(receiver->Name);
-    if (auto constructed = ConstructedReceiverVersion(path); constructed && *constructed < count) {
-      inputIndex = *constructed;
-      inputName = ssaVariableName(base, inputIndex);
-    }
+    const std::string inputName = ReceiverAsBuilt(path, receiver->Name);
+    const uint64_t inputIndex = indexOfSSAVariableName(inputName);
     auto in = ReadValue(path, inputName, receiver->Type, model);
     if (in.err) return {nullptr, in.err};
     inputs.Receiver = in.value;
@@ -360,7 +367,9 @@ TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result, c
 
   const model::ProjectTestData& data = first.test->Data;
   if (params.Receiver) {
-    if (Error e = optimize(path, params.Receiver->Name, params.Receiver->Type, data.Receiver)) return {nullptr, e};
+    if (Error e = optimize(path, ReceiverAsBuilt(path, params.Receiver->Name), params.Receiver->Type, data.Receiver)) {
+      return {nullptr, e};
+    }
   }
   if (hasArguments) {
     for (std::size_t i = 0; i < params.Arguments->size(); ++i) {

@@ -1,16 +1,14 @@
 #include "language/java/unittest/test_generator_junit.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 #include "language/exception_from_problem.h"
+#include "language/java/ast/constructor_values_left_alone.h"
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/type_order.h"
 #include "language/java/unittest/tables.h"
 #include "language/test_file.h"
 #include "model/ast/class_type.h"
-#include "model/ast/constructor_assignments.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
@@ -185,67 +183,6 @@ bool ReceiverHoldsMock(const model::ProjectTest& test) {
     return field && m::As<m::Mock>(field->Value);
   });
 }
-
-// The receiver without the fields its constructor without parameters gives values a
-// test cannot set, and the class and names of those fields: the test builds it through
-// that constructor and leaves them alone, as the exploration took them. Where
-// `unchanged` is given (the receiver the test built), only the fields that still hold
-// the value they had there are left out: the expected receiver after the call.
-struct ReceiverLeavingFields {
-  m::Ref<m::Expression> receiver;
-  std::pair<std::string, std::set<std::string>> leftAlone;
-  Error err;
-};
-
-ReceiverLeavingFields LeavingTheConstructorsValues(m::Scope& scope, const m::Function& function,
-                                                   const m::Ref<m::Expression>& receiver,
-                                                   const m::Ref<m::Expression>& unchanged = nullptr) {
-  auto address = m::As<m::ExpressionUnary>(receiver);
-  auto object = address && address->Operator == "&" ? m::As<m::LiteralComposite>(address->X) : nullptr;
-  if (!object || !object->Values || function.Modifier.IsStatic() || function.Modifier.IsConstructor()) {
-    return {receiver, {}, nullptr};
-  }
-  auto [cls, cerr] = m::ResolveStruct(scope, function.Receiver->Type);
-  if (cerr || !cls) return {receiver, {}, nullptr};
-  const std::string name = function.Receiver->Name.empty() ? "@R" : function.Receiver->Name;
-  auto [values, err] = m::ValuesOnConstruction(scope, cls, name);
-  if (err) return {nullptr, {}, err};
-  if (values.fields.empty()) return {receiver, {}, nullptr};
-  std::map<std::string, m::Ref<m::Expression>> before;
-  auto built = m::As<m::ExpressionUnary>(unchanged);
-  if (auto composite = built ? m::As<m::LiteralComposite>(built->X) : nullptr; composite && composite->Values) {
-    for (const auto& v : *composite->Values) {
-      if (auto field = m::As<m::ExpressionFieldValue>(v)) before[field->Field] = field->Value;
-    }
-  }
-  ReceiverLeavingFields out;
-  out.leftAlone.first = cls->Name;
-  std::vector<m::Ref<m::Expression>> kept;
-  for (const auto& v : *object->Values) {
-    auto field = m::As<m::ExpressionFieldValue>(v);
-    bool leftAlone = field && values.fields.contains(field->Field);
-    if (leftAlone && unchanged) {
-      auto it = before.find(field->Field);
-      leftAlone = it != before.end() && it->second && field->Value && it->second->Compare(field->Value.raw()) == 0;
-    }
-    if (leftAlone) {
-      out.leftAlone.second.insert(field->Field);
-    } else {
-      kept.push_back(v);
-    }
-  }
-  out.receiver = m::MakeNode<m::ExpressionUnary>("&", m::MakeNode<m::LiteralComposite>(object->Type, std::move(kept)));
-  return out;
-}
-
-// The generator's fields left alone while one receiver is built.
-struct LeavingAlone {
-  ast::Generator& generator;
-  LeavingAlone(ast::Generator& g, std::pair<std::string, std::set<std::string>> fields) : generator(g) {
-    generator.ConstructorValuesLeftAlone = std::move(fields);
-  }
-  ~LeavingAlone() { generator.ConstructorValuesLeftAlone = {}; }
-};
 
 Error LeftOut(const std::string& why) {
   return leftOutTestProblem(NewInternalError(ErrUnsupportedType, reflect::Any(why)));
@@ -509,10 +446,10 @@ TestGeneratorJUnit::Initialized TestGeneratorJUnit::receiverInitialization(const
     m::Ref<m::Expression> original;
     ~Restore() { data.Receiver = original; }
   } restore{data, original};
-  ReceiverLeavingFields left = LeavingTheConstructorsValues(*Generator->Scope, *function, data.Receiver);
+  ast::ReceiverLeavingFields left = ast::LeavingTheConstructorsValues(*Generator->Scope, *function, data.Receiver);
   if (left.err) return {"", left.err};
   data.Receiver = left.receiver;
-  LeavingAlone leaving{*Generator, std::move(left.leftAlone)};
+  ast::LeavingAlone leaving{*Generator, std::move(left.leftAlone)};
   std::string comment;
   if (auto it = data.Comments.find(original.raw()); it != data.Comments.end()) comment = it->second;
   InitializedVariable v = InitializeVariableOfType(*Generator, typeOfFunction(function->Receiver->Type), data.Receiver, comment);
@@ -616,10 +553,10 @@ Error TestGeneratorJUnit::receiverAssertion(const model::AnalyzeTest& analyzed, 
                                             const std::string& receiverName) {
   if (!test.Result || !test.Result->Data.Receiver) return nullptr;
   const auto& function = Generator->SymbolFunction;
-  ReceiverLeavingFields left =
-      LeavingTheConstructorsValues(*Generator->Scope, *function, test.Result->Data.Receiver, test.Data.Receiver);
+  ast::ReceiverLeavingFields left =
+      ast::LeavingTheConstructorsValues(*Generator->Scope, *function, test.Result->Data.Receiver, test.Data.Receiver);
   if (left.err) return left.err;
-  LeavingAlone leaving{*Generator, std::move(left.leftAlone)};
+  ast::LeavingAlone leaving{*Generator, std::move(left.leftAlone)};
   auto after = m::As<m::ExpressionUnary>(left.receiver);
   if (!function->Receiver || !after || after->Operator != "&") {
     return NewInternalError(ErrMalformedData, reflect::Any(analyzed.Test));
