@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ast/constructor_assignments.h"
 #include "model/ast/getter_setter_analyzer.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
@@ -15,32 +16,16 @@
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
 #include "symbolicexecution/engine_nodes.h"
+#include "symbolicexecution/path.h"
 
 namespace kelvatrix::symbolicexecution {
 
 namespace {
 
+// The stash key of the receiver's SSA count once the constructor's values were made.
+constexpr const char* kStashConstructedReceiverCount = "constructedReceiverCount";
+
 constexpr const char* kThrowable = "java/lang/Throwable";
-constexpr const char* kObject = "java/lang/Object";
-
-// The classes of the Java platform and of the model library, which tests build as
-// values of their own (strings, boxes, collections), never through a constructor.
-bool IsLibraryClass(std::string_view name) {
-  for (std::string_view prefix : {"java/", "javax/", "jdk/", "sun/", "com/sun/", "kelvatrix/"}) {
-    if (name.starts_with(prefix)) return true;
-  }
-  return false;
-}
-
-// A class with no parent but Object: its fields are all its own.
-bool OnlyObjectAbove(ast::Scope& scope, const ast::TypeStruct& cls) {
-  if (!cls.Inherits) return true;
-  for (const auto& parent : *cls.Inherits) {
-    auto [super, err] = ast::ResolveStruct(scope, parent);
-    if (err || !super || super->Name != kObject) return false;
-  }
-  return true;
-}
 
 // The field of `fields` that the call assigns straight from `parameter`, or none.
 ast::Ref<ast::Variable> FieldOf(const ast::SetterCall& call, const ast::Variable& parameter,
@@ -62,6 +47,8 @@ ast::Ref<ast::Variable> FieldOf(const ast::SetterCall& call, const ast::Variable
 struct Choice {
   ast::Ref<ast::Function> constructor;
   std::vector<ast::Ref<ast::Expression>> arguments;
+  /// The arguments are the defaults the writer gives, the same on every path.
+  bool defaults = false;
 };
 
 // The constructor a test builds the receiver with, when each of its parameters goes
@@ -94,28 +81,10 @@ std::optional<Choice> ChooseConstructor(const ast::GetterSetterAnalysisOfStruct&
   return best;
 }
 
-// Whether any constructor a test may call assigns a field straight from one of its
-// parameters:
-// the test writer then builds objects through such a constructor, and otherwise
-// through the minimal one with default arguments.
-bool AnyConstructorTakesAField(const ast::GetterSetterAnalysisOfStruct& analysis) {
-  for (const auto& call : analysis.AnalyzedMethods) {
-    const auto& f = call.Function;
-    if (!f || !f->Modifier.IsConstructor() || f->Modifier.IsVisibilityPrivate() || !call.MemberToValue) continue;
-    for (const auto& [field, value] : *call.MemberToValue) {
-      auto identifier = ast::As<ast::Identifier>(value.Value);
-      if (value.Kind == ast::MemberValueKindParameter && !value.Evaluate && value.Parameter && identifier &&
-          identifier->Name == value.Parameter->Name) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// The writer's minimal constructor: a public one without parameters, or else the one
-// of fewest object and then fewest primitive parameters, called with each parameter's
-// default or zero value.
+// The writer's minimal constructor: one without parameters that a test may call, or
+// else the one of fewest object and then fewest primitive parameters, called with each
+// parameter's default or zero value; of a class whose constructors are all private,
+// the one the writer calls by reflection, chosen alike.
 std::optional<Choice> MinimalConstructor(ast::Scope& scope, const ast::TypeStruct& cls) {
   std::vector<ast::Ref<ast::Function>> constructors;
   for (const auto& f : cls.Methods(scope)) {
@@ -125,11 +94,14 @@ std::optional<Choice> MinimalConstructor(ast::Scope& scope, const ast::TypeStruc
   }
   std::stable_sort(constructors.begin(), constructors.end(),
                    [](const ast::Ref<ast::Function>& a, const ast::Ref<ast::Function>& b) { return a->Compare(b.raw()) < 0; });
+  const bool onlyPrivate = std::none_of(constructors.begin(), constructors.end(), [](const ast::Ref<ast::Function>& f) {
+    return f && !f->Modifier.IsVisibilityPrivate();
+  });
   ast::Ref<ast::Function> best;
   std::size_t bestObjects = 0;
   std::size_t bestPrimitives = 0;
   for (const auto& f : constructors) {
-    if (!f || !f->Modifier.IsConstructor() || f->Modifier.IsVisibilityPrivate()) continue;
+    if (!f || !f->Modifier.IsConstructor() || (f->Modifier.IsVisibilityPrivate() && !onlyPrivate)) continue;
     // A constructor without parameters takes nothing a path chose.
     if (!f->Parameters || f->Parameters->empty()) return std::nullopt;
     std::size_t objects = 0;
@@ -142,7 +114,7 @@ std::optional<Choice> MinimalConstructor(ast::Scope& scope, const ast::TypeStruc
     }
   }
   if (!best) return std::nullopt;
-  Choice choice{best, {}};
+  Choice choice{best, {}, true};
   for (const auto& p : *best->Parameters) {
     if (!p || p->Name == "@@outer") return std::nullopt;
     ast::Ref<ast::Expression> value = p->DefaultValue;
@@ -157,12 +129,13 @@ std::optional<Choice> MinimalConstructor(ast::Scope& scope, const ast::TypeStruc
 }
 
 // The constructor call a test builds an object of the class with, the object named
-// `object`; none where the test builds it otherwise (the library's classes, generic,
-// abstract or derived classes, interfaces).
+// `object`; none where the test builds it otherwise (the library's classes, generic or
+// abstract classes, interfaces, a derived class through a constructor that takes its
+// fields).
 std::pair<std::optional<Choice>, Error> ConstructionOf(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
                                                        const std::string& object) {
   if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
-      !OnlyObjectAbove(scope, *cls) || IsLibraryClass(cls->Name)) {
+      ast::IsLibraryClassName(cls->Name)) {
     return {};
   }
   ast::GetterSetterAnalyzer analyzer(scope);
@@ -170,14 +143,20 @@ std::pair<std::optional<Choice>, Error> ConstructionOf(ast::Scope& scope, const 
   if (aerr) return {std::nullopt, aerr};
   auto fields = cls->Fields(scope);
   if (!fields) return {};
-  if (auto chosen = ChooseConstructor(*analysis, *fields, object)) return {chosen, nullptr};
-  if (AnyConstructorTakesAField(*analysis)) return {};
+  // The fields of a derived class's parents are no arguments of its own constructors;
+  // its minimal constructor, called with default values, runs theirs as a test does.
+  if (ast::OnlyObjectAbove(scope, *cls)) {
+    if (auto chosen = ChooseConstructor(*analysis, *fields, object)) return {chosen, nullptr};
+  }
+  if (ast::AnyConstructorTakesAField(*analysis)) return {};
   return {MinimalConstructor(scope, *cls), nullptr};
 }
 
-// The statements in a try whose catch of any Throwable ends the path.
-ast::Ref<ast::Statement> EndingWhereItThrows(std::vector<ast::Ref<ast::Statement>> body) {
+// The statements in a try whose catch of any Throwable ends the path, with the problem
+// `why` gives where one is given.
+ast::Ref<ast::Statement> EndingWhereItThrows(std::vector<ast::Ref<ast::Statement>> body, Callback::Fn why = nullptr) {
   auto refused = ast::MakeNode<Callback>();
+  if (why) refused->Function = std::move(why);
   refused->EndsPath = true;
   auto clause = ast::MakeNode<ast::Catch>();
   clause->Types = std::vector<ast::Ref<ast::Type>>{
@@ -190,25 +169,24 @@ ast::Ref<ast::Statement> EndingWhereItThrows(std::vector<ast::Ref<ast::Statement
 }
 
 // The constructor call in a try whose catch of any Throwable ends the path; `first`
-// goes before the call inside the try.
-ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast::Statement> first) {
+// goes before the call inside the try. Where `explained`, a call with default values
+// ends the path with a problem: no path of the function can get a test.
+ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast::Statement> first, bool explained) {
   auto call = ast::MakeNode<ast::Call>(ast::MakeNode<ast::Identifier>(chosen.constructor->Name), std::nullopt,
                                        chosen.arguments);
   std::vector<ast::Ref<ast::Statement>> body;
   if (first) body.push_back(std::move(first));
   body.push_back(call);
-  return EndingWhereItThrows(std::move(body));
-}
-
-// The public constructor without parameters, through which the writer builds an
-// object of a class none of whose constructors takes a field; none otherwise.
-ast::Ref<ast::Function> ParameterlessConstructor(ast::Scope& scope, const ast::TypeStruct& cls) {
-  for (const auto& f : cls.Methods(scope)) {
-    if (!f || !f->Modifier.IsConstructor() || !f->Modifier.IsVisibilityPublic() || !f->Body) continue;
-    if (ast::FunctionName(ast::SplitMangledName(f->Name).first) == "@@constructor") continue;
-    if (!f->Parameters || f->Parameters->empty()) return f;
-  }
-  return nullptr;
+  if (!chosen.defaults || !explained) return EndingWhereItThrows(std::move(body));
+  const std::string name = ast::PathToSymbol(chosen.constructor->Name);
+  return EndingWhereItThrows(std::move(body), [name](Path&) -> Error {
+    auto problem = std::make_shared<Problem>();
+    problem->Err = NewInternalError(
+        ErrUnsupportedAccess,
+        reflect::Any(std::vector<std::string>{name, "its constructor throws for the default values a test builds it with"}));
+    problem->Severity = ProblemSeverityUnsupported;
+    return problem;
+  });
 }
 
 // What the constructor, or the constructors and initializers of the same object it
@@ -321,127 +299,31 @@ void FieldsUsed(ast::Scope& scope, const ast::Function& function, const std::str
   }
 }
 
-bool HoldsUnsupported(ast::Scope& scope, const ast::Ref<ast::Expression>& expression) {
-  if (!expression) return false;
-  if (ast::IsA<ast::Unsupported>(*expression)) return true;
-  bool found = false;
-  expression->Walk(&scope, false, [&](ast::Scope*, ast::Node& node) -> ast::WalkAnswer {
-    if (ast::IsA<ast::Unsupported>(node)) found = true;
-    return {!found, nullptr};
-  });
-  return found;
-}
-
-// The own constructor part or initializer of the class that `expression` calls on
-// `self`, or none.
-ast::Ref<ast::Function> OwnPartCalled(ast::Scope& scope, const ast::Ref<ast::Expression>& expression,
-                                      const std::string& self, const std::string& owner) {
-  auto call = ast::As<ast::Call>(expression);
-  auto select = call ? ast::As<ast::ExpressionSelect>(call->Function) : nullptr;
-  auto object = select ? ast::As<ast::Identifier>(select->Element) : nullptr;
-  if (!object || object->Name != self || (call->Arguments && !call->Arguments->empty())) return nullptr;
-  auto callee = scope.GetFunctionWithEffectiveReceiver(call->Function);
-  const auto& f = callee.function;
-  if (callee.err || !f || f->Name.substr(0, f->Name.find("//")) != owner) return nullptr;
-  if (!f->Modifier.IsInitializer() && ast::FunctionName(ast::SplitMangledName(f->Name).first) != "@@constructor") return nullptr;
-  return f;
-}
-
-// The assignments to fields of its object that the parameterless constructor (with
-// the parts and initializers of the same object it calls) makes, in their order, when
-// its body is only such assignments: a test that builds the receiver through it finds
-// those values. An assignment of a value the translation could not take is left out:
-// its field keeps its default, and a method that reads it is refused. False where the
-// body holds anything else, or names the object other than as `receiver`.
-bool ConstructorAssignments(ast::Scope& scope, const ast::Function& function, const std::string& receiver,
-                            std::vector<ast::Ref<ast::Statement>>& out, std::set<const ast::Function*>& seen);
-
-// The assignments of `statements` (blocks opened, the parts called run), as
-// `ConstructorAssignments` takes them; false at anything else; `ended` at a return.
-bool AssignmentsOf(ast::Scope& scope, const std::vector<ast::Ref<ast::Statement>>& statements, const std::string& self,
-                   const std::string& owner, std::vector<ast::Ref<ast::Statement>>& out,
-                   std::set<const ast::Function*>& seen, bool& ended) {
-  for (const auto& statement : statements) {
-    if (ended) return false;
-    if (!statement) continue;
-    if (ast::IsA<ast::StatementReturn>(*statement)) {
-      ended = true;
-      continue;
-    }
-    if (auto block = ast::As<ast::StatementBlock>(statement)) {
-      if (!AssignmentsOf(scope, block->List.value_or(std::vector<ast::Ref<ast::Statement>>{}), self, owner, out, seen, ended)) {
-        return false;
-      }
-      continue;
-    }
-    // The constructor's own object, made before its part runs on it.
-    if (auto declaration = ast::As<ast::StatementDeclaration>(statement)) {
-      if (declaration->Name && declaration->Name->size() == 1 && (*declaration->Name)[0] == self && declaration->Value &&
-          declaration->Value->size() == 1 && ast::As<ast::New>((*declaration->Value)[0])) {
-        continue;
-      }
-      return false;
-    }
-    if (auto part = OwnPartCalled(scope, ast::As<ast::Expression>(statement), self, owner)) {
-      if (!ConstructorAssignments(scope, *part, self, out, seen)) return false;
-      continue;
-    }
-    auto binary = ast::As<ast::ExpressionBinary>(statement);
-    if (!binary || binary->Operator != "=") return false;
-    if (auto target = ast::As<ast::Identifier>(binary->X); target && target->Name == self) {
-      auto part = OwnPartCalled(scope, binary->Y, self, owner);
-      if (!part || !ConstructorAssignments(scope, *part, self, out, seen)) return false;
-      continue;
-    }
-    auto select = ast::As<ast::ExpressionSelect>(binary->X);
-    auto object = select ? ast::As<ast::Identifier>(select->Element) : nullptr;
-    if (!object || object->Name != self) return false;
-    // Object's constructor, the only one above, sets nothing.
-    if (select->Selector.starts_with("@")) continue;
-    if (binary->Y && ast::IsA<ast::Unsupported>(*binary->Y)) continue;
-    if (HoldsUnsupported(scope, binary->Y)) return false;
-    out.push_back(statement);
-  }
-  return true;
-}
-
-bool ConstructorAssignments(ast::Scope& scope, const ast::Function& function, const std::string& receiver,
-                            std::vector<ast::Ref<ast::Statement>>& out, std::set<const ast::Function*>& seen) {
-  if (!function.Body || !seen.insert(&function).second || seen.size() > 64) return false;
-  const std::string self = function.Receiver && !function.Receiver->Name.empty() ? function.Receiver->Name : "this";
-  if (self != receiver) return false;
-  const std::string owner = function.Name.substr(0, function.Name.find("//"));
-  bool ended = false;
-  return AssignmentsOf(scope, function.Body->List.value_or(std::vector<ast::Ref<ast::Statement>>{}), self, owner, out, seen,
-                       ended);
-}
-
-// For a receiver that the writer builds through the public constructor without
-// parameters, when the function uses a field only that constructor sets: a statement
-// that makes the constructor's assignments on the receiver and ends every path on
-// which they throw, where the test cannot set those fields; one that ends every path
-// with an unsupported problem where the
-// field's value is unknown (set from code that could not be translated, or by a
-// constructor that does more than assign). None otherwise.
+// For a receiver that the writer builds through its constructor without parameters:
+// a statement that makes that constructor's assignments to the fields a test cannot
+// set on the receiver (the writer leaves those fields alone) and ends every path on
+// which they throw; one that ends every path with an unsupported problem where the
+// function uses such a field whose value is unknown (set from code that could not be
+// translated, or by a constructor that does more than assign). None otherwise.
 std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
                                                                     const ast::Function& function,
-                                                                    const std::string& receiver,
-                                                                    bool fieldsSetByReflection) {
+                                                                    const std::string& receiver) {
+  auto [values, verr] = ast::ValuesOnConstruction(scope, cls, receiver);
+  if (verr) return {nullptr, verr};
   if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
-      !OnlyObjectAbove(scope, *cls) || IsLibraryClass(cls->Name)) {
+      !ast::OnlyObjectAbove(scope, *cls) || ast::IsLibraryClassName(cls->Name)) {
     return {};
   }
-  auto constructor = ParameterlessConstructor(scope, *cls);
+  auto constructor = ast::ParameterlessConstructor(scope, *cls);
   if (!constructor) return {};
   ast::GetterSetterAnalyzer analyzer(scope);
   auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(cls);
-  if (aerr || !analysis || AnyConstructorTakesAField(*analysis)) return {nullptr, aerr};
+  if (aerr || !analysis || ast::AnyConstructorTakesAField(*analysis)) return {nullptr, aerr};
   ConstructorSetFields set = FieldsOnlyTheConstructorSets(scope, cls, *constructor, *analysis);
-  if (set.err || set.fields.empty()) return {nullptr, set.err};
+  if (set.err) return {nullptr, set.err};
   std::set<std::string> used;
   std::set<const ast::Function*> seen;
   FieldsUsed(scope, function, receiver, set.fields, used, seen);
-  if (used.empty()) return {};
   // A value the translation could not take (the clock's date) is no value a test can
   // expect, whatever the exploration assumed.
   std::string refused;
@@ -453,19 +335,26 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
     }
   }
   if (refused.empty()) {
-    std::vector<ast::Ref<ast::Statement>> assignments;
-    std::set<const ast::Function*> parts;
-    // A test that sets the receiver's fields by reflection sets these to the explored
-    // values after the constructor ran; one that cannot finds the constructor's, from
-    // the defaults the exploration starts them at.
-    if (!fieldsSetByReflection && ConstructorAssignments(scope, *constructor, receiver, assignments, parts)) {
-      // The method's own body takes the receiver as not null too.
-      assignments.insert(assignments.begin(), ast::MakeNode<ast::ExpressionUnary>(
-                                                  std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver)));
-      return {EndingWhereItThrows(std::move(assignments)), nullptr};
+    for (const auto& field : used) {
+      if (!values.fields.contains(field)) {
+        refused = field;
+        why = "a field only the constructor sets";
+        break;
+      }
     }
-    refused = *used.begin();
-    why = "a field only the constructor sets";
+  }
+  if (refused.empty()) {
+    if (values.assignments.empty()) return {};
+    // The method's own body takes the receiver as not null too.
+    values.assignments.insert(values.assignments.begin(),
+                              ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver)));
+    values.assignments.push_back(ast::MakeNode<Callback>([](Path& path) -> Error {
+      if (const auto& own = path.parameters.Receiver) {
+        path.SetStash(kStashConstructedReceiverCount, reflect::Any(path.SSACount(nameOfSSAVariableName(own->Name))));
+      }
+      return nullptr;
+    }));
+    return {EndingWhereItThrows(std::move(values.assignments)), nullptr};
   }
   auto refuse = ast::MakeNode<Callback>([name = cls->Name, refused, why](Path&) -> Error {
     auto problem = std::make_shared<Problem>();
@@ -479,8 +368,14 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
 
 }  // namespace
 
-std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope& scope, const ast::Function& function,
-                                                                     bool fieldsSetByReflection) {
+std::optional<uint64_t> ConstructedReceiverVersion(const Path& path) {
+  const reflect::Any* constructed = path.Stash(kStashConstructedReceiverCount);
+  const auto* count = constructed && !constructed->IsNil() ? constructed->As<uint64_t>() : nullptr;
+  if (!count || *count == 0) return std::nullopt;
+  return *count - 1;
+}
+
+std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope& scope, const ast::Function& function) {
   if (!function.Receiver || function.Modifier.IsStatic() || function.Modifier.IsConstructor()) return {};
   auto [throwable, terr] = scope.GetType(kThrowable);
   if (terr || !throwable) return {};
@@ -490,10 +385,10 @@ std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope&
   const std::string receiver = function.Receiver->Name.empty() ? "@R" : function.Receiver->Name;
   auto [chosen, err] = ConstructionOf(scope, cls, receiver);
   if (err) return {nullptr, err};
-  if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver, fieldsSetByReflection);
+  if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver);
   // The method's own body takes the receiver as not null too.
   auto receiverNotNull = ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver));
-  return {EndingWhereItThrows(*chosen, receiverNotNull), nullptr};
+  return {EndingWhereItThrows(*chosen, receiverNotNull, true), nullptr};
 }
 
 std::pair<ast::Ref<ast::Statement>, Error> ArgumentConstructionChecks(ast::Scope& scope, const ast::Function& function) {
@@ -516,7 +411,7 @@ std::pair<ast::Ref<ast::Statement>, Error> ArgumentConstructionChecks(ast::Scope
     if (Error nerr = nil->AddRedundantType(scope, parameter->Type)) return {nullptr, nerr};
     auto check = ast::MakeNode<ast::StatementIf>();
     check->Condition = ast::MakeNode<ast::ExpressionBinary>(std::string("!="), ast::MakeNode<ast::Identifier>(parameter->Name), nil);
-    check->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{EndingWhereItThrows(*chosen, nullptr)});
+    check->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{EndingWhereItThrows(*chosen, nullptr, false)});
     checks.push_back(check);
   }
   if (checks.empty()) return {};

@@ -2,6 +2,8 @@
 // The receiver and the object arguments of a method as a test can build them: through
 // the constructor that takes their fields' values, or the writer's minimal one.
 
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 #include "model/ast/nodes.h"
@@ -10,22 +12,28 @@
 
 namespace kelvatrix::symbolicexecution {
 
+class Path;
+
+/// The version of the receiver once its constructor's values were made on it: the
+/// receiver a test builds is that version, not the one the path began with. None where
+/// the path made none.
+std::optional<uint64_t> ConstructedReceiverVersion(const Path& path);
+
 /// For an instance method of a class whose tests build the receiver through a
 /// constructor that assigns each of its parameters to a field: a statement that calls
 /// that constructor with the receiver's own field values and ends every path on which
 /// it throws, since no test can build such a receiver; for a class with no such
 /// constructor, the writer's minimal constructor with default values; for a class
-/// built through its public constructor without parameters, when the function uses a
-/// field only that constructor sets, a statement that makes that constructor's field
-/// assignments on the receiver, or that ends every path as unsupported where such a
-/// field's value is unknown (set from code that could not be translated, or by a
-/// constructor that does more than assign, or where the test sets the receiver's
-/// fields by reflection, `fieldsSetByReflection`: to the explored values, over the
-/// constructor's). None for any other function
-/// (a static one, a constructor, an interface's, a class of no such constructor) and
-/// where the program has no java/lang/Throwable to catch with.
+/// built through its constructor without parameters, a statement that makes that
+/// constructor's assignments to the fields a test cannot set on the receiver
+/// (`model::ast::ValuesOnConstruction`, the fields the writer leaves alone), or that
+/// ends every path as unsupported where the function uses such a field whose value is
+/// unknown (set from code that could not be translated, or by a constructor that does
+/// more than assign). None for any other function (a static one, a constructor, an
+/// interface's, a class of no such constructor) and where the program has no
+/// java/lang/Throwable to catch with.
 std::pair<model::ast::Ref<model::ast::Statement>, Error> ReceiverConstructionCheck(
-    model::ast::Scope& scope, const model::ast::Function& function, bool fieldsSetByReflection);
+    model::ast::Scope& scope, const model::ast::Function& function);
 
 /// For each parameter of a class type that tests build through a constructor: a
 /// statement that, when the argument is not null, calls the constructor the writer

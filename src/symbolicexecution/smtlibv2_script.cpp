@@ -7,6 +7,7 @@
 #include "model/smtlib/expressions.h"
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/path.h"
+#include "symbolicexecution/receiver_construction.h"
 #include "symbolicexecution/smt_atoms.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_limits.h"
@@ -168,6 +169,11 @@ SMTLibv2TermsResult pathParameters(Path& path, const std::vector<std::string>& q
       // The receiver object as the path leaves it, when the path wrote to it.
       SSAName ssa = nameAndIndexOfSSAVariableName(receiver->Name);
       const uint64_t count = path.SSACount(ssa.name);
+      // And as the test builds it, after its constructor's values.
+      auto constructed = ConstructedReceiverVersion(path);
+      if (constructed && *constructed != ssa.index && *constructed + 1 < count) {
+        if (Error err = appendName(terms, ssaVariableName(ssa.name, *constructed))) return failedTerms(err);
+      }
       if (count > 0 && ssa.index < count - 1) {
         if (Error err = appendName(terms, ssaVariableName(ssa.name, count - 1))) return failedTerms(err);
       }

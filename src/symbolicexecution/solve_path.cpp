@@ -19,6 +19,7 @@
 #include "symbolicexecution/execution.h"
 #include "symbolicexecution/preferred_values.h"
 #include "symbolicexecution/problem_for_path_result.h"
+#include "symbolicexecution/receiver_construction.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
@@ -177,6 +178,19 @@ Error setMockValuesFromSolution(Path& path, const ast::Ref<ast::Mock>& mock, con
   return FillMock(path, mock, variable->Name, model);
 }
 
+namespace {
+
+// The version of the receiver `name` a test starts from: the one its constructor's
+// values made, where the path made them, else `name` itself.
+std::string ReceiverAsBuilt(const Path& path, const std::string& name) {
+  auto constructed = ConstructedReceiverVersion(path);
+  const std::string base = nameOfSSAVariableName(name);
+  if (!constructed || *constructed >= path.SSACount(base)) return name;
+  return ssaVariableName(base, *constructed);
+}
+
+}  // namespace
+
 TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult& givenResult) {
   if (pathPtr == nullptr) PanicWithError(ErrPathIsEmpty);
   Path& path = *pathPtr;
@@ -209,7 +223,11 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
   std::vector<ast::Ref<ast::Expression>> results(declaredResults);
 
   if (const auto& receiver = params.Receiver) {
-    auto in = ReadValue(path, receiver->Name, receiver->Type, model);
+    std::string base = nameOfSSAVariableName(receiver->Name);
+    uint64_t count = path.SSACount(base);
+    const std::string inputName = ReceiverAsBuilt(path, receiver->Name);
+    const uint64_t inputIndex = indexOfSSAVariableName(inputName);
+    auto in = ReadValue(path, inputName, receiver->Type, model);
     if (in.err) return {nullptr, in.err};
     inputs.Receiver = in.value;
     if (!params.ReceiverFieldMocks().empty()) {
@@ -217,9 +235,7 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
       if (withMocks.err) return {nullptr, withMocks.err};
       inputs.Receiver = withMocks.value;
     }
-    std::string base = nameOfSSAVariableName(receiver->Name);
-    uint64_t count = path.SSACount(base);
-    if (ast::As<ast::TypePointer>(receiver->Type) && count > 0 && indexOfSSAVariableName(receiver->Name) + 1 < count) {
+    if (ast::As<ast::TypePointer>(receiver->Type) && count > 0 && inputIndex + 1 < count) {
       auto out = ReadValue(path, ssaVariableName(base, count - 1), receiver->Type, model);
       if (out.err) return {nullptr, out.err};
       outputs.Receiver = out.value;
@@ -351,7 +367,9 @@ TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result, c
 
   const model::ProjectTestData& data = first.test->Data;
   if (params.Receiver) {
-    if (Error e = optimize(path, params.Receiver->Name, params.Receiver->Type, data.Receiver)) return {nullptr, e};
+    if (Error e = optimize(path, ReceiverAsBuilt(path, params.Receiver->Name), params.Receiver->Type, data.Receiver)) {
+      return {nullptr, e};
+    }
   }
   if (hasArguments) {
     for (std::size_t i = 0; i < params.Arguments->size(); ++i) {

@@ -404,10 +404,11 @@ int TestMethods(const std::string& text) {
 }
 
 // A class that delegates to a final field its initializer sets (shaped like a deprecated
-// encoder that wraps its successor): the paths that take the field as null need an
-// object no test can build, so each of those tests is left out with a line naming it,
-// the summary counts only the tests written, and what is written compiles and passes.
-TEST_F(JavaExample, TestsOfAReceiverWhoseFinalFieldCannotBeSetAreNamedNotLost) {
+// encoder that wraps its successor): the test builds it through the implicit
+// constructor, which gives the field its object, so its methods get tests of what the
+// delegate returns and leave the field alone; the summary counts the tests written,
+// and they compile and pass.
+TEST_F(JavaExample, AReceiverBuiltThroughItsImplicitConstructorHoldsWhatItsInitializerSets) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
   std::filesystem::remove(project / "pom.xml");
   std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
@@ -439,11 +440,14 @@ public class Phonetic {
 )"}});
   ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
-  EXPECT_NE(r.Stderr.find("src/main/java/com/acme/Phonetic.java: warning: com.acme.Phonetic.code: test code"),
-            std::string::npos)
-      << r.Stderr;
-  EXPECT_NE(r.Stderr.find(" left out: cannot set a final field: com.acme.Phonetic.encoder"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find(" left out"), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("Stacktrace"), std::string::npos) << r.Stderr;
+  const std::string phonetic = Slurp(project / "src/main/java/com/acme/PhoneticKelvatrixTest.java");
+  EXPECT_TRUE(WrittenPart(phonetic, "Phonetic p = new Phonetic();", r));
+  EXPECT_TRUE(WrittenPart(phonetic, "p.code(source);", r));
+  EXPECT_TRUE(WrittenPart(phonetic, "p.same(a, b);", r));
+  EXPECT_TRUE(NoWrittenPart(phonetic, "getDeclaredField", r));
+  EXPECT_TRUE(NoWrittenPart(phonetic, "NullPointerException", r));
   int written = 0;
   for (const char* file : {"CoderKelvatrixTest.java", "PhoneticKelvatrixTest.java"}) {
     const std::string path = project / (std::string("src/main/java/com/acme/") + file);

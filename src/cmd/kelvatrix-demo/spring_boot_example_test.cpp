@@ -82,8 +82,8 @@ std::size_t WrittenTests(const std::string& log) {
 }
 
 // Every written test compiles, every Spring context starts and every test passes: the
-// constructor test that would keep a mocked argument, and the entity's methods that
-// use a field its constructor computes, are left out.
+// constructor test that would keep a mocked argument, and the entity's method that
+// reads the date its constructor takes from the clock, are left out.
 void ExpectTheWrittenTestsRun(const std::string& maven) {
   EXPECT_EQ(maven.find("COMPILATION ERROR"), std::string::npos) << maven;
   EXPECT_EQ(maven.find("Failed to load ApplicationContext"), std::string::npos) << maven;
@@ -103,9 +103,9 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
 // What both versions write: the handler over the injected service stubs the call its
 // path made with the result the path assumed, also one a private helper made, and a
 // path that fails only on a null the stub returned gets no test; a set is
-// compared as a set, a date with its equals; no test expects a field that only the
-// entity's constructor sets, nor the date it takes from the clock, but the identifier
-// it leaves alone is expected; the service over the repository, whose JpaRepository the
+// compared as a set, a date with its equals; the entity's methods over the set its
+// initializer makes are tested on that set, no test expects the date the constructor
+// takes from the clock, but the identifier it leaves alone is expected; the service over the repository, whose JpaRepository the
 // run cannot see, gets the test of the path that makes no repository call, and the run
 // says why its other calls stand as unsupported; the method the repository declares
 // itself is stubbed, a null argument matched with a cast. Every test the run computed is written or named as left out.
@@ -127,9 +127,13 @@ void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& contro
   EXPECT_NE(item.find("setBypassReflectionClasses(Arrays.asList("), std::string::npos) << item;
   EXPECT_NE(item.find("LocalDate.class"), std::string::npos) << item;
   EXPECT_NE(item.find("i.getId();"), std::string::npos) << item;
-  for (const char* unknown : {"getCreated()", "getTags()", "tagCount()"}) {
-    EXPECT_EQ(item.find(unknown), std::string::npos) << unknown << item;
+  EXPECT_EQ(item.find("getCreated()"), std::string::npos) << item;
+  // The set its initializer makes is the one the entity's methods see: the test leaves
+  // it alone, and expects it changed by reflection only after a call.
+  for (const char* known : {"i.getTags();", "i.tagCount();", "i.addTag(tag);", "Set<String> expected = new HashSet<>();"}) {
+    EXPECT_NE(item.find(known), std::string::npos) << known << item;
   }
+  EXPECT_EQ(item.find("fieldTags.set(i, "), std::string::npos) << item;
   EXPECT_NE(service.find("itemService.known(id);"), std::string::npos) << service;
   EXPECT_EQ(service.find("stock()"), std::string::npos) << service;
   EXPECT_NE(service.find("when(itemRepository.countByName(any(String.class))).thenReturn("), std::string::npos)

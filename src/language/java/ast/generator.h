@@ -5,6 +5,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -105,6 +106,9 @@ class Generator {
   Ref<MethodDeclaration> CurrentFunction;
   /// The function under test; set by the caller.
   model::ast::Ref<model::ast::Function> SymbolFunction;
+  /// The class and the fields of the receiver being built that keep what its
+  /// constructor gave them: its value leaves them out, and no call sets them.
+  std::pair<std::string, std::set<std::string>> ConstructorValuesLeftAlone;
   ast::FileHandler* FileHandler = nullptr;
   std::vector<Error> Problems;
 

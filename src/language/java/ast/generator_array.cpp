@@ -306,6 +306,26 @@ std::pair<Ref<Expression>, Error> Generator::classExpression(const m::Ref<m::Typ
     return {access, nullptr};
   }
   if (auto p = m::As<m::TypePointer>(type)) return classExpression(p->Type);
+  // An array's class literal (int[].class): of primitives or of a plain class the test
+  // can name; a private class's array would need its JVM name, and a generic element
+  // its erasure.
+  if (auto array = m::As<m::TypeArray>(type)) {
+    m::Ref<m::Type> element = array;
+    while (auto inner = m::As<m::TypeArray>(element)) element = inner->Type;
+    if (auto p = m::As<m::TypePointer>(element)) element = p->Type;
+    if (auto r = m::As<m::TypeReference>(element)) {
+      auto bound = Scope->GetType(r->Name);
+      auto cls = bound.second ? nullptr : m::As<m::TypeStruct>(bound.first);
+      if (!cls || cls->Modifier.Has(m::ModifierVisibilityPrivate) || (cls->TypeParameters && !cls->TypeParameters->empty())) {
+        return {nullptr, NewInternalError(ErrUnsupportedType, type)};
+      }
+    } else if (!m::As<m::TypePrimitive>(element)) {
+      return {nullptr, NewInternalError(ErrUnsupportedType, type)};
+    }
+    auto [javaType, err] = ConvertTypeToJavaType(array);
+    if (err) return {nullptr, err};
+    return {MakeNode<ClassExpr>(javaType), nullptr};
+  }
   // A class literal and a reflective lookup see the erasure: Set<String> is Set.class,
   // a type parameter its first bound or Object.
   if (auto g = m::As<m::TypeGenericInstance>(type); g && g->Type) return classExpression(g->Type);

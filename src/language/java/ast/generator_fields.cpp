@@ -242,7 +242,13 @@ Generator::AssignedField Generator::assignFieldValue(const m::Ref<m::TypeStruct>
     const bool mock = m::IsA<m::Mock>(*value);
     auto operand = mock ? value : AddressOperand(value);
     if (!operand) return fail(NewInternalError(ErrMalformedData, value));
-    GeneratedValue v = mock ? Literal(target, field->Type, value) : objectCreation(field->Type, target, operand);
+    // A model collection held as one of its interfaces (a Set of a HashSet) is built as
+    // the collection it is.
+    auto held = m::As<m::LiteralComposite>(operand);
+    auto own = held && held->Type ? m::ResolveGenericInstanceAndStruct(*Scope, held->Type) : m::GenericInstanceAndStruct{};
+    if (own.err) return fail(own.err);
+    const bool collection = !mock && own.structure && IsModelCollectionClass(own.structure->Name);
+    GeneratedValue v = mock || collection ? Literal(target, field->Type, value) : objectCreation(field->Type, target, operand);
     if (v.Err) return fail(v.Err);
     record->JavaValue = v.Expr;
     record->SetupStatements = std::move(v.Setup);

@@ -1,6 +1,7 @@
 // Object creation: which constructor and setters build an object value, with which
 // arguments, and which fields are then assigned directly or through reflection.
 #include <algorithm>
+#include <set>
 
 #include "language/java/ast/boxed_types.h"
 #include "language/java/ast/generator.h"
@@ -274,8 +275,12 @@ GeneratedValue Generator::objectCreation(const m::Ref<m::Type>& type, const Ref<
       zeroValues[field] = record->Value;
     }
   }
+  // The fields of the receiver its constructor sets keep what it gave them.
+  const std::set<std::string> none;
+  const std::set<std::string>& leftAlone =
+      ConstructorValuesLeftAlone.first == cls->Name ? ConstructorValuesLeftAlone.second : none;
   for (const auto& [member, undetermined] : plan.undetermined) {
-    if (!undetermined) continue;
+    if (!undetermined || leftAlone.contains(member->Name)) continue;
     const auto* record = fields.WithZeroValues.Find(member.raw());
     if (!record) return Fail(ErrTestGenerationFieldValueUndefined, member);
     bySetters[member] = (*record)->Value;

@@ -344,6 +344,10 @@ TEST(GeneratorObject, ArraysAndReflection) {
       {PointerTo(generic), "Fix.Point.class"},
       {m::MakeNode<m::TypeGenericParameter>("T", PointerTo(TypeRef("Fix//Point"))), "Fix.Point.class"},
       {m::MakeNode<m::TypeGenericParameter>("U", nullptr), "java.lang.Object.class"},
+      // An array-typed parameter (a private constructor taking int[]).
+      {ints, "int[].class"},
+      {ArrayOf(ArrayOf(m::TypeInteger32)), "int[][].class"},
+      {ArrayOf(PointerTo(TypeRef("Fix//Point"))), "Fix.Point[].class"},
   };
   t.g->Scope->AddDeclaration(Cls("java/lang/String", {}));
   t.g->Scope->AddDeclaration(Cls("java/lang/Object", {}));
@@ -353,7 +357,9 @@ TEST(GeneratorObject, ArraysAndReflection) {
     EXPECT_EQ(Print(e), r.want);
   }
   EXPECT_TRUE(ContainsError(t.g->classExpression(TypeRef("Fix//Missing")).second, ErrUnresolvedType));
-  EXPECT_TRUE(ContainsError(t.g->classExpression(ints).second, ErrUnsupportedType));
+  // Arrays of a private class or of a generic one would need the JVM's name or an erasure.
+  EXPECT_TRUE(ContainsError(t.g->classExpression(ArrayOf(TypeRef("Fix//Item"))).second, ErrUnsupportedType));
+  EXPECT_TRUE(ContainsError(t.g->classExpression(ArrayOf(PointerTo(generic))).second, ErrUnsupportedType));
 
   // A lone null argument is passed cast to Object; two are left alone.
   auto a = PointerTo(TypeRef("Fix//A"));

@@ -1,5 +1,6 @@
 #include "language/java/partialtest/driver.h"
 
+#include "language/java/ast/constructor_values_left_alone.h"
 #include "language/java/ast/java_file.h"
 #include "language/java/ast/naming.h"
 #include "language/java/partialtest/java_builders.h"
@@ -104,7 +105,11 @@ Error DriverBuilder::receiver(const Ref<jast::MethodDeclaration>& main, std::str
   if (isInterface) return NewInternalError(ErrUnexpectedInterface, type);
   std::string comment;
   if (auto it = test.Test->Data.Comments.find(value.raw()); it != test.Test->Data.Comments.end()) comment = it->second;
-  jast::InitializedVariable initialized = jast::InitializeVariableOfType(*generator, type, value, comment);
+  // Built through its constructor, which gives some fields their values.
+  jast::ReceiverLeavingFields left = jast::LeavingTheConstructorsValues(scope, function, value);
+  if (left.err) return left.err;
+  jast::LeavingAlone leaving{*generator, std::move(left.leftAlone)};
+  jast::InitializedVariable initialized = jast::InitializeVariableOfType(*generator, type, left.receiver, comment);
   if (initialized.Err) return initialized.Err;
   append(main, initialized.Statements);
   receiverName = initialized.Name;

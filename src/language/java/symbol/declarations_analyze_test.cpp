@@ -379,9 +379,9 @@ public class Orders {
 
 // A test builds this receiver through its constructor without parameters, which
 // computes a field the test cannot set: a method that uses that field expects the
-// constructor's value, not the field's default; where the constructor does more than
-// assign its fields (a branch), or the test sets the fields by reflection (to the
-// explored values, over the constructor's), such a method is refused.
+// constructor's value, not the field's default, whether or not the test may set fields
+// by reflection (it leaves those alone); where the constructor does more than assign
+// its fields (a branch), such a method is refused.
 TEST(JavaDeclarationsAnalyze, AFieldOnlyTheConstructorSetsHasTheConstructorsValue) {
   Project project({{"p/Visit.java", R"(package p;
 
@@ -439,21 +439,93 @@ public class Branching {
     const char* result;
   };
   const std::map<std::string, reflect::Any> noReflection{{"TestGeneration.AllowReflectionForFields", reflect::Any(false)}};
-  for (const Case& c : {Case{"p/Visit//getDay", "-> 17"}, Case{"p/Visit//marked", "-> 2"}, Case{"p/Visit//later", "-> 18"}}) {
+  const std::map<std::string, reflect::Any> reflection{{"TestGeneration.AllowReflectionForFields", reflect::Any(true)}};
+  for (const auto* settings : {&noReflection, &reflection}) {
+    for (const Case& c : {Case{"p/Visit//getDay", "-> 17"}, Case{"p/Visit//marked", "-> 2"}, Case{"p/Visit//later", "-> 18"}}) {
+      std::vector<std::string> problems, translation;
+      auto tests = TestsFor(project, "p/Visit.java", c.function, &problems, &translation, *settings);
+      EXPECT_THAT(problems, ::testing::IsEmpty()) << c.function;
+      EXPECT_THAT(Outcomes(tests), ElementsAre(EndsWith(c.result))) << c.function;
+    }
     std::vector<std::string> problems, translation;
-    auto tests = TestsFor(project, "p/Visit.java", c.function, &problems, &translation, noReflection);
-    EXPECT_THAT(problems, ::testing::IsEmpty()) << c.function;
-    EXPECT_THAT(Outcomes(tests), ElementsAre(EndsWith(c.result))) << c.function;
-    problems.clear();
-    EXPECT_EQ(TestsFor(project, "p/Visit.java", c.function, &problems).size(), 0u) << c.function;
-    ASSERT_EQ(problems.size(), 1u) << c.function;
-    EXPECT_THAT(problems[0], HasSubstr("a field only the constructor sets")) << c.function;
+    EXPECT_EQ(TestsFor(project, "p/Branching.java", "p/Branching//getDay", &problems, &translation, *settings).size(), 0u);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_THAT(problems[0], HasSubstr("a field only the constructor sets"));
   }
   EXPECT_EQ(TestsOf(project, "p/Visit.java", "p/Visit//getCount"), 1u);
+}
+
+// What a test builds is what the exploration starts from: a final field that an
+// initializer of the implicit constructor sets holds that object, not null, and the
+// receiver's first version is the one after it; a derived class whose constructors are
+// all private is built through the minimal one with default values, so where that
+// constructor throws no path gets a test and the problem says why.
+TEST(JavaDeclarationsAnalyze, AReceiverHoldsWhatTheConstructorATestCallsGivesIt) {
+  Project project({{"p/Coder.java", "package p;\n\npublic class Coder {\n  public int twice(int x) {\n    return x + x;\n  }\n}\n"},
+                   {"p/Phonetic.java", R"(package p;
+
+public class Phonetic {
+  final private Coder encoder = new Coder();
+
+  public int code(int x) {
+    if (x > 5) {
+      return 0;
+    }
+    return this.encoder.twice(x);
+  }
+}
+)"},
+                   {"p/Base.java", "package p;\n\npublic abstract class Base {\n  public abstract int len();\n}\n"},
+                   {"p/Refused.java", "package p;\n\npublic class Refused extends Throwable {\n}\n"},
+                   {"p/Strict.java", R"(package p;
+
+public final class Strict extends Base {
+  private int[] cells;
+
+  private Strict(int size) throws Refused {
+    if (size < 1) {
+      throw new Refused();
+    }
+    this.cells = new int[size];
+  }
+
+  public int len() {
+    return cells.length;
+  }
+}
+)"},
+                   {"p/Loose.java", R"(package p;
+
+public final class Loose extends Base {
+  private int[] cells;
+
+  private Loose(int size) {
+    this.cells = new int[size];
+  }
+
+  public int len() {
+    return cells == null ? -1 : cells.length;
+  }
+}
+)"}});
+  project.Write("java/lang/Throwable.java", "package java.lang;\n\npublic class Throwable {\n  public Throwable() {\n  }\n}\n");
   std::vector<std::string> problems, translation;
-  EXPECT_EQ(TestsFor(project, "p/Branching.java", "p/Branching//getDay", &problems, &translation, noReflection).size(), 0u);
+  auto coded = TestsFor(project, "p/Phonetic.java", "p/Phonetic//code", &problems, &translation);
+  EXPECT_THAT(problems, ::testing::IsEmpty());
+  std::vector<std::string> outcomes = Outcomes(coded);
+  // The delegate's method ran: its overflow is the path's problem.
+  EXPECT_THAT(outcomes, Contains(HasSubstr("overflow of addition at p/Coder.java")));
+  for (const auto& o : outcomes) EXPECT_THAT(o, Not(HasSubstr("nil dereference"))) << o;
+  for (const auto& t : coded) EXPECT_THAT(Describe(t->Data.Receiver), HasSubstr("encoder: &")) << Describe(t->Data.Receiver);
+
+  problems.clear();
+  EXPECT_EQ(TestsFor(project, "p/Strict.java", "p/Strict//len", &problems, &translation).size(), 0u);
   ASSERT_EQ(problems.size(), 1u);
-  EXPECT_THAT(problems[0], HasSubstr("a field only the constructor sets"));
+  EXPECT_THAT(problems[0], HasSubstr("\"p/Strict\", \"its constructor throws for the default values a test builds it with\""));
+  problems.clear();
+  // The writer builds Loose with a null array and sets the field by reflection.
+  EXPECT_EQ(TestsFor(project, "p/Loose.java", "p/Loose//len", &problems, &translation).size(), 2u);
+  EXPECT_THAT(problems, ::testing::IsEmpty());
 }
 
 // A constructor part the translation could not take (the clock's `LocalDate.now()`)
@@ -604,11 +676,17 @@ public class Shapes {
   }
   // Every Buffer a test could build throws: only the null argument is tested.
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Shapes.java", "p/Shapes//head")), ElementsAre(EndsWith("-> -1")));
-  // The receiver of such a class is refused the same way.
-  EXPECT_EQ(TestsOf(project, "p/Shapes.java", "p/Shapes//Buffer//first"), 0u);
-  // So is one whose constructor makes an array for a final field.
+  // The receiver of such a class is refused the same way, and the problem says why.
+  for (const char* method : {"p/Shapes//Buffer//first", "p/Shapes//Slots//size"}) {
+    const std::string cls = std::string(method).substr(0, std::string(method).rfind("//"));
+    std::vector<std::string> problems;
+    EXPECT_EQ(TestsFor(project, "p/Shapes.java", method, &problems).size(), 0u) << method;
+    ASSERT_EQ(problems.size(), 1u) << method;
+    EXPECT_THAT(problems[0],
+                HasSubstr("\"" + cls + "\", \"its constructor throws for the default values a test builds it with\""));
+  }
+  // So is an argument whose constructor makes an array for a final field.
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Shapes.java", "p/Shapes//room")), ElementsAre(EndsWith("-> -1")));
-  EXPECT_EQ(TestsOf(project, "p/Shapes.java", "p/Shapes//Slots//size"), 0u);
 }
 
 // An enum's own methods compare `this` (its companion object) with constants and

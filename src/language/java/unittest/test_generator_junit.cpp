@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "language/exception_from_problem.h"
+#include "language/java/ast/constructor_values_left_alone.h"
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/type_order.h"
 #include "language/java/unittest/tables.h"
@@ -445,6 +446,10 @@ TestGeneratorJUnit::Initialized TestGeneratorJUnit::receiverInitialization(const
     m::Ref<m::Expression> original;
     ~Restore() { data.Receiver = original; }
   } restore{data, original};
+  ast::ReceiverLeavingFields left = ast::LeavingTheConstructorsValues(*Generator->Scope, *function, data.Receiver);
+  if (left.err) return {"", left.err};
+  data.Receiver = left.receiver;
+  ast::LeavingAlone leaving{*Generator, std::move(left.leftAlone)};
   std::string comment;
   if (auto it = data.Comments.find(original.raw()); it != data.Comments.end()) comment = it->second;
   InitializedVariable v = InitializeVariableOfType(*Generator, typeOfFunction(function->Receiver->Type), data.Receiver, comment);
@@ -548,14 +553,18 @@ Error TestGeneratorJUnit::receiverAssertion(const model::AnalyzeTest& analyzed, 
                                             const std::string& receiverName) {
   if (!test.Result || !test.Result->Data.Receiver) return nullptr;
   const auto& function = Generator->SymbolFunction;
-  auto after = m::As<m::ExpressionUnary>(test.Result->Data.Receiver);
+  ast::ReceiverLeavingFields left =
+      ast::LeavingTheConstructorsValues(*Generator->Scope, *function, test.Result->Data.Receiver, test.Data.Receiver);
+  if (left.err) return left.err;
+  ast::LeavingAlone leaving{*Generator, std::move(left.leftAlone)};
+  auto after = m::As<m::ExpressionUnary>(left.receiver);
   if (!function->Receiver || !after || after->Operator != "&") {
     return NewInternalError(ErrMalformedData, reflect::Any(analyzed.Test));
   }
   m::Ref<m::Type> type = typeOfFunction(function->Receiver->Type);
   std::string comment;
   const auto& comments = test.Result->Data.Comments;
-  if (auto it = comments.find(after.raw()); it != comments.end()) comment = it->second;
+  if (auto it = comments.find(test.Result->Data.Receiver.raw()); it != comments.end()) comment = it->second;
   std::string expectedName = Generator->UniqueName(receiverName + "Expected");
   StatementsResult declared = Generator->VariableDeclarationWithAssignment(type, expectedName, after, comment);
   if (declared.Err) return declared.Err;

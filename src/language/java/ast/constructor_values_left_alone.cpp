@@ -1,0 +1,62 @@
+#include "language/java/ast/constructor_values_left_alone.h"
+
+#include <map>
+#include <vector>
+
+#include "model/ast/constructor_assignments.h"
+#include "model/ast/type_resolve.h"
+
+namespace kelvatrix::language::java::ast {
+
+namespace m = model::ast;
+
+ReceiverLeavingFields LeavingTheConstructorsValues(m::Scope& scope, const m::Function& function,
+                                                   const m::Ref<m::Expression>& receiver,
+                                                   const m::Ref<m::Expression>& unchanged) {
+  auto address = m::As<m::ExpressionUnary>(receiver);
+  auto object = address && address->Operator == "&" ? m::As<m::LiteralComposite>(address->X) : nullptr;
+  if (!object || !object->Values || !function.Receiver || function.Modifier.IsStatic() ||
+      function.Modifier.IsConstructor()) {
+    return {receiver, {}, nullptr};
+  }
+  auto [cls, cerr] = m::ResolveStruct(scope, function.Receiver->Type);
+  if (cerr || !cls) return {receiver, {}, nullptr};
+  const std::string name = function.Receiver->Name.empty() ? "@R" : function.Receiver->Name;
+  auto [values, err] = m::ValuesOnConstruction(scope, cls, name);
+  if (err) return {nullptr, {}, err};
+  if (values.fields.empty()) return {receiver, {}, nullptr};
+  std::map<std::string, m::Ref<m::Expression>> before;
+  auto built = m::As<m::ExpressionUnary>(unchanged);
+  if (auto composite = built ? m::As<m::LiteralComposite>(built->X) : nullptr; composite && composite->Values) {
+    for (const auto& v : *composite->Values) {
+      if (auto field = m::As<m::ExpressionFieldValue>(v)) before[field->Field] = field->Value;
+    }
+  }
+  ReceiverLeavingFields out;
+  out.leftAlone.first = cls->Name;
+  std::vector<m::Ref<m::Expression>> kept;
+  for (const auto& v : *object->Values) {
+    auto field = m::As<m::ExpressionFieldValue>(v);
+    bool leftAlone = field && values.fields.contains(field->Field);
+    if (leftAlone && unchanged) {
+      auto it = before.find(field->Field);
+      leftAlone = it != before.end() && it->second && field->Value && it->second->Compare(field->Value.raw()) == 0;
+    }
+    if (leftAlone) {
+      out.leftAlone.second.insert(field->Field);
+    } else {
+      kept.push_back(v);
+    }
+  }
+  out.receiver = m::MakeNode<m::ExpressionUnary>("&", m::MakeNode<m::LiteralComposite>(object->Type, std::move(kept)));
+  return out;
+}
+
+LeavingAlone::LeavingAlone(Generator& generator, std::pair<std::string, std::set<std::string>> fields)
+    : generator_(generator) {
+  generator_.ConstructorValuesLeftAlone = std::move(fields);
+}
+
+LeavingAlone::~LeavingAlone() { generator_.ConstructorValuesLeftAlone = {}; }
+
+}  // namespace kelvatrix::language::java::ast

@@ -1,0 +1,216 @@
+#include "model/ast/constructor_assignments.h"
+
+#include "model/ast/naming.h"
+#include "model/ast/type_resolve.h"
+
+namespace kelvatrix::model::ast {
+
+namespace {
+
+constexpr const char* kObject = "java/lang/Object";
+
+bool HoldsUnsupported(Scope& scope, const Ref<Expression>& expression) {
+  if (!expression) return false;
+  if (IsA<Unsupported>(*expression)) return true;
+  bool found = false;
+  expression->Walk(&scope, false, [&](Scope*, Node& node) -> WalkAnswer {
+    if (IsA<Unsupported>(node)) found = true;
+    return {!found, nullptr};
+  });
+  return found;
+}
+
+// Whether `expression` names `self`: a value computed from the object's own state.
+bool ReadsObject(Scope& scope, const Ref<Expression>& expression, const std::string& self) {
+  if (!expression) return false;
+  if (auto identifier = As<Identifier>(expression); identifier && identifier->Name == self) return true;
+  bool found = false;
+  expression->Walk(&scope, false, [&](Scope*, Node& node) -> WalkAnswer {
+    if (auto identifier = As<Identifier>(node); identifier && identifier->Name == self) found = true;
+    return {!found, nullptr};
+  });
+  return found;
+}
+
+// The own constructor part or initializer of the class that `expression` calls on
+// `self`, or none.
+Ref<Function> OwnPartCalled(Scope& scope, const Ref<Expression>& expression, const std::string& self,
+                            const std::string& owner) {
+  auto call = As<Call>(expression);
+  auto select = call ? As<ExpressionSelect>(call->Function) : nullptr;
+  auto object = select ? As<Identifier>(select->Element) : nullptr;
+  if (!object || object->Name != self || (call->Arguments && !call->Arguments->empty())) return nullptr;
+  // Looked up in the class by name: the object's variable need not be in `scope`
+  // (the test writer asks without it).
+  auto [cls, err] = ResolveStruct(scope, MakeNode<TypeReference>(owner));
+  if (err || !cls) return nullptr;
+  const std::string name = JoinSymbolAndIdentifier(owner, select->Selector);
+  Ref<Function> f;
+  for (const auto& method : cls->Methods(scope)) {
+    if (method && method->Name == name) f = method;
+  }
+  if (!f) return nullptr;
+  if (!f->Modifier.IsInitializer() && FunctionName(SplitMangledName(f->Name).first) != "@@constructor") return nullptr;
+  return f;
+}
+
+// The assignments of `statements` (blocks opened, the parts called run), as
+// `ConstructorAssignments` takes them; false at anything else; `ended` at a return.
+bool AssignmentsOf(Scope& scope, const std::vector<Ref<Statement>>& statements, const std::string& self,
+                   const std::string& owner, std::vector<Ref<Statement>>& out, std::set<const Function*>& seen,
+                   bool& ended) {
+  for (const auto& statement : statements) {
+    if (ended) return false;
+    if (!statement) continue;
+    if (IsA<StatementReturn>(*statement)) {
+      ended = true;
+      continue;
+    }
+    if (auto block = As<StatementBlock>(statement)) {
+      if (!AssignmentsOf(scope, block->List.value_or(std::vector<Ref<Statement>>{}), self, owner, out, seen, ended)) {
+        return false;
+      }
+      continue;
+    }
+    // The constructor's own object, made before its part runs on it.
+    if (auto declaration = As<StatementDeclaration>(statement)) {
+      if (declaration->Name && declaration->Name->size() == 1 && (*declaration->Name)[0] == self && declaration->Value &&
+          declaration->Value->size() == 1 && As<New>((*declaration->Value)[0])) {
+        continue;
+      }
+      return false;
+    }
+    if (auto part = OwnPartCalled(scope, As<Expression>(statement), self, owner)) {
+      if (!ConstructorAssignments(scope, *part, self, out, seen)) return false;
+      continue;
+    }
+    auto binary = As<ExpressionBinary>(statement);
+    if (!binary || binary->Operator != "=") return false;
+    if (auto target = As<Identifier>(binary->X); target && target->Name == self) {
+      auto part = OwnPartCalled(scope, binary->Y, self, owner);
+      if (!part || !ConstructorAssignments(scope, *part, self, out, seen)) return false;
+      continue;
+    }
+    auto select = As<ExpressionSelect>(binary->X);
+    auto object = select ? As<Identifier>(select->Element) : nullptr;
+    if (!object || object->Name != self) return false;
+    // Object's constructor, the only one above, sets nothing.
+    if (select->Selector.starts_with("@")) continue;
+    if (binary->Y && IsA<Unsupported>(*binary->Y)) continue;
+    if (HoldsUnsupported(scope, binary->Y)) return false;
+    out.push_back(statement);
+  }
+  return true;
+}
+
+// The fields of `cls` a test cannot set: no setter sets them to any value, and they
+// are final or not visible to the test (reflection aside: it would overwrite what the
+// constructor made with a state the class never gives itself).
+std::pair<std::set<std::string>, Error> FieldsATestCannotSet(Scope& scope, const Ref<TypeStruct>& cls,
+                                                             const GetterSetterAnalysisOfStruct& analysis) {
+  std::set<std::string> out;
+  auto fields = cls->Fields(scope);
+  if (!fields) return {out, nullptr};
+  for (const auto& field : *fields) {
+    if (!field || field->IsStatic() || field->Name.starts_with("@")) continue;
+    if (const bool* any = analysis.CanSetMemberToAnyValue.Find(field.raw()); any && *any) continue;
+    auto [visible, err] = field->IsVisible(scope, cls);
+    if (err) return {{}, err};
+    if (visible && !field->Modifier.IsFinal()) continue;
+    out.insert(field->Name);
+  }
+  return {out, nullptr};
+}
+
+}  // namespace
+
+bool IsLibraryClassName(std::string_view name) {
+  for (std::string_view prefix : {"java/", "javax/", "jdk/", "sun/", "com/sun/", "kelvatrix/"}) {
+    if (name.starts_with(prefix)) return true;
+  }
+  return false;
+}
+
+bool OnlyObjectAbove(Scope& scope, const TypeStruct& cls) {
+  if (!cls.Inherits) return true;
+  for (const auto& parent : *cls.Inherits) {
+    auto [super, err] = ResolveStruct(scope, parent);
+    if (err || !super || super->Name != kObject) return false;
+  }
+  return true;
+}
+
+bool AnyConstructorTakesAField(const GetterSetterAnalysisOfStruct& analysis) {
+  for (const auto& call : analysis.AnalyzedMethods) {
+    const auto& f = call.Function;
+    if (!f || !f->Modifier.IsConstructor() || f->Modifier.IsVisibilityPrivate() || !call.MemberToValue) continue;
+    for (const auto& [field, value] : *call.MemberToValue) {
+      auto identifier = As<Identifier>(value.Value);
+      if (value.Kind == MemberValueKindParameter && !value.Evaluate && value.Parameter && identifier &&
+          identifier->Name == value.Parameter->Name) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+Ref<Function> ParameterlessConstructor(Scope& scope, const TypeStruct& cls) {
+  for (const auto& f : cls.Methods(scope)) {
+    if (!f || !f->Modifier.IsConstructor() || f->Modifier.IsVisibilityPrivate() || !f->Body) continue;
+    if (FunctionName(SplitMangledName(f->Name).first) == "@@constructor") continue;
+    if (!f->Parameters || f->Parameters->empty()) return f;
+  }
+  return nullptr;
+}
+
+bool ConstructorAssignments(Scope& scope, const Function& function, const std::string& receiver,
+                            std::vector<Ref<Statement>>& out, std::set<const Function*>& seen) {
+  if (!function.Body || !seen.insert(&function).second || seen.size() > 64) return false;
+  const std::string self = function.Receiver && !function.Receiver->Name.empty() ? function.Receiver->Name : "this";
+  if (self != receiver) return false;
+  const std::string owner = function.Name.substr(0, function.Name.find("//"));
+  bool ended = false;
+  return AssignmentsOf(scope, function.Body->List.value_or(std::vector<Ref<Statement>>{}), self, owner, out, seen,
+                       ended);
+}
+
+std::pair<ConstructionValues, Error> ValuesOnConstruction(Scope& scope, const Ref<TypeStruct>& cls,
+                                                          const std::string& receiver) {
+  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
+      !OnlyObjectAbove(scope, *cls) || IsLibraryClassName(cls->Name)) {
+    return {};
+  }
+  auto constructor = ParameterlessConstructor(scope, *cls);
+  if (!constructor) return {};
+  // The writer may build the object through any other constructor a test can call,
+  // which may give those fields other values.
+  for (const auto& f : cls->Methods(scope)) {
+    if (f && f->Modifier.IsConstructor() && !f->Modifier.IsVisibilityPrivate() && f.raw() != constructor.raw() &&
+        FunctionName(SplitMangledName(f->Name).first) != "@@constructor") {
+      return {};
+    }
+  }
+  GetterSetterAnalyzer analyzer(scope);
+  auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(cls);
+  if (aerr || !analysis || AnyConstructorTakesAField(*analysis)) return {ConstructionValues{}, aerr};
+  auto [unsettable, ferr] = FieldsATestCannotSet(scope, cls, *analysis);
+  if (ferr || unsettable.empty()) return {ConstructionValues{}, ferr};
+  std::vector<Ref<Statement>> all;
+  std::set<const Function*> seen;
+  if (!ConstructorAssignments(scope, *constructor, receiver, all, seen)) return {};
+  ConstructionValues out;
+  for (const auto& statement : all) {
+    auto binary = As<ExpressionBinary>(statement);
+    auto select = binary ? As<ExpressionSelect>(binary->X) : nullptr;
+    if (!select || !unsettable.contains(select->Selector)) continue;
+    // A value computed from a field a test may set differs from the constructor's
+    // once the test has set it.
+    if (ReadsObject(scope, binary->Y, receiver)) return {};
+    out.assignments.push_back(statement);
+    out.fields.insert(select->Selector);
+  }
+  return {std::move(out), nullptr};
+}
+
+}  // namespace kelvatrix::model::ast
