@@ -8,6 +8,7 @@
 #include "language/java/ast/naming.h"
 #include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/transpiler.h"
+#include "language/java/symbol/unseen_supertype.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
@@ -32,22 +33,6 @@ Ref<mast::Expression> unsupportedAt(const mast::location::CompactFileRange& rang
 }
 
 std::size_t parameterCount(const mast::Function& f) { return f.Parameters ? f.Parameters->size() : 0; }
-
-// The first type above `type` that the run cannot see (an unresolved import: a
-// library left out while fetching is off), searched depth first; empty for none.
-std::string UnseenSupertype(const mast::Scope& scope, const Ref<mast::Type>& type, int depth = 0) {
-  if (depth > 32) return "";
-  auto [cls, err] = mast::ResolveStruct(scope, type);
-  if (err || !cls || !cls->Inherits) return "";
-  for (const auto& parent : *cls->Inherits) {
-    Ref<mast::Type> named = parent;
-    if (auto instance = mast::As<mast::TypeGenericInstance>(named)) named = instance->Type;
-    if (auto pointer = mast::As<mast::TypePointer>(named)) named = pointer->Type;
-    if (auto unsupported = mast::As<mast::TypeUnsupported>(named)) return unsupported->Name;
-    if (std::string above = UnseenSupertype(scope, parent, depth + 1); !above.empty()) return above;
-  }
-  return "";
-}
 
 // Steps of the search for the enclosing instance that has a member; a longer chain
 // of inner classes is refused.
