@@ -288,7 +288,9 @@ Handled<Ref<mast::Expression>> Transpiler::desugarFieldAccess(const Ref<mast::Ex
                                                            ", whose supertype " + jast::ReadableSymbolName(unseen) +
                                                            " the run cannot see"))};
   }
-  return {nullptr, problem(ErrUnknownField, reflect::Any(std::vector<std::string>{element->String(), cls->Name, field}))};
+  // A qualified class name in an expression ("java.util.Locale.ROOT") reads as a field
+  // of the class it stands in too.
+  return {nullptr, problem(ErrUnknownField, reflect::Any(field + " of " + jast::ReadableSymbolName(cls->Name)))};
 }
 
 }  // namespace kelvatrix::language::java::symbol
