@@ -105,6 +105,13 @@ class T {
   T() {
     this(null);
   }
+  Object[] parts;
+  void split(String s) {
+    parts = s.split(",");
+  }
+  int bytes() {
+    return Integer.BYTES;
+  }
 }
 )");
   const std::vector<std::string> expected{
@@ -115,9 +122,13 @@ class T {
       "unknown function: super(...), a constructor of p.Base: given a value of java.io.InputStream, a class the run "
       "cannot see (in p.Sub.Sub) at p/T.java:19",
       "unknown function: this(...), a constructor of p.T: none of the constructors the run could translate takes "
-      "(null) (in p.T.T) at p/T.java:25"};
+      "(null) (in p.T.T) at p/T.java:25",
+      "unknown field: BYTES of java.lang.Integer (in p.T.bytes) at p/T.java:32"};
   for (const std::string& problem : expected) EXPECT_TRUE(t.Reported(problem)) << problem;
-  EXPECT_EQ(t.problems.size(), 2 + expected.size()) << ::testing::PrintToString(t.problems);
+  // The unknown split is the file's problem; the array field it was to fill adds none.
+  EXPECT_TRUE(t.Reported("unknown function"));
+  EXPECT_FALSE(t.Reported("not an array type"));
+  EXPECT_EQ(t.problems.size(), 3 + expected.size()) << ::testing::PrintToString(t.problems);
 }
 
 }  // namespace
