@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "cache/cache_path.h"
+#include "language/tests_path_below_workspace.h"
 #include "log/log.h"
 #include "model/config/errors.h"
 #include "model/config/settings_file.h"
@@ -146,6 +147,11 @@ AnalyzeContextForFilterArgumentsResult AnalyzeContextForFilterArguments(
   model::config::Store& store = *w.Workspace->Project->Configuration;
   // The command-line layer is immutable; run-time writes go to the layer above it.
   if (configurationLayerCLI) store.PushLayer(std::move(configurationLayerCLI));
+  if (auto* layered = dynamic_cast<model::config::HierarchicalStore*>(&store)) {
+    if (Error err = CheckTestsPathsInForce(*layered, workspaceRoot.Project->DataPath)) {
+      return {{}, nullptr, std::move(w.Problems), err};
+    }
+  }
   store.Push();
   auto context = std::make_shared<model::AnalyzeContext>();
   context->Workspace = w.Workspace;

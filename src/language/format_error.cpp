@@ -60,6 +60,16 @@ std::string ReplaceAll(std::string s, std::string_view from, std::string_view to
   return out;
 }
 
+// The words of an internal error's kind: a nested internal error by its own kind and
+// data, never by its trace.
+std::string KindText(const Error& err) {
+  const auto* nested = dynamic_cast<const InternalError*>(err.get());
+  if (!nested) return err ? err->Text() : std::string();
+  std::string m = KindText(nested->Err);
+  if (!nested->Data.IsNil()) m += ": " + DefaultText(nested->Data);
+  return m;
+}
+
 formatErrorRecursiveResult FormatProblem(Adapter* adapter, const Problem& problem, bool hide) {
   formatErrorParameters p;
   p.FilePath = problem.File;
@@ -128,7 +138,7 @@ formatErrorRecursiveResult formatErrorRecursive(Adapter* adapter, const Error& e
     formatErrorParameters p;
     p.Severity = ProblemSeverityInternal;
     if (hide) {
-      std::string m = ie->Err ? Indent(ie->Err->Text()) : std::string();
+      std::string m = Indent(KindText(ie->Err));
       if (!ie->Data.IsNil()) m += "\ndata: " + Indent(DefaultText(ie->Data));
       p.Message = m;
     } else {

@@ -118,6 +118,11 @@ TEST(FormatError, NestedErrorsWithHiddenDebugInformation) {
   auto internal = NewInternalError(NewError("first\nsecond"), reflect::Any(std::string("the data")));
   EXPECT_EQ(Format(nullptr, internal), "internal error: first\n\t\tsecond\n\tdata: the data");
 
+  // An internal error inside one says its kind and data, not its trace.
+  auto nested = NewInternalError(NewInternalError(ErrUnknownIdentifier, reflect::Any(std::string("next"))),
+                                 reflect::Any(std::string("the data")));
+  EXPECT_EQ(Format(nullptr, nested), "internal error: unknown identifier: next\n\tdata: the data");
+
   auto compound = NewCompoundError(NewError("current"), reflect::Any(std::string("d")), NewError("child"));
   EXPECT_EQ(Format(nullptr, compound), "error: current\n\tdata: d\n\tchild error: child");
 

@@ -722,7 +722,8 @@ public class Ordered<T extends Comparable<? super T>> {
   ASSERT_EQ(r.Status, 0) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("unknown function"), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("unsupported type cast"), std::string::npos) << r.Stderr;
-  EXPECT_NE(r.Stderr.find("the type parameter T has several bounds (TypeParameter at 4:20)\" (in com.acme.Inter.big)"),
+  EXPECT_NE(r.Stderr.find("unsupported type: the type parameter T has several bounds (TypeParameter at 4:20) (in "
+                          "com.acme.Inter.big)"),
             std::string::npos)
       << r.Stderr;
   EXPECT_NE(r.Stderr.find("com.acme.Inter.other: computed 2 unit tests"), std::string::npos) << r.Stderr;

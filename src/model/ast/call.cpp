@@ -195,7 +195,9 @@ Error Call::Verify(Scope& scope) {
       auto [declared, err] = resolveNested(scope, callee->Receiver->Type, kNestedAsReferences);
       if (err) return err;
       if (CompareNodes(declared.raw(), actualReceiver.raw()) != 0) {
-        return NewInternalError(ErrNotTheSameType, std::vector<reflect::Any>{actualReceiver, declared});
+        // As nodes, so that the problem line prints the types, not their addresses.
+        return NewInternalError(ErrNotTheSameType,
+                                std::vector<reflect::Any>{Ref<Node>(actualReceiver), Ref<Node>(declared)});
       }
     } else if (!found.receiver && callee->Receiver) {
       return NewInternalError(ErrMissingReceiver, callee);

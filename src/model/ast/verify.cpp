@@ -221,7 +221,8 @@ Error VerifyReturnWithCall(Scope& scope, const Ref<StatementReturn>& n, const Re
   auto [f, err] = callee(scope, *call);
   if (err) return err;
   if (!f) return NewProblemWithErrorSeverity(ErrUnknownFunction, call->Function);
-  auto pair = std::vector<reflect::Any>{f, n};
+  // The function by name: as a node it would print as its address, or whole.
+  auto pair = std::vector<reflect::Any>{reflect::Any(f->Name), Ref<Node>(n)};
   if (countOf(f->Returns) != countOf(function->Returns)) {
     return NewInternalError(ErrIncorrectAmountOfReturnArguments, pair);
   }
@@ -238,7 +239,10 @@ Error VerifyReturnWithCall(Scope& scope, const Ref<StatementReturn>& n, const Re
       auto [named, es] = TypeParametersBelowTopByName(returned);
       if (es) return es;
       returned = named;
-      if (CompareNodes(expected.first.raw(), returned.raw()) != 0) return NewInternalError(ErrNotTheSameType, pair);
+      if (CompareNodes(expected.first.raw(), returned.raw()) != 0) {
+        return NewInternalError(ErrNotTheSameType, std::vector<reflect::Any>{reflect::Any(f->Name), Ref<Node>(expected.first),
+                                                                            Ref<Node>(returned)});
+      }
       return nullptr;
     }();
   } catch (...) {

@@ -40,7 +40,7 @@ Error VerifyEntryValues(Scope& scope, MockEntry& entry, const List<Ref<Expressio
     auto [met, merr] = ResolveReferencesAndPointersExpressionType(scope, (*values)[i]);
     if (merr) return merr;
     if (CompareNodes(expected.raw(), met.raw()) != 0) {
-      return NewInternalError(ErrNotTheSameType, std::vector<reflect::Any>{expected, met});
+      return NewInternalError(ErrNotTheSameType, std::vector<reflect::Any>{Ref<Node>(expected), Ref<Node>(met)});
     }
   }
   return nullptr;

@@ -53,6 +53,10 @@ Error CheckPaths(const Layer& layer) {
     if (text == nullptr) continue;
     if (key == "PathOffset") {
       if (!IsValidPathOffset(*text)) return NewInternalError(ErrNotAPathOffset, *text);
+    } else if (key.ends_with("TestGeneration.TestsPath") && text->starts_with('/')) {
+      // Taken below the workspace or refused with the option's words once the run's
+      // settings are known.
+      continue;
     } else if (!StaysInside(*text)) {
       return NewInternalError(ErrPathOutsideProject, key + ": " + *text);
     }

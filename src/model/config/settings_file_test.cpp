@@ -89,6 +89,12 @@ TEST_F(SettingsFileTest, OddFiles) {
   ASSERT_EQ(ok.err, nullptr) << ok.err->Text();
   EXPECT_EQ(*ok.layer->GetIfExists("TestGeneration.TimeoutInSeconds").value.As<uint64_t>(), 30u);
   EXPECT_EQ(ok.layer->Map().size(), 3u);
+  // An absolute tests path is left to the run, which takes it below the workspace or
+  // refuses it as it does the option's.
+  WriteSettings(R"({"TestGeneration": {"TestsPath": "/abs/tests"}})");
+  LayerResult absolute = ConfigurationLayerFromSettings(Dir());
+  ASSERT_EQ(absolute.err, nullptr) << absolute.err->Text();
+  EXPECT_EQ(*absolute.layer->GetIfExists("TestGeneration.TestsPath").value.As<std::string>(), "/abs/tests");
 
   // A settings file that cannot be read.
   std::filesystem::remove(dir_ / ".kelvatrix" / "settings.json");

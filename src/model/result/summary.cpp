@@ -35,6 +35,13 @@ const std::map<std::string, std::string>& ProblemKindToExplanation() {
   return table;
 }
 
+// Whether a problem's words are of `kind`: an internal error of it, or a refusal that
+// names it first ("unknown function: ... (in p.T.m)").
+bool IsOfKind(const std::string& message, const std::string& kind) {
+  return message.find("Internal error: " + kind) != std::string::npos ||
+         (message.starts_with(kind) && (message.size() == kind.size() || message[kind.size()] == ':'));
+}
+
 std::string Plural(Int n, const std::string& one, const std::string& many) { return n == 1 ? one : many; }
 
 std::string PrefixContinuationLines(const std::string& text, const std::string& prefix) {
@@ -59,7 +66,7 @@ bool BlocksFullAnalysis(const AnalyzeProblem& p) {
   if (p.Category != ProblemCategorySourceCode) return false;
   const std::string message = p.MessageText();
   for (const auto& [kind, description] : ProblemKindToExplanation()) {
-    if (message.find("Internal error: " + kind) != std::string::npos) return false;
+    if (IsOfKind(message, kind)) return false;
   }
   return true;
 }
@@ -106,7 +113,7 @@ SummaryResult summaryFromResult(model::Result& result) {
     }
     const std::string message = p->MessageText();
     auto kind = std::find_if(explanations.begin(), explanations.end(), [&](const ProblemExplanation& e) {
-      return message.find("Internal error: " + e.Kind) != std::string::npos;
+      return IsOfKind(message, e.Kind);
     });
     if (kind != explanations.end()) {
       ++kind->Count;

@@ -78,6 +78,22 @@ TEST(Summary, FilesWithErrorsThatBlockAreNotAnalysed) {
   EXPECT_EQ(files.Analyzed, (std::set<std::string>{"a.go"}));
 }
 
+// A translator's refusal that names its kind first is counted under it and blocks
+// nothing, as its internal error did; words that only begin alike are other issues.
+TEST(Summary, ARefusalNamingItsKindFirstIsCountedUnderIt) {
+  Result r;
+  r.Files = {FileOf("a.java")};
+  r.Problems = {ProblemOf("unknown function: [p.Base super(...)] (in p.Sub.Sub)", ProblemSeverityError,
+                          ProblemCategorySourceCode, "a.java"),
+                ProblemOf("unknown type", ProblemSeverityError, ProblemCategorySourceCode, "a.java"),
+                ProblemOf("unknown functions everywhere", ProblemSeverityInternal)};
+  const std::string text = summaryFromResult(r).Text;
+  EXPECT_TRUE(text.starts_with("Analyzed 1 out of 1 source files\nHad 0 errors that block a full analysis\n")) << text;
+  EXPECT_NE(text.find("* 1 case of \"unknown function\""), std::string::npos) << text;
+  EXPECT_NE(text.find("* 1 case of \"unknown type\""), std::string::npos) << text;
+  EXPECT_NE(text.find("* 1 case of \"other issues\""), std::string::npos) << text;
+}
+
 TEST(Summary, EqualCountsKeepAlphabeticalOrder) {
   Result r;
   r.Problems = {ProblemOf("Internal error: unsupported type", ProblemSeverityInternal),

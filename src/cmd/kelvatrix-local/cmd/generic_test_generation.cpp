@@ -10,6 +10,7 @@
 #include "log/log.h"
 #include "cmd/kelvatrix-local/cmd/memory_limit.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
+#include "language/tests_path_below_workspace.h"
 #include "model/errors/internal_error.h"
 #include "model/test_generation.h"
 
@@ -94,7 +95,7 @@ Error commandGenericTestGeneration::Init(frame::Object*) {
   }
   workspace = resolved;
   if (Error err = CheckWorkspaceDirectory(workspace)) return err;
-  return TestsPathBelowWorkspace(TestGeneration.TestsPath, workspace);
+  return language::TestsPathBelowWorkspace(TestGeneration.TestsPath, workspace);
 }
 
 Error commandGenericTestGeneration::Close() {

@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "cmd/kelvatrix-local/cmd/install_tree.h"
@@ -78,38 +80,41 @@ ManifestResult ManifestOf(const std::string& directory) {
   return out;
 }
 
-// Whether every file of the installation's manifest is there with its size; an
-// installation without a manifest is taken for incomplete.
-bool InstalledFilesComplete(const std::string& installDirectory) {
-  osutils::ReadFileResult manifest = osutils::ReadFile(osutils::JoinPath(installDirectory, kManifestFile));
-  if (manifest.Err) return false;
+// The first file of the installation's manifest that is not there with its size ("" when
+// all are); an installation without a manifest is taken for incomplete.
+std::optional<std::string> MissingInstalledFile(const std::string& installDirectory) {
+  const std::string manifestPath = osutils::JoinPath(installDirectory, kManifestFile);
+  osutils::ReadFileResult manifest = osutils::ReadFile(manifestPath);
+  if (manifest.Err) return manifestPath;
   for (std::string_view line : bytesutil::Split(manifest.Bytes, '\n')) {
     if (line.empty()) continue;
     std::size_t blank = line.find(' ');
     off_t size = 0;
     auto [ptr, ec] = std::from_chars(line.data(), line.data() + (blank == std::string_view::npos ? 0 : blank), size);
-    if (blank == std::string_view::npos || ec != std::errc() || ptr != line.data() + blank) return false;
+    if (blank == std::string_view::npos || ec != std::errc() || ptr != line.data() + blank) return manifestPath;
     std::string path = osutils::JoinPath(installDirectory, std::string(line.substr(blank + 1)));
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size) {
-      log::Debugf("The installed asset %s is missing or changed", path);
-      return false;
-    }
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != size) return path;
   }
-  return true;
+  return std::nullopt;
 }
 
 enum class Installation { Current, OtherVersion, Incomplete, OtherAssets };
 
+struct InstallationState {
+  Installation State = Installation::Current;
+  std::string Missing;  // the asset that made it incomplete
+};
+
 // A release version names its assets; a development build's assets change without
 // its version, so they are compared by their digest. Either is installed again when
 // a file it put in place has gone.
-Installation StateOfInstallation(const std::string& installDirectory, const std::string& installed,
-                                 std::string_view version, TreeDigest& digest) {
-  if (installed != version) return Installation::OtherVersion;
-  if (!InstalledFilesComplete(installDirectory)) return Installation::Incomplete;
-  if (installed != kDevelopmentVersion) return Installation::Current;
-  return InstalledDigest(installDirectory) != digest.Get() ? Installation::OtherAssets : Installation::Current;
+InstallationState StateOfInstallation(const std::string& installDirectory, const std::string& installed,
+                                      std::string_view version, TreeDigest& digest) {
+  if (installed != version) return {Installation::OtherVersion};
+  if (auto missing = MissingInstalledFile(installDirectory)) return {Installation::Incomplete, *missing};
+  if (installed != kDevelopmentVersion) return {Installation::Current};
+  return {InstalledDigest(installDirectory) != digest.Get() ? Installation::OtherAssets : Installation::Current};
 }
 
 // Holds an exclusive lock on the share directory's installation lock file.
@@ -240,7 +245,7 @@ Error Install(const std::string& sharePath, const std::string& installDirectory,
   InstallationLock lock(sharePath);
   if (lock.Err()) return lock.Err();
   // Another run may have installed this version while this one waited.
-  if (StateOfInstallation(installDirectory, VersionInstalled(installDirectory), version, digest) ==
+  if (StateOfInstallation(installDirectory, VersionInstalled(installDirectory), version, digest).State ==
       Installation::Current) {
     return nullptr;
   }
@@ -288,9 +293,14 @@ AssetInstallation installEmbeddedFiles(const std::string& sharePath, const Embed
     log::Debug("Found no version of kelvatrix's assets installed");
   }
   TreeDigest digest(tree);
-  Installation state = StateOfInstallation(installDirectory, installed, version, digest);
+  InstallationState found = StateOfInstallation(installDirectory, installed, version, digest);
+  const Installation state = found.State;
   if (state != Installation::Current) {
-    if (state == Installation::Incomplete) log::Debug("Some installed assets are missing or changed");
+    // Logged here only: the check again under the lock says nothing new.
+    if (state == Installation::Incomplete) {
+      log::Debugf("The installed asset %s is missing or changed", found.Missing);
+      log::Debug("Some installed assets are missing or changed");
+    }
     if (state == Installation::OtherAssets) log::Debug("The assets of this development version differ from the installed ones");
     if ((out.Err = Install(sharePath, installDirectory, tree, version, digest))) return out;
   }

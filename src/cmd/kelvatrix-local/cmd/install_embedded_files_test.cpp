@@ -223,6 +223,11 @@ TEST_F(InstallEmbeddedFilesTest, AssetsRemovedOrCutShortAreInstalledAgain) {
       ASSERT_EQ(r.Err, nullptr) << version << " " << c.Name;
       EXPECT_EQ(r.VersionBeforeUpdate, version);
       EXPECT_TRUE(log.Has("Some installed assets are missing or changed")) << c.Name << log.Text();
+      // Named once, though the installation is checked again under the lock.
+      const std::string text = log.Text();
+      const std::size_t named = text.find("The installed asset ");
+      EXPECT_NE(named, std::string::npos) << c.Name << text;
+      EXPECT_EQ(text.find("The installed asset ", named + 1), std::string::npos) << c.Name << text;
       EXPECT_TRUE(log.Has("Installing version \"" + std::string(version) + "\" of kelvatrix assets"))
           << version << " " << c.Name << log.Text();
       EXPECT_EQ(Content(Install() + stdlib), "bytes") << version << " " << c.Name;

@@ -3,15 +3,12 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 #include "executil/os_error.h"
 #include "fmt/sprintf.h"
 
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
-#include "osutils/files.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
@@ -107,26 +104,6 @@ Error CheckWorkspaceDirectory(const std::string& path) {
     return NewError(fmt::Sprintf("the workspace %q is not a directory: give --workspace the project's directory", path));
   }
   return nullptr;
-}
-
-Error TestsPathBelowWorkspace(std::string& testsPath, const std::string& workspace) {
-  if (!testsPath.starts_with('/')) return nullptr;
-  std::string path = osutils::JoinPath("/", testsPath);
-  // A directory that exists is compared as the resolved workspace is, through its links.
-  char resolved[PATH_MAX];
-  if (::realpath(path.c_str(), resolved) != nullptr) path = resolved;
-  const std::string root = osutils::JoinPath("/", workspace);
-  if (path == root) {
-    testsPath = ".";
-    return nullptr;
-  }
-  const std::string prefix = root == "/" ? root : root + "/";
-  if (path.starts_with(prefix)) {
-    testsPath = path.substr(prefix.size());
-    return nullptr;
-  }
-  return NewError(fmt::Sprintf("the tests path %q lies outside the workspace %q: give --tests-path a directory below it",
-                               testsPath, workspace));
 }
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

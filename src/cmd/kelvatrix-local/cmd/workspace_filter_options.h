@@ -40,11 +40,6 @@ struct WorkspaceFilterOptions {
 /// A one-line error for the user unless the path is an existing directory.
 Error CheckWorkspaceDirectory(const std::string& path);
 
-/// Makes an absolute tests path relative to the (resolved, absolute) workspace, below
-/// which test files are written; a one-line error when it lies outside, where it would
-/// otherwise be placed below the workspace under its absolute name. A relative path
-/// stays as it is.
-Error TestsPathBelowWorkspace(std::string& testsPath, const std::string& workspace);
 
 /// "unknown language %q; known: ..." for the first word that names no registered
 /// language, for the commands that accept the option without reading it.

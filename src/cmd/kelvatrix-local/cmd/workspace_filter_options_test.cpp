@@ -40,35 +40,5 @@ TEST(WorkspaceFilterOptionsTest, ParseLanguages) {
   EXPECT_THROW(o.ParseLanguages(language::AdapterRegistry()), Panic);
 }
 
-// Test files are written only below the workspace: an absolute tests path inside it is
-// taken relative to it, one outside is refused instead of being placed below it.
-TEST(WorkspaceFilterOptionsTest, AnAbsoluteTestsPathIsTakenBelowTheWorkspace) {
-  struct Row {
-    std::string given, workspace, want;
-    bool refused;
-  } rows[] = {
-      {"src/test/java", "/nonexistent/ws", "src/test/java", false},
-      {"/nonexistent/ws/src/test/java", "/nonexistent/ws", "src/test/java", false},
-      {"/nonexistent/ws/./src//test/", "/nonexistent/ws", "src/test", false},
-      {"/nonexistent/ws", "/nonexistent/ws", ".", false},
-      {"/nonexistent/ws-other/t", "/nonexistent/ws", "", true},
-      {"/tmp/xx", "/nonexistent/ws", "", true},
-      {"/nonexistent/ws/../t", "/nonexistent/ws", "", true},
-      {"/t", "/", "t", false},
-  };
-  for (Row r : rows) {
-    std::string path = r.given;
-    Error err = TestsPathBelowWorkspace(path, r.workspace);
-    if (r.refused) {
-      ASSERT_NE(err, nullptr) << r.given;
-      EXPECT_NE(err->Text().find("lies outside the workspace"), std::string::npos) << err->Text();
-      EXPECT_EQ(path, r.given);
-    } else {
-      EXPECT_EQ(err, nullptr) << r.given << ": " << err->Text();
-      EXPECT_EQ(path, r.want) << r.given;
-    }
-  }
-}
-
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

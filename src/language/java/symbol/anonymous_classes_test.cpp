@@ -99,7 +99,7 @@ class T {
   EXPECT_EQ(t.Body("kept"), "block([never_nil(this), return([1])])");
   EXPECT_FALSE(t.Class("p/T//@@localRunnable0"));
   EXPECT_THAT(t.problems, UnorderedElementsAre(HasSubstr("cannot access non-final local variable"),
-                                               HasSubstr("unsupported AST node:\n\"p/T//@@localRunnable1//N\""),
+                                               HasSubstr("unsupported AST node: p/T//@@localRunnable1//N (in p.T.nested)"),
                                                HasSubstr("an anonymous class in a static context")));
 }
 

@@ -65,6 +65,8 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsConversionAndPromotion
       auto [valueType, verr] = mast::ResolveReferencesAndPointersExpressionType(Scope(), value);
       if (verr) return {nullptr, verr};
       if (!valueType) valueType = l;
+      // A value that could not be translated ends the path; its problem says why.
+      if (mast::As<mast::TypeUnsupported>(valueType)) return {};
       auto valueArray = mast::As<mast::TypeArray>(valueType);
       if (!valueArray) return {nullptr, NewInternalError(ErrNotATypeArray, nodeData(valueType))};
       bool changed = false;

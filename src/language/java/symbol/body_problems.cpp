@@ -2,6 +2,7 @@
 
 #include <re2/re2.h>
 
+#include "fmt/sprintf.h"
 #include "model/analysis.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
@@ -28,22 +29,35 @@ void Locate(const language::Context& ctx, const std::string& text, int64_t line,
   p.Location.End = p.Location.Start;
 }
 
+// What an internal error of a body says in the words of the other problems: its kind
+// and its data as the problem lines print them, without the words "Internal error",
+// the data's Go form or the trace; the severity tells a fault from a refusal.
+std::string RefusalText(const InternalError& internal) {
+  const auto* nested = dynamic_cast<const InternalError*>(internal.Err.get());
+  std::string text = nested ? RefusalText(*nested) : internal.Err ? internal.Err->Text() : std::string("<nil>");
+  if (!internal.Data.IsNil()) text += ": " + fmt::Sprintf("%v", internal.Data);
+  return text;
+}
+
 }  // namespace
 
 Error ClearBodyProblem(const language::Context& ctx, const std::string& member, int64_t line, const Error& err) {
   const Problem* own = AsProblem(err);
   const bool bare = !own && err && dynamic_cast<const InternalError*>(err.get());
   if (!own && !bare) return err;
-  std::string text = own ? own->MessageText() : err->Text();
-  const std::size_t stack = text.find("Stacktrace:");
-  if (own && stack == std::string::npos) return err;
-  if (stack != std::string::npos) text.resize(stack);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\t' || text.back() == ' ')) text.pop_back();
-  // The colon that led to a trace alone.
-  if (stack != std::string::npos && text.ends_with(':')) text.pop_back();
-  // A problem around an internal error says so once.
-  static constexpr std::string_view kTwice = "Internal error: Internal error: ";
-  if (text.starts_with(kTwice)) text.erase(0, kTwice.size() / 2);
+  const auto* internal = dynamic_cast<const InternalError*>(own ? own->Err.get() : err.get());
+  std::string text;
+  if (internal) {
+    text = RefusalText(*internal);
+  } else {
+    text = own->MessageText();
+    const std::size_t stack = text.find("Stacktrace:");
+    if (stack == std::string::npos) return err;
+    text.resize(stack);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\t' || text.back() == ' ')) text.pop_back();
+    // The colon that led to a trace alone.
+    if (text.ends_with(':')) text.pop_back();
+  }
   auto p = own ? std::make_shared<Problem>(*own) : std::make_shared<Problem>();
   if (bare) p->Severity = ProblemSeverityForError(err);
   p->Err = nullptr;

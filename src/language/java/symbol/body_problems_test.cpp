@@ -31,21 +31,40 @@ class T {
 )");
   ASSERT_EQ(t.problems.size(), 1u) << ::testing::PrintToString(t.problems);
   const std::string& p = t.problems[0];
-  EXPECT_THAT(p, HasSubstr("unsupported AST node:\n\"an anonymous class in a static context at ObjectCreationExpr at "
-                           "4:18\" (in p.T.inStatic) at p/T.java:4:18"));
+  EXPECT_THAT(p, HasSubstr("unsupported AST node: an anonymous class in a static context at ObjectCreationExpr at "
+                           "4:18 (in p.T.inStatic) at p/T.java:4:18"));
+  EXPECT_THAT(p, Not(HasSubstr("Internal error")));
   EXPECT_THAT(p, Not(HasSubstr("Stacktrace")));
   EXPECT_EQ(t.Body("kept"), "block([return([1])])");
 }
 
-// An internal error that no problem wraps names the method too, and its line.
+// An internal error that no problem wraps names the method too, and its line, in the
+// words of its kind and data as the problem lines print them; its severity still says
+// what it is.
 TEST(JavaBodyProblems, ABareInternalErrorNamesTheMethodAndTheLine) {
   language::Context ctx;
   Error cleared = ClearBodyProblem(ctx, "p.T.m", 3, NewInternalError(ErrUnsupportedAccess));
   const Problem* p = AsProblem(cleared);
   ASSERT_NE(p, nullptr);
-  EXPECT_EQ(p->MessageText(), "Internal error: unsupported access (in p.T.m)");
+  EXPECT_EQ(p->MessageText(), "unsupported access (in p.T.m)");
   EXPECT_EQ(p->Location.Start.Line, 3);
   EXPECT_EQ(p->Severity, ProblemSeverityForError(NewInternalError(ErrUnsupportedAccess)));
+
+  const struct {
+    Error err;
+    std::string text;
+  } rows[] = {
+      {NewInternalError(ErrUnknownType, reflect::Any(std::string("T"))), "unknown type: T (in p.T.m)"},
+      {NewInternalError(NewInternalError(ErrUnknownType), reflect::Any(std::string("T"))), "unknown type: T (in p.T.m)"},
+      {NewProblemWithErrorSeverity(ErrUnknownField, reflect::Any(std::vector<std::string>{"Long", "BYTES"})),
+       "unknown field: [Long BYTES] (in p.T.m)"},
+  };
+  for (const auto& row : rows) {
+    Error rowCleared = ClearBodyProblem(ctx, "p.T.m", 3, row.err);
+    const Problem* q = AsProblem(rowCleared);
+    ASSERT_NE(q, nullptr) << row.text;
+    EXPECT_EQ(q->MessageText(), row.text);
+  }
 }
 
 TEST(JavaBodyProblems, AProblemOfItsOwnStaysAsItIs) {
@@ -53,6 +72,63 @@ TEST(JavaBodyProblems, AProblemOfItsOwnStaysAsItIs) {
   auto plain = NewError("a reason the user reads");
   EXPECT_EQ(ClearBodyProblem(ctx, "p.T.m", 3, plain), plain);
   EXPECT_EQ(ClearBodyProblem(ctx, "p.T.m", 3, nullptr), nullptr);
+}
+
+// A constructor call or a field that stops at a class the run cannot see (an import of
+// a library left out) names the constructor or field, the class and the method at the
+// call's line, in the user's words; a refused this(...) or super(...) is not followed by
+// an implicit super() that nothing declares.
+TEST(JavaBodyProblems, MembersOfClassesTheRunCannotSeeAreNamed) {
+  ControlTranslation t(R"(package p;
+import java.io.FilterInputStream;
+import java.io.InputStream;
+class Base extends FilterInputStream {
+  protected final int size;
+  protected Base(InputStream in, int size) {
+    super(in);
+    this.size = size;
+  }
+  int next() {
+    return in.read() + size;
+  }
+}
+class Sub extends Base {
+  Sub(InputStream in) {
+    this(in, false);
+  }
+  Sub(InputStream in, boolean big) {
+    super(in, big ? 2 : 1);
+  }
+}
+class T {
+  T(InputStream in) {}
+  T() {
+    this(null);
+  }
+  Object[] parts;
+  void split(String s) {
+    parts = s.split(",");
+  }
+  int bytes() {
+    return Integer.BYTES;
+  }
+}
+)");
+  const std::vector<std::string> expected{
+      "unknown field: in of p.Base, whose supertype java.io.FilterInputStream the run cannot see (in p.Base.next) at "
+      "p/T.java:11",
+      "unknown function: this(...), a constructor of p.Sub: given a value of java.io.InputStream, a class the run "
+      "cannot see (in p.Sub.Sub) at p/T.java:16",
+      "unknown function: super(...), a constructor of p.Base: given a value of java.io.InputStream, a class the run "
+      "cannot see (in p.Sub.Sub) at p/T.java:19",
+      "unknown function: this(...), a constructor of p.T: none of the constructors the run could translate takes "
+      "(null) (in p.T.T) at p/T.java:25",
+      "unknown field: BYTES of java.lang.Integer (in p.T.bytes) at p/T.java:32"};
+  for (const std::string& problem : expected) EXPECT_TRUE(t.Reported(problem)) << problem;
+  // The unknown split is the file's problem; the array field it was to fill adds none.
+  EXPECT_TRUE(t.Reported("unknown function"));
+  EXPECT_FALSE(t.Reported("not an array type"));
+  EXPECT_EQ(t.problems.size(), 3 + expected.size()) << ::testing::PrintToString(t.problems);
 }
 
 }  // namespace

@@ -183,11 +183,11 @@ public class R {
   EXPECT_EQ(t.Body("p/R", "cStaticThroughInstance"), self + "return([call(stat(int32), [2])])])");
   EXPECT_EQ(t.Body("p/R", "cStaticThroughCall"),
             self + "declaration([v], [primitive(int, 32, false)], [0], ModifierVisibilityPublic), =(v, unsupported), return([v])])");
-  EXPECT_TRUE(t.Reported("unsupported AST node:\n\"MethodCallExpr at 10:45\""));
+  EXPECT_TRUE(t.Reported("unsupported AST node: MethodCallExpr at 10:45 (in "));
   EXPECT_TRUE(t.Reported("cannot call method as function"));
   EXPECT_EQ(t.Body("p/R", "cOnVariable"), self + "return([call(select(ensure_not_nil(r), " + own + "), [5])])])");
   EXPECT_TRUE(t.Reported("not a named type"));
-  EXPECT_TRUE(t.Reported("unknown identifier:\n\"this\""));
+  EXPECT_TRUE(t.Reported("unknown identifier: this (in "));
   EXPECT_TRUE(t.Reported("unknown function:\n[]interface {}{\n    nil,\n    \"own\""));
   EXPECT_EQ(t.Body("p/R//Inner", "up"),
             inner + "return([call(select(ensure_not_nil(select(this, @@outer)), " + own + "), [7])])])");
@@ -246,7 +246,7 @@ public class K extends Base {
                    "-2147483648.0), [-2147483648, cast(d, primitive(int, 32, false))])])])])])");
   EXPECT_EQ(t.Body("p/K", "pick"), self + "return([conditional(b, [x, 97])])])");
   EXPECT_EQ(t.Body("p/K", "pickBoxed"), self + "return([conditional(select(b, value), [select(x, value), 5])])])");
-  EXPECT_TRUE(t.Reported("not a boolean type:\n\"c\""));
+  EXPECT_TRUE(t.Reported("not a boolean type: c (in "));
   // A primitive string and an int: one "+"; the other order, a String object's
   // internalConcat; constants fold.
   EXPECT_EQ(t.Body("p/K", "s1"), self + "return([call(" + text + ", [+(\"x\", convert(x, primitive(string, 37, false)))])])])");
@@ -259,7 +259,7 @@ public class K extends Base {
                                         "[call(Character(char16), [c])])])])");
   EXPECT_EQ(t.Body("p/K", "s6"), self + "declaration([r], [pointer(reference(java/lang/String))], [call(" + text +
                                         ", [\"\"])], ModifierVisibilityPublic), unsupported, return([r])])");
-  EXPECT_TRUE(t.Reported("unsupported type:\n&modelast.TypeArray"));
+  EXPECT_TRUE(t.Reported("unsupported type: array("));
   EXPECT_EQ(t.Body("p/K", "s7"), self + "return([call(" + text + ", [\"12\"])])])");
   EXPECT_EQ(t.Body("p/K", "s8"), self + "return([call(select(call(" + text + ", [\"3\"]), internalConcat(String)), [call(" + text +
                                         ", [\"\"])])])])");
@@ -333,8 +333,8 @@ public class E {
   EXPECT_EQ(t.Body("p/E", "colorCode"),
             "block([return([call(select(ensure_not_nil(call(@@box(Color), [&(composite(reference(p/E//Color), [\"RED\"]))])), "
             "code()), [])])])");
-  EXPECT_TRUE(t.Reported("(error) Internal error: cannot instantiate an abstract class:\n\"ClassOrInterfaceType at 12:58\""));
-  EXPECT_TRUE(t.Reported("(error) Internal error: cannot instantiate an interface:\n\"ClassOrInterfaceType at 13:59\""));
+  EXPECT_TRUE(t.Reported("(error) cannot instantiate an abstract class: ClassOrInterfaceType at 12:58 (in "));
+  EXPECT_TRUE(t.Reported("(error) cannot instantiate an interface: ClassOrInterfaceType at 13:59 (in "));
   EXPECT_EQ(t.Body("p/E", "abstractOne"),
             "block([declaration([o], [pointer(reference(java/lang/Object))], [nil], ModifierVisibilityPublic), unsupported, "
             "return([o])])");

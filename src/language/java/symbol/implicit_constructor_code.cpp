@@ -117,6 +117,15 @@ SuperConstructorCallNeed Transpiler::needsSuperConstructorCall(const mast::List<
   return needed;
 }
 
+bool Transpiler::startsWithRefusedConstructorCall(const Ref<mast::Function>& constructor) const {
+  const auto& translated = constructor->Body ? constructor->Body->List : mast::List<Ref<mast::Statement>>();
+  if (!translated || translated->empty() || !mast::As<mast::Unsupported>(translated->front())) return false;
+  auto declaration = javaDeclarationOf<jast::ConstructorDeclaration>(constructor);
+  if (!declaration || !declaration->Body || !declaration->Body->Statements) return false;
+  const auto& written = *declaration->Body->Statements;
+  return !written.empty() && jast::As<jast::ExplicitConstructorInvocationStmt>(written.front());
+}
+
 Handled<Ref<mast::Expression>> Transpiler::assignmentToConstructorCall(
     const Ref<mast::TypeStruct>& ts, const std::vector<Ref<mast::Type>>& typeParameters,
     const std::vector<Ref<mast::Expression>>& parameters, const mast::location::CompactFileRange& loc, bool isThis) {
@@ -216,6 +225,11 @@ std::pair<Ref<mast::Function>, Error> Transpiler::addImplicitConstructorStatemen
   const auto& javaStatements = constructor->Body->List;
   auto need = needsSuperConstructorCall(javaStatements);
   if (need.Err) return {nullptr, need.Err};
+  if (startsWithRefusedConstructorCall(constructor)) {
+    // The refused this(...) or super(...) ends every path where it stands: no implicit
+    // super() of another constructor runs before it, nor the initializers.
+    need = {false, true, need.unsupportedParentType, nullptr};
+  }
   if (need.needsSuperConstructorCall) {
     if (need.unsupportedParentType) {
       statements.push_back(MakeNode<mast::Unsupported>());

@@ -103,9 +103,9 @@ interface Both { void a(); void b(); }
   // A lambda as a call argument has no target type here.
   EXPECT_THAT(t.problems, UnorderedElementsAre(HasSubstr("this inside the LambdaExpr at 5:"),
                                                HasSubstr("this inside the LambdaExpr at 6:"),
-                                               HasSubstr("\"Parameter at 7:"), HasSubstr("not an interface"),
+                                               HasSubstr(": Parameter at 7:"), HasSubstr("not an interface"),
                                                HasSubstr("not a functional interface"),
-                                               HasSubstr("\"LambdaExpr at 10:")));
+                                               HasSubstr(": LambdaExpr at 10:")));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "language/java/ast/naming.h"
 #include "language/java/symbol/tables.h"
 #include "language/java/symbol/transpiler.h"
+#include "language/java/symbol/unseen_supertype.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/member_cache.h"
 #include "model/ast/naming.h"
@@ -282,7 +283,14 @@ Handled<Ref<mast::Expression>> Transpiler::desugarFieldAccess(const Ref<mast::Ex
     }
   }
   if (Scope().Get(field)) return {identifier(field, range), nullptr};
-  return {nullptr, problem(ErrUnknownField, reflect::Any(std::vector<std::string>{element->String(), cls->Name, field}))};
+  if (std::string unseen = UnseenSupertype(Scope(), cls); !unseen.empty()) {
+    return {nullptr, problem(ErrUnknownField, reflect::Any(field + " of " + jast::ReadableSymbolName(cls->Name) +
+                                                           ", whose supertype " + jast::ReadableSymbolName(unseen) +
+                                                           " the run cannot see"))};
+  }
+  // A qualified class name in an expression ("java.util.Locale.ROOT") reads as a field
+  // of the class it stands in too.
+  return {nullptr, problem(ErrUnknownField, reflect::Any(field + " of " + jast::ReadableSymbolName(cls->Name)))};
 }
 
 }  // namespace kelvatrix::language::java::symbol

@@ -3,6 +3,7 @@
 
 #include "language/java/ast/boxed_types.h"
 #include "language/java/ast/model_classes.h"
+#include "language/java/ast/naming.h"
 #include "language/java/symbol/nesting.h"
 #include "language/java/symbol/tables.h"
 #include "language/java/symbol/body_problems.h"
@@ -11,6 +12,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 
 namespace kelvatrix::language::java::symbol {
 
@@ -26,6 +28,44 @@ Handled<Ref<mast::Statement>> statement(Handled<Ref<T>> h) {
 
 Handled<Ref<mast::Statement>> unsupportedStatement(const jast::Ref<jast::Statement>& stmt) {
   return {nullptr, nodeError(ErrUnsupportedASTNode, stmt.raw())};
+}
+
+// A type as the user writes it ("int", "java.lang.String", "byte[]"); "?" where the
+// model has no Java name for it.
+std::string ReadableType(const Ref<mast::Type>& type) {
+  if (auto pointer = mast::As<mast::TypePointer>(type)) return ReadableType(pointer->Type);
+  if (auto primitive = mast::As<mast::TypePrimitive>(type)) {
+    return primitive->Kind == "string" ? "java.lang.String" : primitive->Kind;
+  }
+  if (auto array = mast::As<mast::TypeArray>(type)) return ReadableType(array->Type) + "[]";
+  if (auto named = mast::As<mast::TypeNamed>(type)) return jast::ReadableSymbolName(named->TypeName());
+  return "?";
+}
+
+// The types of call arguments as the user writes them ("int, java.lang.String").
+std::string ReadableTypesOf(mast::Scope& scope, const std::vector<Ref<mast::Expression>>& arguments) {
+  std::string out;
+  for (const auto& argument : arguments) {
+    if (!out.empty()) out += ", ";
+    auto [type, err] = mast::ExpressionTypeOf(scope, argument);
+    if (!err && !type && mast::As<mast::Nil>(argument)) {
+      out += "null";
+    } else {
+      out += err || !type ? "?" : ReadableType(type);
+    }
+  }
+  return out;
+}
+
+// The class of the first argument the run cannot see (an unresolved import), as the
+// user writes it; empty for none.
+std::string UnseenArgumentClass(mast::Scope& scope, const std::vector<Ref<mast::Expression>>& arguments) {
+  for (const auto& argument : arguments) {
+    auto [type, err] = mast::ExpressionTypeOf(scope, argument);
+    auto unsupported = err ? nullptr : mast::As<mast::TypeUnsupported>(type);
+    if (unsupported && !unsupported->Name.starts_with("@@")) return jast::ReadableSymbolName(unsupported->Name);
+  }
+  return "";
 }
 
 }  // namespace
@@ -232,10 +272,28 @@ Handled<Ref<mast::Statement>> Transpiler::handleExplicitConstructorCall(
   if (!cls) return {nullptr, nodeError(ErrMissingType, stmt.get())};
   auto arguments = handleArguments(ctx, stmt->Arguments);
   if (arguments.Err) return {nullptr, arguments.Err};
-  auto assignment = assignmentToConstructorCall(cls, typeArguments,
-                                                arguments.Node.value_or(std::vector<Ref<mast::Expression>>{}),
-                                                location(ctx, stmt->Range), stmt->IsThis);
-  if (assignment.Err) return {nullptr, assignment.Err};
+  const auto& given = arguments.Node.value_or(std::vector<Ref<mast::Expression>>{});
+  auto assignment = assignmentToConstructorCall(cls, typeArguments, given, location(ctx, stmt->Range), stmt->IsThis);
+  // No problem of the file names the constructor this one cannot call, only what the
+  // run cannot see or model.
+  std::string refusal;
+  if (assignment.Err && ContainsError(assignment.Err, ErrUnknownFunction)) {
+    refusal = "none of the constructors the run could translate takes (" + ReadableTypesOf(Scope(), given) + ")";
+  } else if (assignment.Err) {
+    return {nullptr, assignment.Err};
+  } else if (mast::As<mast::Unsupported>(assignment.Node)) {
+    const std::string unseen = UnseenArgumentClass(Scope(), given);
+    refusal = unseen.empty() ? "an argument or parameter has a type that is not supported"
+                             : "given a value of " + unseen + ", a class the run cannot see";
+  }
+  if (refusal.empty()) return {assignment.Node, nullptr};
+  const std::string text = std::string(stmt->IsThis ? "this" : "super") + "(...), a constructor of " +
+                           jast::ReadableSymbolName(cls->Name) + ": " + refusal;
+  const auto& range = stmt->NodeRange();
+  Error refused = ClearBodyProblem(ctx, readableMemberName(), range ? range->BeginLine : 0,
+                                   NewProblemWithErrorSeverity(ErrUnknownFunction, reflect::Any(text)));
+  if (assignment.Err) return {nullptr, refused};
+  ctx.AddProblem(refused);
   return {assignment.Node, nullptr};
 }
 

@@ -463,6 +463,9 @@ class Transpiler {
   std::pair<mast::Ref<mast::Function>, Error> addImplicitConstructorStatements(
       const mast::Ref<mast::Function>& constructor, const std::vector<mast::Ref<mast::Expression>>& parameters);
   SuperConstructorCallNeed needsSuperConstructorCall(const mast::List<mast::Ref<mast::Statement>>& stmts);
+  /// Whether the constructor's written first statement is a this(...) or super(...)
+  /// call that could not be translated.
+  bool startsWithRefusedConstructorCall(const mast::Ref<mast::Function>& constructor) const;
   /// The enclosing instance to pass to the constructor of an inner superclass: the
   /// nearest of "@@outer", its "@@outer", ... whose class is the superclass's outer
   /// class or one of its subclasses.

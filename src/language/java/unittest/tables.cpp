@@ -51,10 +51,11 @@ const NameSet& WhitelistedJavaExceptions() {
   return *set;
 }
 
-std::size_t trailingTODORun(std::string_view name) {
-  std::size_t n = 0;
-  while (name.size() >= n + 4 && name.substr(name.size() - n - 4, 4) == "TODO") n += 4;
-  return n;
+std::size_t uniquenessSuffixLength(std::string_view name) {
+  std::size_t digits = 0;
+  while (digits < name.size() && name[name.size() - 1 - digits] >= '0' && name[name.size() - 1 - digits] <= '9') ++digits;
+  if (digits == 0 || digits + 1 >= name.size() || name[name.size() - 1 - digits] != '_') return 0;
+  return digits + 1;
 }
 
 }  // namespace kelvatrix::language::java::unittest

@@ -30,7 +30,8 @@ const NameSet& JavaRuntimeExceptions();
 /// Dotted exception names whose expectation the test frameworks enforce.
 const NameSet& WhitelistedJavaExceptions();
 
-/// The length of the run of "TODO"s that ends `name` (0 when it ends otherwise).
-std::size_t trailingTODORun(std::string_view name);
+/// The length of the "_<n>" that ends a test method's name made unique in its class (0
+/// when it ends otherwise).
+std::size_t uniquenessSuffixLength(std::string_view name);
 
 }  // namespace kelvatrix::language::java::unittest

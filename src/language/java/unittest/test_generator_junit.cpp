@@ -81,15 +81,18 @@ TestMethodNameResult TestMethodBaseName(const std::string& functionName, uint64_
 
 TestMethodNameResult TestMethodName(const model::ProjectTest& test, TestFileHandler& file) {
   TestMethodNameResult out = TestMethodBaseName(test.Symbol->Function->Name, test.ID);
-  for (;;) {
-    bool taken = isObjectMethodName(out.Name);
+  auto taken = [&](const std::string& name) {
+    bool found = isObjectMethodName(name);
     file.IterateMethods([&](const Ref<MethodDeclaration>& method) {
-      taken = taken || (method->Name && method->Name->Identifier == out.Name);
-      return !taken;
+      found = found || (method->Name && method->Name->Identifier == name);
+      return !found;
     });
-    if (!taken) return out;
-    out.Name += "TODO";
-  }
+    return found;
+  };
+  // Numbered as the Go writer numbers a repeated test: "_2", "_3", ...
+  const std::string base = out.Name;
+  for (int n = 2; taken(out.Name); ++n) out.Name = base + "_" + std::to_string(n);
+  return out;
 }
 
 // The first class of the function's receiver, parameters and result that is private,
@@ -220,7 +223,7 @@ m::location::Range TestGeneratorJUnit::CursorPosition(const Ref<MethodDeclaratio
   m::location::Range out;
   if (!method || !method->Name || !method->Name->Range) return out;
   const auto& r = *method->Name->Range;
-  auto run = static_cast<int64_t>(trailingTODORun(method->Name->Identifier));
+  auto run = static_cast<int64_t>(uniquenessSuffixLength(method->Name->Identifier));
   out.Start = {r.EndLine, r.EndColumn - run};
   out.End = {r.EndLine, r.EndColumn};
   return out;

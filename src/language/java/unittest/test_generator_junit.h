@@ -32,7 +32,7 @@ struct TestMethodNameResult {
 TestMethodNameResult TestMethodBaseName(const std::string& functionName, uint64_t id);
 
 /// The test method's name: the member (nested classes joined in camel case) and the
-/// test's ID, with "TODO" appended while it names an Object method or a method that
+/// test's ID, numbered "_2", "_3", ... while it names an Object method or a method that
 /// the current test class has.
 TestMethodNameResult TestMethodName(const model::ProjectTest& test, ast::TestFileHandler& file);
 

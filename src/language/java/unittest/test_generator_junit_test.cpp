@@ -22,9 +22,10 @@ TEST(TestGeneratorJUnit, TestMethodNames) {
     std::string name, path;
   } cases[] = {
       {"com/example/Calc//add", 3, {}, "add3", "com/example/Calc//add"},
-      {"com/example/Calc//add", 3, {"add3"}, "add3TODO", "com/example/Calc//add"},
-      {"com/example/Calc//add", 3, {"add3", "add3TODO"}, "add3TODOTODO", "com/example/Calc//add"},
-      {"com/example/Calc//toString", 0, {}, "toStringTODO", "com/example/Calc//toString"},
+      {"com/example/Calc//add", 3, {"add3"}, "add3_2", "com/example/Calc//add"},
+      {"com/example/Calc//add", 3, {"add3", "add3_2"}, "add3_3", "com/example/Calc//add"},
+      {"com/example/Calc//add", 0, {"add", "add_2", "add_3"}, "add_4", "com/example/Calc//add"},
+      {"com/example/Calc//toString", 0, {}, "toString_2", "com/example/Calc//toString"},
       {"com/example/Calc//hashCode!", 2, {}, "hashCode2", "com/example/Calc//hashCode"},
       {"com/example/Calc//@@constructor", 3, {}, "constructor3", "com/example/Calc//constructor"},
       {"com/example/Outer//HTTPInner//run!0123456789abcdef0123456789abcdef", 1, {}, "httpInnerRun1",

@@ -34,7 +34,7 @@ namespace {
 namespace m = model::ast;
 using namespace ast;
 
-/// The cursor of a printed test method: the "TODO" run ending its name, or the
+/// The cursor of a printed test method: the "_<n>" ending a name made unique, or the
 /// empty range behind the name.
 m::location::Range cursorOfMethod(TestGenerator* generator, const Ref<MethodDeclaration>& method) {
   if (generator != nullptr) return generator->CursorPosition(method);

@@ -28,7 +28,7 @@ struct Positions {
   std::string Function;
   model::ast::location::Location Begin;
   model::ast::location::Location End;
-  /// The end of the method's name, or the "TODO" run that made the name unique.
+  /// The end of the method's name, or the "_<n>" that made the name unique.
   model::ast::location::Range Cursor;
 };
 

@@ -28,13 +28,13 @@ TEST(TestStyler, PositionsOfANewFile) {
   ASSERT_EQ(got.Err, nullptr) << ErrText(got.Err);
   ASSERT_EQ(got.Tests.size(), 2u);
   EXPECT_EQ(got.Tests[0].Function, "com/example/CalcKelvatrixTest//add1");
-  EXPECT_EQ(got.Tests[1].Function, "com/example/CalcKelvatrixTest//add1TODO");
+  EXPECT_EQ(got.Tests[1].Function, "com/example/CalcKelvatrixTest//add1_2");
   EXPECT_EQ(got.Added, (std::vector<bool>{true, true}));
-  // The cursor of a made-unique name covers its "TODO" run.
+  // The cursor of a made-unique name covers its number.
   const auto& todo = got.Tests[1];
   std::size_t line = 0, at = 0;
   while (++line < static_cast<std::size_t>(todo.Cursor.Start.Line)) at = got.Source.find('\n', at) + 1;
-  EXPECT_EQ(got.Source.substr(at + todo.Cursor.Start.Column - 1, todo.Cursor.End.Column - todo.Cursor.Start.Column), "TODO");
+  EXPECT_EQ(got.Source.substr(at + todo.Cursor.Start.Column - 1, todo.Cursor.End.Column - todo.Cursor.Start.Column), "_2");
   EXPECT_EQ(todo.Cursor.Start.Line, todo.Cursor.End.Line);
 }
 
@@ -47,7 +47,7 @@ TEST(TestStyler, DefaultPackageAndAnExistingClass) {
   Written got = Write(JavaWorkspace(), unit, "/nonexistent/CalcTest.java", "JUnit4", {AddTest(f, 1)});
   ASSERT_EQ(got.Err, nullptr) << ErrText(got.Err);
   ASSERT_EQ(got.Tests.size(), 1u);
-  EXPECT_EQ(got.Tests[0].Function, "CalcTest//add1TODO");
+  EXPECT_EQ(got.Tests[0].Function, "CalcTest//add1_2");
   EXPECT_EQ(got.Source.find("class CalcTest"), got.Source.rfind("class CalcTest"));
   EXPECT_TRUE(got.Source.starts_with("import com.example.Calc;\nimport org.junit.*;\nimport static org.junit.Assert.*;\n"))
       << got.Source;

@@ -88,7 +88,15 @@ ProjectConfigurationResult parseProjectConfigurationMavenData(const std::string&
   parser::MavenPOMResult pom = parser::ParseMavenPOM(pomText);
   if (pom.Err) return {nullptr, {}, pom.Err};
   auto layer = NewProjectLayer(projectPath, relativePath);
-  const std::string& tests = pom.Project.TestSourceDirectory;
+  std::string tests = pom.Project.TestSourceDirectory;
+  // Maven's own name of the project's directory makes the path absolute; the run takes
+  // it below the workspace or refuses it, as it does the option's.
+  for (std::string_view basedir : {"${project.basedir}", "${basedir}"}) {
+    if (tests.starts_with(basedir) && (tests.size() == basedir.size() || tests[basedir.size()] == '/')) {
+      tests = projectPath + tests.substr(basedir.size());
+      break;
+    }
+  }
   layer->Set("TestGeneration.TestsPath", tests.empty() ? osutils::JoinPath(relativePath, "src/test/java") : tests);
   if (pom.Project.Properties) {
     auto encoding = pom.Project.Properties->find("project.build.sourceEncoding");

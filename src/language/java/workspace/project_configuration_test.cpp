@@ -215,6 +215,14 @@ TEST(ParseProjectConfiguration, MavenSettingsAsWritten) {
   EXPECT_EQ(*r.Layer->GetIfExists("Code.SourceCharsetArgument").value.As<std::string>(), "${enc}");
   EXPECT_EQ(*r.Layer->GetIfExists("TestGeneration.TestsPath").value.As<std::string>(), "tests");
   EXPECT_EQ(*r.Layer->GetIfExists("Code.SourcePath").value.As<std::string>(), "module/src/main/java");
+  for (const char* basedir : {"${project.basedir}", "${basedir}"}) {
+    r = parseProjectConfigurationMavenData(
+        "/nonexistent/module", "module",
+        PomWith("", std::string("<testSourceDirectory>") + basedir + "/src/it/java</testSourceDirectory>"));
+    ASSERT_EQ(r.Err, nullptr);
+    EXPECT_EQ(*r.Layer->GetIfExists("TestGeneration.TestsPath").value.As<std::string>(),
+              "/nonexistent/module/src/it/java");
+  }
   r = parseProjectConfigurationMavenData("/nonexistent", "module", PomWith(""));
   EXPECT_FALSE(r.Layer->GetIfExists("Code.SourceCharsetArgument").found);
   EXPECT_NE(parseProjectConfigurationMavenData("/nonexistent", ".", "<other/>").Err, nullptr);

@@ -28,7 +28,7 @@ public class CalcJUnit4Test {
 	}
 
 	@Test
-	public void add3TODO() {
+	public void add3_2() {
 		Calc c = new Calc();
 		int a = 5;
 		int b = 2;
@@ -137,7 +137,7 @@ public class CalcJUnit4Test {
 	}
 
 	@Test
-	public void toStringTODO() {
+	public void toString_2() {
 		Calc c = new Calc();
 		String expected = "Calc";
 		String actual = c.toString();

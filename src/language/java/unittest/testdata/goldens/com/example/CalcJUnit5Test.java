@@ -28,7 +28,7 @@ public class CalcJUnit5Test {
 	}
 
 	@Test
-	public void add3TODO() {
+	public void add3_2() {
 		Calc c = new Calc();
 		int a = 5;
 		int b = 2;
@@ -141,7 +141,7 @@ public class CalcJUnit5Test {
 	}
 
 	@Test
-	public void toStringTODO() {
+	public void toString_2() {
 		Calc c = new Calc();
 		String expected = "Calc";
 		String actual = c.toString();
