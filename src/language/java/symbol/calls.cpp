@@ -8,7 +8,6 @@
 #include "language/java/ast/naming.h"
 #include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/transpiler.h"
-#include "language/java/symbol/unseen_supertype.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"

@@ -5,7 +5,7 @@
 #include "language/java/ast/naming.h"
 #include "language/java/symbol/tables.h"
 #include "language/java/symbol/transpiler.h"
-#include "language/java/symbol/unseen_supertype.h"
+#include "model/ast/unseen_supertype.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/member_cache.h"
 #include "model/ast/naming.h"
@@ -283,7 +283,7 @@ Handled<Ref<mast::Expression>> Transpiler::desugarFieldAccess(const Ref<mast::Ex
     }
   }
   if (Scope().Get(field)) return {identifier(field, range), nullptr};
-  if (std::string unseen = UnseenSupertype(Scope(), cls); !unseen.empty()) {
+  if (std::string unseen = mast::UnseenSupertype(Scope(), cls); !unseen.empty()) {
     return {nullptr, problem(ErrUnknownField, reflect::Any(field + " of " + jast::ReadableSymbolName(cls->Name) +
                                                            ", whose supertype " + jast::ReadableSymbolName(unseen) +
                                                            " the run cannot see"))};
