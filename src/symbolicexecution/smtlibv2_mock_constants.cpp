@@ -24,6 +24,14 @@ std::pair<ast::Ref<ast::Type>, Error> mockedInterface(Path& path, const ast::Ref
   return {resolved, nullptr};
 }
 
+// Whether the script's `Any` has a constructor for the type.
+bool registered(Path& path, const std::string& id) {
+  for (const auto& type : path.TypesSorted()) {
+    if (type && smtLibv2TypeIDString(type) == id) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool isSMTLibv2MockConstant(const Path& path, const std::string& name) {
@@ -42,7 +50,9 @@ Error smtLibv2MockConstants(Path& path, std::string& out) {
     if (err) return err;
     out += smt::DeclareConstant(name.Symbol, SMTPointer);
     out += smt::Assert(smt::List({SMTHasObject, name.Symbol}));
-    out += smt::Assert(smtLibv2IsType(interface, smt::List({SMTDereference, name.Symbol})));
+    if (registered(path, smtLibv2TypeIDString(interface))) {
+      out += smt::Assert(smtLibv2IsType(interface, smt::List({SMTDereference, name.Symbol})));
+    }
     constants.push_back(name.Symbol);
   }
   if (constants.size() > 1) out += smt::Assert(smt::Distinct(std::move(constants)));
