@@ -22,6 +22,7 @@
 #include "parser/smtlibv2/errors.h"
 #include "parser/smtlibv2/string_literal.h"
 #include "strconv/utf8.h"
+#include "symbolicexecution/errors.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
 #include "symbolicexecution/smtlibv2_expr_encoders.h"
@@ -281,8 +282,7 @@ Result heldMock(Path& path, const Item& value, const Definitions& definitions) {
     if (mock.mock) return ok(mock.mock);
   }
   auto problem = std::make_shared<Problem>();
-  problem->Message = "an object of interface " + ast::NodeText(named.raw()) +
-                     " that is no mocked argument is not written in a test: the path gets none";
+  problem->Err = ErrMockOfNoArgument;
   problem->Severity = ProblemSeverityUnsupported;
   return {nullptr, problem};
 }

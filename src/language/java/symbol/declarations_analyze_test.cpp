@@ -979,6 +979,17 @@ public class Keys {
     Key<Item> op;
   }
 
+  static class Keeper {
+    Key<Item> held;
+
+    int use(Key<Item> k) {
+      if (held == null) {
+        return k.of(new Item());
+      }
+      return 7;
+    }
+  }
+
   public static int keyed(Key<Item> k, int w) {
     Item i = new Item();
     i.weight = w;
@@ -1053,7 +1064,14 @@ public class Keys {
   std::vector<std::string> problems;
   EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", "p/Keys//fromSource", &problems)), IsEmpty());
   EXPECT_THAT(problems, ElementsAre(HasSubstr("a mock stored in a field (op) is not followed")));
+  // A receiver's field can hold no object but the mock, which the receiver a test
+  // builds before the mock cannot: that path is refused, the null field's goes on.
+  problems.clear();
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", "p/Keys//Keeper//use", &problems)),
+              ElementsAre(StartsWith("mock( p/Keys//Key//of")));
+  EXPECT_THAT(problems, ElementsAre(HasSubstr("an input that holds a mocked argument is not written in a test")));
 }
+
 
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol
