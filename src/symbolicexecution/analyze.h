@@ -64,6 +64,9 @@ AnalyzeInternalResult analyzeInternal(const Context& ctx, const SchedulerConstru
 /// reads the goals left open and the coverage data.
 std::shared_ptr<types::Result> DrainExploration(symbolicexecution::Exploration& exploration);
 
+/// Whether the error ends only the path that met it (the refusals the analysis reports
+/// once per text), so that the other paths go on.
+bool EndsOnlyItsPath(const Error& err);
 /// Whether an error of a path ends the exploration: not a solver time-out, and not
 /// running out of memory for program data.
 bool IsFatalError(const Error& err);

@@ -4,6 +4,10 @@ namespace kelvatrix::symbolicexecution {
 
 const Error ErrCannotDetermineType = NewError("type cannot be determined");
 const Error ErrInternalASTNode = NewError("node should never exit the symbolic execution");
+const Error ErrMockHeldByInput =
+    NewError("an input that holds a mocked argument is not written in a test: the path gets none");
+const Error ErrMockOfNoArgument =
+    NewError("an object of an interface's own type that is no mocked argument is not written in a test: the path gets none");
 const Error ErrNoProblemForPathResult = NewError("no problem for path result");
 const Error ErrPathIsEmpty = NewError("path is empty");
 const Error ErrPathIsUNSAT = NewError("path is UNSAT");

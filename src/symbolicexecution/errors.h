@@ -7,6 +7,11 @@ namespace kelvatrix::symbolicexecution {
 
 extern const Error ErrCannotDetermineType;
 extern const Error ErrInternalASTNode;
+/// An input of the test would hold a mocked argument: the path gets no test.
+extern const Error ErrMockHeldByInput;
+/// An object of an interface's own datatype that is no mocked argument: the path gets
+/// no test.
+extern const Error ErrMockOfNoArgument;
 extern const Error ErrNoProblemForPathResult;
 extern const Error ErrPathIsEmpty;
 extern const Error ErrPathIsUNSAT;

@@ -28,6 +28,7 @@
 #include "symbolicexecution/handle_exceptions.h"
 #include "symbolicexecution/object_aliases.h"
 #include "symbolicexecution/smtlibv2_expression.h"
+#include "symbolicexecution/smtlibv2_mock_constants.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -441,6 +442,7 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
       if (bound) ++levels;
     }
     fn = dispatched.function;
+    if (dispatched.mock) receiverValue = dispatched.mock;
     if (dispatched.dynamicType) {
       e.addConstraint(path, ast::MakeNode<ast::ExpressionIsType>(receiverValue, dispatched.dynamicType));
     }
@@ -613,6 +615,55 @@ std::pair<ast::Ref<ast::Function>, Error> ImplementationOf(Path& path, const ast
   return {nullptr, nullptr};
 }
 
+struct HeldMock {
+  ast::Ref<ast::Variable> mock;
+  Error err;
+};
+
+// The mocked argument of `interface` that the receiver equals wherever the path goes,
+// or none.
+HeldMock ForcedMock(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Expression>& receiverValue,
+                    const std::vector<ast::Ref<ast::Variable>>& candidates) {
+  for (const auto& m : candidates) {
+    PathRef query = path.Clone();
+    e.addConstraint(*query, ast::MakeNode<ast::ExpressionUnary>("!", ast::MakeNode<ast::ExpressionBinary>("==", receiverValue, m)));
+    SatResult other = e.isPathSAT(query.get());
+    if (other.err) return {nullptr, other.err};
+    if (!other.sat) return {m, nullptr};
+  }
+  return {};
+}
+
+// A receiver of an interface's own datatype holds a mocked argument (stored in a
+// field and read back). The call is that mock's stub where the path leaves no other
+// object; otherwise the receiver is taken to be none of the mocks, and the type is
+// asked again.
+DispatchResult DispatchOnHeldMock(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Function>& function,
+                                  const ast::Ref<ast::Expression>& receiverValue, const ast::TypeStruct& held,
+                                  TypeQueryResult& answer) {
+  std::vector<ast::Ref<ast::Variable>> candidates;
+  for (const auto& m : path.parameters.MockedArguments()) {
+    MockLookup mock = path.parameters.GetMock(path.scope, m);
+    if (mock.err) return {nullptr, nullptr, mock.err};
+    if (mock.mock && mock.mock->Type && mock.mock->Type->Name == held.Name) candidates.push_back(m);
+  }
+  if (candidates.empty()) return {function, nullptr, nullptr};
+  HeldMock forced = ForcedMock(e, path, receiverValue, candidates);
+  if (forced.err) return {nullptr, nullptr, forced.err};
+  if (forced.mock) return {function, nullptr, nullptr, false, forced.mock};
+  PathRef query = path.Clone();
+  std::vector<ast::Ref<ast::Node>> apart;
+  for (const auto& m : candidates) {
+    apart.push_back(ast::MakeNode<ast::ExpressionUnary>("!", ast::MakeNode<ast::ExpressionBinary>("==", receiverValue, m)));
+    e.addConstraint(*query, apart.back());
+  }
+  TypeQueryResult again = dynamicTypeForExpression(e, *query, receiverValue);
+  if (again.err) return {function, nullptr, nullptr};
+  for (const auto& c : apart) e.addConstraint(path, c);
+  answer = again;
+  return {};
+}
+
 // A call of an interface method runs the method of the class of the object the
 // receiver holds. A receiver whose class the path does not fix to an implementing
 // class (null, or an input that is not mocked) keeps the interface's method, which
@@ -631,6 +682,15 @@ DispatchResult DispatchInterfaceCall(kelvatrixExecution& e, Path& path, const as
   // The object of a generic class is of one of its instances.
   auto split = ast::ResolveGenericInstanceAndStruct(path.scope, resolved);
   if (split.err) return {nullptr, nullptr, split.err};
+  if (split.structure && split.structure->IsInterface()) {
+    DispatchResult onMock = DispatchOnHeldMock(e, path, function, receiverValue, *split.structure, answer);
+    if (onMock.function || onMock.err) return onMock;
+    auto [again, aerr] = ast::resolve(path.scope, answer.type, kAliasesPointersAndVariadic);
+    if (aerr) return {nullptr, nullptr, aerr};
+    resolved = again;
+    split = ast::ResolveGenericInstanceAndStruct(path.scope, resolved);
+    if (split.err) return {nullptr, nullptr, split.err};
+  }
   if (!split.structure || split.structure->IsInterface()) return {function, nullptr, nullptr};
   // A generic interface's method has its type parameters in the receiver: the class
   // implements some instance of the interface.

@@ -23,6 +23,9 @@ struct DispatchResult {
   Error err;
   /// Whether `function` implements an interface method for `dynamicType`.
   bool throughInterface = false;
+  /// The mocked argument the receiver holds on every way of the path (read from a
+  /// field it was stored in), whose stub the call is.
+  ast::Ref<ast::Variable> mock;
 };
 
 /// The method to run for the receiver's value: the static one for constructors and

@@ -20,6 +20,7 @@
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/handlers.h"
 #include "symbolicexecution/object_aliases.h"
+#include "symbolicexecution/smtlibv2_mock_constants.h"
 #include "symbolicexecution/smtlibv2_types.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -222,17 +223,17 @@ Error CheckGlobalWrite(Path& path, const ast::Ref<ast::Expression>& assign, cons
   return NewInternalError(ErrUnsupportedType, container);
 }
 
-// A mock is a mock through the path's variables only. Stored into a field, it is an
-// object of the solver's, which the field's constraints keep null or of a class below
-// the interface, while the test's mock is never null and answers as stubbed: a call
-// through the field would expect what Java does not do, so the path ends.
+// A mock is a mock through the path's variables; a field holds one only as the
+// solver constant of a mocked argument. Another mock (a mocked call's result, an
+// injected field's) has none, and a call through the field would expect what Java
+// does not do, so the path ends.
 Error MockStoredInField(Path& path, const ast::Ref<ast::Expression>& assign, const ast::Ref<ast::Expression>& value) {
   auto field = ast::As<ast::ExpressionSelect>(assign);
   auto v = ast::As<ast::Variable>(value);
   if (!field || !v) return nullptr;
   MockLookup mock = path.parameters.GetMock(path.scope, v);
   if (mock.err) return mock.err;
-  if (!mock.mock) return nullptr;
+  if (!mock.mock || isSMTLibv2MockConstant(path, v->Name)) return nullptr;
   auto p = std::make_shared<Problem>();
   p->Message = "a mock stored in a field (" + field->Selector + ") is not followed on this path, which gets no test";
   p->Severity = ProblemSeverityUnsupported;

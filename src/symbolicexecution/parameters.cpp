@@ -148,6 +148,20 @@ MockLookup Parameters::GetMock(ast::Scope& scope, const ast::Ref<ast::Variable>&
   return {nullptr, nullptr};
 }
 
+std::vector<ast::Ref<ast::Variable>> Parameters::MockedArguments() const {
+  std::vector<ast::Ref<ast::Variable>> out;
+  if (!Arguments) return out;
+  for (const auto& argument : *Arguments) {
+    for (const auto& [v, mock] : mocks) {
+      if (v->Name == argument->Name) {
+        out.push_back(v);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
 void Parameters::AddGlobal(const std::string& name, const ast::Ref<ast::Type>& type) {
   if (log::IsLevelDebug()) log::Debugf("Parameters(%s).Global.add(%s, %s)", identity(this), name, ast::NodeText(type.raw()));
   if (Globals.contains(name)) alreadyDefined(name);

@@ -43,6 +43,9 @@ class Parameters {
   Error AddMockForArgument(ast::Scope& scope, const ast::Ref<ast::Variable>& variable);
   /// The mock made for a variable of an interface type (also behind pointers).
   MockLookup GetMock(ast::Scope& scope, const ast::Ref<ast::Variable>& variable) const;
+  /// The arguments that are mocks, in order: the only mocks with a solver constant of
+  /// their own, which a field may hold.
+  std::vector<ast::Ref<ast::Variable>> MockedArguments() const;
   /// Records a global read on the path; a name entered already is a programming error.
   void AddGlobal(const std::string& name, const ast::Ref<ast::Type>& type);
   /// Appends a returned value.

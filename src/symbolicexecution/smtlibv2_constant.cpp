@@ -17,10 +17,12 @@
 #include "model/ast/zero_value.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "parser/smtlibv2/array_value.h"
 #include "parser/smtlibv2/errors.h"
 #include "parser/smtlibv2/string_literal.h"
 #include "strconv/utf8.h"
+#include "symbolicexecution/errors.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
 #include "symbolicexecution/smtlibv2_expr_encoders.h"
@@ -261,6 +263,30 @@ NamedClass classOfConstructor(Path& path, const std::string& constructor) {
   return {named, ast::MakeNode<ast::TypeReference>(className), nullptr};
 }
 
+// An object of an interface's own datatype held in another value (a field, a result)
+// is a mocked argument: its mock when the model gives the argument the same value.
+// Another such object has no mock a test could hold, and the path gets no test.
+Result heldMock(Path& path, const Item& value, const Definitions& definitions) {
+  const Item& object = value[3];
+  const Item& head = object.IsList() && object.Size() > 0 ? object[0] : object;
+  if (!head.IsText() || !head.Text().starts_with("@T")) return {};
+  auto [named, literalType, err] = classOfConstructor(path, head.Text());
+  if (err || !named) return {};
+  auto [isInterface, ierr] = ast::IsInterface(path.scope, named);
+  if (ierr || !isInterface) return {};
+  for (const auto& argument : path.parameters.MockedArguments()) {
+    auto defined = definitions.find(argument->Name);
+    if (defined == definitions.end() || defined->second.Size() != 3 || !(defined->second[2] == value)) continue;
+    MockLookup mock = path.parameters.GetMock(path.scope, argument);
+    if (mock.err) return {nullptr, mock.err};
+    if (mock.mock) return ok(mock.mock);
+  }
+  auto problem = std::make_shared<Problem>();
+  problem->Err = ErrMockOfNoArgument;
+  problem->Severity = ProblemSeverityUnsupported;
+  return {nullptr, problem};
+}
+
 Result readClass(Path& path, const ast::Ref<ast::Type>& resolved, const ast::Ref<ast::Type>& type, const Item& value,
                  const Definitions& definitions) {
   if (value.IsText()) {
@@ -280,6 +306,7 @@ Result readClass(Path& path, const ast::Ref<ast::Type>& resolved, const ast::Ref
       return fail(ErrInvalidEncodingForData, typeAndValue(type, value));
     }
     if (isNilReference(value)) return ok(ast::DefaultNil());
+    if (auto mock = heldMock(path, value, definitions); mock.value || mock.err) return mock;
     // The object is of the class at the top of the interface's chain of super
     // interfaces.
     ast::Ref<ast::TypeStruct> top = split.structure;

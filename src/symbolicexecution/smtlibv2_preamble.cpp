@@ -12,6 +12,7 @@
 #include "symbolicexecution/smt_atoms.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_limits.h"
+#include "symbolicexecution/smtlibv2_mock_constants.h"
 #include "symbolicexecution/smtlibv2_symbol.h"
 #include "symbolicexecution/smtlibv2_type_constraints.h"
 #include "symbolicexecution/smtlibv2_type_id.h"
@@ -199,6 +200,7 @@ SMTLibv2TextResult smtLibv2Finish(Path& path, const std::string& formula, bool p
   if (path.hasCodeUnitFunction) {
     out += smt::DeclareFunction(SMTCodeUnit, List({smt::TypeInt}), smt::TypeBitVector(16));
   }
+  if (Error err = smtLibv2MockConstants(path, out)) return {{}, err};
   if (Error err = typeConstraintFunctions(path, out)) return {{}, err};
   out += formula;
 

@@ -2,8 +2,8 @@
 // The preamble of every solver script of a path: the memory model's datatypes
 // (`Pointer`, `Any` with one constructor per registered type, enum datatypes), the
 // nil pointer and, where the path needs them, the map-value datatype, the key search
-// of maps, the string replacement functions, the array validity functions and the
-// type-constraint functions.
+// of maps, the string replacement functions, the array validity functions, the
+// constants of the mocked arguments and the type-constraint functions.
 
 #include <string>
 #include <vector>

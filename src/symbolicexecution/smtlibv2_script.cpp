@@ -11,6 +11,7 @@
 #include "symbolicexecution/smt_atoms.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_limits.h"
+#include "symbolicexecution/smtlibv2_mock_constants.h"
 #include "symbolicexecution/smtlibv2_preamble.h"
 #include "symbolicexecution/smtlibv2_returns.h"
 #include "symbolicexecution/smtlibv2_symbol.h"
@@ -48,7 +49,8 @@ SMTLibv2ConstraintTexts declaration(Path& path, const ast::Ref<ast::StatementDec
   SMTLibv2SymbolResult name = SMTLibv2Symbol(d->Name->front());
   if (name.Err) return failedConstraint(name.Err);
 
-  std::string out = smt::DeclareConstant(name.Symbol, sort.sort);
+  // A mocked argument's constant comes before the type-constraint functions.
+  std::string out = isSMTLibv2MockConstant(path, d->Name->front()) ? "" : smt::DeclareConstant(name.Symbol, sort.sort);
   std::string heldBack;
   if (d->Value && d->Value->size() > 1) {
     return failedConstraint(NewInternalError(ErrUnsupportedNode, reflect::Any(ast::Ref<ast::Node>(d))));

@@ -14,6 +14,7 @@
 #include "symbolicexecution/smt_atoms.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_limits.h"
+#include "symbolicexecution/smtlibv2_mock_constants.h"
 #include "symbolicexecution/smtlibv2_scope_visit.h"
 #include "symbolicexecution/smtlibv2_symbol.h"
 #include "symbolicexecution/smtlibv2_type_id.h"
@@ -77,39 +78,51 @@ SMTLibv2ConstraintResult fixedArrayConstraint(Path& path, const Term& v, const a
 
 using Inheritances = std::map<std::string, std::map<std::string, ast::Ref<ast::Type>>>;
 
-// The tests whether `v` is an object of the type or of any type below it: a subtype's
-// case takes the objects of its own subtypes too (an Integer is a case of Number,
-// not of Object's next subtype). Each type is tested once; the type's own test is left
-// out when `own` is false.
-std::vector<Term> typeOrBelowTests(const Inheritances& inheritances, const std::string& id,
-                                   const ast::Ref<ast::Type>& type, const Term& v, bool own = true) {
-  std::vector<Term> tests;
+// The type and every type below it, each once, by identifier: a subtype's case takes
+// the objects of its own subtypes too (an Integer is a case of Number, not of
+// Object's next subtype).
+std::vector<std::pair<std::string, ast::Ref<ast::Type>>> typeAndBelow(const Inheritances& inheritances,
+                                                                      const std::string& id,
+                                                                      const ast::Ref<ast::Type>& type) {
+  std::vector<std::pair<std::string, ast::Ref<ast::Type>>> out;
   std::set<std::string> seen{id};
   std::vector<std::pair<std::string, ast::Ref<ast::Type>>> pending{{id, type}};
   while (!pending.empty()) {
-    auto [currentID, current] = pending.back();
+    auto current = pending.back();
     pending.pop_back();
-    if (own || currentID != id) tests.push_back(smtLibv2IsType(current, v));
-    auto below = inheritances.find(currentID);
+    out.push_back(current);
+    auto below = inheritances.find(current.first);
     if (below == inheritances.end()) continue;
     for (const auto& [childID, child] : below->second) {
       if (seen.insert(childID).second) pending.emplace_back(childID, child);
     }
   }
-  return tests;
+  return out;
 }
 
 Term isTypeOrBelow(const Inheritances& inheritances, const std::string& id, const ast::Ref<ast::Type>& type) {
-  std::vector<Term> tests = typeOrBelowTests(inheritances, id, type, kArgument);
+  std::vector<Term> tests;
+  for (const auto& [_, t] : typeAndBelow(inheritances, id, type)) tests.push_back(smtLibv2IsType(t, kArgument));
   return tests.size() == 1 ? tests.front() : smt::Or(std::move(tests));
 }
 
-// An interface field holds null or an object of a class the path knows below the
-// interface (a lambda's, a list's): never one of the interface's own datatype, whose
-// methods would be made up, and null only when no such class is known.
+bool isInterfaceType(Path& path, const ast::Ref<ast::Type>& type);
+
+// An interface field holds null, an object of a class the path knows below the
+// interface (a lambda's, a list's) or one of the path's mocked arguments of the
+// interface or one below it: never another object of an interface's own datatype,
+// whose methods would be made up, and null only when nothing else is known.
 Term interfaceField(Path& path, const ast::Ref<ast::Type>& interface, const Term& fv) {
-  std::vector<Term> tests =
-      typeOrBelowTests(path.TypesDirectInheritances(), smtLibv2TypeIDString(interface), interface, dereference(fv), false);
+  std::vector<Term> tests;
+  std::set<std::string> interfaces;
+  for (const auto& [id, t] : typeAndBelow(path.TypesDirectInheritances(), smtLibv2TypeIDString(interface), interface)) {
+    if (t.raw() == interface.raw() || isInterfaceType(path, t)) {
+      interfaces.insert(id);
+    } else {
+      tests.push_back(smtLibv2IsType(t, dereference(fv)));
+    }
+  }
+  for (auto& equal : smtLibv2EqualsMockConstant(path, interfaces, fv)) tests.push_back(std::move(equal));
   if (tests.empty()) return smtLibv2IsNil(fv);
   return nilOr(fv, tests.size() == 1 ? tests.front() : smt::Or(std::move(tests)));
 }

@@ -2,6 +2,7 @@
 // test's inputs and outputs, with two passes of preferred values.
 
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "fmt/sprintf.h"
@@ -10,6 +11,7 @@
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
+#include "model/errors/problem.h"
 #include "model/ast/type_relations.h"
 #include "parser/smtlibv2/string_literal.h"
 #include "symbolicexecution/analyze.h"
@@ -39,8 +41,33 @@ ExpressionResult ReadValue(Path& path, const std::string& name, const ast::Ref<a
   auto it = model.values.find(name);
   if (it == model.values.end()) return {nullptr, CannotParseLiteral(name, {}, NewInternalError(ErrMissingValue, name))};
   auto r = parseSMTLibv2Constant(path, name, type, it->second, model.definitions);
+  // A value the model cannot write in a test ends the path with its problem.
+  if (AsProblem(r.err)) return {nullptr, r.err};
   if (r.err) return {nullptr, CannotParseLiteral(name, it->second, r.err)};
   return {r.value, nullptr};
+}
+
+// An input other than the mock itself that holds a mocked argument (an object whose
+// field the model made that mock) would be written before the mock, or as another
+// object: the path gets no test.
+Error HeldMockInInput(Path& path, const ast::Ref<ast::Expression>& input) {
+  if (!input) return nullptr;
+  std::set<const ast::Node*> mocks;
+  for (const auto& argument : path.parameters.MockedArguments()) {
+    MockLookup mock = path.parameters.GetMock(path.scope, argument);
+    if (mock.err) return mock.err;
+    if (mock.mock) mocks.insert(mock.mock.raw());
+  }
+  bool held = false;
+  (void)input->Walk(nullptr, false, [&](ast::Scope*, ast::Node& n) -> ast::WalkAnswer {
+    if (mocks.contains(&n)) held = true;
+    return {!held, nullptr};
+  });
+  if (!held) return nullptr;
+  auto problem = std::make_shared<Problem>();
+  problem->Err = ErrMockHeldByInput;
+  problem->Severity = ProblemSeverityUnsupported;
+  return problem;
 }
 
 // Whether a string of the answer holds a character above U+FFFF, which no UTF-16
@@ -138,7 +165,10 @@ Error FillMockSlot(Path& path, const ast::Ref<ast::Variable>& v, const SolveSMTL
   auto it = model.values.find(v->Name);
   if (it == model.values.end()) return CannotParseLiteral(mockedName, {}, NewInternalError(ErrMissingValue, v->Name));
   auto r = parseSMTLibv2Constant(path, v->Name, v->Type, it->second, model.definitions);
+  if (AsProblem(r.err)) return r.err;
   if (r.err) return CannotParseLiteral(mockedName, it->second, r.err);
+  // A stub's result is an input of the test too.
+  if (Error held = HeldMockInInput(path, r.value)) return held;
   slot = r.value;
   return nullptr;
 }
@@ -235,6 +265,7 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
       if (withMocks.err) return {nullptr, withMocks.err};
       inputs.Receiver = withMocks.value;
     }
+    if (Error held = HeldMockInInput(path, inputs.Receiver)) return {nullptr, held};
     if (ast::As<ast::TypePointer>(receiver->Type) && count > 0 && inputIndex + 1 < count) {
       auto out = ReadValue(path, ssaVariableName(base, count - 1), receiver->Type, model);
       if (out.err) return {nullptr, out.err};
@@ -254,6 +285,7 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
       }
       auto in = ReadValue(path, argument->Name, argument->Type, model);
       if (in.err) return {nullptr, in.err};
+      if (Error held = HeldMockInInput(path, in.value)) return {nullptr, held};
       inputs.Arguments->push_back(in.value);
     }
   }
@@ -300,6 +332,7 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
       }
       auto value = ReadValue(path, inputName, type, model);
       if (value.err) return {nullptr, value.err};
+      if (Error held = HeldMockInInput(path, value.value)) return {nullptr, held};
       in[name] = value.value;
       auto last = path.FormulaVariableName(name);
       if (last.err) return {nullptr, last.err};

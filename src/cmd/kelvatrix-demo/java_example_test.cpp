@@ -250,6 +250,64 @@ public class Stock {
   ExpectMavenPassedEveryTest(MavenTest());
 }
 
+// A mocked argument stored in a field stays the test's mock: the constructor's test
+// expects an object holding that mock, a call through the field is stubbed and verified
+// as a direct call is, a returned mock is the argument itself, and the null check of a
+// mock takes the mock's side. Maven compiles and passes every test.
+TEST_F(JavaExample, AMockStoredInAFieldIsTheArgumentsMockUnderMaven) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Orders.java", R"(package com.acme;
+
+public class Orders {
+    public interface Stock {
+        int count(String item);
+    }
+
+    private final Stock stock;
+
+    public Orders(Stock stock) {
+        this.stock = stock;
+    }
+
+    public static int make(Stock s) {
+        new Orders(s);
+        return 4;
+    }
+
+    public static int through(Stock s, String item) {
+        Orders o = new Orders(s);
+        if (o.stock.count(item) > 10) {
+            return 1;
+        }
+        return 0;
+    }
+
+    public static Stock same(Stock s) {
+        return s;
+    }
+
+    public static int checked(Stock s) {
+        if (s == null) {
+            return -1;
+        }
+        return 2;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  std::string written = Slurp(project / "src/test/java/com/acme/OrdersKelvatrixTest.java");
+  for (const char* part : {"Orders expected = new Orders(stock);", "int actual = Orders.make(s);",
+                           "when(s.count(isNull())).thenReturn(", "verify(s, times(1)).count(isNull());",
+                           "Stock expected = s;", "int actual = Orders.checked(s);"}) {
+    EXPECT_TRUE(WrittenPart(written, part, r));
+  }
+  EXPECT_TRUE(NoWrittenPart(written, "int expected = -1;", r));
+  EXPECT_EQ((r.Stdout + r.Stderr).find("a mock stored in a field"), std::string::npos) << r.Stdout << r.Stderr;
+  ExpectMavenPassedEveryTest(MavenTest());
+}
+
 // A class whose constructor refuses some arguments: every receiver a test builds is
 // one the constructor takes, so no test fails in its set-up.
 TEST_F(JavaExample, AClassThatChecksItsConstructorsArgumentsPassesUnderMaven) {

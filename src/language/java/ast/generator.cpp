@@ -36,6 +36,7 @@ std::unique_ptr<Generator> NewGenerator(const model::Workspace* workspace, FileH
 }
 
 Error Generator::PrepareTest(const model::AnalyzeTest& test) {
+  ArgumentMocks.clear();
   Scope->Push();
   return test.Prepare(*Scope);
 }

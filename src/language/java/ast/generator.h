@@ -111,6 +111,9 @@ class Generator {
   std::pair<std::string, std::set<std::string>> ConstructorValuesLeftAlone;
   ast::FileHandler* FileHandler = nullptr;
   std::vector<Error> Problems;
+  /// The test's mocked arguments by the names of their variables: a value holding one
+  /// of them (a field it was stored in, a result) is that variable, the same object.
+  std::map<const model::ast::Node*, std::string> ArgumentMocks;
 
   // Lifecycle.
 

@@ -86,6 +86,9 @@ bool ReadBool(std::string_view v, bool& out) {
 GeneratedValue Generator::Literal(const Ref<Expression>& target, const m::Ref<m::Type>& type,
                                   const m::Ref<m::Expression>& value) {
   if (!value || m::As<m::Nil>(value)) return Value(SharedNullLiteral());
+  if (auto held = ArgumentMocks.find(value.raw()); held != ArgumentMocks.end()) {
+    return Value(MakeNode<NameExpr>(MakeNode<SimpleName>(held->second)));
+  }
   auto [resolved, err] = m::resolveNested(*Scope, type, m::kNestedAsReferences);
   if (err) return Failed(err);
   if (auto variadic = m::As<m::TypeVariadicParameter>(resolved)) resolved = variadic->Type;

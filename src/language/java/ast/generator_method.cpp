@@ -39,6 +39,7 @@ InitializedParameters InitializeParameters(Generator& g, const std::vector<m::Re
     return FailParameters(NewInternalError(ErrMalformedData, ListText(parameters, values)));
   }
   InitializedParameters out;
+  g.ArgumentMocks.clear();
   constexpr uint32_t options = m::resolveOptionAllowUnresolved | m::resolveOptionTypeReferenceForTypeStruct |
                                m::resolveOptionTypeReferenceForTypeEnum | m::resolveOptionTypeReferenceForTypeAlias;
   for (std::size_t i = isEnumCompanionMethod ? 1 : 0; i < parameters.size(); ++i) {
@@ -57,6 +58,7 @@ InitializedParameters InitializeParameters(Generator& g, const std::vector<m::Re
       continue;
     }
     out.Statements.insert(out.Statements.end(), declared.Statements.begin(), declared.Statements.end());
+    if (m::As<m::Mock>(values[i])) g.ArgumentMocks.emplace(values[i].raw(), parameterUniqueNames[i]);
     out.Params.push_back(MakeNode<NameExpr>(MakeNode<SimpleName>(parameterUniqueNames[i])));
   }
   return out;

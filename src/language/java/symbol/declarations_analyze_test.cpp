@@ -1079,15 +1079,21 @@ public class Keys {
   }
 }
 
-// A mock that the path stores into a field is the test's mock, which Mockito answers
-// with 0 and never null: the field's interface holds no object the solver may make
-// up, so the path ends with a problem instead of expecting a null dereference.
-TEST(JavaDeclarationsAnalyze, AMockStoredInAFieldEndsThePathWithAProblem) {
+// A mocked argument that the path stores into a field is the test's mock there too,
+// never null: a call through the field is its stub as a direct call is, a path that
+// only stores it gets its test, a returned mock is the argument's own, and the null
+// check of a mock takes the side of the mock only. A mock with no solver constant (a
+// mocked call's result) stored into a field still ends the path with a problem.
+TEST(JavaDeclarationsAnalyze, AMockStoredInAFieldIsTheArgumentsMock) {
   Project project({{"p/Keys.java", R"(package p;
 
 public class Keys {
   interface Key<T> {
     int of(T t);
+  }
+
+  interface Source {
+    Key<Item> key();
   }
 
   static class ByKey<T> {
@@ -1104,6 +1110,17 @@ public class Keys {
 
   static class Runner {
     Key<Item> op;
+  }
+
+  static class Keeper {
+    Key<Item> held;
+
+    int use(Key<Item> k) {
+      if (held == null) {
+        return k.of(new Item());
+      }
+      return 7;
+    }
   }
 
   public static int keyed(Key<Item> k, int w) {
@@ -1135,19 +1152,59 @@ public class Keys {
     }
     return 0;
   }
+
+  public static int stored(Key<Item> k, int w) {
+    new ByKey<Item>(k);
+    return w * 0 + 4;
+  }
+
+  public static int checked(Key<Item> k, int w) {
+    if (k == null) {
+      return -1;
+    }
+    return w * 0 + 2;
+  }
+
+  public static Key<Item> same(Key<Item> k) {
+    return k;
+  }
+
+  public static int fromSource(Source s, int w) {
+    Runner r = new Runner();
+    r.op = s.key();
+    return w * 0 + 3;
+  }
 }
 )"}});
-  const std::map<std::string, std::string> stores{{"p/Keys//keyed", "key"}, {"p/Keys//run", "op"}};
-  for (const auto& [method, field] : stores) {
+  const auto stubbed = UnorderedElementsAre(AllOf(StartsWith("mock( p/Keys//Key//of"), EndsWith("-> 0")),
+                                            AllOf(StartsWith("mock( p/Keys//Key//of"), EndsWith("-> 1")));
+  for (const char* method : {"p/Keys//keyed", "p/Keys//run", "p/Keys//direct"}) {
     std::vector<std::string> problems;
-    EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", method, &problems)), IsEmpty()) << method;
-    EXPECT_THAT(problems, ElementsAre(HasSubstr("a mock stored in a field (" + field + ") is not followed"))) << method;
+    EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", method, &problems)), stubbed) << method;
+    EXPECT_THAT(problems, IsEmpty()) << method;
   }
-  // A call on the parameter itself stays a stubbed call of the mock.
-  EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", "p/Keys//direct")),
-              UnorderedElementsAre(AllOf(StartsWith("mock( p/Keys//Key//of"), EndsWith("-> 0")),
-                                   AllOf(StartsWith("mock( p/Keys//Key//of"), EndsWith("-> 1"))));
+  const std::map<std::string, std::string> plain{{"p/Keys//stored", "mock() 0 -> 4"}, {"p/Keys//checked", "mock() 0 -> 2"}};
+  for (const auto& [method, outcome] : plain) {
+    std::vector<std::string> problems;
+    EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", method, &problems)), ElementsAre(outcome)) << method;
+    EXPECT_THAT(problems, IsEmpty()) << method;
+  }
+  auto same = TestsFor(project, "p/Keys.java", "p/Keys//same");
+  ASSERT_EQ(same.size(), 1u);
+  const auto& returned = same[0]->Result->Data.ReturnArguments;
+  ASSERT_TRUE(returned && returned->size() == 1);
+  EXPECT_EQ((*returned)[0].raw(), (*same[0]->Data.Arguments)[0].raw()) << Describe((*returned)[0]);
+  std::vector<std::string> problems;
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", "p/Keys//fromSource", &problems)), IsEmpty());
+  EXPECT_THAT(problems, ElementsAre(HasSubstr("a mock stored in a field (op) is not followed")));
+  // A receiver's field can hold no object but the mock, which the receiver a test
+  // builds before the mock cannot: that path is refused, the null field's goes on.
+  problems.clear();
+  EXPECT_THAT(Outcomes(TestsFor(project, "p/Keys.java", "p/Keys//Keeper//use", &problems)),
+              ElementsAre(StartsWith("mock( p/Keys//Key//of")));
+  EXPECT_THAT(problems, ElementsAre(HasSubstr("an input that holds a mocked argument is not written in a test")));
 }
+
 
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol

@@ -196,14 +196,6 @@ Error LeftOut(const std::string& why) {
 Error TestGeneratorJUnit::UnwritableTest(const model::AnalyzeTest& test) {
   if (!test.Test || !test.Symbol || !test.Symbol->Function) return nullptr;
   if (ReceiverHoldsMock(*test.Test)) return LeftOut("a mocked dependency in a field of the receiver");
-  // The constructed object keeps a mocked argument, which the model reads back as
-  // null and which no expected object can hold: the comparison would be wrong.
-  const auto& arguments = test.Test->Data.Arguments;
-  const bool returns = !test.Test->Result || test.Test->Result->Problems.empty();
-  if (test.Symbol->Function->Modifier.IsConstructor() && returns && arguments &&
-      std::any_of(arguments->begin(), arguments->end(), [](const m::Ref<m::Expression>& a) { return m::As<m::Mock>(a); })) {
-    return LeftOut("a constructed object that holds a mocked argument");
-  }
   return nullptr;
 }
 
