@@ -189,5 +189,31 @@ TEST_F(SpringBootExample, SpringBoot4TestsCompileStartTheirContextsAndPass) {
   ExpectTheWrittenTestsRun(MavenTest());
 }
 
+// Without the MockMvc test starter the controller gets a Mockito unit test, which
+// leaves out the handler test failing only on a mock's null result, as MockMvc does.
+TEST_F(SpringBootExample, AControllersMockitoTestLeavesOutWhatItsRequestTestWould) {
+  if (!HasTools()) GTEST_SKIP() << "needs mvn and the Java standard library";
+  Lay("pom-4.xml");
+  const std::string starter =
+      "        <dependency>\n            <groupId>org.springframework.boot</groupId>\n"
+      "            <artifactId>spring-boot-starter-webmvc-test</artifactId>\n            <scope>test</scope>\n"
+      "        </dependency>\n";
+  std::string pom = Slurp(project / "pom.xml");
+  const std::size_t at = pom.find(starter);
+  ASSERT_NE(at, std::string::npos) << pom;
+  ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", pom.erase(at, starter.size()), 0644), nullptr);
+  ProgramRun run = UnitTests();
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  std::string controller = Written("GreetingControllerKelvatrixTest");
+  EXPECT_NE(controller.find("@ExtendWith(MockitoExtension.class)"), std::string::npos) << controller;
+  EXPECT_EQ(controller.find("MockMvc"), std::string::npos) << controller;
+  const std::size_t length = controller.find("greetingController.length(");
+  EXPECT_NE(length, std::string::npos) << controller;
+  EXPECT_EQ(controller.find("greetingController.length(", length + 1), std::string::npos) << controller;
+  EXPECT_NE(run.Stderr.find("warning: com.example.shop.GreetingController.length: test length"), std::string::npos)
+      << run.Stderr;
+  EXPECT_EQ(ComputedTests(run.Stderr), WrittenTests(run.Stderr) + Occurrences(run.Stderr, " left out: ")) << run.Stderr;
+}
+
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_demo
