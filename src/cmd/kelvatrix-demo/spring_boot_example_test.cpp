@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "cmd/kelvatrix-demo/program_test.h"
@@ -213,6 +214,27 @@ TEST_F(SpringBootExample, AControllersMockitoTestLeavesOutWhatItsRequestTestWoul
   EXPECT_NE(run.Stderr.find("warning: com.example.shop.GreetingController.length: test length"), std::string::npos)
       << run.Stderr;
   EXPECT_EQ(ComputedTests(run.Stderr), WrittenTests(run.Stderr) + Occurrences(run.Stderr, " left out: ")) << run.Stderr;
+}
+
+// With fetching on (the default) the run translates the project's libraries, each
+// after the ones it uses, so the calls the repository inherits from JpaRepository are
+// known: the service's count path gets its stubbed tests. Fetching and translating
+// some seventy libraries takes minutes, so only KELVATRIX_SPRING_FETCH=1 runs it.
+TEST_F(SpringBootExample, WithFetchingTheCallsTheRepositoryInheritsAreStubbed) {
+  const char* on = std::getenv("KELVATRIX_SPRING_FETCH");
+  if (!on || std::string(on) != "1") GTEST_SKIP() << "set KELVATRIX_SPRING_FETCH=1 to fetch the fixture's libraries";
+  if (!HasTools()) GTEST_SKIP() << "needs mvn and the Java standard library";
+  Lay("pom-3.xml");
+  ProgramRun run = Run({}, {"PATH=/usr/bin:/bin", "KELVATRIX_JAVA_JAR_PATH=" + std::string(kvxJavaJarPath())},
+                       project.Path());
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  std::string service = Written("ItemServiceKelvatrixTest");
+  EXPECT_NE(service.find("when(itemRepository.count()).thenReturn(0L);"), std::string::npos) << service;
+  EXPECT_NE(service.find("when(itemRepository.count()).thenReturn(101L);"), std::string::npos) << service;
+  EXPECT_EQ(run.Stderr.find("ItemRepository count its supertype"), std::string::npos) << run.Stderr;
+  EXPECT_EQ(run.Stderr.find("not an annotation type"), std::string::npos) << run.Stderr;
+  EXPECT_EQ(ComputedTests(run.Stderr), WrittenTests(run.Stderr) + Occurrences(run.Stderr, " left out: ")) << run.Stderr;
+  ExpectTheWrittenTestsRun(MavenTest());
 }
 
 }  // namespace
