@@ -219,7 +219,8 @@ TEST_F(SpringBootExample, AControllersMockitoTestLeavesOutWhatItsRequestTestWoul
 // With fetching on (the default) the run translates the project's libraries, each
 // after the ones it uses, so the calls the repository inherits from JpaRepository are
 // known: the service's count path gets its stubbed tests. Fetching and translating
-// some seventy libraries takes minutes, so only KELVATRIX_SPRING_FETCH=1 runs it.
+// some seventy libraries takes minutes, over CTest's limit here, so only
+// KELVATRIX_SPRING_FETCH=1 runs it, with the test binary's --gtest_filter.
 TEST_F(SpringBootExample, WithFetchingTheCallsTheRepositoryInheritsAreStubbed) {
   const char* on = std::getenv("KELVATRIX_SPRING_FETCH");
   if (!on || std::string(on) != "1") GTEST_SKIP() << "set KELVATRIX_SPRING_FETCH=1 to fetch the fixture's libraries";
