@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "cmd/kelvatrix-demo/program_test.h"
@@ -190,6 +191,54 @@ TEST_F(SpringBootExample, SpringBoot4TestsCompileStartTheirContextsAndPass) {
             std::string::npos)
       << controller;
   ExpectTheWrittenAssertions(run, controller, Written("ItemKelvatrixTest"), Written("ItemServiceKelvatrixTest"));
+  ExpectTheWrittenTestsRun(MavenTest());
+}
+
+// Without the MockMvc test starter the controller gets a Mockito unit test, which
+// leaves out the handler test failing only on a mock's null result, as MockMvc does.
+TEST_F(SpringBootExample, AControllersMockitoTestLeavesOutWhatItsRequestTestWould) {
+  if (!HasTools()) GTEST_SKIP() << "needs mvn and the Java standard library";
+  Lay("pom-4.xml");
+  const std::string starter =
+      "        <dependency>\n            <groupId>org.springframework.boot</groupId>\n"
+      "            <artifactId>spring-boot-starter-webmvc-test</artifactId>\n            <scope>test</scope>\n"
+      "        </dependency>\n";
+  std::string pom = Slurp(project / "pom.xml");
+  const std::size_t at = pom.find(starter);
+  ASSERT_NE(at, std::string::npos) << pom;
+  ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", pom.erase(at, starter.size()), 0644), nullptr);
+  ProgramRun run = UnitTests();
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  std::string controller = Written("GreetingControllerKelvatrixTest");
+  EXPECT_NE(controller.find("@ExtendWith(MockitoExtension.class)"), std::string::npos) << controller;
+  EXPECT_EQ(controller.find("MockMvc"), std::string::npos) << controller;
+  const std::size_t length = controller.find("greetingController.length(");
+  EXPECT_NE(length, std::string::npos) << controller;
+  EXPECT_EQ(controller.find("greetingController.length(", length + 1), std::string::npos) << controller;
+  EXPECT_NE(run.Stderr.find("warning: com.example.shop.GreetingController.length: test length"), std::string::npos)
+      << run.Stderr;
+  EXPECT_EQ(ComputedTests(run.Stderr), WrittenTests(run.Stderr) + Occurrences(run.Stderr, " left out: ")) << run.Stderr;
+}
+
+// With fetching on (the default) the run translates the project's libraries, each
+// after the ones it uses, so the calls the repository inherits from JpaRepository are
+// known: the service's count path gets its stubbed tests. Fetching and translating
+// some seventy libraries takes minutes, over CTest's limit here, so only
+// KELVATRIX_SPRING_FETCH=1 runs it, with the test binary's --gtest_filter.
+TEST_F(SpringBootExample, WithFetchingTheCallsTheRepositoryInheritsAreStubbed) {
+  const char* on = std::getenv("KELVATRIX_SPRING_FETCH");
+  if (!on || std::string(on) != "1") GTEST_SKIP() << "set KELVATRIX_SPRING_FETCH=1 to fetch the fixture's libraries";
+  if (!HasTools()) GTEST_SKIP() << "needs mvn and the Java standard library";
+  Lay("pom-3.xml");
+  ProgramRun run = Run({}, {"PATH=/usr/bin:/bin", "KELVATRIX_JAVA_JAR_PATH=" + std::string(kvxJavaJarPath())},
+                       project.Path());
+  EXPECT_EQ(run.Status, 0) << run.Stderr;
+  std::string service = Written("ItemServiceKelvatrixTest");
+  EXPECT_NE(service.find("when(itemRepository.count()).thenReturn(0L);"), std::string::npos) << service;
+  EXPECT_NE(service.find("when(itemRepository.count()).thenReturn(101L);"), std::string::npos) << service;
+  EXPECT_EQ(run.Stderr.find("ItemRepository count its supertype"), std::string::npos) << run.Stderr;
+  EXPECT_EQ(run.Stderr.find("not an annotation type"), std::string::npos) << run.Stderr;
+  EXPECT_EQ(ComputedTests(run.Stderr), WrittenTests(run.Stderr) + Occurrences(run.Stderr, " left out: ")) << run.Stderr;
   ExpectTheWrittenTestsRun(MavenTest());
 }
 

@@ -182,7 +182,7 @@ std::pair<jast::Ref<jast::ClassOrInterfaceDeclaration>, Error> StubGenerator::co
         enumCompanions[jast::EnumName(nested->Name)] = nested;
         continue;
       }
-      auto [inner, ierr] = convertToClassDeclaration(nested);
+      auto [inner, ierr] = convertToTypeDeclaration(nested);
       if (ierr) return R{nullptr, ierr};
       cls->Members->push_back(inner);
     } else if (auto e = mast::As<mast::TypeEnum>(d)) {
@@ -193,6 +193,30 @@ std::pair<jast::Ref<jast::ClassOrInterfaceDeclaration>, Error> StubGenerator::co
   }
   if (Error e = appendEnums(enums, cls->Members)) return R{nullptr, e};
   return R{cls, nullptr};
+}
+
+std::pair<jast::Ref<jast::TypeDeclaration>, Error> StubGenerator::convertToTypeDeclaration(
+    const mast::Ref<mast::TypeStruct>& ts) {
+  using R = std::pair<jast::Ref<jast::TypeDeclaration>, Error>;
+  if (!ts->Modifier.Has(mast::ModifierAnnotation)) return convertToClassDeclaration(ts);
+  auto annotation = jast::MakeNode<jast::AnnotationDeclaration>();
+  annotation->Name = simpleName(mast::FunctionName(ts->Name));
+  annotation->Modifiers = jast::ConvertToJavaModifier(ts->Modifier.Has(mast::ModifierVisibilityPublic) ? mast::ModifierVisibilityPublic : mast::Modifier{});
+  annotation->Members.emplace();
+  // Only the elements: what code reads of an annotation is that it is there.
+  for (const auto& d : ts->Declarations.value_or(std::vector<mast::Ref<mast::Declaration>>{})) {
+    auto f = mast::As<mast::Function>(d);
+    if (!f || f->IsImplicit() || f->IsStatic() || mast::FunctionName(f->Name).starts_with(kReserved)) continue;
+    auto [member, err] = convertToMethodDeclaration(f, ts);
+    if (err) return R{nullptr, err};
+    auto method = jast::As<jast::MethodDeclaration>(member);
+    if (!method) continue;
+    auto element = jast::MakeNode<jast::AnnotationMemberDeclaration>();
+    element->Type = method->Type;
+    element->Name = method->Name;
+    annotation->Members->push_back(element);
+  }
+  return R{annotation, nullptr};
 }
 
 std::pair<jast::Ref<jast::EnumDeclaration>, Error> StubGenerator::convertToEnumDeclaration(
@@ -235,7 +259,7 @@ std::pair<jast::Ref<jast::EnumDeclaration>, Error> StubGenerator::convertToEnumD
       if (jast::IsEnumCompanion(nested)) {
         enumCompanions[jast::EnumName(nested->Name)] = nested;
       } else if (nested->IsInterface()) {
-        auto [inner, err] = convertToClassDeclaration(nested);
+        auto [inner, err] = convertToTypeDeclaration(nested);
         if (err) return R{nullptr, err};
         out->Members->push_back(inner);
       }
@@ -386,7 +410,7 @@ StubResult Stub(const model::Workspace& workspace, mast::Scope& scope,
   jast::Ref<jast::TypeDeclaration> declaration;
   std::string path;
   if (auto ts = mast::As<mast::TypeStruct>(typ)) {
-    auto [cls, err] = generator.convertToClassDeclaration(ts);
+    auto [cls, err] = generator.convertToTypeDeclaration(ts);
     if (err) return fail(err);
     declaration = cls;
     path = ts->Name;

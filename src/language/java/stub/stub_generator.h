@@ -46,6 +46,9 @@ class StubGenerator {
 
   std::pair<jast::Ref<jast::ClassOrInterfaceDeclaration>, Error> convertToClassDeclaration(
       const mast::Ref<mast::TypeStruct>& ts);
+  /// An annotation type stays one ("@interface" with its elements), so that code
+  /// annotated with it is translated; any other type is a class or an interface.
+  std::pair<jast::Ref<jast::TypeDeclaration>, Error> convertToTypeDeclaration(const mast::Ref<mast::TypeStruct>& ts);
   std::pair<jast::Ref<jast::EnumDeclaration>, Error> convertToEnumDeclaration(const mast::Ref<mast::TypeEnum>& e,
                                                                             const mast::Ref<mast::TypeStruct>& companion);
   /// None (and no error) when the field is left out.

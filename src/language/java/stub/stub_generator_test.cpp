@@ -302,6 +302,21 @@ public enum Level {
 	}
 }
 )"});
+  // Code annotated with a library's annotation type needs it to stay one.
+  rows.push_back({"AnAnnotationTypeStaysOne", [] {
+                    return Library{ClassDeclaration(
+                        "p/Mapping", Public | m::ModifierAnnotation | m::ModifierInterface | m::ModifierAbstract,
+                        {Method("p/Mapping//value", Public | m::ModifierAbstract | m::ModifierAnnotation, {}, String()),
+                         Method("p/Mapping//count", Public | m::ModifierAbstract | m::ModifierAnnotation, {},
+                                m::TypeInteger32)})};
+                  },
+                  R"(package p;
+
+public @interface Mapping {
+	java.lang.String value();
+	int count();
+}
+)"});
   rows.push_back({"NestedEnumsComeLastWithTheirCompanions", [] {
                     auto [e, companion] = EnumDeclaration("p/Signal//Color", {"RED", "GREEN"}, {});
                     return Library{ClassDeclaration("p/Signal", Public,

@@ -94,5 +94,35 @@ TEST(LoadDependenciesMaven, AFetchedLibraryIsStubbedTranslatedAndTakenFromTheCac
   EXPECT_EQ(secondLog.find("Transpile dependency"), std::string::npos) << secondLog;
 }
 
+// jul-to-slf4j uses slf4j-api's types and is listed before it: translated after it,
+// its translation knows them.
+TEST(LoadDependenciesMaven, ALibraryIsTranslatedAfterTheLibrariesItUses) {
+  MavenProject project("maven-jul-to-slf4j");
+  std::vector<Error> bridgeProblems;
+  auto translate = [&](const std::string& cachePath, const std::vector<mast::DependencyPtr>& loaded,
+                       const build::Artifact& artifact) {
+    LoadDependencyResult r = loadDependencyFromSource(cachePath, loaded, artifact);
+    if (artifact.Name() == "org/slf4j/jul-to-slf4j") bridgeProblems = r.Problems;
+    return r;
+  };
+  LoadDependenciesResult r = loadDependencies(project.Workspace(), StandardLibrary(), true, translate);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  ASSERT_EQ(r.Dependencies.size(), 3u);
+  EXPECT_EQ(r.Dependencies[1]->Name, "org/slf4j/slf4j-api");
+  EXPECT_EQ(r.Dependencies[2]->Name, "org/slf4j/jul-to-slf4j");
+
+  // An slf4j name the bridge's translation did not know is one slf4j-api's translation
+  // lacks (under the small standard library it loses some classes of its own).
+  auto api = r.Dependencies[1]->Packages();
+  ASSERT_EQ(api.Err, nullptr);
+  ASSERT_NE(FindClass(api.Packages, "org/slf4j/LoggerFactory"), nullptr);
+  for (const std::string& text : ProblemTexts(bridgeProblems)) {
+    std::size_t at = text.find("\"org/slf4j/");
+    if (at == std::string::npos) continue;
+    std::string name = text.substr(at + 1, text.find('"', at + 1) - at - 1);
+    EXPECT_EQ(FindClass(api.Packages, name), nullptr) << text;
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol

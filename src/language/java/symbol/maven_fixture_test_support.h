@@ -1,6 +1,6 @@
 #pragma once
-// Test support: the Maven fixture tests/fixtures/javastubs/maven-slf4j (a class calling
-// slf4j-api 2.0.17) in a directory of its own with the small standard library in its
+// Test support: a Maven fixture of tests/fixtures/javastubs, by default maven-slf4j (a
+// class calling slf4j-api 2.0.17), in a directory of its own with the small standard library in its
 // cache. Its Maven runs resolve through the kept Maven repository before Maven Central
 // (a global settings file named in the copy's .mvn/maven.config), so they need no
 // network once the set-up fetched the lock.
@@ -19,14 +19,14 @@
 
 namespace kelvatrix::language::java::symbol::testing {
 
-/// The fixture project in a directory of its own. The process's records of its
+/// The fixture project (a directory of tests/fixtures/javastubs) in a directory of its own. The process's records of its
 /// libraries are forgotten while it is made and when it goes, so that each fixture
 /// translates slf4j into its own cache.
 class MavenProject {
  public:
-  MavenProject() {
+  explicit MavenProject(const std::string& fixture = "maven-slf4j") {
     ForgetLibraries();
-    EXPECT_EQ(osutils::testing::CopyTree(StubFixtures() + "/maven-slf4j", Data()), nullptr);
+    EXPECT_EQ(osutils::testing::CopyTree(StubFixtures() + "/" + fixture, Data()), nullptr);
     std::string kept = std::string("file://") + kvxMavenRepository();
     std::string settings = dir_ / "global-settings.xml";
     EXPECT_EQ(osutils::WriteFileAtomically(

@@ -92,6 +92,18 @@ NewSpringBootGeneratorResult NewTestGeneratorSpringBootController(const model::W
   return {std::move(writer), nullptr};
 }
 
+// A handler that fails on the null a mock's stub returned fails on the test's own
+// choice: it would throw, and the test would assert nothing.
+Error TestGeneratorSpringBootController::failsOnlyOnANullStub(const model::AnalyzeTest& test) {
+  std::vector<std::string> thrown;
+  auto [expected, err] = TestGeneratorJUnit->expectedException(*test.Test, thrown);
+  if (err || expected != "java.lang.NullPointerException" || !StubsANull(*test.Test)) return nullptr;
+  return leftOutTestProblem(NewInternalError(
+      ErrUnsupportedType,
+      reflect::Any(std::string("the handler dereferences the null a mocked call returned, and a test of it would "
+                               "assert nothing"))));
+}
+
 ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(const model::AnalyzeTest& test) {
   std::vector<Error> problems;
   std::pair<Ref<MethodDeclaration>, Error> written;
@@ -105,6 +117,10 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(con
     if (!written.first && !written.second) return {problems, nullptr};
   } else if ((!springCommons.Setup.WebMvcSlice && springCommons.addMockitoRunnerIfNoTestContext()) ||
              springCommons.canGenerateMockitoTest()) {
+    // The handler's unit test leaves out what its request test would.
+    if (hasRequestBuilder(*test.Symbol->Function)) {
+      if (Error leftOut = failsOnlyOnANullStub(test)) return {{leftOut}, nullptr};
+    }
     written = springCommons.generateMockitoTest(*TestGeneratorJUnit, test);
   } else {
     written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
@@ -133,18 +149,9 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
     return springCommons.generateOnManagedReceiver(*TestGeneratorJUnit, test, controller->Name->Identifier);
   }
 
-  // A handler that fails on the null a mock bean's stub returned fails on the test's
-  // own choice: the request would throw, and the test would assert nothing.
-  {
-    std::vector<std::string> thrown;
-    auto [expected, err] = TestGeneratorJUnit->expectedException(*test.Test, thrown);
-    if (!err && expected == "java.lang.NullPointerException" && StubsANull(*test.Test)) {
-      problems.push_back(leftOutTestProblem(NewInternalError(
-          ErrUnsupportedType,
-          reflect::Any(std::string("the handler dereferences the null a mocked call returned, and a test of it would "
-                                   "assert nothing")))));
-      return {nullptr, nullptr};
-    }
+  if (Error leftOut = failsOnlyOnANullStub(test)) {
+    problems.push_back(leftOut);
+    return {nullptr, nullptr};
   }
 
   if (Error err = g.PrepareTest(test)) problems.push_back(err);

@@ -81,6 +81,9 @@ class TestGeneratorSpringBootController final : public ast::TestGenerator {
  private:
   std::pair<ast::Ref<ast::MethodDeclaration>, Error> generateSpringBootControllerTest(const model::AnalyzeTest& test,
                                                                                     std::vector<Error>& problems);
+  /// The warning that leaves out the test of a handler failing with a
+  /// NullPointerException on a null a stub returned; null for any other test.
+  Error failsOnlyOnANullStub(const model::AnalyzeTest& test);
   /// A problem of a test that is still written.
   /// The statements that expect the handler to throw `exception` out of the request.
   std::vector<ast::Ref<ast::Statement>> expectedHandlerException(const ast::Ref<ast::Expression>& perform,

@@ -39,6 +39,8 @@ struct PathResult {
 PathResult StubPath(const std::string& rootPath, const CompilationUnit& d, const Node& type) {
   const Ref<SimpleName>& name = type.KindOf() == NodeKind::EnumDeclaration
                                     ? static_cast<const EnumDeclaration&>(type).Name
+                                : type.KindOf() == NodeKind::AnnotationDeclaration
+                                    ? static_cast<const AnnotationDeclaration&>(type).Name
                                     : static_cast<const ClassOrInterfaceDeclaration&>(type).Name;
   if (!name || !IsSafePathElement(name->Identifier)) {
     return {"", NewInternalError(NewError("unsafe type name for a stub path"), name ? name->Identifier : "")};
@@ -68,7 +70,8 @@ Error WriteStubToPathIfNotExists(const std::string& rootPath, const Ref<Compilat
   if (!d) return NewInternalError(ErrArgumentIsNil);
   if (!d->Types || d->Types->size() != 1) return NewInternalError(ErrNotExactlyOneType, KindNames(d->Types));
   const Ref<TypeDeclaration>& type = (*d->Types)[0];
-  if (!type || (type->KindOf() != NodeKind::ClassOrInterfaceDeclaration && type->KindOf() != NodeKind::EnumDeclaration)) {
+  if (!type || (type->KindOf() != NodeKind::ClassOrInterfaceDeclaration && type->KindOf() != NodeKind::EnumDeclaration &&
+                type->KindOf() != NodeKind::AnnotationDeclaration)) {
     return NewInternalError(ErrUnsupportedType, std::string(type ? NodeKindName(type->KindOf()) : "<nil>"));
   }
   PathResult path = StubPath(rootPath, *d, *type);

@@ -3,6 +3,8 @@
 #include "cache/directories.h"
 #include "executil/run.h"
 #include "language/java/build/maven/dependency_list.h"
+#include "language/java/build/maven/dependency_order.h"
+#include "language/java/build/maven/dependency_tree.h"
 #include "language/java/build/maven/extract_dependencies.h"
 #include "log/log.h"
 #include "model/errors/internal_error.h"
@@ -74,7 +76,13 @@ ArtifactsResult FetchDependencies(const std::string& cachePath, const std::strin
   if (list.Err) return {{}, {}, list.Err};
   DependencyListResult listed = parseDependencyList(list.Result ? list.Result->StdOut : "");
   if (listed.Err) return {{}, {}, listed.Err};
-  return extractDependencies(cachePath, listed.Artifacts);
+  // The list names the libraries but not who uses whom: the tree orders them, so
+  // that each is translated after the libraries whose types it uses.
+  MavenRunResult tree = runMavenCommand(settings, pomPath, "dependency:tree", repository);
+  if (tree.Err) return {{}, {}, tree.Err};
+  std::vector<ArtifactPtr> ordered =
+      orderByDependencyTree(std::move(listed.Artifacts), mavenDependenciesOutput(tree.Result ? tree.Result->StdOut : ""));
+  return extractDependencies(cachePath, ordered);
 }
 
 }  // namespace kelvatrix::language::java::build::maven

@@ -1,7 +1,8 @@
 #pragma once
 // Fetching the sources of a Maven project's libraries: Maven, with a settings file of
 // our own that makes the cache's "maven" directory its local repository, downloads
-// the source JARs ("dependency:sources") and names the libraries ("dependency:list").
+// the source JARs ("dependency:sources"), names the libraries ("dependency:list") and
+// shows who pulls in whom ("dependency:tree").
 
 #include <memory>
 #include <string>
@@ -13,8 +14,9 @@
 
 namespace kelvatrix::language::java::build::maven {
 
-/// One artifact per library of the POM that is not only for tests, unpacked where
-/// its sources could be had; the problems name libraries without sources.
+/// One artifact per library of the POM that is not only for tests, each after the
+/// libraries the dependency tree shows below it, unpacked where its sources could be
+/// had; the problems name libraries without sources.
 ArtifactsResult FetchDependencies(const std::string& cachePath, const std::string& pomPath);
 
 /// Runs "dependency:sources" for the POM with the settings file and local repository.
