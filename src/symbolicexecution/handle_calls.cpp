@@ -613,7 +613,13 @@ DispatchResult DispatchInterfaceCall(kelvatrixExecution& e, Path& path, const as
     if (mock.err) return {nullptr, nullptr, mock.err};
     if (mock.mock) return {function, nullptr, nullptr};
   }
-  TypeQueryResult answer = dynamicTypeForExpression(e, path, receiverValue);
+  // A value cast to the interface (a field typed by a class's type parameter, cast to
+  // its bound) is read back as the interface: its class is that of the value cast.
+  ast::Ref<ast::Expression> object = receiverValue;
+  for (auto cast = ast::As<ast::ExpressionCast>(object); cast && cast->X; cast = ast::As<ast::ExpressionCast>(object)) {
+    object = cast->X;
+  }
+  TypeQueryResult answer = dynamicTypeForExpression(e, path, object);
   if (answer.err) return {nullptr, nullptr, answer.err};
   auto [resolved, rerr] = ast::resolve(path.scope, answer.type, kAliasesPointersAndVariadic);
   if (rerr) return {nullptr, nullptr, rerr};
