@@ -207,16 +207,17 @@ ast::Ref<ast::Expression> PlaceOfReceiver(Path& path, const ast::Ref<ast::Expres
 
 // Where a call on `receiver` of `fn` writes its final receiver back: the place the
 // receiver was read from (`PlaceOfReceiver`), for a method of the receiver's own class
-// (`ownClass`) or an inherited one, which ran on the whole object. None for a call
-// through an interface, which passed the object's reference, and for a receiver read
-// from no place.
+// (`ownClass`) or an inherited one that ran on the whole object (`wholeObject`); for
+// one that ran on a copy of the inherited part, that part of the place. None for a
+// call through an interface, which passed the object's reference, and for a receiver
+// read from no place.
 struct ReceiverWriteBack {
   bool ownClass = false;
   ast::Ref<ast::Expression> place;
   Error err;
 };
 ReceiverWriteBack PlaceWrittenBack(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiver,
-                                   const ast::Function& fn) {
+                                   const ast::Function& fn, bool wholeObject) {
   auto [staticType, serr] = ast::ExpressionTypeOf(path.scope, receiver);
   if (serr) return {false, nullptr, serr};
   auto [resolvedStatic, rerr] = ast::resolve(path.scope, staticType, ast::resolveOptionNone);
@@ -236,7 +237,18 @@ ReceiverWriteBack PlaceWrittenBack(Path& path, const ast::Ref<ast::Call>& call, 
   if (throughInterface) return {};
   auto [inherits, ierr] = ast::Inherits(path.scope, resolvedStatic, declared);
   if (ierr) return {false, nullptr, ierr};
-  if (inherits) return {false, PlaceOfReceiver(path, receiver), nullptr};
+  if (inherits) {
+    auto place = PlaceOfReceiver(path, receiver);
+    if (!place || wholeObject) return {false, place, nullptr};
+    auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
+    if (cerr) return {false, nullptr, cerr};
+    auto [super, superErr] = SuperType(path, declared);
+    if (superErr) return {false, nullptr, superErr};
+    if (!cls) return {false, nullptr, UnsupportedAccess(call)};
+    auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, place, super);
+    if (perr) return {false, nullptr, perr};
+    return {false, part, nullptr};
+  }
   auto [implements, merr] = ast::Implements(path.scope, resolvedStatic, declared);
   if (merr) return {false, nullptr, merr};
   if (implements) return {false, nullptr, UnsupportedAccess(call)};
@@ -246,13 +258,14 @@ ReceiverWriteBack PlaceWrittenBack(Path& path, const ast::Ref<ast::Call>& call, 
 // What the callee did to an object read from a place (`items.add(x)` on a list a class
 // holds, `h.c.twice()` on the part of a field's object) goes back into that place, as
 // an assignment would.
-Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiverValue) {
+Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiverValue,
+                        bool wholeObject) {
   Callee callee = FindCallee(path, call);
   if (!callee.ok()) return callee.failure.err;
   const auto& fn = callee.found.function;
   const auto& receiver = callee.found.receiver;
   if (!receiver || !HasNamedReceiver(*fn)) return nullptr;
-  ReceiverWriteBack back = PlaceWrittenBack(path, call, receiver, *fn);
+  ReceiverWriteBack back = PlaceWrittenBack(path, call, receiver, *fn, wholeObject);
   if (back.err) return back.err;
   return back.place ? addAssignment(path, back.place, receiverValue) : nullptr;
 }
@@ -471,7 +484,7 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     if (adjusted.err) return handlerError(adjusted.err);
     bool writtenBack = false;
     if (!implementationOf) {
-      ReceiverWriteBack back = PlaceWrittenBack(path, node, receiver, *fn);
+      ReceiverWriteBack back = PlaceWrittenBack(path, node, receiver, *fn, copiedIntoMemory);
       if (back.err) return handlerError(back.err);
       writtenBack = back.ownClass && back.place;
     }
@@ -513,6 +526,7 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   auto [fn, ferr] = path.scope.Function();
   if (ferr) return handlerError(ferr);
   ast::Ref<ast::Expression> receiverValue;
+  bool wholeObject = false;
   if (fn && HasNamedReceiver(*fn)) {
     auto [entry, level] = path.scope.GetWithScope(fn->Receiver->Name);
     if (!entry) return handlerError(NewInternalError(ErrMalformedData, fn->Receiver->Name));
@@ -524,6 +538,7 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     // An object put in memory for the call goes back whole.
     if (auto copied = ast::As<VariableReference>(path.scope.GetFromLevel(kInheritedReceiverCopied, level))) {
       receiverValue = path.ReferenceResolve(copied);
+      wholeObject = true;
     }
   }
   for (int64_t i = 0; i < item->Index; ++i) path.Pop();
@@ -534,7 +549,7 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     for (const auto& v : *item->Results) HandUp(item->Parent, v);
   }
   if (receiverValue) {
-    if (Error err = WriteBackReceiver(path, node, receiverValue)) return handlerError(err);
+    if (Error err = WriteBackReceiver(path, node, receiverValue, wholeObject)) return handlerError(err);
   }
   return {flowKindNext, item->Parent, nullptr};
 }

@@ -648,6 +648,101 @@ public class Shop {
   ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), false);
 }
 
+// An object of a subclass held in a field of its superclass's type or its own is read
+// as the object it is, its inherited method runs the override of its class, the
+// class's own compareTo takes a subclass argument, and a field typed by the class's
+// type parameter runs the comparison of its value's class: each method gets tests
+// that compile, and the only failures are the NullPointerExceptions of null inputs,
+// which the tests leave unasserted by design.
+TEST_F(JavaExample, AnObjectOfASubclassInAFieldIsReadAsTheObjectItIs) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", R"(package com.acme;
+
+public class Money implements Comparable<Money> {
+    int amount;
+
+    Money(int a) {
+        amount = a;
+    }
+
+    public int compareTo(Money other) {
+        return Integer.compare(amount, other.amount);
+    }
+
+    int kind() {
+        return 1;
+    }
+
+    int twice() {
+        return 2 * kind() + amount;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Cents.java", R"(package com.acme;
+
+public class Cents extends Money {
+    Cents(int a) {
+        super(a);
+    }
+
+    int kind() {
+        return 7;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Purse.java", R"(package com.acme;
+
+public class Purse {
+    Money m;
+    Cents c;
+
+    public static int amount(int y) {
+        Purse h = new Purse();
+        h.m = new Cents(y);
+        return h.m.amount > 3 ? 1 : 2;
+    }
+
+    public static int twice(int y) {
+        Purse h = new Purse();
+        h.c = new Cents(y);
+        return h.c.twice();
+    }
+
+    public static int held(Purse p) {
+        return p.c == null ? 0 : p.c.twice();
+    }
+
+    public static boolean mixed(int x, int y) {
+        return new Money(x).compareTo(new Cents(y)) < 0;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Box.java", R"(package com.acme;
+
+public class Box<T extends Comparable<T>> {
+    T v;
+
+    boolean less(T o) {
+        return v.compareTo(o) < 0;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  for (const char* method : {"Purse.amount", "Purse.twice", "Purse.held", "Purse.mixed", "Box.less"}) {
+    const std::string computed = "com.acme." + std::string(method) + ": computed ";
+    EXPECT_NE(r.Stderr.find(computed), std::string::npos) << method << "\n" << r.Stderr;
+    EXPECT_EQ(r.Stderr.find(computed + "0 "), std::string::npos) << method << "\n" << r.Stderr;
+  }
+  EXPECT_EQ(r.Stderr.find("unsupported access"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("internal error"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("Internal error"), std::string::npos) << r.Stderr;
+
+  ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), true);
+}
+
 // A bound through a wildcard (`Comparable<? super T>`, of a method or of its class)
 // gives its members through the wildcard's bound, a String[] passes to a T[]
 // parameter as it is, and a type parameter of several bounds refuses only the method
