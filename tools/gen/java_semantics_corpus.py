@@ -671,18 +671,15 @@ def evaluation(rng):
     # An object of a subclass held by value in a field of its superclass's type, or of
     # its own class, is read and written as the object it is; an inherited method of it
     # runs on the whole object and its writes go back into the field.
-    add("int", "subclass_in_a_field", [("int", "y")],
-        ["Purse h = new Purse();", "h.m = new Cent(y);", "return h.m.amount;"])
-    add("int", "subclass_written_in_a_field", [("int", "y")],
-        ["Purse h = new Purse();", "h.m = new Cent(y);", "h.m.amount = h.m.amount + 2;", "return ((Cent) h.m).amount;"])
-    add("int", "subclass_in_a_field_cast_and_copied", [("int", "y")],
-        ["Purse h = new Purse();", "h.c = new Cent(y);", "Coin m = h.c;", "return ((Coin) h.c).amount - m.amount;"])
-    add("int", "inherited_method_of_a_field", [("int", "y")],
-        ["Purse h = new Purse();", "h.c = new Cent(y);", "return h.c.twice();"])
-    add("int", "inherited_method_writes_a_field", [("int", "y")],
-        ["Purse h = new Purse();", "h.c = new Cent(y);", "h.c.bump(y > 5 ? 1 : 2);", "return h.c.amount - y + h.c.twice();"])
-    add("int", "override_through_a_field", [("int", "y")],
-        ["Purse h = new Purse();", "h.m = new Cent(y);", "h.m.bump(3);", "return h.m.amount - y + h.m.twice();"])
+    def held(name, field, lines):
+        add("int", name, [("int", "y")], ["Purse h = new Purse();", "h.%s = new Cent(y);" % field] + lines)
+
+    held("subclass_in_a_field", "m", ["return h.m.amount;"])
+    held("subclass_written_in_a_field", "m", ["h.m.amount = h.m.amount + 2;", "return ((Cent) h.m).amount;"])
+    held("subclass_in_a_field_cast_and_copied", "c", ["Coin m = h.c;", "return ((Coin) h.c).amount - m.amount;"])
+    held("inherited_method_of_a_field", "c", ["return h.c.twice();"])
+    held("inherited_method_writes_a_field", "c", ["h.c.bump(y > 5 ? 1 : 2);", "return h.c.amount - y + h.c.twice();"])
+    held("override_through_a_field", "m", ["h.m.bump(3);", "return h.m.amount - y + h.m.twice();"])
     # The class's own method overrides the interface's: a subclass argument picks it.
     add("boolean", "subclass_argument_of_the_class_method", [("int", "x"), ("int", "y")],
         ["return new Coin(x).rank(new Cent(y)) < 0;"])

@@ -562,17 +562,9 @@ public class Gen {
   ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), true);
 }
 
-// An object of a subclass passed where its superclass is declared, through
-// Comparable, a bound `T extends Comparable<T>` (javac infers T = Money), a wildcard
-// bound and a plain parameter, is read in its part of that class, and so is the
-// receiver of the inherited compareTo called on a new Cents: the written tests
-// expect what Java computes, and the only failures are the NullPointerExceptions of
-// null inputs, which the tests leave unasserted by design.
-TEST_F(JavaExample, AnArgumentOfASubclassIsReadAsTheObjectItIs) {
-  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
-  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", R"(package com.acme;
+// A class comparable to itself by its amount, without its closing brace: the tests
+// below add their own members.
+constexpr const char* kComparableMoney = R"(package com.acme;
 
 public class Money implements Comparable<Money> {
     int amount;
@@ -584,8 +576,28 @@ public class Money implements Comparable<Money> {
     public int compareTo(Money other) {
         return Integer.compare(amount, other.amount);
     }
+)";
+
+// Each of `methods` (of com.acme, as "Class.method") computed at least one test.
+void ExpectTestsComputedFor(const ProgramRun& r, std::initializer_list<const char*> methods) {
+  for (const char* method : methods) {
+    const std::string computed = "com.acme." + std::string(method) + ": computed ";
+    EXPECT_NE(r.Stderr.find(computed), std::string::npos) << method << "\n" << r.Stderr;
+    EXPECT_EQ(r.Stderr.find(computed + "0 "), std::string::npos) << method << "\n" << r.Stderr;
+  }
 }
-)"},
+
+// An object of a subclass passed where its superclass is declared, through
+// Comparable, a bound `T extends Comparable<T>` (javac infers T = Money), a wildcard
+// bound and a plain parameter, is read in its part of that class, and so is the
+// receiver of the inherited compareTo called on a new Cents: the written tests
+// expect what Java computes, and the only failures are the NullPointerExceptions of
+// null inputs, which the tests leave unasserted by design.
+TEST_F(JavaExample, AnArgumentOfASubclassIsReadAsTheObjectItIs) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", std::string(kComparableMoney) + "}\n"},
                                        {"src/main/java/com/acme/Cents.java", R"(package com.acme;
 
 public class Cents extends Money {
@@ -638,11 +650,8 @@ public class Shop {
 )"}});
   ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
-  for (const char* method : {"cheaper", "cheaperCents", "bound", "wildcard", "direct", "plain"}) {
-    const std::string computed = "com.acme.Shop." + std::string(method) + ": computed ";
-    EXPECT_NE(r.Stderr.find(computed), std::string::npos) << method << "\n" << r.Stderr;
-    EXPECT_EQ(r.Stderr.find(computed + "0 "), std::string::npos) << method << "\n" << r.Stderr;
-  }
+  ExpectTestsComputedFor(r, {"Shop.cheaper", "Shop.cheaperCents", "Shop.bound", "Shop.wildcard", "Shop.direct",
+                             "Shop.plain"});
   EXPECT_EQ(r.Stderr.find("internal error"), std::string::npos) << r.Stderr;
 
   ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), false);
@@ -658,19 +667,7 @@ TEST_F(JavaExample, AnObjectOfASubclassInAFieldIsReadAsTheObjectItIs) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
   std::filesystem::remove(project / "pom.xml");
   std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
-  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", R"(package com.acme;
-
-public class Money implements Comparable<Money> {
-    int amount;
-
-    Money(int a) {
-        amount = a;
-    }
-
-    public int compareTo(Money other) {
-        return Integer.compare(amount, other.amount);
-    }
-
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", std::string(kComparableMoney) + R"(
     int kind() {
         return 1;
     }
@@ -731,11 +728,7 @@ public class Box<T extends Comparable<T>> {
 )"}});
   ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
-  for (const char* method : {"Purse.amount", "Purse.twice", "Purse.held", "Purse.mixed", "Box.less"}) {
-    const std::string computed = "com.acme." + std::string(method) + ": computed ";
-    EXPECT_NE(r.Stderr.find(computed), std::string::npos) << method << "\n" << r.Stderr;
-    EXPECT_EQ(r.Stderr.find(computed + "0 "), std::string::npos) << method << "\n" << r.Stderr;
-  }
+  ExpectTestsComputedFor(r, {"Purse.amount", "Purse.twice", "Purse.held", "Purse.mixed", "Box.less"});
   EXPECT_EQ(r.Stderr.find("unsupported access"), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("internal error"), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("Internal error"), std::string::npos) << r.Stderr;
