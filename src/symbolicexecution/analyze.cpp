@@ -17,6 +17,7 @@
 #include "model/errors/panic.h"
 #include "parser/smtlibv2/errors.h"
 #include "solver/errors.h"
+#include "symbolicexecution/errors.h"
 #include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/entry_type_arguments.h"
 #include "symbolicexecution/handle_declarations.h"
@@ -77,7 +78,7 @@ void Explore(kelvatrixExecution& e, const task::Context& callerCtx, Clock::time_
         break;
       }
       if (solverTimeout) err = InfoProblem(err);
-      if (ContainsError(err, ErrUnsupportedWriteThroughAlias) && !refusals.insert(err->Text()).second) continue;
+      if (EndsOnlyItsPath(err) && !refusals.insert(err->Text()).second) continue;
       e.sendProblem(err);
       if (IsFatalError(err)) break;
     }
@@ -220,12 +221,18 @@ AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstruct
 
 }  // namespace
 
+bool EndsOnlyItsPath(const Error& err) {
+  // A write the model cannot make to every reference of its object, and a read of an
+  // object whose class the path did not make.
+  return ContainsError(err, ErrUnsupportedWriteThroughAlias) || ContainsError(err, ErrUnsupportedObjectOfUnmadeClass);
+}
+
 bool IsFatalError(const Error& err) {
   if (ContainsError(err, solver::ErrTimeout)) return false;
   // A character no string of the path's language holds ends that path only.
   if (ContainsError(err, parser::ErrUnsupportedUnicode)) return false;
-  // So does a write the model cannot make to every reference of its object.
-  if (ContainsError(err, ErrUnsupportedWriteThroughAlias)) return false;
+  // So does a refusal of what the model cannot follow on one path.
+  if (EndsOnlyItsPath(err)) return false;
   return !ContainsError(err, ErrTestGenerationOutOfMemoryWithProgramData);
 }
 

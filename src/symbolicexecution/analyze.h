@@ -67,6 +67,8 @@ std::shared_ptr<types::Result> DrainExploration(symbolicexecution::Exploration& 
 /// Whether an error of a path ends the exploration: not a solver time-out, and not
 /// running out of memory for program data.
 bool IsFatalError(const Error& err);
+/// Whether an error refuses only the path it ends (each text is reported once).
+bool EndsOnlyItsPath(const Error& err);
 
 /// Declares the function's inputs on its first path and schedules it.
 Error handleSymbol(kelvatrixExecution& e, ast::Scope& scope, const model::AnalyzeSymbol& symbol);

@@ -9,9 +9,12 @@
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "symbolicexecution/engine_nodes.h"
+#include "symbolicexecution/errors.h"
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handle_error_paths.h"
+#include "symbolicexecution/handle_exceptions.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -124,6 +127,7 @@ std::optional<HandlerResult> SplitByClassOfObject(kelvatrixExecution& e, Path& p
   if (cerr) return exit(cerr);
   if (classes.size() == 1 && classes.front()->Compare(cls.raw()) == 0) return std::nullopt;
   path.entryPoint = item->Parent;
+  bool feasible = false;
   for (const auto& of : classes) {
     auto ofType = ast::Ref<ast::Type>(ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>(of->Name)));
     PathRef split = e.clonePath(path);
@@ -141,8 +145,22 @@ std::optional<HandlerResult> SplitByClassOfObject(kelvatrixExecution& e, Path& p
     split->Cover(node, NodeCoverageTrue);
     HandUp(split->entryPoint, ast::MakeNode<ast::ExpressionSelect>(element, node->Selector));
     e.addPath(split);
+    feasible = true;
   }
-  return exit();
+  if (feasible) return exit();
+  // Only an object of a class the path never made is left (an input's field): its part
+  // of the class is not known, and a guess would be asserted.
+  auto sat = e.isPathSAT(&path);
+  if (sat.err || !sat.sat) return exit(sat.err);
+  auto problem = std::make_shared<Problem>();
+  problem->Err = ErrUnsupportedObjectOfUnmadeClass;
+  problem->Severity = ProblemSeverityUnsupported;
+  auto [range, lerr] = rangeOfNode(path, node);
+  if (!lerr && range.Start != ast::location::NoFileLocation) {
+    problem->File = range.Start.File;
+    problem->Location = range;
+  }
+  return exit(problem);
 }
 
 }  // namespace

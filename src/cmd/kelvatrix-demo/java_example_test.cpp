@@ -660,9 +660,10 @@ public class Shop {
 // An object of a subclass held in a field of its superclass's type or its own is read
 // as the object it is, its inherited method runs the override of its class, the
 // class's own compareTo takes a subclass argument, and a field typed by the class's
-// type parameter runs the comparison of its value's class: each method gets tests
-// that compile, and the only failures are the NullPointerExceptions of null inputs,
-// which the tests leave unasserted by design.
+// type parameter runs the comparison of its value's class, and a field of an abstract
+// class in an input refuses only the path that reads it: each method gets tests that
+// compile, and the only failures are the NullPointerExceptions of null inputs, which
+// the tests leave unasserted by design.
 TEST_F(JavaExample, AnObjectOfASubclassInAFieldIsReadAsTheObjectItIs) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
   std::filesystem::remove(project / "pom.xml");
@@ -725,10 +726,38 @@ public class Box<T extends Comparable<T>> {
         return v.compareTo(o) < 0;
     }
 }
+)"},
+                                       {"src/main/java/com/acme/Shape.java", R"(package com.acme;
+
+public abstract class Shape {
+    int x;
+}
+)"},
+                                       {"src/main/java/com/acme/Circle.java", R"(package com.acme;
+
+public class Circle extends Shape {
+}
+)"},
+                                       {"src/main/java/com/acme/Holder.java", R"(package com.acme;
+
+public class Holder {
+    Shape s;
+    Circle c;
+
+    public static int read(Holder h) {
+        return h.s == null ? 0 : h.s.x;
+    }
+}
 )"}});
   ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
-  ExpectTestsComputedFor(r, {"Purse.amount", "Purse.twice", "Purse.held", "Purse.mixed", "Box.less"});
+  ExpectTestsComputedFor(r, {"Purse.amount", "Purse.twice", "Purse.held", "Purse.mixed", "Box.less", "Holder.read"});
+  // The object of an abstract class held in an input's field is of some class the path
+  // never made: that path is refused, the others get their tests.
+  EXPECT_NE(r.Stderr.find("com.acme.Holder.read: unsupported read of an object of a class below its declared one "
+                          "that the path did not make"),
+            std::string::npos)
+      << r.Stderr;
   EXPECT_EQ(r.Stderr.find("unsupported access"), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("internal error"), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("Internal error"), std::string::npos) << r.Stderr;
