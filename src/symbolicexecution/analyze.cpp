@@ -17,6 +17,7 @@
 #include "model/errors/panic.h"
 #include "parser/smtlibv2/errors.h"
 #include "solver/errors.h"
+#include "symbolicexecution/errors.h"
 #include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/entry_type_arguments.h"
 #include "symbolicexecution/errors.h"
@@ -222,16 +223,18 @@ AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstruct
 }  // namespace
 
 bool EndsOnlyItsPath(const Error& err) {
-  // A write the model cannot make to every reference of its object, and a mocked
-  // argument a test could not hold where the model put it.
+  // A write the model cannot make to every reference of its object, a mocked argument
+  // a test could not hold where the model put it, and a read of an object whose class
+  // the path did not make.
   return ContainsError(err, ErrUnsupportedWriteThroughAlias) || ContainsError(err, ErrMockHeldByInput) ||
-         ContainsError(err, ErrMockOfNoArgument);
+         ContainsError(err, ErrMockOfNoArgument) || ContainsError(err, ErrUnsupportedObjectOfUnmadeClass);
 }
 
 bool IsFatalError(const Error& err) {
   if (ContainsError(err, solver::ErrTimeout)) return false;
   // A character no string of the path's language holds ends that path only.
   if (ContainsError(err, parser::ErrUnsupportedUnicode)) return false;
+  // So does a refusal of what the model cannot follow on one path.
   if (EndsOnlyItsPath(err)) return false;
   return !ContainsError(err, ErrTestGenerationOutOfMemoryWithProgramData);
 }

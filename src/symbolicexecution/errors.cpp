@@ -20,5 +20,7 @@ const Error ErrUnknownPathResult = NewError("unknown path result");
 const Error ErrUnknownPhase = NewError("unknown phase");
 const Error ErrUnknownScopeLevel = NewError("unknown scope level");
 const Error ErrUnknownVariable = NewError("unknown variable");
+const Error ErrUnsupportedObjectOfUnmadeClass =
+    NewError("unsupported read of an object of a class below its declared one that the path did not make");
 
 }  // namespace kelvatrix::symbolicexecution

@@ -24,5 +24,8 @@ extern const Error ErrUnknownPathResult;
 extern const Error ErrUnknownPhase;
 extern const Error ErrUnknownScopeLevel;
 extern const Error ErrUnknownVariable;
+/// A read of an object whose class lies below the declared one and among none the path
+/// made: its part of the declared class is not known. Ends only its path.
+extern const Error ErrUnsupportedObjectOfUnmadeClass;
 
 }  // namespace kelvatrix::symbolicexecution

@@ -121,6 +121,9 @@ struct ImplementationReceiver {
 // The scope entry of a callee whose receiver refers to the object in memory, seen as
 // the class of an inherited method.
 constexpr std::string_view kInheritedReceiverInMemory = "@@inherited_receiver_in_memory";
+// The scope entry of a callee whose receiver is an object taken by value and put in
+// memory for the call: the object as it ends goes back whole where it was read from.
+constexpr std::string_view kInheritedReceiverCopied = "@@inherited_receiver_copied";
 
 // An object in memory seen as the class that declares an inherited method: its
 // fields are read and written in the object's part of that class, and a call on
@@ -145,13 +148,12 @@ ImplementationReceiver ReceiverOfImplementation(Path& path, const ast::Ref<ast::
   if (ierr) return {nullptr, ierr};
   if (inInterface) return {value, nullptr};
   ast::Ref<ast::Expression> typed;
-  auto reference = ast::As<VariableReference>(value);
-  const bool inMemory = reference && declared && ast::IsA<ast::TypePointer>(*declared);
+  auto inMemory = ObjectInMemorySeenAs(value, declared);
   if (inMemory) {
     // The object in memory, seen as its class: the callee's writes through its
     // receiver pointer reach it.
-    typed = ast::MakeNode<VariableReference>(reference->Name, dynamicType, reference->Reference,
-                                             reference->ScopeLevelIndex);
+    typed = ast::MakeNode<VariableReference>(inMemory->Name, dynamicType, inMemory->Reference,
+                                             inMemory->ScopeLevelIndex);
   } else {
     auto temporary = ast::MakeNode<ast::Variable>();
     temporary->Name = path.AddTemporaryVariableName("receiver");
@@ -159,7 +161,7 @@ ImplementationReceiver ReceiverOfImplementation(Path& path, const ast::Ref<ast::
     path.scope.Add(temporary->Name, temporary);
     // A receiver taken by value copies the object as it is now.
     ast::Ref<ast::Expression> copied = value;
-    if (reference) copied = path.ReferenceResolve(reference);
+    if (auto reference = ast::As<VariableReference>(value)) copied = path.ReferenceResolve(reference);
     if (Error err = addAssignmentToVariable(path, temporary, copied)) return {nullptr, err};
     typed = temporary;
   }
@@ -169,31 +171,12 @@ ImplementationReceiver ReceiverOfImplementation(Path& path, const ast::Ref<ast::
   if (oerr) return {nullptr, oerr};
   if (!cls || !own) return {nullptr, UnsupportedAccess(call)};
   if (cls->Compare(own.raw()) == 0) return {typed, nullptr};
-  if (inMemory) return {ObjectInMemorySeenAs(value, declared), nullptr, true};
+  if (inMemory) return {inMemory, nullptr, true};
   auto [super, superErr] = SuperType(path, declared);
   if (superErr) return {nullptr, superErr};
   auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, typed, super);
   if (perr) return {nullptr, perr};
   return {part, nullptr};
-}
-
-// The caller's variable that receives the callee's final receiver: the receiver
-// expression's identifier, else an entry named like the callee's receiver.
-ExpressionResult WriteBackTarget(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiver,
-                                 const std::string& receiverName) {
-  ast::Ref<ast::Expression> expression = receiver;
-  if (auto u = ast::As<ast::ExpressionUnary>(expression)) expression = u->X;
-  ast::Ref<ast::Node> entry;
-  if (auto id = ast::As<ast::Identifier>(expression)) {
-    entry = path.scope.Get(id->Name);
-    if (!entry) return {nullptr, NewInternalError(ErrMalformedData, id->Name)};
-  } else {
-    entry = path.scope.Get(receiverName);
-    if (!entry) return {nullptr, UnsupportedAccess(ast::Ref<ast::Node>(expression))};
-  }
-  auto target = ast::As<ast::Expression>(entry);
-  if (!target) return {nullptr, NewInternalError(ErrNotAnExpression, ast::Ref<ast::Node>(call))};
-  return {target, nullptr};
 }
 
 ast::Ref<ast::Expression> WithoutNilChecks(ast::Ref<ast::Expression> e) {
@@ -223,68 +206,69 @@ ast::Ref<ast::Expression> PlaceOfReceiver(Path& path, const ast::Ref<ast::Expres
   return ast::MakeNode<ast::ExpressionSelect>(element, select->Selector);
 }
 
-// Where a call on `receiver` of `fn` writes its final receiver back: the field or copy
-// it was read from, when the receiver is of the callee's own class (`ownClass`).
+// Where a call on `receiver` of `fn` writes its final receiver back: the place the
+// receiver was read from (`PlaceOfReceiver`), for a method of the receiver's own class
+// (`ownClass`) or an inherited one that ran on the whole object (`wholeObject`); for
+// one that ran on a copy of the inherited part, that part of the place. None for a
+// call through an interface, which passed the object's reference, and for a receiver
+// read from no place.
 struct ReceiverWriteBack {
   bool ownClass = false;
   ast::Ref<ast::Expression> place;
   Error err;
 };
-ReceiverWriteBack PlaceWrittenBack(Path& path, const ast::Ref<ast::Expression>& receiver, const ast::Function& fn) {
+ReceiverWriteBack PlaceWrittenBack(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiver,
+                                   const ast::Function& fn, bool wholeObject) {
   auto [staticType, serr] = ast::ExpressionTypeOf(path.scope, receiver);
   if (serr) return {false, nullptr, serr};
   auto [resolvedStatic, rerr] = ast::resolve(path.scope, staticType, ast::resolveOptionNone);
   if (rerr) return {false, nullptr, rerr};
   const auto& declared = fn.Receiver->Type;
-  if (!resolvedStatic || !declared || !ast::IsA<ast::TypePointer>(*resolvedStatic)) return {};
-  auto [own, oerr] = ast::ResolveStruct(path.scope, declared);
-  if (oerr) return {false, nullptr, oerr};
-  auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
-  if (cerr) return {false, nullptr, cerr};
-  if (!own || !cls || own->Name != cls->Name) return {};
-  return {true, PlaceOfReceiver(path, receiver), nullptr};
+  if (resolvedStatic && declared && ast::IsA<ast::TypePointer>(*resolvedStatic)) {
+    auto [own, oerr] = ast::ResolveStruct(path.scope, declared);
+    if (oerr) return {false, nullptr, oerr};
+    auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
+    if (cerr) return {false, nullptr, cerr};
+    // The receiver is of the callee's own class, or of an instance of it.
+    if (own && cls && own->Name == cls->Name) return {true, PlaceOfReceiver(path, receiver), nullptr};
+  }
+  if (resolvedStatic && declared && resolvedStatic->Compare(declared.raw()) == 0) return {};
+  auto [throughInterface, terr] = ast::IsInterface(path.scope, declared);
+  if (terr) return {false, nullptr, terr};
+  if (throughInterface) return {};
+  auto [inherits, ierr] = ast::Inherits(path.scope, resolvedStatic, declared);
+  if (ierr) return {false, nullptr, ierr};
+  if (inherits) {
+    auto place = PlaceOfReceiver(path, receiver);
+    if (!place || wholeObject) return {false, place, nullptr};
+    auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
+    if (cerr) return {false, nullptr, cerr};
+    auto [super, superErr] = SuperType(path, declared);
+    if (superErr) return {false, nullptr, superErr};
+    if (!cls) return {false, nullptr, UnsupportedAccess(call)};
+    auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, place, super);
+    if (perr) return {false, nullptr, perr};
+    return {false, part, nullptr};
+  }
+  auto [implements, merr] = ast::Implements(path.scope, resolvedStatic, declared);
+  if (merr) return {false, nullptr, merr};
+  if (implements) return {false, nullptr, UnsupportedAccess(call)};
+  return {};
 }
 
-Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiverValue) {
+// What the callee did to an object read from a place (`items.add(x)` on a list a class
+// holds, `h.c.twice()` on the part of a field's object) goes back into that place, as
+// an assignment would.
+Error WriteBackReceiver(Path& path, const ast::Ref<ast::Call>& call, const ast::Ref<ast::Expression>& receiverValue,
+                        bool wholeObject) {
   Callee callee = FindCallee(path, call);
   if (!callee.ok()) return callee.failure.err;
   const auto& fn = callee.found.function;
   const auto& receiver = callee.found.receiver;
   if (!receiver || !HasNamedReceiver(*fn)) return nullptr;
-  auto [staticType, serr] = ast::ExpressionTypeOf(path.scope, receiver);
-  if (serr) return serr;
-  auto [resolvedStatic, rerr] = ast::resolve(path.scope, staticType, ast::resolveOptionNone);
-  if (rerr) return rerr;
-  const auto& declared = fn->Receiver->Type;
-  // What the callee did to an object read from a field (`items.add(x)` on a list a
-  // class holds) goes back into that field, as an assignment would. The receiver is
-  // of the callee's own class, or of an instance of it.
-  ReceiverWriteBack back = PlaceWrittenBack(path, receiver, *fn);
+  ReceiverWriteBack back = PlaceWrittenBack(path, call, receiver, *fn, wholeObject);
   if (back.err) return back.err;
-  if (back.ownClass) return back.place ? addAssignment(path, back.place, receiverValue) : nullptr;
-  if (resolvedStatic && declared && resolvedStatic->Compare(declared.raw()) == 0) return nullptr;
-  // A call through an interface passed the object's reference: nothing comes back.
-  auto [throughInterface, terr] = ast::IsInterface(path.scope, declared);
-  if (terr) return terr;
-  if (throughInterface) return nullptr;
-  auto [inherits, ierr] = ast::Inherits(path.scope, resolvedStatic, declared);
-  if (ierr) return ierr;
-  if (inherits) {
-    auto [cls, cerr] = ast::ResolveStruct(path.scope, resolvedStatic);
-    if (cerr) return cerr;
-    auto [super, superErr] = SuperType(path, declared);
-    if (superErr) return superErr;
-    if (!cls) return UnsupportedAccess(call);
-    auto target = WriteBackTarget(path, call, receiver, fn->Receiver->Name);
-    if (target.err) return target.err;
-    auto [part, perr] = cls->ExpressionSuperTypeAccess(path.scope, target.value, super);
-    if (perr) return perr;
-    if (Error err = addAssignment(path, part, receiverValue)) return err;
-  }
-  auto [implements, merr] = ast::Implements(path.scope, resolvedStatic, declared);
-  if (merr) return merr;
-  if (implements) return UnsupportedAccess(call);
-  return nullptr;
+  return back.place ? addAssignment(path, back.place, receiverValue) : nullptr;
 }
 
 // The type arguments with which `type` (a class or one of its instances) is, or lies
@@ -421,6 +405,7 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   if (item->Results) values = *item->Results;
   ast::Ref<ast::Expression> receiverValue;
   ast::Ref<ast::Type> implementationOf;  // the dynamic class of a call through an interface
+  ast::Ref<ast::Type> objectClass;       // the receiver's class where the path fixed it
   std::size_t first = 0;
   if (receiver) {
     if (values.empty()) return InternalErrorOf(ErrMalformedData, node);
@@ -445,6 +430,7 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     if (dispatched.mock) receiverValue = dispatched.mock;
     if (dispatched.dynamicType) {
       e.addConstraint(path, ast::MakeNode<ast::ExpressionIsType>(receiverValue, dispatched.dynamicType));
+      if (auto pointer = ast::As<ast::TypePointer>(dispatched.dynamicType)) objectClass = pointer->Type;
     }
   }
   std::vector<ast::Ref<ast::Expression>> arguments(values.begin() + static_cast<std::ptrdiff_t>(first), values.end());
@@ -477,28 +463,40 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   }
 
   if (receiver && HasNamedReceiver(*fn)) {
+    bool copiedIntoMemory = false;
     ImplementationReceiver adjusted;
     if (implementationOf) {
       adjusted = ReceiverOfImplementation(path, node, *fn, implementationOf, receiverValue);
     } else {
       auto own = AdjustReceiver(path, node, receiver, fn->Receiver->Type, receiverValue);
       adjusted = {own.value, own.err};
-      // An inherited method of an object in memory works on the object itself.
+      // An inherited method works on the object itself: one in memory as it is, one
+      // taken by value (read from a field) put in memory for the call, so that its
+      // fields are read in its part of the method's class and a call on `this` runs
+      // the override of its own class.
       if (!own.err && own.value.raw() != receiverValue.raw()) {
-        if (auto seen = ObjectInMemorySeenAs(receiverValue, fn->Receiver->Type)) adjusted = {seen, nullptr, true};
+        auto object = receiverValue;
+        if (!ast::IsA<VariableReference>(*receiverValue) && objectClass) {
+          object = path.MemoryCreate(objectClass, ast::MakeNode<ast::ExpressionUnary>("*", receiverValue));
+          copiedIntoMemory = true;
+        }
+        if (auto seen = ObjectInMemorySeenAs(object, fn->Receiver->Type)) adjusted = {seen, nullptr, true};
       }
     }
     if (adjusted.err) return handlerError(adjusted.err);
     bool writtenBack = false;
     if (!implementationOf) {
-      ReceiverWriteBack back = PlaceWrittenBack(path, receiver, *fn);
+      ReceiverWriteBack back = PlaceWrittenBack(path, node, receiver, *fn, copiedIntoMemory);
       if (back.err) return handlerError(back.err);
-      writtenBack = back.place != nullptr;
+      writtenBack = back.ownClass && back.place;
     }
     auto declared = createDeclaration(e, path, fn->Receiver->Name, fn->Receiver->Type, adjusted.value);
     if (declared.err) return handlerError(declared.err);
     if (writtenBack) noteWrittenBackReceiver(path, declared.value);
-    if (adjusted.inMemory) path.scope.Add(std::string(kInheritedReceiverInMemory), adjusted.value);
+    if (adjusted.inMemory) {
+      path.scope.Add(std::string(copiedIntoMemory ? kInheritedReceiverCopied : kInheritedReceiverInMemory),
+                     adjusted.value);
+    }
   }
   for (std::size_t i = 0; i < parameters; ++i) {
     const auto& p = (*fn->Parameters)[i];
@@ -530,6 +528,7 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   auto [fn, ferr] = path.scope.Function();
   if (ferr) return handlerError(ferr);
   ast::Ref<ast::Expression> receiverValue;
+  bool wholeObject = false;
   if (fn && HasNamedReceiver(*fn)) {
     auto [entry, level] = path.scope.GetWithScope(fn->Receiver->Name);
     if (!entry) return handlerError(NewInternalError(ErrMalformedData, fn->Receiver->Name));
@@ -538,6 +537,11 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     // The callee wrote to the object in memory itself. Only the callee's own level: a
     // caller's entry belongs to the caller's call.
     if (path.scope.GetFromLevel(kInheritedReceiverInMemory, level)) receiverValue = nullptr;
+    // An object put in memory for the call goes back whole.
+    if (auto copied = ast::As<VariableReference>(path.scope.GetFromLevel(kInheritedReceiverCopied, level))) {
+      receiverValue = path.ReferenceResolve(copied);
+      wholeObject = true;
+    }
   }
   for (int64_t i = 0; i < item->Index; ++i) path.Pop();
   // A return inside the callee is no result of the analysed function.
@@ -547,7 +551,7 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     for (const auto& v : *item->Results) HandUp(item->Parent, v);
   }
   if (receiverValue) {
-    if (Error err = WriteBackReceiver(path, node, receiverValue)) return handlerError(err);
+    if (Error err = WriteBackReceiver(path, node, receiverValue, wholeObject)) return handlerError(err);
   }
   return {flowKindNext, item->Parent, nullptr};
 }
@@ -675,7 +679,13 @@ DispatchResult DispatchInterfaceCall(kelvatrixExecution& e, Path& path, const as
     if (mock.err) return {nullptr, nullptr, mock.err};
     if (mock.mock) return {function, nullptr, nullptr};
   }
-  TypeQueryResult answer = dynamicTypeForExpression(e, path, receiverValue);
+  // A value cast to the interface (a field typed by a class's type parameter, cast to
+  // its bound) is read back as the interface: its class is that of the value cast.
+  ast::Ref<ast::Expression> object = receiverValue;
+  for (auto cast = ast::As<ast::ExpressionCast>(object); cast && cast->X; cast = ast::As<ast::ExpressionCast>(object)) {
+    object = cast->X;
+  }
+  TypeQueryResult answer = dynamicTypeForExpression(e, path, object);
   if (answer.err) return {nullptr, nullptr, answer.err};
   auto [resolved, rerr] = ast::resolve(path.scope, answer.type, kAliasesPointersAndVariadic);
   if (rerr) return {nullptr, nullptr, rerr};

@@ -288,6 +288,11 @@ AssignmentTarget createAssignmentRecursive(Path& path, const ast::Ref<ast::Expre
     if (u->Operator != "*") return {nullptr, nullptr, NewInternalError(ErrUnknownNodeType, ast::Ref<ast::Node>(x))};
     return createAssignmentRecursive(path, u->X, ast::MakeNode<ast::ExpressionUnary>("&", y));
   }
+  // A reference cast is the object itself (a value read as its own class): the
+  // write goes where the object is.
+  if (auto cast = ast::As<ast::ExpressionCast>(x); cast && cast->Type && ast::IsA<ast::TypePointer>(*cast->Type)) {
+    return createAssignmentRecursive(path, cast->X, y);
+  }
   if (auto index = ast::As<ast::ExpressionIndex>(x)) {
     return createAssignmentRecursive(path, index->Element, ast::MakeNode<ArrayStore>(index->Element, index->Index, y));
   }

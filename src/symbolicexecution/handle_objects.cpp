@@ -2,14 +2,19 @@
 // evaluates its operands one per phase and rebuilds itself from their values, the
 // selection after a nil check of its object and the substring after a bounds check.
 
+#include <set>
+
 #include "model/ast/expression_type.h"
 #include "model/ast/type_relations.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "symbolicexecution/engine_nodes.h"
+#include "symbolicexecution/errors.h"
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handle_error_paths.h"
+#include "symbolicexecution/handle_exceptions.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -69,6 +74,95 @@ ExpressionResult ObjectSeenThroughItsClass(Path& path, const ast::Ref<ast::Expre
   return {part, nullptr};
 }
 
+// The classes whose objects a value of class `cls` (of type `type`) may be on the
+// path: `cls` itself, and the classes below it of the objects the path made.
+// Generic classes are left out.
+struct ClassesOfObjects {
+  std::vector<ast::Ref<ast::TypeStruct>> classes;
+  Error err;
+};
+ClassesOfObjects ClassesOfObjectsFrom(Path& path, const ast::Ref<ast::TypeStruct>& cls, const ast::Ref<ast::Type>& type) {
+  ClassesOfObjects out;
+  if (!cls->IsAbstract()) out.classes.push_back(cls);
+  std::set<std::string> seen{cls->Name};
+  for (const auto& made : path.MemoryObjectTypes()) {
+    auto pointer = ast::As<ast::TypePointer>(made);
+    if (!pointer) continue;
+    auto [resolved, rerr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
+    if (rerr) return {{}, rerr};
+    auto s = ast::As<ast::TypeStruct>(resolved);
+    if (!s || s->IsInterface() || s->IsAbstract() || !seen.insert(s->Name).second) continue;
+    auto [inherits, ierr] = ast::Inherits(path.scope, made, type);
+    if (ierr) return {{}, ierr};
+    if (inherits) out.classes.push_back(s);
+  }
+  return out;
+}
+
+// The part of an object that holds the fields of a class: a selection of "@T…".
+bool IsPartOfObject(const ast::Ref<ast::Expression>& value) {
+  auto select = ast::As<ast::ExpressionSelect>(value);
+  return select && SelectsPartOfObject(select->Selector) && select->Selector != "@@outer";
+}
+
+// A value of a class's type that is no reference to an object in memory (a field, a
+// copy, a cast) may hold an object of a class below it, whose own class's accessors
+// alone are defined on it. The path splits by the object's class, each class the
+// path allows a path of its own, on which the value is read in that object's part of
+// its declared class. None when the value's class has no class below it on the path.
+std::optional<HandlerResult> SplitByClassOfObject(kelvatrixExecution& e, Path& path, const PathItemRef& item,
+                                                  const ast::Ref<ast::ExpressionSelect>& node,
+                                                  const ast::Ref<ast::Expression>& value) {
+  auto exit = [](Error err = nullptr) { return HandlerResult{flowKindExit, nullptr, std::move(err)}; };
+  if (ast::IsA<VariableReference>(*value) || IsPartOfObject(value)) return std::nullopt;
+  auto [type, terr] = ast::ResolveExpressionType(path.scope, value);
+  if (terr) return exit(terr);
+  auto pointer = ast::As<ast::TypePointer>(type);
+  if (!pointer) return std::nullopt;
+  auto [resolved, rerr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
+  if (rerr) return exit(rerr);
+  auto cls = ast::As<ast::TypeStruct>(resolved);
+  if (!cls || cls->IsInterface()) return std::nullopt;
+  auto [classes, cerr] = ClassesOfObjectsFrom(path, cls, type);
+  if (cerr) return exit(cerr);
+  if (classes.size() == 1 && classes.front()->Compare(cls.raw()) == 0) return std::nullopt;
+  path.entryPoint = item->Parent;
+  bool feasible = false;
+  for (const auto& of : classes) {
+    auto ofType = ast::Ref<ast::Type>(ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>(of->Name)));
+    PathRef split = e.clonePath(path);
+    e.addConstraint(*split, ast::MakeNode<ast::ExpressionIsType>(value, ofType));
+    auto sat = e.isPathSAT(split.get());
+    if (sat.err) return exit(sat.err);
+    if (!sat.sat) continue;
+    ast::Ref<ast::Expression> element = value;
+    if (of->Compare(cls.raw()) != 0) {
+      auto [part, perr] = of->ExpressionSuperTypeAccess(split->scope, ast::MakeNode<ast::ExpressionCast>(value, ofType), cls);
+      if (perr) return exit(perr);
+      if (!part) return exit(NewInternalError(ErrUnsupportedAccess, ast::Ref<ast::Node>(value)));
+      element = part;
+    }
+    split->Cover(node, NodeCoverageTrue);
+    HandUp(split->entryPoint, ast::MakeNode<ast::ExpressionSelect>(element, node->Selector));
+    e.addPath(split);
+    feasible = true;
+  }
+  if (feasible) return exit();
+  // Only an object of a class the path never made is left (an input's field): its part
+  // of the class is not known, and a guess would be asserted.
+  auto sat = e.isPathSAT(&path);
+  if (sat.err || !sat.sat) return exit(sat.err);
+  auto problem = std::make_shared<Problem>();
+  problem->Err = ErrUnsupportedObjectOfUnmadeClass;
+  problem->Severity = ProblemSeverityUnsupported;
+  auto [range, lerr] = rangeOfNode(path, node);
+  if (!lerr && range.Start != ast::location::NoFileLocation) {
+    problem->File = range.Start.File;
+    problem->Location = range;
+  }
+  return exit(problem);
+}
+
 }  // namespace
 
 HandlerResult handleExpressionSelect(kelvatrixExecution& e, Path& path, const PathItemRef& item,
@@ -97,6 +191,7 @@ HandlerResult handleExpressionSelect(kelvatrixExecution& e, Path& path, const Pa
   }
   auto [element, err] = ObjectSeenThroughItsClass(path, value);
   if (err) return handlerError(err);
+  if (auto split = SplitByClassOfObject(e, path, item, node, element)) return *split;
   auto select = ast::MakeNode<ast::ExpressionSelect>();
   select->Element = element;
   select->Selector = node->Selector;

@@ -34,6 +34,9 @@ std::optional<Place> PlaceOf(const ast::Ref<ast::Expression>& e) {
       at = index->Element;
     } else if (auto u = ast::As<ast::ExpressionUnary>(at); u && u->Operator == "*") {
       at = u->X;
+    } else if (auto cast = ast::As<ast::ExpressionCast>(at); cast && cast->Type && ast::IsA<ast::TypePointer>(*cast->Type)) {
+      // A reference cast names the object it casts.
+      at = cast->X;
     } else {
       break;
     }

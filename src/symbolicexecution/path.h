@@ -292,6 +292,8 @@ class Path : public std::enable_shared_from_this<Path> {
   /// A memory object "@m_<n>" holding `value` (may be none), in scope level 0, and a
   /// reference to it.
   ast::Ref<VariableReference> MemoryCreate(const ast::Ref<ast::Type>& type, const ast::Ref<ast::Expression>& value);
+  /// The types of the memory objects made so far, in the order made.
+  std::vector<ast::Ref<ast::Type>> MemoryObjectTypes() const;
   /// Makes `variable` (a version just made) an alias of the variable `referencedName`.
   void Reference(const ast::Ref<ast::Variable>& variable, const std::string& referencedName);
   /// Makes `variable` an alias of what `reference` refers to.

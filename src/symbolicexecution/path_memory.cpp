@@ -48,6 +48,20 @@ ast::Ref<VariableReference> Path::MemoryCreate(const ast::Ref<ast::Type>& type, 
   return ast::MakeNode<VariableReference>(plain, objectType, v->Name, 0);
 }
 
+std::vector<ast::Ref<ast::Type>> Path::MemoryObjectTypes() const {
+  std::vector<ast::Ref<ast::Type>> out;
+  const uint64_t n = SSACount(kMemoryCounter);
+  for (uint64_t i = 0; i < n; ++i) {
+    auto entry = scope.GetFromLevel("@m_" + std::to_string(i), 0);
+    // The entry may be a reference to the object under another name; the object's
+    // own version has its type.
+    auto v = ast::As<ast::Variable>(entry);
+    if (auto r = ast::As<VariableReference>(entry)) v = ReferenceResolve(r);
+    if (v && v->Type) out.push_back(v->Type);
+  }
+  return out;
+}
+
 void Path::Reference(const ast::Ref<ast::Variable>& variable, const std::string& referencedName) {
   auto [entry, level] = scope.GetWithScope(referencedName);
   if (!entry) panicCompound(ErrUnknownVariable, reflect::Any(referencedName));

@@ -668,6 +668,24 @@ def evaluation(rng):
         ["Cent c = new Cent(y);", "c.bump(y > 5 ? 1 : 2);", "return c.amount - y;"])
     add("boolean", "inherited_method_of_a_new_object", [("int", "x"), ("int", "y")],
         ["return new Cent(x).rank(new Cent(y)) < 0;"])
+    # An object of a subclass held by value in a field of its superclass's type, or of
+    # its own class, is read and written as the object it is; an inherited method of it
+    # runs on the whole object and its writes go back into the field.
+    def held(name, field, lines):
+        add("int", name, [("int", "y")], ["Purse h = new Purse();", "h.%s = new Cent(y);" % field] + lines)
+
+    held("subclass_in_a_field", "m", ["return h.m.amount;"])
+    held("subclass_written_in_a_field", "m", ["h.m.amount = h.m.amount + 2;", "return ((Cent) h.m).amount;"])
+    held("subclass_in_a_field_cast_and_copied", "c", ["Coin m = h.c;", "return ((Coin) h.c).amount - m.amount;"])
+    held("inherited_method_of_a_field", "c", ["return h.c.twice();"])
+    held("inherited_method_writes_a_field", "c", ["h.c.bump(y > 5 ? 1 : 2);", "return h.c.amount - y + h.c.twice();"])
+    held("override_through_a_field", "m", ["h.m.bump(3);", "return h.m.amount - y + h.m.twice();"])
+    # The class's own method overrides the interface's: a subclass argument picks it.
+    add("boolean", "subclass_argument_of_the_class_method", [("int", "x"), ("int", "y")],
+        ["return new Coin(x).rank(new Cent(y)) < 0;"])
+    # A field typed by the class's parameter runs its bound's method of the object's class.
+    add("boolean", "class_parameter_field", [("int", "x"), ("int", "y")],
+        ["Shelf<Coin> s = new Shelf<Coin>(new Coin(x));", "return s.less(new Cent(y));"])
     g.classes.append("""class Ord {
   static <T> T first(T[] a) {
     return a[0];
@@ -729,6 +747,23 @@ def evaluation(rng):
 
   int kind() {
     return 7;
+  }
+}
+""")
+    g.classes.append("""class Purse {
+  Coin m;
+  Cent c;
+}
+""")
+    g.classes.append("""class Shelf<T extends Ranked<T>> {
+  T v;
+
+  Shelf(T v) {
+    this.v = v;
+  }
+
+  boolean less(T o) {
+    return v.rank(o) < 0;
   }
 }
 """)

@@ -624,17 +624,9 @@ public class Gen {
   ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), true);
 }
 
-// An object of a subclass passed where its superclass is declared, through
-// Comparable, a bound `T extends Comparable<T>` (javac infers T = Money), a wildcard
-// bound and a plain parameter, is read in its part of that class, and so is the
-// receiver of the inherited compareTo called on a new Cents: the written tests
-// expect what Java computes, and the only failures are the NullPointerExceptions of
-// null inputs, which the tests leave unasserted by design.
-TEST_F(JavaExample, AnArgumentOfASubclassIsReadAsTheObjectItIs) {
-  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
-  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", R"(package com.acme;
+// A class comparable to itself by its amount, without its closing brace: the tests
+// below add their own members.
+constexpr const char* kComparableMoney = R"(package com.acme;
 
 public class Money implements Comparable<Money> {
     int amount;
@@ -646,8 +638,28 @@ public class Money implements Comparable<Money> {
     public int compareTo(Money other) {
         return Integer.compare(amount, other.amount);
     }
+)";
+
+// Each of `methods` (of com.acme, as "Class.method") computed at least one test.
+void ExpectTestsComputedFor(const ProgramRun& r, std::initializer_list<const char*> methods) {
+  for (const char* method : methods) {
+    const std::string computed = "com.acme." + std::string(method) + ": computed ";
+    EXPECT_NE(r.Stderr.find(computed), std::string::npos) << method << "\n" << r.Stderr;
+    EXPECT_EQ(r.Stderr.find(computed + "0 "), std::string::npos) << method << "\n" << r.Stderr;
+  }
 }
-)"},
+
+// An object of a subclass passed where its superclass is declared, through
+// Comparable, a bound `T extends Comparable<T>` (javac infers T = Money), a wildcard
+// bound and a plain parameter, is read in its part of that class, and so is the
+// receiver of the inherited compareTo called on a new Cents: the written tests
+// expect what Java computes, and the only failures are the NullPointerExceptions of
+// null inputs, which the tests leave unasserted by design.
+TEST_F(JavaExample, AnArgumentOfASubclassIsReadAsTheObjectItIs) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", std::string(kComparableMoney) + "}\n"},
                                        {"src/main/java/com/acme/Cents.java", R"(package com.acme;
 
 public class Cents extends Money {
@@ -700,14 +712,119 @@ public class Shop {
 )"}});
   ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
-  for (const char* method : {"cheaper", "cheaperCents", "bound", "wildcard", "direct", "plain"}) {
-    const std::string computed = "com.acme.Shop." + std::string(method) + ": computed ";
-    EXPECT_NE(r.Stderr.find(computed), std::string::npos) << method << "\n" << r.Stderr;
-    EXPECT_EQ(r.Stderr.find(computed + "0 "), std::string::npos) << method << "\n" << r.Stderr;
-  }
+  ExpectTestsComputedFor(r, {"Shop.cheaper", "Shop.cheaperCents", "Shop.bound", "Shop.wildcard", "Shop.direct",
+                             "Shop.plain"});
   EXPECT_EQ(r.Stderr.find("internal error"), std::string::npos) << r.Stderr;
 
   ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), false);
+}
+
+// An object of a subclass held in a field of its superclass's type or its own is read
+// as the object it is, its inherited method runs the override of its class, the
+// class's own compareTo takes a subclass argument, and a field typed by the class's
+// type parameter runs the comparison of its value's class, and a field of an abstract
+// class in an input refuses only the path that reads it: each method gets tests that
+// compile, and the only failures are the NullPointerExceptions of null inputs, which
+// the tests leave unasserted by design.
+TEST_F(JavaExample, AnObjectOfASubclassInAFieldIsReadAsTheObjectItIs) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", std::string(kComparableMoney) + R"(
+    int kind() {
+        return 1;
+    }
+
+    int twice() {
+        return 2 * kind() + amount;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Cents.java", R"(package com.acme;
+
+public class Cents extends Money {
+    Cents(int a) {
+        super(a);
+    }
+
+    int kind() {
+        return 7;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Purse.java", R"(package com.acme;
+
+public class Purse {
+    Money m;
+    Cents c;
+
+    public static int amount(int y) {
+        Purse h = new Purse();
+        h.m = new Cents(y);
+        return h.m.amount > 3 ? 1 : 2;
+    }
+
+    public static int twice(int y) {
+        Purse h = new Purse();
+        h.c = new Cents(y);
+        return h.c.twice();
+    }
+
+    public static int held(Purse p) {
+        return p.c == null ? 0 : p.c.twice();
+    }
+
+    public static boolean mixed(int x, int y) {
+        return new Money(x).compareTo(new Cents(y)) < 0;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Box.java", R"(package com.acme;
+
+public class Box<T extends Comparable<T>> {
+    T v;
+
+    boolean less(T o) {
+        return v.compareTo(o) < 0;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Shape.java", R"(package com.acme;
+
+public abstract class Shape {
+    int x;
+}
+)"},
+                                       {"src/main/java/com/acme/Circle.java", R"(package com.acme;
+
+public class Circle extends Shape {
+}
+)"},
+                                       {"src/main/java/com/acme/Holder.java", R"(package com.acme;
+
+public class Holder {
+    Shape s;
+    Circle c;
+
+    public static int read(Holder h) {
+        return h.s == null ? 0 : h.s.x;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  ExpectTestsComputedFor(r, {"Purse.amount", "Purse.twice", "Purse.held", "Purse.mixed", "Box.less", "Holder.read"});
+  // The object of an abstract class held in an input's field is of some class the path
+  // never made: that path is refused, the others get their tests.
+  EXPECT_NE(r.Stderr.find("com.acme.Holder.read: unsupported read of an object of a class below its declared one "
+                          "that the path did not make"),
+            std::string::npos)
+      << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("unsupported access"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("internal error"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("Internal error"), std::string::npos) << r.Stderr;
+
+  ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), true);
 }
 
 // A bound through a wildcard (`Comparable<? super T>`, of a method or of its class)

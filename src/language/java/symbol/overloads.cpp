@@ -38,6 +38,23 @@ reflect::Any callData(const Ref<mast::Type>& receiver, const std::string& name,
                                                 reflect::Any(typeNodes), reflect::Any(argumentNodes)});
 }
 
+// A class that can have objects implements every abstract method it inherits: the
+// method of its own or of a super class overrides the abstract one, which is no
+// candidate of its own (`Comparable<Money>.compareTo(T)` beside
+// `Money.compareTo(Money)`).
+void DropOverriddenAbstractMethods(const mast::Scope& scope, const Ref<mast::Type>& receiver,
+                                   std::vector<Ref<mast::Function>>& candidates) {
+  if (!receiver) return;
+  auto [cls, err] = mast::ResolveStruct(scope, receiver);
+  if (err || !cls || cls->IsInterface() || cls->IsAbstract()) return;
+  std::vector<Ref<mast::Function>> kept;
+  for (const auto& f : candidates) {
+    if (f && f->Modifier.IsAbstract()) continue;
+    kept.push_back(f);
+  }
+  if (!kept.empty()) candidates = std::move(kept);
+}
+
 }  // namespace
 
 ResolvedFunction Transpiler::getFunction(const Ref<mast::Type>& receiver, const std::string& name,
@@ -45,6 +62,7 @@ ResolvedFunction Transpiler::getFunction(const Ref<mast::Type>& receiver, const 
                                          const std::vector<Ref<mast::Expression>>& arguments) {
   auto [candidates, err] = Scope().GetFunctionsByNameWithoutMangling(receiver, name);
   if (err) return {nullptr, std::nullopt, {}, err};
+  DropOverriddenAbstractMethods(Scope(), receiver, candidates);
   auto matched = matchOverloadingFunction(candidates, receiver, typeArguments, arguments);
   if (matched.Err || matched.Function) return matched;
   return {nullptr, std::nullopt, {},

@@ -503,7 +503,7 @@ TEST(JavaSemanticsCorpus, ControlFlow) { RunGroup("ControlFlow", ControlLibrary(
 TEST(JavaSemanticsCorpus, Lambdas) { RunGroup("Lambdas", ControlLibrary()); }
 // Values Java computes otherwise than a first model did: floating-point remainders,
 // conditional typing, identity of boxes, assignment order, null instance tests,
-// delegating constructors, writes through aliases.
+// delegating constructors, writes through aliases, objects of subclasses in fields.
 TEST(JavaSemanticsCorpus, Evaluation) { RunGroup("Evaluation", ControlLibrary(), true); }
 
 }  // namespace
