@@ -151,6 +151,16 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
       if (boxed.Node) receiver = boxed.Node;
       type = convertPointerTypes(MakeNode<mast::TypeReference>(jast::EnumCompanionName(enumType->Name)));
     }
+    if (auto wildcard = mast::As<mast::TypeWildcard>(type)) {
+      // A value of `? extends X` (read from a `List<? extends X>`) has X's methods; one
+      // of `?` or `? super X` only Object's.
+      Ref<mast::Type> bound = wildcard->DescendantOf ? wildcard->DescendantOf
+                                                     : convertPointerTypes(jast::TypeReferenceClassJavaLangObject());
+      receiver = MakeNode<mast::ExpressionCast>(receiver, bound);
+      auto [seen, serr] = mast::ResolveReferencesAndPointersExpressionType(Scope(), receiver);
+      if (serr) return {nullptr, serr};
+      type = seen;
+    }
     if (auto parameter = mast::As<mast::TypeGenericParameter>(type)) {
       // Erased, a type parameter's value has the methods of its bound (e.equals(o)).
       if (!parameter->Extends) return {nullptr, problem(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(type)))};
