@@ -2,6 +2,8 @@
 // lambda fits a functional interface of its arity, as javac weighs an implicitly typed
 // one), then the lambda translated against the chosen parameter's type.
 
+#include <utility>
+
 #include "language/java/symbol/transpiler.h"
 #include "language/java/symbol/type_inference.h"
 #include "model/ast/member_cache.h"
@@ -89,6 +91,17 @@ Handled<std::vector<Ref<mast::Expression>>> Transpiler::translateLambdaArguments
   std::vector<Ref<mast::Expression>> out = resolved.Arguments;
   const auto& declared = resolved.Function->Parameters.value_or(std::vector<Ref<mast::Variable>>{});
   for (std::size_t i = 0; i < out.size(); ++i) {
+    if (auto deferred = pendingCalls_.find(Ref<mast::Node>(out[i])); deferred != pendingCalls_.end()) {
+      const auto expression = deferred->second;
+      pendingCalls_.erase(deferred);
+      if (i >= resolved.ParameterTypes.size()) return {{}, nodeError(ErrUnsupportedASTNode, expression.get())};
+      // The parameter is the call's target, as javac types a poly expression by it.
+      auto target = withoutWildcards(resolved.ParameterTypes[i]);
+      auto translated = handleExpressionGivenTo(ctx, expression, target ? target : resolved.ParameterTypes[i]);
+      if (translated.Err) return {{}, translated.Err};
+      out[i] = translated.Node;
+      continue;
+    }
     auto pending = pendingLambdas_.find(Ref<mast::Node>(out[i]));
     if (pending == pendingLambdas_.end()) continue;
     const auto lambda = pending->second;
@@ -98,6 +111,7 @@ Handled<std::vector<Ref<mast::Expression>>> Transpiler::translateLambdaArguments
     }
     // Typed as Object, the lambda's parameters would call other methods than javac's.
     if (MentionsAny(declared[i]->Type, resolved.Uninferred)) {
+      lambdaNeedsTarget_ = true;
       std::string names;
       for (const auto& name : resolved.Uninferred) names += (names.empty() ? "" : ", ") + name;
       return {{}, NewInternalError(ErrUnsupportedType,
@@ -130,7 +144,21 @@ Handled<mast::List<Ref<mast::Expression>>> Transpiler::handleArguments(
       out.push_back(deferLambda(lambda));
       continue;
     }
+    lambdaNeedsTarget_ = false;
+    const bool deferrable =
+        deferLambdas && (jast::As<jast::MethodCallExpr>(argument) || jast::As<jast::ObjectCreationExpr>(argument));
+    const jast::Node* outer = std::exchange(deferrableArgument_, deferrable ? argument.get() : nullptr);
     auto translated = handleExpression(ctx, argument);
+    deferrableArgument_ = outer;
+    if (translated.Err && lambdaNeedsTarget_ && deferrable) {
+      // Translated again once the outer call gives it a target.
+      lambdaNeedsTarget_ = false;
+      Ref<mast::Expression> standIn = MakeNode<mast::Nil>();
+      pendingCalls_[standIn] = argument;
+      out.push_back(standIn);
+      continue;
+    }
+    lambdaNeedsTarget_ = false;
     if (translated.Err) return {std::nullopt, translated.Err};
     out.push_back(translated.Node);
   }

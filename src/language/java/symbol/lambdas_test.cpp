@@ -96,21 +96,28 @@ class T {
   <X> void each(Function<X, X> f) {}
   void arity() { take(x -> {}); }
   void take(Runnable r) {}
+  void overloaded() { pick(supply(() -> "x")); }
+  void pick(Supplier<String> s) {}
+  void pick(Runnable r) {}
+  static <R> Supplier<R> supply(Supplier<R> s) { return s; }
 }
 interface Both { void a(); void b(); }
 )");
-  for (const auto& name : {"usesThis", "impliedThis", "finalParameter", "notInterface", "twoMethods", "untyped", "arity"}) {
+  for (const auto& name :
+       {"usesThis", "impliedThis", "finalParameter", "notInterface", "twoMethods", "untyped", "arity", "overloaded"}) {
     EXPECT_THAT(t.Body(name), HasSubstr("unsupported")) << name;
   }
   // A lambda argument typed by a type parameter that only the call's target could
-  // give; one whose arity fits no overload.
+  // give; one whose arity fits no overload; a generic call whose lambda waits for the
+  // parameter of an overloaded method around it.
   EXPECT_THAT(t.problems, UnorderedElementsAre(HasSubstr("this inside the LambdaExpr at 5:"),
                                                HasSubstr("this inside the LambdaExpr at 6:"),
                                                HasSubstr("\"Parameter at 7:"), HasSubstr("not an interface"),
                                                HasSubstr("not a functional interface"),
                                                HasSubstr("the lambda given to T.each is typed by its type parameter X, "
                                                          "which only the call's target would infer (LambdaExpr at 10:"),
-                                               AllOf(HasSubstr("unknown function"), HasSubstr("\"take\""))));
+                                               AllOf(HasSubstr("unknown function"), HasSubstr("\"take\"")),
+                                               HasSubstr("a generic call as an argument of an overloaded method")));
 }
 
 TEST(JavaLambda, ArgumentsTakeTheChosenParametersType) {
@@ -129,6 +136,8 @@ class T {
     return s.get();
   }
   static <R> Supplier<R> supply(Supplier<R> s) { return s; }
+  String fromOuter() { return supplied(supply(() -> "y")); }
+  String supplied(Supplier<String> s) { return s.get(); }
 }
 )");
   EXPECT_TRUE(t.problems.empty()) << t.problems.front();
@@ -142,9 +151,11 @@ class T {
   // A from the first argument, B from the returned value's target.
   EXPECT_THAT(LambdaMembers(t.Function("generic")),
               ElementsAre(HasSubstr("[variable(x, pointer(reference(java/lang/String)))]")));
-  // R from the declaration's type.
-  EXPECT_THAT(LambdaMembers(t.Function("fromTarget")),
-              ElementsAre(HasSubstr("[], [variable(, pointer(reference(java/lang/String)))]")));
+  // R from the declaration's type, and from the parameter of the call around it.
+  for (const auto& name : {"fromTarget", "fromOuter"}) {
+    EXPECT_THAT(LambdaMembers(t.Function(name)), ElementsAre(HasSubstr("[], [variable(, pointer(reference(java/lang/String)))]")))
+        << name;
+  }
 }
 
 }  // namespace

@@ -100,6 +100,14 @@ ResolvedFunction Transpiler::matchOverloadingFunction(std::vector<Ref<mast::Func
     }
     if (!beaten) minima.push_back(f);
   }
+  // A deferred argument fits every reference parameter: only a call that one overload
+  // alone takes is chosen with it.
+  if (applicable.size() > 1 && std::any_of(applicable.begin(), applicable.end(), [&](const Ref<mast::Function>& f) {
+        return checksOf[f.raw()].takesDeferredCall;
+      })) {
+    return {nullptr, std::nullopt, {}, NewProblemWithErrorSeverity(ErrCallAmbiguous, reflect::Any(std::string(
+                                                                      "a generic call as an argument of an overloaded method")))};
+  }
   if (minima.size() == 1) {
     const auto* chosen = minima.front().raw();
     return {minima.front(), typeList(typeArgumentsOf[chosen]), argumentsOf[chosen], nullptr,
@@ -163,6 +171,17 @@ Transpiler::Applicability Transpiler::checkFunctionApplicability(const Ref<mast:
       auto fits = lambdaFits(parameterType, lambda->second);
       if (fits.Err) return {false, false, false, {}, {}, fits.Err};
       if (!fits.Node) return {};
+      out.allTypesAreEqual = false;
+      continue;
+    }
+    if (pendingCalls_.count(Ref<mast::Node>(argument))) {
+      // Its type waits for this parameter's: any reference parameter may take it, so
+      // the choice must not rest on it (see matchOverloadingFunction).
+      if (inVariadicZone) return {};
+      auto [nilable, nerr] = mast::IsNilable(Scope(), parameterType);
+      if (nerr) return {false, false, false, {}, {}, nerr};
+      if (!nilable) return {};
+      out.takesDeferredCall = true;
       out.allTypesAreEqual = false;
       continue;
     }

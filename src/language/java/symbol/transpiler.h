@@ -204,6 +204,13 @@ class Transpiler {
   /// The stand-ins of lambdas written as call arguments, by stand-in, until the call
   /// is chosen and gives each its parameter's type.
   language::NodeMap<jast::Ref<jast::LambdaExpr>> pendingLambdas_;
+  /// The stand-ins of generic calls written as call arguments whose lambdas only the
+  /// outer call's parameter can type (`sort(comparingInt(s -> s.length()))`).
+  language::NodeMap<jast::Ref<jast::Expression>> pendingCalls_;
+  /// Set when a lambda argument was refused for a type parameter only the target gives.
+  bool lambdaNeedsTarget_ = false;
+  /// The call argument being translated that may wait for its target.
+  const jast::Node* deferrableArgument_ = nullptr;
   /// The type a call's result is given to (a declaration's), set for the call written
   /// there; `callTarget_` holds it while that call's overloads are resolved.
   mast::Ref<mast::Type> pendingCallTarget_;
@@ -641,6 +648,8 @@ class Transpiler {
     /// The parameters' types with the call's type arguments in place.
     std::vector<mast::Ref<mast::Type>> parameterTypes = {};
     std::set<std::string> uninferred = {};
+    /// A deferred call argument was taken as fitting (any reference parameter does).
+    bool takesDeferredCall = false;
   };
   Applicability checkFunctionApplicability(const mast::Ref<mast::Function>& f, const mast::Ref<mast::Type>& receiver,
                                            const mast::List<mast::Ref<mast::Type>>& typeArguments,

@@ -67,6 +67,20 @@ public class LambdaArguments {
         return words.get(0);
     }
 
+    public static String byLengthInPlace(int n) {
+        if (n < 0 || n > 1) {
+            return "";
+        }
+        List<String> words = new ArrayList<>();
+        words.add("plum");
+        words.add("apple");
+        if (n > 0) {
+            words.add("kiwifruit");
+        }
+        words.sort(Comparator.comparingInt(s -> -s.length()));
+        return words.get(0);
+    }
+
     public static int largestFirst(int a, int b) {
         if (a < -9 || a > 9 || b < -9 || b > 9) {
             return 0;
