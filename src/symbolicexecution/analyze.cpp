@@ -54,12 +54,35 @@ std::string TimeOutData(const kelvatrixExecution& e, Clock::time_point start, do
                       wall, ThreadCPUSeconds() - threadCPUAtStart, calls, solverWall, solverCPU);
 }
 
+// Tests are chosen for coverage: once every statement and branch is covered the
+// exploration ends, so a loop runs in the tests only as often as covering its body
+// needs (`grid(0)` and `grid(1)`, not `grid(2)`). The user is told, with the setting
+// that asks for more.
+bool HasLoop(const ast::Ref<ast::Function>& f) {
+  bool found = false;
+  if (f && f->Body) {
+    (void)f->Body->Walk(nullptr, false, [&](ast::Scope*, ast::Node& n) -> ast::WalkAnswer {
+      if (ast::As<ast::StatementLoop>(n)) found = true;
+      return {!found, nullptr};
+    });
+  }
+  return found;
+}
+
+void LogPathsLeftAtFullCoverage(const kelvatrixExecution& e, std::size_t left) {
+  const std::string name = e.function ? e.function->Name.substr(0, e.function->Name.find('!')) : std::string();
+  log::Infof("%s: every statement and branch is covered, so %d paths still open get no test (a loop runs only as "
+             "often as its coverage needs; TestGeneration.LoopCoverage asks for loops run zero, one and more times)",
+             name, static_cast<long long>(left));
+}
+
 // The loop over paths; a crash inside it skips to the closing steps.
 void Explore(kelvatrixExecution& e, const task::Context& callerCtx, Clock::time_point start) {
   const double threadCPUAtStart = ThreadCPUSeconds();
   bool timedOut = false;
   // A refusal that ends one path is reported once however many paths meet it.
   std::set<std::string> refusals;
+  bool fullyCovered = false;
   while (PathRef path = e.nextPath()) {
     if (e.Context.IsDone()) {
       e.closePath(*path, metrics::PathClosedReasonLeftover);
@@ -85,6 +108,7 @@ void Explore(kelvatrixExecution& e, const task::Context& callerCtx, Clock::time_
     }
     if (e.IsFullyCovered()) {
       log::Debugf("Exiting early because all AST nodes of the original function have been fully covered");
+      fullyCovered = true;
       break;
     }
   }
@@ -94,7 +118,8 @@ void Explore(kelvatrixExecution& e, const task::Context& callerCtx, Clock::time_
     problem->Location = ast::location::NoFileRange;
     e.sendProblem(problem);
   }
-  e.emptyScheduler(metrics::PathClosedReasonLeftover);
+  const std::size_t left = e.emptyScheduler(metrics::PathClosedReasonLeftover);
+  if (fullyCovered && left > 0 && HasLoop(e.function)) LogPathsLeftAtFullCoverage(e, left);
   if (log::IsLevelDebug()) {
     auto pending = e.State.PendingNodes();
     for (const auto& [node, goals] : pending.Entries()) {

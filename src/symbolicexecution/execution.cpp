@@ -156,13 +156,14 @@ void kelvatrixExecution::addConstraint(Path& path, const ast::Ref<ast::Node>& co
   }
 }
 
-void kelvatrixExecution::emptyScheduler(const metrics::PathClosedReason& reason) {
-  bool first = true;
+std::size_t kelvatrixExecution::emptyScheduler(const metrics::PathClosedReason& reason) {
+  std::size_t closed = 0;
   while (PathRef path = Scheduler->NextPath()) {
-    first = false;
+    ++closed;
     closePath(*path, reason);
   }
-  if (first) log::Debugf("No paths left in the scheduler");
+  if (closed == 0) log::Debugf("No paths left in the scheduler");
+  return closed;
 }
 
 void kelvatrixExecution::markPathAsUnsupported(Path& path) {

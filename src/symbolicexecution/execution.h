@@ -107,7 +107,8 @@ class kelvatrixExecution {
   void addPath(const PathRef& path);
   PathRef nextPath();
   void addConstraint(Path& path, const ast::Ref<ast::Node>& constraint);
-  void emptyScheduler(const metrics::PathClosedReason& reason);
+  /// Closes every path left in the scheduler for `reason`; gives how many there were.
+  std::size_t emptyScheduler(const metrics::PathClosedReason& reason);
   void markPathAsUnsupported(Path& path);
   /// Closes a path that reads a global whose value the translation does not know,
   /// as unsupported code closes it, and reports the global once per function.

@@ -80,7 +80,7 @@ TEST(ExecutionState, EmptySchedulerOnlyLogsAndUnreachableWithoutGraphChangesNoth
   s.e.emptyScheduler(metrics::PathClosedReasonLeftover);
   EXPECT_FALSE(s.e.markUNSATandUpdateReachability(*path, ast::MakeNode<ast::StatementBlock>(), nullptr));
   s.e.addPath(path);
-  s.e.emptyScheduler(metrics::PathClosedReasonLeftover);
+  EXPECT_EQ(s.e.emptyScheduler(metrics::PathClosedReasonLeftover), 1u);
   s.Finish();
   ASSERT_EQ(s.received.size(), 1u);
   EXPECT_EQ(std::get<MetricsMessage>(s.received[0]).metrics->Path.Closed.Leftover, 1);

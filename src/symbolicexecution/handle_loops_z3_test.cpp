@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "log/captured_log_test_support.h"
 #include "model/ast/predefined.h"
 #include "strconv/quote.h"
 #include "symbolicexecution/analysis_test_support.h"
@@ -88,11 +89,17 @@ TEST(HandleLoopsZ3, LoopCoverageCoversSkippedEnteredAndEnteredTwice) {
   ASSERT_TRUE(on.Metrics);
   EXPECT_EQ(on.Metrics->Optimized.Loops.Optimized + on.Metrics->Optimized.Loops.NonOptimized, 0);
 
-  // Without it, entering the loop is the only goal of the loop itself.
+  // Without it, entering the loop is the only goal of the loop itself; the log says
+  // that the paths of more iterations got no test, and which setting asks for them.
+  log::testing::CapturedLog captured;
   types::Result off = Analyze(SymbolOf(count), false);
   returned = Returned(off);
   EXPECT_EQ(std::set<int64_t>(returned.begin(), returned.end()).count(0), 1u);
   EXPECT_LE(returned.size(), 2u);
+  EXPECT_NE(captured.Text().find("p/Count: every statement and branch is covered, so "), std::string::npos)
+      << captured.Text();
+  EXPECT_NE(captured.Text().find("TestGeneration.LoopCoverage asks for loops run zero, one and more times"),
+            std::string::npos);
 }
 
 // func Find(s string, c byte) int { for i := 0; i < len(s); i++ { if s[i] == c { return i } }; return -1 }

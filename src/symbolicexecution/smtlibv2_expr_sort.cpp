@@ -59,9 +59,14 @@ struct InstanceVisit {
 SMTLibv2SortResult genericInstanceSort(Path& path, ast::TypeGenericInstance& instance) {
   if (instance.TypeArguments) {
     for (const auto& argument : *instance.TypeArguments) {
-      if (ast::As<ast::TypeArray>(argument) || ast::As<ast::TypeWildcard>(argument)) {
-        return sortError(ErrUnsupportedType, argument);
-      }
+      if (ast::As<ast::TypeArray>(argument)) return sortError(ErrUnsupportedType, argument);
+      if (!ast::As<ast::TypeWildcard>(argument)) continue;
+      // An interface's instance over a wildcard (the element type of a
+      // `List<List<? extends Number>>`) has no datatype: its values are objects of the
+      // classes below it, each of its own sort.
+      auto [base, err] = ast::ResolveStruct(path.scope, instance.Type);
+      if (!err && base && base->IsInterface()) return {SMTAny, nullptr};
+      return sortError(ErrUnsupportedType, argument);
     }
   }
   if (Error e = instance.ScopeVisit(path.scope)) return {smt::Term(), e};

@@ -489,6 +489,23 @@ TEST_F(SMTLibv2Encoding, GenericInstancesRegisterAndLeaveTheScopeAsTheyFoundIt) 
   EXPECT_EQ(path->scope.CurrentScopeLevel(), level);
   EXPECT_TRUE(path->Types().count(smtLibv2TypeIDString(withClass)));
   EXPECT_TRUE(path->Types().count("@Tpkg/Animal"));
+  // Over a wildcard, an interface's instance is a sort without a datatype of its own
+  // (its objects are of the classes below it), and is not registered; a class's
+  // instance, whose fields would need the argument, stays refused.
+  auto shape = Class("pkg/Shape");
+  shape->Modifier = ast::ModifierInterface;
+  shape->TypeParameters = std::vector<Ref<ast::TypeGenericParameter>>{MakeNode<ast::TypeGenericParameter>("T", nullptr)};
+  path->scope.Add("pkg/Shape", shape);
+  auto overWildcard = [&](const std::string& base) {
+    auto i = instance(MakeNode<ast::TypeWildcard>(nullptr, Ptr(MakeNode<ast::TypeReference>("pkg/Animal"))));
+    i->Type = MakeNode<ast::TypeReference>(base);
+    return i;
+  };
+  const std::size_t registered = path->Types().size();
+  EXPECT_EQ(SortText(smtLibv2Type(*path, overWildcard("pkg/Shape"))), "Any");
+  EXPECT_EQ(path->Types().size(), registered);
+  EXPECT_TRUE(ContainsError(smtLibv2Type(*path, overWildcard("pkg/Box")).err, ErrUnsupportedType));
+  EXPECT_EQ(path->scope.CurrentScopeLevel(), level);
 }
 
 TEST_F(SMTLibv2Encoding, TypeTestsOfPointersRequireAnObject) {

@@ -206,6 +206,15 @@ BoolResult IsExactType(const Scope& scope, const Ref<Type>& source, const Ref<Ty
       auto ss = As<TypeStruct>(s);
       return {ss && ss->Name == As<TypeStruct>(t)->Name, nullptr};
     }
+    case NodeKind::TypeWildcard: {
+      // Two wildcards are one type argument when they bound alike (`? extends Number`).
+      auto sw = As<TypeWildcard>(s);
+      auto tw = As<TypeWildcard>(t);
+      if (!sw || !sw->AncestorOf != !tw->AncestorOf || !sw->DescendantOf != !tw->DescendantOf) return {false, nullptr};
+      if (sw->AncestorOf) return IsExactType(scope, sw->AncestorOf, tw->AncestorOf);
+      if (sw->DescendantOf) return IsExactType(scope, sw->DescendantOf, tw->DescendantOf);
+      return {true, nullptr};
+    }
     default: return unsupported();
   }
 }

@@ -174,6 +174,14 @@ TEST_F(TypeRelationsTest, UnderlyingBaseTypeAndExactness) {
   EXPECT_TRUE(IsExactType(scope, TRef("p/Base"), TRef("p/Base")).first);
   EXPECT_EQ(Root(IsExactType(scope, TypeInteger32, TypeInteger32).second), ErrUnsupportedType);
   EXPECT_TRUE(IsExactType(scope, nullptr, Ptr(TRef("p/Base"))).first);
+  // Wildcards (the elements of a `List<List<? extends Base>>`) are one type when they
+  // bound alike.
+  auto extendsBase = [] { return MakeNode<TypeWildcard>(nullptr, TRef("p/Base")); };
+  EXPECT_TRUE(IsExactType(scope, extendsBase(), extendsBase()).first);
+  EXPECT_FALSE(IsExactType(scope, extendsBase(), MakeNode<TypeWildcard>(TRef("p/Base"), nullptr)).first);
+  auto [derived, err] = IsExactType(scope, extendsBase(), MakeNode<TypeWildcard>(nullptr, TRef("p/Derived")));
+  EXPECT_FALSE(derived);
+  EXPECT_EQ(err, nullptr);
 }
 
 TEST_F(TypeRelationsTest, IsCompatibleType) {

@@ -3,11 +3,13 @@
 // call's type arguments, overload resolution with variadic packing, and arguments.
 
 #include <set>
+#include <utility>
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
 #include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/transpiler.h"
+#include "language/java/symbol/type_inference.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
@@ -71,24 +73,6 @@ Ref<mast::Type> WithWildcardsAsTheirBounds(const Ref<mast::Type>& bound, bool& c
   return MakeNode<mast::TypePointer>(copy);
 }
 
-// Whether `type` names one of `names` (a type parameter of a method's class).
-bool MentionsAny(const Ref<mast::Type>& type, const std::set<std::string>& names, int depth = 0) {
-  if (!type || depth > 64) return false;
-  if (auto reference = mast::As<mast::TypeReference>(type)) return names.count(reference->Name) > 0;
-  if (auto parameter = mast::As<mast::TypeGenericParameter>(type)) return names.count(parameter->Name) > 0;
-  if (auto pointer = mast::As<mast::TypePointer>(type)) return MentionsAny(pointer->Type, names, depth + 1);
-  if (auto array = mast::As<mast::TypeArray>(type)) return MentionsAny(array->Type, names, depth + 1);
-  if (auto wildcard = mast::As<mast::TypeWildcard>(type)) {
-    return MentionsAny(wildcard->AncestorOf, names, depth + 1) || MentionsAny(wildcard->DescendantOf, names, depth + 1);
-  }
-  if (auto instance = mast::As<mast::TypeGenericInstance>(type); instance && instance->TypeArguments) {
-    for (const auto& argument : *instance->TypeArguments) {
-      if (MentionsAny(argument, names, depth + 1)) return true;
-    }
-  }
-  return false;
-}
-
 // Whether `f` gives a value typed by a type parameter of its class: through a
 // `? super T` receiver that value is of some supertype of T, not a T.
 bool ResultTypedByClassParameter(const mast::Function& f) {
@@ -113,7 +97,9 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
   const auto range = location(ctx, e->Range);
   auto call = MakeNode<mast::Call>();
   call->SetCompactFileRange(range);
-  auto arguments = handleArguments(ctx, e->Arguments);
+  // The target given to this call only, not to the calls among its arguments.
+  const auto target = std::exchange(pendingCallTarget_, nullptr);
+  auto arguments = handleArguments(ctx, e->Arguments, true);
   if (arguments.Err) return {nullptr, arguments.Err};
   const std::string name = e->Name ? e->Name->Identifier : "";
   const auto nameRange = location(ctx, e->Name ? e->Name->Range : nullptr);
@@ -150,6 +136,16 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
       if (boxed.Node) receiver = boxed.Node;
       type = convertPointerTypes(MakeNode<mast::TypeReference>(jast::EnumCompanionName(enumType->Name)));
     }
+    if (auto wildcard = mast::As<mast::TypeWildcard>(type)) {
+      // A value of `? extends X` (read from a `List<? extends X>`) has X's methods; one
+      // of `?` or `? super X` only Object's.
+      Ref<mast::Type> bound = wildcard->DescendantOf ? wildcard->DescendantOf
+                                                     : convertPointerTypes(jast::TypeReferenceClassJavaLangObject());
+      receiver = MakeNode<mast::ExpressionCast>(receiver, bound);
+      auto [seen, serr] = mast::ResolveReferencesAndPointersExpressionType(Scope(), receiver);
+      if (serr) return {nullptr, serr};
+      type = seen;
+    }
     if (auto parameter = mast::As<mast::TypeGenericParameter>(type)) {
       // Erased, a type parameter's value has the methods of its bound (e.equals(o)).
       if (!parameter->Extends) return {nullptr, problem(ErrNotATypeNamed, reflect::Any(Ref<mast::Node>(type)))};
@@ -176,7 +172,9 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
       }
     }
     const auto argumentValues = arguments.Node.value_or(std::vector<Ref<mast::Expression>>{});
+    callTarget_ = target;
     resolved = handleMethodCallReceiver(name, type, call->TypeArguments, argumentValues);
+    callTarget_ = nullptr;
     if (std::string unseen = mast::UnseenSupertype(Scope(), type);
         !unseen.empty() && (!resolved.Err || ContainsError(resolved.Err, ErrEncounteredTypeUnsupportedNode) ||
                             ContainsError(resolved.Err, ErrUnknownFunction))) {
@@ -221,8 +219,10 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
     }
   } else {
     if (Error err = handleMethodCallTypeArguments(ctx, call, e->TypeArguments, nullptr)) return {nullptr, err};
+    callTarget_ = target;
     resolved = handleMethodCallResolveOverloads(name, nullptr, call->TypeArguments,
                                                 arguments.Node.value_or(std::vector<Ref<mast::Expression>>{}));
+    callTarget_ = nullptr;
     if (!resolved.Err) {
       if (resolved.Function->Receiver) {
         auto receiver = handleMethodCallReceiverExpression(resolved.Function, nameRange);
@@ -243,9 +243,11 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
     }
     return {nullptr, resolved.Err};
   }
+  auto withLambdas = translateLambdaArguments(ctx, resolved);
+  if (withLambdas.Err) return {nullptr, withLambdas.Err};
   call->Function = callee;
   call->TypeArguments = resolved.TypeArguments;
-  call->Arguments = argumentList(resolved.Arguments);
+  call->Arguments = argumentList(withLambdas.Node);
   const auto& f = *resolved.Function;
   if (resolved.Arguments.size() != parameterCount(f)) {
     return {nullptr, problem(ErrCallHasIncorrectAmountOfParameters, reflect::Any(describe(e.get())))};
@@ -258,6 +260,17 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
     }
   }
   return {call, nullptr};
+}
+
+Handled<Ref<mast::Expression>> Transpiler::handleExpressionGivenTo(language::Context& ctx,
+                                                                   const jast::Ref<jast::Expression>& expression,
+                                                                   const Ref<mast::Type>& target) {
+  if (jast::As<jast::MethodCallExpr>(expression) || jast::As<jast::ObjectCreationExpr>(expression)) {
+    pendingCallTarget_ = target;
+  }
+  auto out = handleExpression(ctx, expression);
+  pendingCallTarget_ = nullptr;
+  return out;
 }
 
 Error Transpiler::handleMethodCallTypeArguments(language::Context& ctx, const Ref<mast::Call>& call,
@@ -370,17 +383,6 @@ Handled<Ref<mast::Expression>> Transpiler::handleMethodCallReceiverExpression(co
   if (guarded.Err) return {nullptr, guarded.Err};
   auto out = MakeNode<mast::ExpressionSelect>(guarded.Expression, selector);
   out->SetCompactFileRange(range);
-  return {out, nullptr};
-}
-
-Handled<mast::List<Ref<mast::Expression>>> Transpiler::handleArguments(
-    language::Context& ctx, const jast::List<jast::Ref<jast::Expression>>& arguments) {
-  std::vector<Ref<mast::Expression>> out;
-  for (const auto& argument : arguments.value_or(std::vector<jast::Ref<jast::Expression>>{})) {
-    auto translated = handleExpression(ctx, argument);
-    if (translated.Err) return {std::nullopt, translated.Err};
-    out.push_back(translated.Node);
-  }
   return {out, nullptr};
 }
 

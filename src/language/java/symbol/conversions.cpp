@@ -124,8 +124,14 @@ Replacement Transpiler::insertImplicitJavaCodeNode(language::Context&, const Ref
     std::size_t arguments = call->Arguments ? call->Arguments->size() : 0;
     if (parameters != arguments) return {nullptr, problem(ErrCallHasIncorrectAmountOfParameters, call->Function)};
     for (std::size_t i = 0; i < arguments; ++i) {
-      auto converted = insertTypeCastsConversionAndPromotion((*callee.function->Parameters)[i]->Type,
-                                                             (*call->Arguments)[i],
+      // The parameter's type as the call binds it: a cast to a type parameter's name
+      // (`E` of `List<List<? extends Number>>.add`) would outlive the call's levels.
+      Ref<mast::Type> declared = (*callee.function->Parameters)[i]->Type;
+      if (!mast::As<mast::TypeVariadicParameter>(declared)) {
+        auto [bound, berr] = mast::resolveNested(Scope(), declared, mast::kNestedAsReferences);
+        if (!berr && bound) declared = bound;
+      }
+      auto converted = insertTypeCastsConversionAndPromotion(declared, (*call->Arguments)[i],
                                                              javaConversionAndPromotionWideningPrimitiveConversion);
       if (converted.Err) return {nullptr, converted.Err};
       if (converted.Node) (*call->Arguments)[i] = converted.Node;

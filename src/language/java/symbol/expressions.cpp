@@ -102,6 +102,9 @@ Handled<Ref<mast::Expression>> Transpiler::translateExpression(language::Context
       }
     }
   }
+  // A call argument whose lambda waits for the outer call's parameter type goes back
+  // to `handleArguments` unreported.
+  if (r.Err && lambdaNeedsTarget_ && e && e.raw() == deferrableArgument_) return r;
   if (r.Err) {
     if (!ContainsError(r.Err, ErrEncounteredTypeUnsupportedNode)) {
       const auto& range = e ? e->NodeRange() : nullptr;

@@ -92,20 +92,70 @@ class T {
   void finalParameter() { IntUnaryOperator f = (final int x) -> x; }
   void notInterface() { String s = () -> 1; }
   void twoMethods() { Both b = () -> {}; }
-  void argument() { take(() -> {}); }
+  void untyped() { each(x -> {}); }
+  <X> void each(Function<X, X> f) {}
+  void arity() { take(x -> {}); }
   void take(Runnable r) {}
+  void overloaded() { pick(supply(() -> "x")); }
+  void pick(Supplier<String> s) {}
+  void pick(Runnable r) {}
+  static <R> Supplier<R> supply(Supplier<R> s) { return s; }
 }
 interface Both { void a(); void b(); }
 )");
-  for (const auto& name : {"usesThis", "impliedThis", "finalParameter", "notInterface", "twoMethods", "argument"}) {
+  for (const auto& name :
+       {"usesThis", "impliedThis", "finalParameter", "notInterface", "twoMethods", "untyped", "arity", "overloaded"}) {
     EXPECT_THAT(t.Body(name), HasSubstr("unsupported")) << name;
   }
-  // A lambda as a call argument has no target type here.
+  // A lambda argument typed by a type parameter that only the call's target could
+  // give; one whose arity fits no overload; a generic call whose lambda waits for the
+  // parameter of an overloaded method around it.
   EXPECT_THAT(t.problems, UnorderedElementsAre(HasSubstr("this inside the LambdaExpr at 5:"),
                                                HasSubstr("this inside the LambdaExpr at 6:"),
                                                HasSubstr(": Parameter at 7:"), HasSubstr("not an interface"),
                                                HasSubstr("not a functional interface"),
-                                               HasSubstr(": LambdaExpr at 10:")));
+                                               HasSubstr("the lambda given to T.each is typed by its type parameter X, "
+                                                         "which only the call's target would infer (LambdaExpr at 10:"),
+                                               AllOf(HasSubstr("unknown function"), HasSubstr("\"take\"")),
+                                               HasSubstr("a generic call as an argument of an overloaded method")));
+}
+
+TEST(JavaLambda, ArgumentsTakeTheChosenParametersType) {
+  ControlTranslation t(R"(package p;
+import java.util.function.*;
+class T {
+  void argument() { take(() -> {}); }
+  void take(Runnable r) {}
+  int byArity(int k) { return pick(x -> x + k); }
+  int pick(Runnable r) { return 0; }
+  int pick(IntUnaryOperator f) { return f.applyAsInt(1); }
+  String generic(String s) { return map(s, x -> x); }
+  <A, B> B map(A a, Function<A, B> f) { return null; }
+  String fromTarget() {
+    Supplier<String> s = supply(() -> "x");
+    return s.get();
+  }
+  static <R> Supplier<R> supply(Supplier<R> s) { return s; }
+  String fromOuter() { return supplied(supply(() -> "y")); }
+  String supplied(Supplier<String> s) { return s.get(); }
+}
+)");
+  EXPECT_TRUE(t.problems.empty()) << t.problems.front();
+  // Seen as the parameter's interface, as a local holding it would be.
+  EXPECT_THAT(t.Body("argument"), HasSubstr("[cast(&(composite(struct(@@lambda/java/lang/Runnable"));
+  EXPECT_THAT(t.Body("argument"), HasSubstr("reference(java/lang/Runnable))]"));
+  // The overload whose interface method takes one parameter; the lambda captures k.
+  EXPECT_THAT(t.Body("byArity"), HasSubstr("struct(@@lambda/java/util/function/IntUnaryOperator"));
+  EXPECT_THAT(LambdaMembers(t.Function("byArity")),
+              ElementsAre(HasSubstr("block([return([+(x, select(@@lambda, k))])])"), "variable(k, primitive(int, 32, false))"));
+  // A from the first argument, B from the returned value's target.
+  EXPECT_THAT(LambdaMembers(t.Function("generic")),
+              ElementsAre(HasSubstr("[variable(x, pointer(reference(java/lang/String)))]")));
+  // R from the declaration's type, and from the parameter of the call around it.
+  for (const auto& name : {"fromTarget", "fromOuter"}) {
+    EXPECT_THAT(LambdaMembers(t.Function(name)), ElementsAre(HasSubstr("[], [variable(, pointer(reference(java/lang/String)))]")))
+        << name;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "language/java/symbol/load_dependencies.h"
 #include "language/java/symbol/maven_fixture_test_support.h"
 #include "language/java/symbol/stdlib_test_support.h"
+#include "log/captured_log_test_support.h"
 #include "log/log.h"
 #include "model/errors/catalogue.h"
 #include "osutils/files.h"
@@ -18,27 +19,7 @@ namespace {
 
 using namespace testing;
 
-// Collects the log's plain text at info level while it lives.
-class CapturedLog {
- public:
-  CapturedLog() : writer_(std::make_shared<Writer>()) {
-    log::SetOutput(writer_);
-    log::SetFormatter(std::make_shared<log::PlainTextFormatter>());
-    log::LevelInfo();
-  }
-  ~CapturedLog() { log::Init([](std::string_view) { return std::nullopt; }); }
-  const std::string& Text() const { return writer_->text; }
-
- private:
-  struct Writer final : log::Writer {
-    ::kelvatrix::Error Write(std::string_view t) override {
-      text.append(t);
-      return nullptr;
-    }
-    std::string text;
-  };
-  std::shared_ptr<Writer> writer_;
-};
+using log::testing::CapturedLog;
 
 std::vector<std::shared_ptr<mast::DependencyReference>> StandardLibrary() {
   return {std::make_shared<mast::DependencyReference>(

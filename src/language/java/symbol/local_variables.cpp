@@ -51,7 +51,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleExpressionVariableDeclaration(
       if (lambda.Err) return fail(lambda.Err);
       value = lambda.Node;
     } else if (declarator->Initializer) {
-      value = handleExpression(ctx, declarator->Initializer).Node;
+      value = handleExpressionGivenTo(ctx, declarator->Initializer, type.Node).Node;
       auto array = mast::As<mast::TypeArray>(type.Node);
       auto composite = mast::As<mast::LiteralComposite>(value);
       if (array && composite) inferNestedElementTypes(composite, array, false);

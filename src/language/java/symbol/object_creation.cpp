@@ -3,10 +3,12 @@
 // arguments of a diamond creation taken from its target.
 
 #include <set>
+#include <utility>
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
 #include "language/java/symbol/transpiler.h"
+#include "language/java/symbol/type_inference.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_relations.h"
@@ -32,48 +34,6 @@ Ref<mast::Expression> unsupportedAt(const mast::location::CompactFileRange& rang
 // Steps up the chain of enclosing instances; a longer chain is refused.
 constexpr int kMaxOuterSteps = 1000;
 
-// The arguments of `cls`'s type parameters under which it is, or is below, `target`
-// with `targetArguments`: none when it is not below `target`, a null entry for a
-// parameter that the target leaves open. Each class is searched once, so a cyclic
-// hierarchy in a broken project ends.
-std::optional<std::vector<Ref<mast::Type>>> argumentsBelow(const mast::Scope& scope, const Ref<mast::TypeStruct>& cls,
-                                                           const Ref<mast::TypeStruct>& target,
-                                                           const std::vector<Ref<mast::Type>>& targetArguments,
-                                                           std::set<std::string>& searched, Error& err) {
-  const auto parameters = cls->TypeParameters.value_or(std::vector<Ref<mast::TypeGenericParameter>>{});
-  if (cls->Name == target->Name) {
-    if (targetArguments.size() != parameters.size()) return std::nullopt;
-    return targetArguments;
-  }
-  if (!searched.insert(cls->Name).second) return std::nullopt;
-  std::vector<Ref<mast::Type>> supers = cls->Inherits.value_or(std::vector<Ref<mast::Type>>{});
-  for (const auto& i : cls->Implements.value_or(std::vector<Ref<mast::Type>>{})) supers.push_back(i);
-  for (const auto& super : supers) {
-    auto split = mast::ResolveGenericInstanceAndStruct(scope, super);
-    if (split.err) {
-      err = split.err;
-      return std::nullopt;
-    }
-    if (!split.structure) continue;
-    auto above = argumentsBelow(scope, split.structure, target, targetArguments, searched, err);
-    if (err) return std::nullopt;
-    if (!above) continue;
-    // class C<E> implements List<E>: E is what the target gives List's parameter.
-    std::vector<Ref<mast::Type>> out(parameters.size());
-    const auto written = split.instance ? split.instance->TypeArguments.value_or(std::vector<Ref<mast::Type>>{})
-                                        : std::vector<Ref<mast::Type>>{};
-    for (std::size_t j = 0; j < written.size() && j < above->size(); ++j) {
-      auto reference = mast::As<mast::TypeReference>(written[j]);
-      if (!reference) continue;
-      for (std::size_t k = 0; k < parameters.size(); ++k) {
-        if (parameters[k] && parameters[k]->Name == reference->Name) out[k] = (*above)[j];
-      }
-    }
-    return out;
-  }
-  return std::nullopt;
-}
-
 }  // namespace
 
 Handled<Ref<mast::Expression>> Transpiler::inferDiamondTypeArguments(const Ref<mast::TypeGenericInstance>& target,
@@ -89,7 +49,7 @@ Handled<Ref<mast::Expression>> Transpiler::inferDiamondTypeArguments(const Ref<m
   if (!created.structure || !wanted.structure) return {};
   Error err;
   std::set<std::string> searched;
-  auto arguments = argumentsBelow(Scope(), created.structure, wanted.structure,
+  auto arguments = ArgumentsBelow(Scope(), created.structure, wanted.structure,
                                   target->TypeArguments.value_or(std::vector<Ref<mast::Type>>{}), searched, err);
   if (err) return {nullptr, err};
   if (!arguments) return {};
@@ -129,6 +89,7 @@ Handled<Ref<mast::Expression>> Transpiler::enclosingInstanceOf(const Ref<mast::T
 
 Handled<Ref<mast::Expression>> Transpiler::handleExpressionObjectCreationExpr(
     language::Context& ctx, const jast::Ref<jast::ObjectCreationExpr>& e) {
+  const auto target = std::exchange(pendingCallTarget_, nullptr);
   if (e->AnonymousClassBody && !e->AnonymousClassBody->empty()) return handleAnonymousClass(ctx, e);
   const auto range = location(ctx, e->Range);
   auto call = MakeNode<mast::Call>();
@@ -174,13 +135,20 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionObjectCreationExpr(
       outerInstance = instance.Node;
     }
   }
-  auto arguments = handleArguments(ctx, e->Arguments);
+  auto arguments = handleArguments(ctx, e->Arguments, true);
   if (arguments.Err) return {nullptr, arguments.Err};
   std::vector<Ref<mast::Expression>> passed;
   if (outerInstance) passed.push_back(outerInstance);
   for (const auto& a : arguments.Node.value_or(std::vector<Ref<mast::Expression>>{})) passed.push_back(a);
   const std::string creator = className.empty() ? simpleName : className + "//" + simpleName;
-  auto resolved = handleMethodCallResolveOverloads(creator, nullptr, call->TypeArguments, passed);
+  // A diamond's slots are left open, for the arguments or the target to infer.
+  auto typeArguments = call->TypeArguments;
+  if (diamond && typeArguments) {
+    for (auto& slot : *typeArguments) slot = nullptr;
+  }
+  callTarget_ = target;
+  auto resolved = handleMethodCallResolveOverloads(creator, nullptr, typeArguments, passed);
+  callTarget_ = nullptr;
   if (resolved.Err) {
     if (ContainsError(resolved.Err, ErrEncounteredTypeUnsupportedNode)) return {unsupportedAt(range), nullptr};
     if (ContainsError(resolved.Err, ErrUnknownFunction)) {
@@ -189,8 +157,14 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionObjectCreationExpr(
     }
     return {nullptr, resolved.Err};
   }
-  call->Arguments = argumentList(resolved.Arguments);
+  auto withLambdas = translateLambdaArguments(ctx, resolved);
+  if (withLambdas.Err) return {nullptr, withLambdas.Err};
+  call->Arguments = argumentList(withLambdas.Node);
   call->Function = MakeNode<mast::Identifier>(resolved.Function->Name);
+  if (diamond && resolved.TypeArguments && call->TypeArguments &&
+      resolved.TypeArguments->size() == call->TypeArguments->size()) {
+    call->TypeArguments = resolved.TypeArguments;
+  }
   if (diamond && call->TypeArguments) diamondCreations_.insert(call);
   return {call, nullptr};
 }

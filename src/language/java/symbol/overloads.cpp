@@ -6,6 +6,7 @@
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/symbol/transpiler.h"
+#include "language/java/symbol/type_inference.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
 #include "model/ast/predefined.h"
@@ -33,7 +34,9 @@ reflect::Any callData(const Ref<mast::Type>& receiver, const std::string& name,
                       const mast::List<Ref<mast::Type>>& typeArguments, const std::vector<Ref<mast::Expression>>& arguments) {
   std::vector<Ref<mast::Node>> argumentNodes(arguments.begin(), arguments.end());
   std::vector<Ref<mast::Node>> typeNodes;
-  if (typeArguments) typeNodes.assign(typeArguments->begin(), typeArguments->end());
+  // A diamond's open slots are null.
+  if (typeArguments) std::copy_if(typeArguments->begin(), typeArguments->end(), std::back_inserter(typeNodes),
+                                  [](const Ref<mast::Type>& t) { return static_cast<bool>(t); });
   return reflect::Any(std::vector<reflect::Any>{typeData(receiver), reflect::Any(name),
                                                 reflect::Any(typeNodes), reflect::Any(argumentNodes)});
 }
@@ -78,6 +81,7 @@ ResolvedFunction Transpiler::matchOverloadingFunction(std::vector<Ref<mast::Func
   std::vector<Ref<mast::Function>> phases[3];
   std::map<const mast::Node*, std::vector<Ref<mast::Expression>>> argumentsOf;
   std::map<const mast::Node*, std::vector<Ref<mast::Type>>> typeArgumentsOf;
+  std::map<const mast::Node*, Applicability> checksOf;
   auto typeList = [](const std::vector<Ref<mast::Type>>& types) -> mast::List<Ref<mast::Type>> {
     if (types.empty()) return std::nullopt;
     return types;
@@ -86,11 +90,14 @@ ResolvedFunction Transpiler::matchOverloadingFunction(std::vector<Ref<mast::Func
     if (!f) continue;
     auto check = checkFunctionApplicability(f, receiver, typeArguments, arguments);
     if (check.Err) return {nullptr, std::nullopt, {}, check.Err};
-    if (check.allTypesAreEqual && !isVariadic(*f)) return {f, typeList(check.callTypeArguments), arguments, nullptr};
+    if (check.allTypesAreEqual && !isVariadic(*f)) {
+      return {f, typeList(check.callTypeArguments), arguments, nullptr, check.parameterTypes, check.uninferred};
+    }
     if (!check.isApplicable) continue;
     phases[isVariadic(*f) ? 2 : check.needsBoxing ? 1 : 0].push_back(f);
     argumentsOf[f.raw()] = check.argumentsConverted.empty() ? arguments : check.argumentsConverted;
     typeArgumentsOf[f.raw()] = check.callTypeArguments;
+    checksOf[f.raw()] = std::move(check);
   }
   const auto* phase = &phases[0];
   if (phase->empty()) phase = &phases[1];
@@ -111,9 +118,18 @@ ResolvedFunction Transpiler::matchOverloadingFunction(std::vector<Ref<mast::Func
     }
     if (!beaten) minima.push_back(f);
   }
+  // A deferred argument fits every reference parameter: only a call that one overload
+  // alone takes is chosen with it.
+  if (applicable.size() > 1 && std::any_of(applicable.begin(), applicable.end(), [&](const Ref<mast::Function>& f) {
+        return checksOf[f.raw()].takesDeferredCall;
+      })) {
+    return {nullptr, std::nullopt, {}, NewProblemWithErrorSeverity(ErrCallAmbiguous, reflect::Any(std::string(
+                                                                      "a generic call as an argument of an overloaded method")))};
+  }
   if (minima.size() == 1) {
     const auto* chosen = minima.front().raw();
-    return {minima.front(), typeList(typeArgumentsOf[chosen]), argumentsOf[chosen], nullptr};
+    return {minima.front(), typeList(typeArgumentsOf[chosen]), argumentsOf[chosen], nullptr,
+            checksOf[chosen].parameterTypes, checksOf[chosen].uninferred};
   }
   std::sort(candidates.begin(), candidates.end(),
             [](const Ref<mast::Function>& a, const Ref<mast::Function>& b) { return mast::CompareNodes(a.raw(), b.raw()) < 0; });
@@ -135,6 +151,8 @@ Transpiler::Applicability Transpiler::checkFunctionApplicability(const Ref<mast:
   auto resolved = resolveTypeGenericMethodParametersAndArguments(f, receiver, typeArguments, arguments);
   if (resolved.Err) return {false, false, false, {}, {}, resolved.Err};
   out.callTypeArguments = resolved.callTypeArguments;
+  out.parameterTypes = resolved.parameterTypesResolved;
+  out.uninferred = resolved.uninferred;
   out.allTypesAreEqual = true;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const auto& argument = arguments[i];
@@ -164,6 +182,27 @@ Transpiler::Applicability Transpiler::checkFunctionApplicability(const Ref<mast:
         parameterType = last;
       }
     }
+    if (auto lambda = pendingLambdas_.find(Ref<mast::Node>(argument)); lambda != pendingLambdas_.end()) {
+      // A lambda fits a functional interface whose method takes as many parameters;
+      // its body is translated once the call is chosen.
+      if (inVariadicZone) return {};
+      auto fits = lambdaFits(parameterType, lambda->second);
+      if (fits.Err) return {false, false, false, {}, {}, fits.Err};
+      if (!fits.Node) return {};
+      out.allTypesAreEqual = false;
+      continue;
+    }
+    if (pendingCalls_.count(Ref<mast::Node>(argument))) {
+      // Its type waits for this parameter's: any reference parameter may take it, so
+      // the choice must not rest on it (see matchOverloadingFunction).
+      if (inVariadicZone) return {};
+      auto [nilable, nerr] = mast::IsNilable(Scope(), parameterType);
+      if (nerr) return {false, false, false, {}, {}, nerr};
+      if (!nilable) return {};
+      out.takesDeferredCall = true;
+      out.allTypesAreEqual = false;
+      continue;
+    }
     if (mast::As<mast::Nil>(argument)) {
       if (variadic && arguments.size() == parameters) continue;
       auto [nilable, nerr] = mast::IsNilable(Scope(), parameterType);
@@ -173,9 +212,13 @@ Transpiler::Applicability Transpiler::checkFunctionApplicability(const Ref<mast:
     }
     if (mast::CompareNodes(parameterType.raw(), argumentType.raw()) == 0) continue;
     if (auto instance = mast::As<mast::TypeGenericInstance>(withPointers)) {
-      auto [compatible, cerr] = mast::IsCompatibleType(Scope(), instance, argumentType);
-      if (cerr) return {false, false, false, {}, {}, cerr};
-      if (compatible) continue;
+      auto compatible = mast::IsCompatibleType(Scope(), instance, argumentType);
+      // The declared instance names the method's own type parameters, which only the
+      // resolution's levels knew: the instance with them bound answers instead.
+      auto bound = mast::As<mast::TypeGenericInstance>(mast::ResolvePointer(parameterType));
+      if (compatible.second && bound) compatible = mast::IsCompatibleType(Scope(), bound, argumentType);
+      if (compatible.second) return {false, false, false, {}, {}, compatible.second};
+      if (compatible.first) continue;
     } else if (mast::CompareNodes(withPointers.raw(), argumentType.raw()) == 0) {
       continue;
     }
@@ -216,8 +259,22 @@ Handled<Ref<mast::Type>> Transpiler::inferTypeArgumentFromArguments(const mast::
       declaredType = declaredArray->Type;
       if (auto pointer = mast::As<mast::TypePointer>(declaredType)) declaredType = pointer->Type;
     }
+    if (mast::As<mast::Nil>(arguments[i])) continue;
     auto declared = mast::As<mast::TypeReference>(declaredType);
-    if (!declared || declared->Name != parameter || mast::As<mast::Nil>(arguments[i])) continue;
+    if (!declared || declared->Name != parameter) {
+      // A generic instance that holds the parameter (`ToIntFunction<T>`) takes it from
+      // the argument's instance.
+      if (declaredArray) continue;
+      auto [type, err] = mast::ExpressionTypeOf(Scope(), arguments[i]);
+      if (err) return {nullptr, err};
+      Error ierr;
+      auto implied = ImpliedByArgument(Scope(), declaredType, type, parameter, ierr);
+      if (ierr) return {nullptr, ierr};
+      if (!implied) continue;
+      if (inferred && inferred->Compare(implied.raw()) != 0) return {};
+      inferred = implied;
+      continue;
+    }
     auto [type, err] = mast::ExpressionTypeOf(Scope(), arguments[i]);
     if (err) return {nullptr, err};
     if (!type) continue;
@@ -277,10 +334,19 @@ Transpiler::ParameterTypes Transpiler::resolveTypeGenericMethodParametersAndArgu
       } else if (i - fromReceiver < explicitCount) {
         slot = (*typeArguments)[i - fromReceiver];
       }
-      if (!slot && i >= fromReceiver && explicitCount == 0 && (*f->TypeParameters)[i]) {
-        auto inferred = inferTypeArgumentFromArguments(*f, (*f->TypeParameters)[i]->Name, arguments);
+      // A diamond leaves its class's slots empty among written ones.
+      const bool open = explicitCount == 0 || i - fromReceiver < explicitCount;
+      if (!slot && i >= fromReceiver && open && (*f->TypeParameters)[i]) {
+        const std::string& name = (*f->TypeParameters)[i]->Name;
+        auto inferred = inferTypeArgumentFromArguments(*f, name, arguments);
         if (inferred.Err) return fail(inferred.Err);
         slot = inferred.Node;
+        if (!slot && callTarget_ && f->Returns && f->Returns->size() == 1 && (*f->Returns)[0]) {
+          Error terr;
+          slot = ImpliedByTarget(Scope(), (*f->Returns)[0]->Type, callTarget_, name, terr);
+          if (terr) return fail(terr);
+        }
+        if (!slot) out.uninferred.insert(name);
       }
       if (slot) {
         auto [r, rerr] = mast::resolveNested(Scope(), slot, mast::kNestedAsReferences);

@@ -386,7 +386,8 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatementReturn(language::Contex
     if (lambda.Err) return {nullptr, lambda.Err};
     out->Returns = std::vector<Ref<mast::Expression>>{lambda.Node};
   } else if (stmt->Expression) {
-    out->Returns = std::vector<Ref<mast::Expression>>{handleExpression(ctx, stmt->Expression).Node};
+    Ref<mast::Type> target = function->Returns && function->Returns->size() == 1 ? (*function->Returns)[0]->Type : nullptr;
+    out->Returns = std::vector<Ref<mast::Expression>>{handleExpressionGivenTo(ctx, stmt->Expression, target).Node};
   }
   if (function->Modifier.Has(mast::ModifierConstructor)) {
     out->Returns = std::vector<Ref<mast::Expression>>{jast::ThisIdentifier()};

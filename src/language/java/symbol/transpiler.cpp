@@ -62,6 +62,9 @@ Handled<mast::Ref<mast::Expression>> Transpiler::handleExpression(language::Cont
                                                                   const jast::Ref<jast::Expression>& expression) {
   auto handled = Bodies->Expression(*this, ctx, expression);
   if (!handled.Err) return handled;
+  // A call argument whose lambda waits for the outer call's parameter type goes back
+  // to `handleArguments` unreported.
+  if (lambdaNeedsTarget_ && expression && expression.raw() == deferrableArgument_) return handled;
   // A value that cannot be translated is the file's problem; it stands as unsupported.
   if (!ContainsError(handled.Err, ErrEncounteredTypeUnsupportedNode)) ctx.AddProblem(handled.Err);
   auto unsupported = mast::MakeNode<mast::Unsupported>();

@@ -98,6 +98,10 @@ struct ResolvedFunction {
   mast::List<mast::Ref<mast::Type>> TypeArguments;
   std::vector<mast::Ref<mast::Expression>> Arguments;
   Error Err;
+  /// The parameters' types with the call's type arguments in place (what a lambda
+  /// argument is translated against), and the method's type parameters left as Object.
+  std::vector<mast::Ref<mast::Type>> ParameterTypes = {};
+  std::set<std::string> Uninferred = {};
 };
 
 /// A resolved import: the simple name it enters (empty for an on-demand import) and
@@ -197,6 +201,20 @@ class Transpiler {
   language::NodeMap<PackageLevel> packageLevels_;
   /// The next number of the lambda classes of each interface method's container.
   std::map<std::string, int> lambdaNumbers_;
+  /// The stand-ins of lambdas written as call arguments, by stand-in, until the call
+  /// is chosen and gives each its parameter's type.
+  language::NodeMap<jast::Ref<jast::LambdaExpr>> pendingLambdas_;
+  /// The stand-ins of generic calls written as call arguments whose lambdas only the
+  /// outer call's parameter can type (`sort(comparingInt(s -> s.length()))`).
+  language::NodeMap<jast::Ref<jast::Expression>> pendingCalls_;
+  /// Set when a lambda argument was refused for a type parameter only the target gives.
+  bool lambdaNeedsTarget_ = false;
+  /// The call argument being translated that may wait for its target.
+  const jast::Node* deferrableArgument_ = nullptr;
+  /// The type a call's result is given to (a declaration's), set for the call written
+  /// there; `callTarget_` holds it while that call's overloads are resolved.
+  mast::Ref<mast::Type> pendingCallTarget_;
+  mast::Ref<mast::Type> callTarget_;
 
  public:
 
@@ -532,6 +550,11 @@ class Transpiler {
   /// overload fits).
   Handled<mast::Ref<mast::Expression>> handleExpressionMethodCall(language::Context& ctx,
                                                                   const jast::Ref<jast::MethodCallExpr>& e);
+  /// The expression given to a slot of type `target`: a call written there infers its
+  /// method's (or diamond's) type arguments from the target where its arguments do not.
+  Handled<mast::Ref<mast::Expression>> handleExpressionGivenTo(language::Context& ctx,
+                                                               const jast::Ref<jast::Expression>& expression,
+                                                               const mast::Ref<mast::Type>& target);
   /// Fills the call's type arguments: the receiver instance's (or one slot per type
   /// parameter of its class), then the explicit ones, java/lang/Object for the rest.
   Error handleMethodCallTypeArguments(language::Context& ctx, const mast::Ref<mast::Call>& call,
@@ -559,8 +582,22 @@ class Transpiler {
   /// on the enclosing instance that has it, guarded against null.
   Handled<mast::Ref<mast::Expression>> handleMethodCallReceiverExpression(const mast::Ref<mast::Function>& function,
                                                                           const mast::location::CompactFileRange& range);
+  /// The arguments translated; with `deferLambdas`, a lambda becomes a stand-in that
+  /// `translateLambdaArguments` replaces once the call is chosen.
   Handled<mast::List<mast::Ref<mast::Expression>>> handleArguments(
-      language::Context& ctx, const jast::List<jast::Ref<jast::Expression>>& arguments);
+      language::Context& ctx, const jast::List<jast::Ref<jast::Expression>>& arguments, bool deferLambdas = false);
+
+  // Lambdas written as call arguments (lambda_arguments.cpp).
+  /// The stand-in of a lambda argument.
+  mast::Ref<mast::Expression> deferLambda(const jast::Ref<jast::LambdaExpr>& lambda);
+  /// Whether the lambda can be given to a parameter of `type`: a functional interface
+  /// whose method takes as many parameters.
+  Handled<bool> lambdaFits(const mast::Ref<mast::Type>& type, const jast::Ref<jast::LambdaExpr>& lambda);
+  /// The chosen call's arguments with each stand-in replaced by its lambda translated
+  /// against the parameter's type; a problem naming the call where that type holds a
+  /// type parameter of the method that nothing inferred.
+  Handled<std::vector<mast::Ref<mast::Expression>>> translateLambdaArguments(language::Context& ctx,
+                                                                             const ResolvedFunction& resolved);
 
   // Object creation, casts, class literals, conditionals (object_creation.cpp, casts.cpp).
   Handled<mast::Ref<mast::Expression>> handleExpressionObjectCreationExpr(language::Context& ctx,
@@ -618,6 +655,11 @@ class Transpiler {
     /// A copy of the arguments with the converted ones replaced; empty when none changed.
     std::vector<mast::Ref<mast::Expression>> argumentsConverted;
     Error Err;
+    /// The parameters' types with the call's type arguments in place.
+    std::vector<mast::Ref<mast::Type>> parameterTypes = {};
+    std::set<std::string> uninferred = {};
+    /// A deferred call argument was taken as fitting (any reference parameter does).
+    bool takesDeferredCall = false;
   };
   Applicability checkFunctionApplicability(const mast::Ref<mast::Function>& f, const mast::Ref<mast::Type>& receiver,
                                            const mast::List<mast::Ref<mast::Type>>& typeArguments,
@@ -626,6 +668,8 @@ class Transpiler {
     std::vector<mast::Ref<mast::Type>> callTypeArguments;
     std::vector<mast::Ref<mast::Type>> parameterTypesResolved;
     std::vector<mast::Ref<mast::Type>> parameterTypesResolvedWithPointers;
+    /// The method's own type parameters that nothing given implied: they stand as Object.
+    std::set<std::string> uninferred;
     Error Err;
   };
   /// The candidate's call type arguments (receiver instance's, explicit ones, those

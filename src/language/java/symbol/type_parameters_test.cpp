@@ -92,6 +92,14 @@ class T {
   Box<String> fromArgument() { return same(new Box<String>()); }
   Integer boxedArgument() { return same(3); }
   Object disagreeing() { return pick(1, "a"); }
+  static <X> X open(Box<X> b) { return null; }
+  String fromInstance(Box<String> b) { return open(b); }
+  static <X> X firstOf(Iterable<X> i) { return null; }
+  String throughSupertype(Box<String> b) { return firstOf(b); }
+  static <X> Box<X> make() { return null; }
+  Box<String> fromTarget() { Box<String> b = make(); return b; }
+  Box<String> returnTarget() { return make(); }
+  String diamondFromArgument() { return new Box<>("a").get(); }
 }
 )",
                        "p/Box.java");
@@ -119,6 +127,14 @@ class T {
       {"fromArgument", "[pointer(genericInstance(reference(p/Box), [pointer(reference(java/lang/String))]));][" + string + "]"},
       {"boxedArgument", "[pointer(reference(java/lang/Integer));][]"},
       {"disagreeing", "[" + object + "][][]"},
+      // From inside an argument's instance, also through its class's supertypes.
+      {"fromInstance", "[" + string + "]"},
+      {"throughSupertype", "[" + string + "]"},
+      // From the declaration or the return the call's result is given to.
+      {"fromTarget", "[" + string + "]"},
+      {"returnTarget", "[" + string + "]"},
+      // A diamond's from its constructor's argument, so its method gives a String.
+      {"diamondFromArgument", "[" + string + "][" + string + "][]"},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(CallTypeArguments(t.Function(row.method)), row.arguments) << row.method << ": " << t.Body(row.method);
