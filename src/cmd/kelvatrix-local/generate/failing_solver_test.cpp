@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "cmd/kelvatrix-local/generate/generator.h"
+#include "cmd/kelvatrix-local/generate/generator_test_support.h"
 #include "language/common/adapter.h"
 #include "language/golang/adapter.h"
 #include "language/golang/ast/build_context.h"
@@ -128,17 +129,8 @@ TEST_F(FailingSolver, KeepsEveryGeneratedTestFile) {
   }
 }
 
-class CaptureLog final : public log::Writer {
- public:
-  Error Write(std::string_view text) override {
-    out.append(text);
-    return nullptr;
-  }
-  std::string out;
-};
-
 TEST_F(FailingSolver, TheDebugLogCountsSolverProcessesPerFunctionAndPerTest) {
-  auto logs = std::make_shared<CaptureLog>();
+  auto logs = std::make_shared<generate::testing::CaptureLog>();
   const log::Level level = log::GetLevel();
   // The command line's plain lines, at the level of its option "debug".
   log::SetFormatter(std::make_shared<log::PlainTextFormatter>());
