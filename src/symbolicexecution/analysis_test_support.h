@@ -179,6 +179,10 @@ class ScriptedSolver final : public solver::Solver {
     std::lock_guard lock(mu_);
     return calls_;
   }
+  std::vector<std::string> Formulas() const {
+    std::lock_guard lock(mu_);
+    return formulas_;
+  }
 
   /// A satisfiable answer without values.
   static Step Sat() {

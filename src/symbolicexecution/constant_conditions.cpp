@@ -6,6 +6,8 @@
 #include "model/ast/expression_folding.h"
 #include "model/ast/predefined.h"
 #include "model/ast/type_resolve.h"
+#include "symbolicexecution/engine_limits.h"
+#include "symbolicexecution/smtlibv2_script.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -33,6 +35,36 @@ bool IsFoldableOperator(std::string_view op) {
   return false;
 }
 
+// The sum and difference guards of the arithmetic handlers, whose encodings hold
+// exactly when the exact result lies in the operands' range.
+struct RangeGuard {
+  std::string_view op;
+  bool isSigned, subtracts, upper;
+};
+constexpr RangeGuard kRangeGuards[] = {
+    {"add_no_of", false, false, true},  {"sub_no_uf", false, true, false}, {"add_s_no_of", true, false, true},
+    {"add_s_no_uf", true, false, false}, {"sub_s_no_of", true, true, true},  {"sub_s_no_uf", true, true, false},
+};
+
+const RangeGuard* RangeGuardOf(std::string_view op) {
+  for (const auto& g : kRangeGuards) {
+    if (g.op == op) return &g;
+  }
+  return nullptr;
+}
+
+ast::Ref<ast::Literal> FoldRangeGuard(const RangeGuard& g, const ast::Literal& x, const ast::Literal& y) {
+  const auto& t = x.Type;
+  if (!t || !t->IsIntegral() || t->Size <= 0 || t->Unsigned == g.isSigned) return nullptr;
+  auto a = ast::expressionToBigInt(ast::Ref<ast::Literal>::FromNode(const_cast<ast::Literal*>(&x)));
+  auto b = ast::expressionToBigInt(ast::Ref<ast::Literal>::FromNode(const_cast<ast::Literal*>(&y)));
+  if (a.err || b.err || !a.value || !b.value) return nullptr;
+  const mathutil::BigInt exact = g.subtracts ? *a.value - *b.value : *a.value + *b.value;
+  const int width = static_cast<int>(t->Size);
+  const bool holds = g.upper ? exact <= mathutil::MaxInt(width, g.isSigned) : exact >= mathutil::MinInt(width, g.isSigned);
+  return holds ? ast::DefaultConstantTrue() : ast::DefaultConstantFalse();
+}
+
 ast::Ref<ast::Literal> Literal(const ast::Evaluation& e) {
   if (e.err || !e.problems.empty() || !e.result) return nullptr;
   auto l = ast::As<ast::Literal>(e.result);
@@ -51,12 +83,14 @@ ast::Ref<ast::Literal> Fold(Path& path, const ast::Ref<ast::Node>& x, int depth)
     return value;
   }
   if (auto b = ast::As<ast::ExpressionBinary>(x)) {
-    if (!IsFoldableOperator(b->Operator)) return nullptr;
+    const RangeGuard* guard = RangeGuardOf(b->Operator);
+    if (!guard && !IsFoldableOperator(b->Operator)) return nullptr;
     auto l = Fold(path, b->X, depth + 1);
     if (!l) return nullptr;
     auto r = Fold(path, b->Y, depth + 1);
     // Operands of two types are the solver's business (and the verifier's).
     if (!r || ast::CompareNodes(l->Type.raw(), r->Type.raw()) != 0) return nullptr;
+    if (guard) return FoldRangeGuard(*guard, *l, *r);
     return Literal(ast::MakeNode<ast::ExpressionBinary>(b->Operator, l, r)->Evaluate(&path.scope));
   }
   if (auto u = ast::As<ast::ExpressionUnary>(x)) {
@@ -76,6 +110,37 @@ std::optional<bool> ConstantCondition(Path& path, const ast::Ref<ast::Node>& con
   if (folded->Value == "true") return true;
   if (folded->Value == "false") return false;
   return std::nullopt;
+}
+
+bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint) {
+  auto d = ast::As<ast::StatementDeclaration>(constraint);
+  if (!d || !d->Name || d->Name->size() != 1 || !d->Value || d->Value->size() != 1 || !d->Type ||
+      d->Type->size() != 1 || !(*d->Type)[0]) {
+    return false;
+  }
+  if (path.DeclaredValue((*d->Name)[0])) return false;
+  auto value = Fold(path, (*d->Value)[0], 0);
+  if (!value) return false;
+  auto [type, err] = ast::resolve(path.scope, (*d->Type)[0], ast::resolveOptionNone);
+  return !err && type && ast::CompareNodes(type.raw(), value->Type.raw()) == 0;
+}
+
+void AddConstraintKeepingAnswer(Path& path, const ast::Ref<ast::Node>& constraint, bool keepsSatisfiable) {
+  bool stillSatisfiable = false;
+  if (keepsSatisfiable && path.satisfiableScript) {
+    SMTLibv2TextResult before = SATSMTLibv2(path);
+    stillSatisfiable = !before.err && before.text == *path.satisfiableScript;
+  }
+  path.AddConstraint(constraint);
+  if (stillSatisfiable) {
+    SMTLibv2TextResult after = SATSMTLibv2(path);
+    if (!after.err) path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
+  }
+}
+
+void AddDeclaration(Path& path, const ast::Ref<ast::StatementDeclaration>& declaration) {
+  const bool keeps = ExecutionSolverShortcuts.load() && path.satisfiableScript && DeclaresConstant(path, declaration);
+  AddConstraintKeepingAnswer(path, declaration, keeps);
 }
 
 }  // namespace kelvatrix::symbolicexecution

@@ -1,7 +1,8 @@
 #pragma once
 // Branch conditions that are constant on a path: a comparison of two integral
 // literals, or of versions that the path declared with such values (a loop counter
-// the path has counted up). Their truth is known without asking the solver.
+// the path has counted up), and the range guards of a sum or difference of such
+// values. Their truth is known without asking the solver.
 
 #include <optional>
 
@@ -13,5 +14,16 @@ namespace kelvatrix::symbolicexecution {
 /// integral and boolean literals only (no overflow, no problem on the way); none when
 /// the solver must decide.
 std::optional<bool> ConstantCondition(Path& path, const ast::Ref<ast::Node>& condition);
+
+/// Whether `constraint` declares a version the path has not declared with a value, of
+/// a value that folds to a literal of the version's type: a satisfiable path stays so.
+bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint);
+
+/// Adds the constraint; when it keeps the path as satisfiable as it was and the path's
+/// script was found satisfiable, the new script is known satisfiable too.
+void AddConstraintKeepingAnswer(Path& path, const ast::Ref<ast::Node>& constraint, bool keepsSatisfiable);
+
+/// Adds the declaration of a new version, with the solver shortcuts' knowledge.
+void AddDeclaration(Path& path, const ast::Ref<ast::StatementDeclaration>& declaration);
 
 }  // namespace kelvatrix::symbolicexecution

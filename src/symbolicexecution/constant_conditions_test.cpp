@@ -70,6 +70,79 @@ TEST(ConstantConditions, FoldsWhatThePathFixedAndNothingElse) {
   for (const auto& c : cases) EXPECT_EQ(ConstantCondition(*path, c.condition), c.want) << c.name;
 }
 
+// The guards of a sum or difference hold exactly when its exact value lies in the
+// operands' range; a guard of the other signedness or over an input is the solver's.
+TEST(ConstantConditions, FoldsTheRangeGuardsOfSumsAndDifferences) {
+  auto path = Path::NewPath(testing::EngineScope());
+  const auto& i8 = ast::TypeInteger8;
+  const auto& u8 = ast::TypeIntegerUnsigned8;
+  Declare(*path, "r_0", i8, Lit(i8, "0"));
+  Declare(*path, "r_1", i8, Bin("+", Version("r_0", i8), Lit(i8, "1")));
+  Declare(*path, "x_0", i8, nullptr);
+  auto guard = [](const char* op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
+    return Bin(op, std::move(x), std::move(y));
+  };
+  struct Case {
+    const char* name;
+    ast::Ref<ast::Expression> condition;
+    std::optional<bool> want;
+  } cases[] = {
+      {"a counted sum in range", guard("add_s_no_of", Version("r_1", i8), Lit(i8, "1")), true},
+      {"at the maximum", guard("add_s_no_of", Lit(i8, "100"), Lit(i8, "27")), true},
+      {"past the maximum", guard("add_s_no_of", Lit(i8, "100"), Lit(i8, "28")), false},
+      {"at the minimum", guard("add_s_no_uf", Lit(i8, "-100"), Lit(i8, "-28")), true},
+      {"below the minimum", guard("add_s_no_uf", Lit(i8, "-100"), Lit(i8, "-29")), false},
+      {"a difference past the maximum", guard("sub_s_no_of", Lit(i8, "0"), Lit(i8, "-128")), false},
+      {"a difference at the maximum", guard("sub_s_no_of", Lit(i8, "-1"), Lit(i8, "-128")), true},
+      {"a difference below the minimum", guard("sub_s_no_uf", Lit(i8, "-2"), Lit(i8, "127")), false},
+      {"a difference at the minimum", guard("sub_s_no_uf", Lit(i8, "-1"), Lit(i8, "127")), true},
+      {"an unsigned sum past the maximum", guard("add_no_of", Lit(u8, "200"), Lit(u8, "56")), false},
+      {"an unsigned sum at the maximum", guard("add_no_of", Lit(u8, "200"), Lit(u8, "55")), true},
+      {"an unsigned difference below zero", guard("sub_no_uf", Lit(u8, "3"), Lit(u8, "4")), false},
+      {"an unsigned difference at zero", guard("sub_no_uf", Lit(u8, "4"), Lit(u8, "4")), true},
+      {"both guards of a step", Bin("&&", guard("add_s_no_of", Version("r_1", i8), Lit(i8, "1")),
+                                    guard("add_s_no_uf", Version("r_1", i8), Lit(i8, "1"))),
+       true},
+      {"the error side of a step", ast::MakeNode<ast::ExpressionUnary>(
+                                       "!", guard("add_s_no_of", Version("r_1", i8), Lit(i8, "1"))),
+       false},
+      {"an input", guard("add_s_no_of", Version("x_0", i8), Lit(i8, "1")), std::nullopt},
+      {"a signed guard of unsigned values", guard("add_s_no_of", Lit(u8, "1"), Lit(u8, "1")), std::nullopt},
+      {"an unsigned guard of signed values", guard("add_no_of", Lit(i8, "1"), Lit(i8, "1")), std::nullopt},
+      {"a product", guard("mul_s_no_of", Lit(i8, "2"), Lit(i8, "3")), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ConstantCondition(*path, c.condition), c.want) << c.name;
+}
+
+// A new version declared with a value the path fixed keeps a satisfiable path so; an
+// input, a redeclaration and a value of another type than the version's do not count.
+TEST(ConstantConditions, DeclarationsOfConstantsKeepThePathSatisfiable) {
+  auto path = Path::NewPath(testing::EngineScope());
+  const auto& i64 = ast::TypeInteger64;
+  Declare(*path, "r_0", i64, Lit(i64, "0"));
+  Declare(*path, "x_0", i64, nullptr);
+  auto declaration = [](const std::string& name, const ast::Ref<ast::Type>& type, ast::Ref<ast::Expression> value) {
+    auto d = ast::MakeNode<ast::StatementDeclaration>();
+    d->Name = std::vector<std::string>{name};
+    d->Type = std::vector<ast::Ref<ast::Type>>{type};
+    d->Value = std::vector<ast::Ref<ast::Expression>>{std::move(value)};
+    return d;
+  };
+  struct Case {
+    const char* name;
+    ast::Ref<ast::Node> constraint;
+    bool want;
+  } cases[] = {
+      {"a counted step", declaration("r_1", i64, Bin("+", Version("r_0", i64), Lit(i64, "1"))), true},
+      {"a literal", declaration("r_1", i64, Lit(i64, "7")), true},
+      {"an input", declaration("r_1", i64, Bin("+", Version("x_0", i64), Lit(i64, "1"))), false},
+      {"a redeclaration", declaration("r_0", i64, Lit(i64, "1")), false},
+      {"another type", declaration("n_0", ast::TypeInteger32, Lit(i64, "1")), false},
+      {"a condition", Bin("<", Version("r_0", i64), Lit(i64, "1")), false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DeclaresConstant(*path, c.constraint), c.want) << c.name;
+}
+
 // A constraint marked false makes the path impossible while it is in the condition,
 // also in clones, and no longer once it was popped.
 TEST(ConstantConditions, FalseConstraintHoldsWhileItIsInTheCondition) {

@@ -142,18 +142,9 @@ void kelvatrixExecution::addConstraint(Path& path, const ast::Ref<ast::Node>& co
   // constraint is added all the same, so that every script stays as it was.
   std::optional<bool> constant =
       constraint && ExecutionSolverShortcuts.load() ? ConstantCondition(path, constraint) : std::nullopt;
-  bool stillSatisfiable = false;
-  if (constant == true && path.satisfiableScript) {
-    SMTLibv2TextResult before = SATSMTLibv2(path);
-    stillSatisfiable = !before.err && before.text == *path.satisfiableScript;
-  }
-  path.AddConstraint(constraint);
+  AddConstraintKeepingAnswer(path, constraint, constant == true);
   logPathConstrained(path, constraint);
   if (constant == false) path.MarkLastConstraintFalse();
-  if (stillSatisfiable) {
-    SMTLibv2TextResult after = SATSMTLibv2(path);
-    if (!after.err) path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
-  }
 }
 
 std::size_t kelvatrixExecution::emptyScheduler(const metrics::PathClosedReason& reason) {

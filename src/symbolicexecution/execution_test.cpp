@@ -10,6 +10,7 @@
 #include "log/log.h"
 #include "model/ast/resolve_test_support.h"
 #include "symbolicexecution/analysis_test_support.h"
+#include "symbolicexecution/smtlibv2_script.h"
 
 namespace kelvatrix::symbolicexecution {
 namespace {
@@ -142,6 +143,32 @@ TEST(ExecutionSolver, FailuresCarryTheScriptUnlessHiddenAndUnsatPrunes) {
   EXPECT_EQ(e.metrics->Path.Closed.Pruned.BySolver, 1);
   EXPECT_EQ(e.metrics->Call.Solver, 3);
   EXPECT_FALSE(model::ast::testing::CrashOf([&] { e.isPathSAT(nullptr); }).empty());
+}
+
+// A finished path that covers nothing new gives no test, so it is not solved for one:
+// a script found satisfiable before needs no solver process, another one only the
+// check whether it can be taken.
+TEST(ExecutionSolver, AFinishedPathThatCoversNothingNewGetsNoModelQuery) {
+  auto solver = std::make_shared<ScriptedSolver>(std::vector<ScriptedSolver::Step>{ScriptedSolver::Sat()});
+  kelvatrixExecution e(task::Background(), model::Workspace{}, solver);
+  const PathResult ok{PathResultKindOK, model::ast::location::NoCompactFileRange};
+
+  PathRef known = Path::NewPath(model::ast::Scope::NewScope());
+  known->satisfiableScript = std::make_shared<const std::string>(SATSMTLibv2(*known).text);
+  SatResult r = e.solvePathAndSendTest(*known, ok, false);
+  EXPECT_FALSE(r.err);
+  EXPECT_TRUE(r.sat);
+  EXPECT_EQ(solver->Calls(), 0);
+
+  PathRef unknown = Path::NewPath(model::ast::Scope::NewScope());
+  r = e.solvePathAndSendTest(*unknown, ok, false);
+  EXPECT_FALSE(r.err);
+  EXPECT_TRUE(r.sat);
+  ASSERT_EQ(solver->Calls(), 1);
+  EXPECT_NE(solver->Formulas()[0].find("(set-option :produce-models false)"), std::string::npos)
+      << solver->Formulas()[0];
+  EXPECT_EQ(e.metrics->Path.Closed.Test.AlreadyCovered, 2);
+  EXPECT_EQ(e.metrics->Path.Closed.Test.Case, 0);
 }
 
 }  // namespace

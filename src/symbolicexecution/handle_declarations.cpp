@@ -16,6 +16,7 @@
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 #include "model/errors/problem.h"
+#include "symbolicexecution/constant_conditions.h"
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/handlers.h"
@@ -190,7 +191,7 @@ Error assignValueToVariable(Path& path, const ast::Ref<ast::Variable>& v, const 
   decl->Type = std::vector<ast::Ref<ast::Type>>{type};
   decl->Value = adjusted ? std::optional(std::vector<ast::Ref<ast::Expression>>{adjusted})
                          : std::optional(std::vector<ast::Ref<ast::Expression>>{});
-  path.AddConstraint(decl);
+  AddDeclaration(path, decl);
   return nullptr;
 }
 

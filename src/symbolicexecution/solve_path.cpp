@@ -434,6 +434,16 @@ TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result, c
 }
 
 SatResult kelvatrixExecution::solvePathAndSendTest(Path& path, const PathResult& result, bool partial) {
+  if (ExecutionSolverShortcuts.load() && !addsCoverage(path)) {
+    // A path that covers nothing new gives no test: whether it can be taken is all its
+    // callers learn, and a script found satisfiable before answers that without a model.
+    SatResult sat = isPathSAT(&path);
+    if (sat.err || !sat.sat) return sat;
+    (void)updateCoverage(path);
+    closePath(path, metrics::PathClosedReasonTestCovered);
+    log::Debugf("Test.ignore.no_new_coverage: path %s, not solved", PathIdentity(&path));
+    return {true, nullptr};
+  }
   // A test that covers nothing new is dropped: no second model query for it.
   TestResult solved = solvePath(path, result, [&] { return !ExecutionSolverShortcuts.load() || addsCoverage(path); });
   if (solved.err) {

@@ -1,20 +1,25 @@
 // The whole driver with the Go adapter and the engine, against the real solver and
 // stand-ins for it that hang, crash, print garbage or answer unsat to everything: a
-// run that the solver fails keeps every existing generated test file as it was.
+// run that the solver fails keeps every existing generated test file as it was. With
+// the real solver, the debug log counts its processes per function and per test.
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "cmd/kelvatrix-local/generate/generator.h"
+#include "cmd/kelvatrix-local/generate/generator_test_support.h"
 #include "language/common/adapter.h"
 #include "language/golang/adapter.h"
 #include "language/golang/ast/build_context.h"
 #include "language/golang/ast/gohelper.h"
 #include "language/registry.h"
+#include "log/formatter.h"
+#include "log/log.h"
 #include "model/config/store.h"
 #include "model/config/registry.h"
 #include "model/workspace.h"
@@ -122,6 +127,49 @@ TEST_F(FailingSolver, KeepsEveryGeneratedTestFile) {
     // Kept, or replaced by tests that hold no answer of the stand-in.
     if (x != kOld) EXPECT_NE(x.find("func TestKelvatrix"), std::string::npos) << x;
   }
+}
+
+TEST_F(FailingSolver, TheDebugLogCountsSolverProcessesPerFunctionAndPerTest) {
+  auto logs = std::make_shared<generate::testing::CaptureLog>();
+  const log::Level level = log::GetLevel();
+  // The command line's plain lines, at the level of its option "debug".
+  log::SetFormatter(std::make_shared<log::PlainTextFormatter>());
+  log::SetOutput(logs);
+  log::LevelDebug();
+  auto g = RunOnce("counted");
+  log::SetLevel(level);
+  log::SetFormatter(std::make_shared<log::JSONFormatter>());
+  log::SetOutput(std::make_shared<log::FileDescriptorWriter>(2, "/dev/stderr"));
+  ASSERT_TRUE(g);
+  ASSERT_TRUE(g->ExploredToTheEnd());
+
+  const std::regex perFunction(R"(^x\.go: p\.([A-Z]): started ([0-9]+) solver processes for ([0-9]+) tests$)");
+  const std::regex summary(
+      R"(^Started ([0-9]+) solver processes for 2 functions \([0-9.]+ per function\) and ([0-9]+) tests \([0-9.]+ per test\)$)");
+  std::map<std::string, std::pair<int, int>> counts;
+  int summaries = 0, summedProcesses = -1, summedTests = -1;
+  std::istringstream lines(logs->out);
+  for (std::string line; std::getline(lines, line);) {
+    std::smatch m;
+    if (std::regex_match(line, m, perFunction)) {
+      counts[m[1]] = {std::stoi(m[2]), std::stoi(m[3])};
+    } else if (std::regex_match(line, m, summary)) {
+      ++summaries;
+      summedProcesses = std::stoi(m[1]);
+      summedTests = std::stoi(m[2]);
+    }
+  }
+  ASSERT_EQ(counts.size(), 2u) << logs->out.substr(0, 4000);
+  EXPECT_EQ(summaries, 1);
+  // F's branch gives a test on each side, each solved at least once; G's one path
+  // has a test of its own.
+  EXPECT_EQ(counts["F"].second, 2);
+  EXPECT_GE(counts["F"].first, counts["F"].second);
+  EXPECT_GE(counts["G"].second, 1);
+  EXPECT_GE(counts["G"].first, counts["G"].second);
+  EXPECT_EQ(summedProcesses, counts["F"].first + counts["G"].first);
+  EXPECT_EQ(summedTests, counts["F"].second + counts["G"].second);
+  EXPECT_NE(Read(root / "counted/x_kelvatrix_test.go").find("func TestKelvatrixF("), std::string::npos);
 }
 
 }  // namespace

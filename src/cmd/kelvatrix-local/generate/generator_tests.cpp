@@ -153,7 +153,8 @@ SymbolTestsResult Generator::SymbolicExecutionTestsForSymbol(const task::Context
       log::Infof("%s: computed %d unit tests", name, Int(outcome.Result->Tests.size()));
     }
     if (outcome.Result->Metrics) {
-      log::Debugf("%s: started %d solver processes", name, Int(outcome.Result->Metrics->Call.Solver));
+      log::Debugf("%s: started %d solver processes for %d tests", name, Int(outcome.Result->Metrics->Call.Solver),
+                  Int(outcome.Result->Tests.size()));
     }
   }
 
