@@ -154,14 +154,48 @@ SMTLibv2ExpressionResult smtLibv2ExpressionIndexOf(Path& path, ast::ExpressionIn
   if (w.err) return Failed(w.err);
   // Without an offset the search starts at the first character.
   Term start = node.Offset ? smt::ConvertBitVectorToInt(w.width, o.term) : smt::Atom("0");
-  SMTLibv2ExpressionResult out{smt::ConvertIntToBitVector(w.width, smt::StringIndexOf(s.term, needle, start)),
-                               std::move(s.constraints), nullptr};
+  // "Not found" is written as the all-ones vector: (_ int2bv) of the negative index
+  // makes z3 4.8.12 time out on a search that fails.
+  const Term index = smt::StringIndexOf(s.term, needle, start);
+  const Term notFound = smt::BitVectorLiteralBinary(std::string(static_cast<std::size_t>(w.width), '1'));
+  SMTLibv2ExpressionResult out{
+      smt::If(smt::Less(index, smt::Atom("0")), notFound, smt::ConvertIntToBitVector(w.width, index)),
+      std::move(s.constraints), nullptr};
   out.constraints.Append(std::move(q.constraints));
   out.constraints.Append(std::move(o.constraints));
   return out;
 }
 
+namespace {
+
+// Every occurrence of one text by another: the script's recursive function.
+SMTLibv2ExpressionResult textReplace(Path& path, ast::ExpressionReplace& node) {
+  path.hasTextReplaceConstraint = true;
+  auto s = smtLibv2Expression(path, node.Element);
+  if (s.err) return s;
+  auto a = smtLibv2Expression(path, node.Old);
+  if (a.err) return a;
+  auto b = smtLibv2Expression(path, node.New);
+  if (b.err) return b;
+  SMTLibv2ExpressionResult out{List({SMTReplaceAllTextsInString, s.term, a.term, b.term}), std::move(s.constraints),
+                               nullptr};
+  out.constraints.Append(std::move(a.constraints));
+  out.constraints.Append(std::move(b.constraints));
+  return out;
+}
+
+}  // namespace
+
 SMTLibv2ExpressionResult smtLibv2ExpressionReplace(Path& path, ast::ExpressionReplace& node) {
+  StringTypeResult old = primitiveOf(path, node, node.Old);
+  if (old.err) return Failed(old.err);
+  auto count = ast::As<ast::Literal>(node.Count);
+  if (!count) return Failed(nodeError(ErrUnsupportedOperand, node));
+  mathutil::SignedMagnitude n = mathutil::decimalToBigInt(count->Value, 0, true);
+  if (n.err) return Failed(n.err);
+  // Only "every occurrence" (a negative count) is supported.
+  if (!n.negative) return Failed(nodeError(ErrUnsupportedOperand, node));
+  if (old.type->Kind == "string") return textReplace(path, node);
   // Java's chars are UTF-16 code units of 16 bits, replaced as such in its strings.
   const bool codeUnits = IsUCS2String(path, node.Element);
   // The script defines the replace functions even when this encoding fails.
@@ -176,12 +210,6 @@ SMTLibv2ExpressionResult smtLibv2ExpressionReplace(Path& path, ast::ExpressionRe
   if (a.err) return a;
   auto b = smtLibv2Expression(path, node.New);
   if (b.err) return b;
-  auto count = ast::As<ast::Literal>(node.Count);
-  if (!count) return Failed(nodeError(ErrUnsupportedOperand, node));
-  mathutil::SignedMagnitude n = mathutil::decimalToBigInt(count->Value, 0, true);
-  if (n.err) return Failed(n.err);
-  // Only "every occurrence" (a negative count) is supported.
-  if (!n.negative) return Failed(nodeError(ErrUnsupportedOperand, node));
   Term oldCode = smt::BitVectorExtract(7, 0, a.term);
   Term newCode = smt::BitVectorExtract(7, 0, b.term);
   if (codeUnits) {

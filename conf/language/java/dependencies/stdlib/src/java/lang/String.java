@@ -1,7 +1,7 @@
 package java.lang;
 
 /** A string object wrapping the engine's primitive string. */
-public final class String implements java.io.Serializable, Comparable<String> {
+public final class String implements java.io.Serializable, Comparable<String>, CharSequence {
     private final string value;
 
     public String() {
@@ -107,18 +107,11 @@ public final class String implements java.io.Serializable, Comparable<String> {
             }
             return new String(spliced);
         }
-        int at = indexOf(target, 0);
-        if (at < 0) {
-            return this;
-        }
-        string out = "";
-        int from = 0;
-        while (at >= 0) {
-            out = out + nativeSubstring(from, at) + r;
-            from = at + t.length;
-            at = indexOf(target, from);
-        }
-        return new String(out + nativeSubstring(from, value.length));
+        return new String(nativeReplaceAll(t, r));
+    }
+
+    public String replace(CharSequence target, CharSequence replacement) {
+        return replace(target.toString(), replacement.toString());
     }
 
     public String concat(String str) {
@@ -216,14 +209,37 @@ public final class String implements java.io.Serializable, Comparable<String> {
             return false;
         }
         for (int i = 0; i < value.length; i++) {
-            char a = nativeCharAt(i);
-            char b = anotherString.charAt(i);
-            if (a != b) {
-                char ua = Character.toUpperCase(a);
-                char ub = Character.toUpperCase(b);
-                if (ua != ub && Character.toLowerCase(ua) != Character.toLowerCase(ub)) {
-                    return false;
-                }
+            if (!sameIgnoringCase(nativeCharAt(i), anotherString.charAt(i))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    private static boolean sameIgnoringCase(char a, char b) {
+        if (a == b) {
+            return true;
+        }
+        char ua = Character.toUpperCase(a);
+        char ub = Character.toUpperCase(b);
+        return ua == ub || Character.toLowerCase(ua) == Character.toLowerCase(ub);
+    }
+
+    public boolean regionMatches(int toffset, String other, int ooffset, int len) {
+        return regionMatches(false, toffset, other, ooffset, len);
+    }
+
+    public boolean regionMatches(boolean ignoreCase, int toffset, String other, int ooffset, int len) {
+        int otherLength = other.length();
+        // Offsets and lengths near the int limits: the ends are compared as longs.
+        if (ooffset < 0 || toffset < 0 || toffset > (long) value.length - len || ooffset > (long) otherLength - len) {
+            return false;
+        }
+        for (int i = 0; i < len; i++) {
+            char a = nativeCharAt(toffset + i);
+            char b = other.charAt(ooffset + i);
+            if (a != b && (!ignoreCase || !sameIgnoringCase(a, b))) {
+                return false;
             }
         }
         return true;
@@ -448,6 +464,8 @@ public final class String implements java.io.Serializable, Comparable<String> {
     private native int nativeIndexOfString(String str, int fromIndex);
 
     private native string nativeReplace(char oldChar, char newChar);
+
+    private native string nativeReplaceAll(string target, string replacement);
 
     private native boolean nativeStartsWith(string prefix);
 
