@@ -166,40 +166,17 @@ SMTLibv2ExpressionResult smtLibv2ExpressionIndexOf(Path& path, ast::ExpressionIn
   return out;
 }
 
-namespace {
-
-// Every occurrence of one text by another: the script's recursive function.
-SMTLibv2ExpressionResult textReplace(Path& path, ast::ExpressionReplace& node) {
-  path.hasTextReplaceConstraint = true;
-  auto s = smtLibv2Expression(path, node.Element);
-  if (s.err) return s;
-  auto a = smtLibv2Expression(path, node.Old);
-  if (a.err) return a;
-  auto b = smtLibv2Expression(path, node.New);
-  if (b.err) return b;
-  SMTLibv2ExpressionResult out{List({SMTReplaceAllTextsInString, s.term, a.term, b.term}), std::move(s.constraints),
-                               nullptr};
-  out.constraints.Append(std::move(a.constraints));
-  out.constraints.Append(std::move(b.constraints));
-  return out;
-}
-
-}  // namespace
-
 SMTLibv2ExpressionResult smtLibv2ExpressionReplace(Path& path, ast::ExpressionReplace& node) {
   StringTypeResult old = primitiveOf(path, node, node.Old);
   if (old.err) return Failed(old.err);
-  auto count = ast::As<ast::Literal>(node.Count);
-  if (!count) return Failed(nodeError(ErrUnsupportedOperand, node));
-  mathutil::SignedMagnitude n = mathutil::decimalToBigInt(count->Value, 0, true);
-  if (n.err) return Failed(n.err);
-  // Only "every occurrence" (a negative count) is supported.
-  if (!n.negative) return Failed(nodeError(ErrUnsupportedOperand, node));
-  if (old.type->Kind == "string") return textReplace(path, node);
+  // Every occurrence of one text by another, or of one character by another.
+  const bool texts = old.type->Kind == "string";
   // Java's chars are UTF-16 code units of 16 bits, replaced as such in its strings.
-  const bool codeUnits = IsUCS2String(path, node.Element);
+  const bool codeUnits = !texts && IsUCS2String(path, node.Element);
   // The script defines the replace functions even when this encoding fails.
-  (codeUnits ? path.hasCodeUnitReplaceConstraint : path.hasReplaceConstraint) = true;
+  (texts       ? path.hasTextReplaceConstraint
+   : codeUnits ? path.hasCodeUnitReplaceConstraint
+               : path.hasReplaceConstraint) = true;
   if (codeUnits) {
     NoteCodeUnitIntoString(path, node.Old);
     NoteCodeUnitIntoString(path, node.New);
@@ -210,19 +187,28 @@ SMTLibv2ExpressionResult smtLibv2ExpressionReplace(Path& path, ast::ExpressionRe
   if (a.err) return a;
   auto b = smtLibv2Expression(path, node.New);
   if (b.err) return b;
-  Term oldCode = smt::BitVectorExtract(7, 0, a.term);
-  Term newCode = smt::BitVectorExtract(7, 0, b.term);
-  if (codeUnits) {
-    TermResult o = codeUnitOf(path, node, node.Old, a.term);
-    if (o.err) return Failed(o.err);
-    TermResult n = codeUnitOf(path, node, node.New, b.term);
-    if (n.err) return Failed(n.err);
-    oldCode = o.term;
-    newCode = n.term;
+  auto count = ast::As<ast::Literal>(node.Count);
+  if (!count) return Failed(nodeError(ErrUnsupportedOperand, node));
+  mathutil::SignedMagnitude n = mathutil::decimalToBigInt(count->Value, 0, true);
+  if (n.err) return Failed(n.err);
+  // Only "every occurrence" (a negative count) is supported.
+  if (!n.negative) return Failed(nodeError(ErrUnsupportedOperand, node));
+  Term replaced = List({SMTReplaceAllTextsInString, s.term, a.term, b.term});
+  if (!texts) {
+    Term oldCode = smt::BitVectorExtract(7, 0, a.term);
+    Term newCode = smt::BitVectorExtract(7, 0, b.term);
+    if (codeUnits) {
+      TermResult o = codeUnitOf(path, node, node.Old, a.term);
+      if (o.err) return Failed(o.err);
+      TermResult n = codeUnitOf(path, node, node.New, b.term);
+      if (n.err) return Failed(n.err);
+      oldCode = o.term;
+      newCode = n.term;
+    }
+    replaced = List({codeUnits ? SMTReplaceAllCodeUnitsInString : SMTReplaceAllCharactersInString, s.term, oldCode,
+                     newCode});
   }
-  SMTLibv2ExpressionResult out{List({codeUnits ? SMTReplaceAllCodeUnitsInString : SMTReplaceAllCharactersInString, s.term,
-                                     oldCode, newCode}),
-                               std::move(s.constraints), nullptr};
+  SMTLibv2ExpressionResult out{replaced, std::move(s.constraints), nullptr};
   out.constraints.Append(std::move(a.constraints));
   out.constraints.Append(std::move(b.constraints));
   return out;

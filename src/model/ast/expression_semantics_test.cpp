@@ -377,7 +377,7 @@ TEST_F(ExpressionSemanticsTest, SelectAndStrings) {
   };
   EXPECT_EQ(Outcome(replace(Id("ch"), Id("ch"), Id("j"))->Verify(scope)), "ok");
   EXPECT_EQ(Outcome(replace(Id("s"), Id("s"), Id("j"))->Verify(scope)), "ok");
-  EXPECT_EQ(Outcome(replace(Id("s"), Id("ch"), Id("j"))->Verify(scope)), "not the same type");
+  EXPECT_EQ(Outcome(replace(Id("s"), Id("ch"), Id("j"))->Verify(scope)), "not all elements have the same type");
   EXPECT_EQ(Outcome(replace(Id("b"), Id("b"), Id("j"))->Verify(scope)), "unsupported type");
   EXPECT_EQ(Outcome(replace(Id("ch"), Id("ch"), Id("f"))->Verify(scope)), "not an integer value");
   EXPECT_EQ(Outcome(replace(Id("ch"), Id("ch"), Id("i"))->Verify(scope)),
