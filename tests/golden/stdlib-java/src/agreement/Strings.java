@@ -1,5 +1,8 @@
 package agreement;
 
+import java.io.UnsupportedEncodingException;
+import java.util.Arrays;
+
 /** Calls of the model String's members. */
 public class Strings {
     public static int length(String s) {
@@ -92,6 +95,31 @@ public class Strings {
                 + s.regionMatches(0, "hE", 0, 2) + s.regionMatches(-1, "H", 0, 1) + s.regionMatches(4, "o", 0, -5)
                 + s.regionMatches(true, 0, "\u00e4", 0, 0) + "\u00e4\u00ff".regionMatches(true, 0, "\u00c4\u00ff", 0, 2)
                 + s.regionMatches(Integer.MAX_VALUE, "o", 0, Integer.MIN_VALUE);
+    }
+
+    public static String bytes(String s) {
+        if (s.length() > 2) {
+            return s;
+        }
+        return Arrays.toString(s.getBytes());
+    }
+
+    public static String encoded(String s, int charset) throws UnsupportedEncodingException {
+        if (s.length() > 1) {
+            return s;
+        }
+        String[] names = {"UTF-8", "iso-8859-1", "US-ASCII", "UTF-16", null};
+        if (charset < 0 || charset >= names.length) {
+            return s;
+        }
+        return Arrays.toString(s.getBytes(names[charset]));
+    }
+
+    public static String utf8(String s) throws UnsupportedEncodingException {
+        if (s.length() > 2) {
+            return s;
+        }
+        return Arrays.toString(s.getBytes("UTF-8"));
     }
 
     public static String spliced(String s) {
