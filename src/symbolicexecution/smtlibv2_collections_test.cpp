@@ -162,8 +162,7 @@ TEST_F(SMTLibv2Collections, TermsOfCollectionExpressions) {
            " ((_ int2bv 64) (str.indexof t \"a\" ((_ bv2int 64) #x0000000000000001))))"},
       {"index-of a character without offset",
        MakeNode<ast::ExpressionIndexOf>(ucs, Lit(ast::TypeCharacterUnsigned8, "'a'"), nullptr),
-       "(ite (< (str.indexof u (str.from_code ((_ bv2int 32) #x61)) 0) 0) #b" + std::string(32, '1') +
-           " ((_ int2bv 32) (str.indexof u (str.from_code ((_ bv2int 32) #x61)) 0)))"},
+       "((_ int2bv 32) (str.indexof u (str.from_code ((_ bv2int 32) #x61)) 0))"},
       {"index-of an integer", MakeNode<ast::ExpressionIndexOf>(str, Lit(ast::TypeBoolean, "true"), nullptr),
        "error: unsupported type"},
       {"index-of in a slice", MakeNode<ast::ExpressionIndexOf>(s, Lit(ast::TypeString64WithUTF8, "a"), nullptr),

@@ -154,13 +154,16 @@ SMTLibv2ExpressionResult smtLibv2ExpressionIndexOf(Path& path, ast::ExpressionIn
   if (w.err) return Failed(w.err);
   // Without an offset the search starts at the first character.
   Term start = node.Offset ? smt::ConvertBitVectorToInt(w.width, o.term) : smt::Atom("0");
-  // "Not found" is written as the all-ones vector: (_ int2bv) of the negative index
-  // makes z3 4.8.12 time out on a search that fails.
+  // A text that is not found is written as the all-ones vector: (_ int2bv) of the
+  // negative index makes z3 4.8.12 time out on such a search, where a character's
+  // search answers faster without the case split.
   const Term index = smt::StringIndexOf(s.term, needle, start);
-  const Term notFound = smt::BitVectorLiteralBinary(std::string(static_cast<std::size_t>(w.width), '1'));
-  SMTLibv2ExpressionResult out{
-      smt::If(smt::Less(index, smt::Atom("0")), notFound, smt::ConvertIntToBitVector(w.width, index)),
-      std::move(s.constraints), nullptr};
+  Term position = smt::ConvertIntToBitVector(w.width, index);
+  if (search.type->Kind == "string") {
+    const Term notFound = smt::BitVectorLiteralBinary(std::string(static_cast<std::size_t>(w.width), '1'));
+    position = smt::If(smt::Less(index, smt::Atom("0")), notFound, position);
+  }
+  SMTLibv2ExpressionResult out{position, std::move(s.constraints), nullptr};
   out.constraints.Append(std::move(q.constraints));
   out.constraints.Append(std::move(o.constraints));
   return out;

@@ -23,11 +23,11 @@ public class Patterns {
         return s.split("\\|").length;
     }
 
-    public static String replaced(String s, String replacement) {
-        if (s.length() > 3 || replacement.length() > 1) {
+    public static String replaced(String s) {
+        if (s.length() > 2) {
             return s;
         }
-        return s.replaceAll("a", replacement);
+        return s.replaceAll("a", "-");
     }
 
     public static String regular(String s) {

@@ -98,7 +98,7 @@ public class Strings {
     }
 
     public static String bytes(String s) {
-        if (s.length() > 2) {
+        if (s.length() > 1) {
             return s;
         }
         return Arrays.toString(s.getBytes());
