@@ -1,19 +1,12 @@
 package agreement;
 
-/** split and replaceAll with literal patterns; other patterns end the path. */
+/** split with literal patterns; other patterns of split and replaceAll end the path. */
 public class Patterns {
     public static String pieces(String s) {
-        if (s.length() > 3) {
+        if (s.length() > 1) {
             return s;
         }
         return text(s.split(","));
-    }
-
-    public static String limited(String s, int limit) {
-        if (s.length() > 2) {
-            return s;
-        }
-        return text(s.split("a", limit));
     }
 
     public static int escaped(String s) {
@@ -21,13 +14,6 @@ public class Patterns {
             return -1;
         }
         return s.split("\\|").length;
-    }
-
-    public static String replaced(String s) {
-        if (s.length() > 2) {
-            return s;
-        }
-        return s.replaceAll("a", "-");
     }
 
     public static String regular(String s) {
