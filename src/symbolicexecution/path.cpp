@@ -133,6 +133,7 @@ PathRef Path::Clone() const {
   c->isNondeterministic = isNondeterministic;
   c->hasReplaceConstraint = hasReplaceConstraint;
   c->hasCodeUnitReplaceConstraint = hasCodeUnitReplaceConstraint;
+  c->hasTextReplaceConstraint = hasTextReplaceConstraint;
   c->boundedCharacters = boundedCharacters;
   c->parameters = parameters.Clone();
   c->copiedPlaces = copiedPlaces;

@@ -357,6 +357,8 @@ class Path : public std::enable_shared_from_this<Path> {
   bool hasReplaceConstraint = false;
   /// The path replaces UTF-16 code units in a string (Java's replace of chars).
   bool hasCodeUnitReplaceConstraint = false;
+  /// The path replaces every occurrence of one text by another in a string.
+  bool hasTextReplaceConstraint = false;
   /// Set while the solver script is written: a code above 255 can reach its strings,
   /// so the solver needs Unicode characters.
   bool unicodeCharacters = false;

@@ -33,6 +33,7 @@ inline const Term SMTReplaceAllCharactersInString = Atom("replace-all-characters
 inline const Term SMTReplaceAllCharactersInStringRec = Atom("replace-all-characters-in-string-rec");
 inline const Term SMTReplaceAllCodeUnitsInString = Atom("replace-all-code-units-in-string");
 inline const Term SMTReplaceAllCodeUnitsInStringRec = Atom("replace-all-code-units-in-string-rec");
+inline const Term SMTReplaceAllTextsInString = Atom("replace-all-texts-in-string");
 /// The UTF-16 code unit of a character's code: (code-unit Int) of 16 bits.
 inline const Term SMTCodeUnit = Atom("code-unit");
 

@@ -158,7 +158,8 @@ TEST_F(SMTLibv2Collections, TermsOfCollectionExpressions) {
       {"index of bool", MakeNode<ast::ExpressionIndex>(Var("b", ast::TypeBoolean), I32("0")), "error: "},
       {"index of struct", MakeNode<ast::ExpressionIndex>(Var("n", nodeRef()), I32("0")), "error: unsupported type"},
       {"index-of a string", MakeNode<ast::ExpressionIndexOf>(str, Lit(ast::TypeString64WithUTF8, "a"), Lit(i64, "1")),
-       "((_ int2bv 64) (str.indexof t \"a\" ((_ bv2int 64) #x0000000000000001)))"},
+       "(ite (< (str.indexof t \"a\" ((_ bv2int 64) #x0000000000000001)) 0) #b" + std::string(64, '1') +
+           " ((_ int2bv 64) (str.indexof t \"a\" ((_ bv2int 64) #x0000000000000001))))"},
       {"index-of a character without offset",
        MakeNode<ast::ExpressionIndexOf>(ucs, Lit(ast::TypeCharacterUnsigned8, "'a'"), nullptr),
        "((_ int2bv 32) (str.indexof u (str.from_code ((_ bv2int 32) #x61)) 0))"},
@@ -170,6 +171,10 @@ TEST_F(SMTLibv2Collections, TermsOfCollectionExpressions) {
        MakeNode<ast::ExpressionReplace>(str, Lit(ast::TypeCharacterUnsigned8, "'a'"), Lit(ast::TypeCharacterUnsigned8, "'b'"),
                                         Lit(ast::TypeInteger64, "-1")),
        "(replace-all-characters-in-string t ((_ extract 7 0) #x61) ((_ extract 7 0) #x62))"},
+      {"replace every occurrence of a text",
+       MakeNode<ast::ExpressionReplace>(str, Lit(ast::TypeString64WithUTF8, "ab"), Lit(ast::TypeString64WithUTF8, ""),
+                                        Lit(ast::TypeInteger64, "-1")),
+       "(replace-all-texts-in-string t \"ab\" \"\")"},
       {"replace once", MakeNode<ast::ExpressionReplace>(str, Lit(ast::TypeCharacterUnsigned8, "'a'"),
                                                         Lit(ast::TypeCharacterUnsigned8, "'b'"), Lit(ast::TypeInteger64, "1")),
        "error: unsupported operand"},
@@ -327,6 +332,10 @@ TEST_F(SMTLibv2Collections, ReplaceMarksThePathEvenWhenItFails) {
   auto c = Lit(ast::TypeCharacterUnsigned8, "'a'");
   EXPECT_NE(smtLibv2Expression(*path, MakeNode<ast::ExpressionReplace>(str, c, c, Lit(ast::TypeInteger64, "0"))).err, nullptr);
   EXPECT_TRUE(path->hasReplaceConstraint);
+  auto text = Lit(ast::TypeString64WithUTF8, "a");
+  EXPECT_NE(smtLibv2Expression(*path, MakeNode<ast::ExpressionReplace>(str, text, text, Lit(ast::TypeInteger64, "0"))).err,
+            nullptr);
+  EXPECT_TRUE(path->hasTextReplaceConstraint);
 }
 
 TEST_F(SMTLibv2Collections, EachPointerToAnEnumLiteralTakesTheNextAddress) {

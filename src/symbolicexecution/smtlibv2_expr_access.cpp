@@ -154,18 +154,32 @@ SMTLibv2ExpressionResult smtLibv2ExpressionIndexOf(Path& path, ast::ExpressionIn
   if (w.err) return Failed(w.err);
   // Without an offset the search starts at the first character.
   Term start = node.Offset ? smt::ConvertBitVectorToInt(w.width, o.term) : smt::Atom("0");
-  SMTLibv2ExpressionResult out{smt::ConvertIntToBitVector(w.width, smt::StringIndexOf(s.term, needle, start)),
-                               std::move(s.constraints), nullptr};
+  // A text that is not found is written as the all-ones vector: (_ int2bv) of the
+  // negative index makes z3 4.8.12 time out on such a search, where a character's
+  // search answers faster without the case split.
+  const Term index = smt::StringIndexOf(s.term, needle, start);
+  Term position = smt::ConvertIntToBitVector(w.width, index);
+  if (search.type->Kind == "string") {
+    const Term notFound = smt::BitVectorLiteralBinary(std::string(static_cast<std::size_t>(w.width), '1'));
+    position = smt::If(smt::Less(index, smt::Atom("0")), notFound, position);
+  }
+  SMTLibv2ExpressionResult out{position, std::move(s.constraints), nullptr};
   out.constraints.Append(std::move(q.constraints));
   out.constraints.Append(std::move(o.constraints));
   return out;
 }
 
 SMTLibv2ExpressionResult smtLibv2ExpressionReplace(Path& path, ast::ExpressionReplace& node) {
+  StringTypeResult old = primitiveOf(path, node, node.Old);
+  if (old.err) return Failed(old.err);
+  // Every occurrence of one text by another, or of one character by another.
+  const bool texts = old.type->Kind == "string";
   // Java's chars are UTF-16 code units of 16 bits, replaced as such in its strings.
-  const bool codeUnits = IsUCS2String(path, node.Element);
+  const bool codeUnits = !texts && IsUCS2String(path, node.Element);
   // The script defines the replace functions even when this encoding fails.
-  (codeUnits ? path.hasCodeUnitReplaceConstraint : path.hasReplaceConstraint) = true;
+  (texts       ? path.hasTextReplaceConstraint
+   : codeUnits ? path.hasCodeUnitReplaceConstraint
+               : path.hasReplaceConstraint) = true;
   if (codeUnits) {
     NoteCodeUnitIntoString(path, node.Old);
     NoteCodeUnitIntoString(path, node.New);
@@ -182,19 +196,22 @@ SMTLibv2ExpressionResult smtLibv2ExpressionReplace(Path& path, ast::ExpressionRe
   if (n.err) return Failed(n.err);
   // Only "every occurrence" (a negative count) is supported.
   if (!n.negative) return Failed(nodeError(ErrUnsupportedOperand, node));
-  Term oldCode = smt::BitVectorExtract(7, 0, a.term);
-  Term newCode = smt::BitVectorExtract(7, 0, b.term);
-  if (codeUnits) {
-    TermResult o = codeUnitOf(path, node, node.Old, a.term);
-    if (o.err) return Failed(o.err);
-    TermResult n = codeUnitOf(path, node, node.New, b.term);
-    if (n.err) return Failed(n.err);
-    oldCode = o.term;
-    newCode = n.term;
+  Term replaced = List({SMTReplaceAllTextsInString, s.term, a.term, b.term});
+  if (!texts) {
+    Term oldCode = smt::BitVectorExtract(7, 0, a.term);
+    Term newCode = smt::BitVectorExtract(7, 0, b.term);
+    if (codeUnits) {
+      TermResult o = codeUnitOf(path, node, node.Old, a.term);
+      if (o.err) return Failed(o.err);
+      TermResult n = codeUnitOf(path, node, node.New, b.term);
+      if (n.err) return Failed(n.err);
+      oldCode = o.term;
+      newCode = n.term;
+    }
+    replaced = List({codeUnits ? SMTReplaceAllCodeUnitsInString : SMTReplaceAllCharactersInString, s.term, oldCode,
+                     newCode});
   }
-  SMTLibv2ExpressionResult out{List({codeUnits ? SMTReplaceAllCodeUnitsInString : SMTReplaceAllCharactersInString, s.term,
-                                     oldCode, newCode}),
-                               std::move(s.constraints), nullptr};
+  SMTLibv2ExpressionResult out{replaced, std::move(s.constraints), nullptr};
   out.constraints.Append(std::move(a.constraints));
   out.constraints.Append(std::move(b.constraints));
   return out;

@@ -68,6 +68,21 @@ void replaceFunctions(std::string& out, const Term& name, const Term& recursive,
                        smt::If(smt::StringContains(kT, character(kOld, bits)), smt::StringLiteral(""), kT))));
 }
 
+// Replaces every occurrence of the text `old` in s by `new`, left to right without
+// overlap; an empty `old` leaves s as it is. z3 4.8.12 answers "unknown" for its own
+// str.replace_all where this recursion decides.
+void textReplaceFunction(std::string& out) {
+  const Term parameters = List({List({kS, smt::TypeString}), List({kOld, smt::TypeString}), List({kNew, smt::TypeString})});
+  const Term at = smt::StringIndexOf(kS, kOld, Atom("0"));
+  const Term rest = List({Atom("+"), at, smt::StringLength(kOld)});
+  out += smt::DefineFunctionRecursive(
+      SMTReplaceAllTextsInString, parameters, smt::TypeString,
+      smt::If(smt::Or(smt::Equals(kOld, smt::StringLiteral("")), smt::Not(smt::StringContains(kS, kOld))), kS,
+              smt::StringConcat(smt::StringConcat(smt::StringSubstring(kS, Atom("0"), at), kNew),
+                                List({SMTReplaceAllTextsInString, smt::StringSubstring(kS, rest, smt::StringLength(kS)),
+                                      kOld, kNew}))));
+}
+
 // The constructors of `Any` in the order of the registered types; constructors may
 // register further types, which later passes handle.
 struct Constructors {
@@ -176,6 +191,7 @@ void smtLibv2KelvatrixStdlibExpressionReplace(Path& path, std::string& out) {
   if (path.hasCodeUnitReplaceConstraint) {
     replaceFunctions(out, SMTReplaceAllCodeUnitsInString, SMTReplaceAllCodeUnitsInStringRec, 16);
   }
+  if (path.hasTextReplaceConstraint) textReplaceFunction(out);
 }
 
 SMTLibv2TextResult smtLibv2Finish(Path& path, const std::string& formula, bool produceModels) {

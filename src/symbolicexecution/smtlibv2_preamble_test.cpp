@@ -108,6 +108,32 @@ TEST_F(SMTLibv2PreambleTest, StringReplacementFunctions) {
   EXPECT_FALSE(r.Sat);
 }
 
+TEST_F(SMTLibv2PreambleTest, TextReplacementFunction) {
+  argument("s_0", ast::TypeString32WithUCS2);
+  path->hasTextReplaceConstraint = true;
+  SMTLibv2TextResult sat = SATSMTLibv2(*path);
+  ASSERT_EQ(sat.err, nullptr);
+  const std::string prefix = sat.text.substr(0, sat.text.rfind("(check-sat)"));
+  // Left to right without overlap, as Java's replace; an empty text leaves the string.
+  std::string check = prefix + "(assert (not (and";
+  for (const char* c : {"\"aabb\" \"ab\" \"\") \"ab\"", "\"aaa\" \"aa\" \"b\") \"ba\"",
+                        "\"xax\" \"x\" \"xx\") \"xxaxx\"", "\"abc\" \"\" \"-\") \"abc\"",
+                        "\"abcabc\" \"bc\" \"X\") \"aXaX\""}) {
+    check += std::string(" (= (replace-all-texts-in-string ") + c + ")";
+  }
+  check += ")))\n(check-sat)\n";
+  solver::ParsedSolveResult r = solver::Z3(60).SolveSMTLibv2AndParseResult({}, check);
+  EXPECT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_FALSE(r.Sat);
+  // A removal the solver has to invert: two matches taken out of a short string.
+  std::string removal = prefix + "(assert (< (str.len s_0) 8))\n"
+                                 "(assert (= (str.len (replace-all-texts-in-string s_0 \"ab\" \"\")) (- (str.len s_0) 4)))\n"
+                                 "(check-sat)\n";
+  r = solver::Z3(60).SolveSMTLibv2AndParseResult({}, removal);
+  EXPECT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_TRUE(r.Sat);
+}
+
 TEST_F(SMTLibv2PreambleTest, NamesOfTheUsersCodeAreQuotedWhereTheyAreNoSymbols) {
   Class(path->scope, "Box<int32,string22>", {Field("gr\xC3\xB6\xC3\x9F" "e", ast::TypeInteger8)});
   argument("caf\xC3\xA9_0", ast::MakeNode<ast::TypePointer>(Reference("Box<int32,string22>")));

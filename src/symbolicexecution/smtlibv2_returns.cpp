@@ -159,7 +159,9 @@ Error declareFunctionParametersAndOptimizeConstraints(Path& path, std::string& o
   if (Error err = returnValues(path, out)) return err;
   if (Error err = exceptionValue(path, out)) return err;
   // Scripts with enum values or string replacements go without goals.
-  if (path.hasEnum || path.hasReplaceConstraint || path.hasCodeUnitReplaceConstraint) return nullptr;
+  if (path.hasEnum || path.hasReplaceConstraint || path.hasCodeUnitReplaceConstraint || path.hasTextReplaceConstraint) {
+    return nullptr;
+  }
   for (const OptimizationItem& item : path.Optimizations()) {
     if (Error err = goal(path, out, item)) return err;
   }

@@ -376,7 +376,9 @@ TEST_F(ExpressionSemanticsTest, SelectAndStrings) {
     return MakeNode<ExpressionReplace>(Id("s"), o, n, count);
   };
   EXPECT_EQ(Outcome(replace(Id("ch"), Id("ch"), Id("j"))->Verify(scope)), "ok");
-  EXPECT_EQ(Outcome(replace(Id("s"), Id("s"), Id("j"))->Verify(scope)), "unsupported type");
+  EXPECT_EQ(Outcome(replace(Id("s"), Id("s"), Id("j"))->Verify(scope)), "ok");
+  EXPECT_EQ(Outcome(replace(Id("s"), Id("ch"), Id("j"))->Verify(scope)), "not all elements have the same type");
+  EXPECT_EQ(Outcome(replace(Id("b"), Id("b"), Id("j"))->Verify(scope)), "unsupported type");
   EXPECT_EQ(Outcome(replace(Id("ch"), Id("ch"), Id("f"))->Verify(scope)), "not an integer value");
   EXPECT_EQ(Outcome(replace(Id("ch"), Id("ch"), Id("i"))->Verify(scope)),
             "expression does not have the same type as the targeted index type");

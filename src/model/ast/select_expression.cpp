@@ -185,8 +185,9 @@ Error ExpressionReplace::Verify(Scope& scope) {
   if (!detail::IsPrimitiveOfKind(countType, "int")) return Fail(ErrNotAnIntegerValue, *this);
   auto [elementType, err] = ExpressionTypeOf(scope, Element);
   if (err) return err;
-  if (!detail::IsPrimitiveOfKind(elementType, "string") || !detail::IsPrimitiveOfKind(oldType, "char") ||
-      !detail::IsPrimitiveOfKind(newType, "char")) {
+  // A char for a char, or a text for a text of the element's own string type.
+  const bool chars = detail::IsPrimitiveOfKind(oldType, "char");
+  if (!detail::IsPrimitiveOfKind(elementType, "string") || (!chars && !detail::SameType(oldType, elementType))) {
     return Fail(ErrUnsupportedType, *this);
   }
   auto [length, errLength] = As<TypePrimitive>(elementType)->StringSize();

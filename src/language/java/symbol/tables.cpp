@@ -116,6 +116,9 @@ std::vector<NativeEntry> nativeEntries() {
   e.push_back({"java/lang/String//nativeReplace", string, {variable("oldChar", c16), variable("newChar", c16)}, s,
                returns(MakeNode<mast::ExpressionReplace>(thisValue(), id("oldChar"), id("newChar"),
                                                          MakeNode<mast::Literal>(i32, std::string("-1"))))});
+  e.push_back({"java/lang/String//nativeReplaceAll", string, {variable("target", s), variable("replacement", s)}, s,
+               returns(MakeNode<mast::ExpressionReplace>(thisValue(), id("target"), id("replacement"),
+                                                         MakeNode<mast::Literal>(i32, std::string("-1"))))});
   e.push_back({"java/lang/String//nativeStartsWith", string, {variable("prefix", s)}, b,
                returns(MakeNode<mast::ExpressionBinary>(std::string("has-prefix"), thisValue(), id("prefix")))});
   e.push_back({"java/lang/String//nativeSubstring", string,

@@ -71,6 +71,20 @@ public class Builders {
         return new StringBuilder(s).substring(start);
     }
 
+    public static String chars(char a, char b) {
+        char[] both = {a, b};
+        return new StringBuilder("<").append(both).append(new char[0]).toString();
+    }
+
+    public static String charRange(int offset, int len) {
+        char[] abc = {'a', 'b', 'c'};
+        return new StringBuilder("-").append(abc, offset, len).toString();
+    }
+
+    public static String noChars(char[] cs) {
+        return new StringBuilder().append(cs).toString();
+    }
+
     public static String part(String s, int start, int end) {
         if (s.length() > 3) {
             return s;

@@ -1,5 +1,8 @@
 package agreement;
 
+import java.io.UnsupportedEncodingException;
+import java.util.Arrays;
+
 /** Calls of the model String's members. */
 public class Strings {
     public static int length(String s) {
@@ -57,6 +60,68 @@ public class Strings {
         return s.replace(target, replacement);
     }
 
+    public static int removed(String s) {
+        String t = s.replace("ab", "");
+        if (t.length() + 4 == s.length()) {
+            return 1;
+        }
+        return t.length();
+    }
+
+    public static String bySequence(String s, String target, String replacement) {
+        if (s.length() > 3 || target.length() > 1) {
+            return s;
+        }
+        return s.replace(new StringBuilder(target), replacement);
+    }
+
+    public static boolean region(String s, int toffset, String other, int ooffset, int len) {
+        if (s.length() > 3 || other.length() > 2) {
+            return false;
+        }
+        return s.regionMatches(toffset, other, ooffset, len);
+    }
+
+    public static boolean regionIgnoringCase(String s, boolean ignoreCase, int toffset, String other, int len) {
+        if (s.length() > 2 || other.length() > 2) {
+            return false;
+        }
+        return s.regionMatches(ignoreCase, toffset, other, 0, len);
+    }
+
+    public static String regions() {
+        String s = "Hello";
+        return "" + s.regionMatches(1, "ell", 0, 3) + s.regionMatches(true, 0, "hE", 0, 2)
+                + s.regionMatches(0, "hE", 0, 2) + s.regionMatches(-1, "H", 0, 1) + s.regionMatches(4, "o", 0, -5)
+                + s.regionMatches(true, 0, "\u00e4", 0, 0) + "\u00e4\u00ff".regionMatches(true, 0, "\u00c4\u00ff", 0, 2)
+                + s.regionMatches(Integer.MAX_VALUE, "o", 0, Integer.MIN_VALUE);
+    }
+
+    public static String bytes(String s) {
+        if (s.length() > 1) {
+            return s;
+        }
+        return Arrays.toString(s.getBytes());
+    }
+
+    public static String encoded(String s, int charset) throws UnsupportedEncodingException {
+        if (s.length() > 1) {
+            return s;
+        }
+        String[] names = {"UTF-8", "iso-8859-1", "US-ASCII", "UTF-16", null};
+        if (charset < 0 || charset >= names.length) {
+            return s;
+        }
+        return Arrays.toString(s.getBytes(names[charset]));
+    }
+
+    public static String utf8(String s) throws UnsupportedEncodingException {
+        if (s.length() > 2) {
+            return s;
+        }
+        return Arrays.toString(s.getBytes("UTF-8"));
+    }
+
     public static String spliced(String s) {
         if (s.length() > 2) {
             return s;
@@ -66,6 +131,7 @@ public class Strings {
 
     public static String notOverlapping() {
         return "aaa".replace("aa", "b") + "xax".replace("x", "xx") + "|" + "cabab".replace("ab", "") + "|"
-                + "ab".replace("c", "d") + "|" + "ab".replace("", "-") + "|" + "abcabc".replace("bc", "X");
+                + "ab".replace("c", "d") + "|" + "ab".replace("", "-") + "|" + "abcabc".replace("bc", "X") + "|"
+                + "aabb".replace("ab", "") + "|" + "".replace("", "x") + "|" + "abab".replace(new StringBuilder("ba"), "-");
     }
 }

@@ -71,6 +71,18 @@ public final class Character implements java.io.Serializable, Comparable<Charact
         return isWhitespace((char) codePoint);
     }
 
+    public static boolean isHighSurrogate(char ch) {
+        return ch >= 0xD800 && ch <= 0xDBFF;
+    }
+
+    public static boolean isLowSurrogate(char ch) {
+        return ch >= 0xDC00 && ch <= 0xDFFF;
+    }
+
+    public static boolean isSurrogate(char ch) {
+        return ch >= 0xD800 && ch <= 0xDFFF;
+    }
+
     public static char toUpperCase(char ch) {
         if (ch > 255) {
             Kelvatrix.unsupported();

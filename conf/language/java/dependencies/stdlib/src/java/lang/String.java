@@ -1,7 +1,7 @@
 package java.lang;
 
 /** A string object wrapping the engine's primitive string. */
-public final class String implements java.io.Serializable, Comparable<String> {
+public final class String implements java.io.Serializable, Comparable<String>, CharSequence {
     private final string value;
 
     public String() {
@@ -107,18 +107,91 @@ public final class String implements java.io.Serializable, Comparable<String> {
             }
             return new String(spliced);
         }
-        int at = indexOf(target, 0);
-        if (at < 0) {
+        return new String(nativeReplaceAll(t, r));
+    }
+
+    public String replace(CharSequence target, CharSequence replacement) {
+        return replace(target.toString(), replacement.toString());
+    }
+
+    public String[] split(String regex) {
+        return split(regex, 0);
+    }
+
+    public String[] split(String regex, int limit) {
+        String literal = literalPattern(regex);
+        if (literal == null) {
+            Kelvatrix.unsupported();
+        }
+        int m = literal.length();
+        // At most one piece more than there are chars; the matches taken are at most
+        // limit - 1 when the limit is positive.
+        String[] pieces = new String[value.length + 1];
+        int count = 0;
+        int from = 0;
+        int at = nativeIndexOfString(literal, 0);
+        while (at >= 0 && (limit <= 0 || count < limit - 1)) {
+            pieces[count] = new String(nativeSubstring(from, at));
+            count++;
+            from = at + m;
+            at = nativeIndexOfString(literal, from);
+        }
+        if (count == 0) {
+            return new String[] {this};
+        }
+        pieces[count] = new String(nativeSubstring(from, value.length));
+        int size = count + 1;
+        if (limit == 0) {
+            while (size > 0 && pieces[size - 1].value.length == 0) {
+                size--;
+            }
+        }
+        String[] out = new String[size];
+        for (int i = 0; i < size; i++) {
+            out[i] = pieces[i];
+        }
+        return out;
+    }
+
+    public String replaceAll(String regex, String replacement) {
+        String literal = literalPattern(regex);
+        if (literal == null) {
+            Kelvatrix.unsupported();
+        }
+        // The replacement is read only at a match.
+        if (indexOf(literal, 0) < 0) {
             return this;
         }
-        string out = "";
-        int from = 0;
-        while (at >= 0) {
-            out = out + nativeSubstring(from, at) + r;
-            from = at + t.length;
-            at = indexOf(target, from);
+        if (replacement.indexOf('$') >= 0 || replacement.indexOf('\\') >= 0) {
+            // Group references and escapes of the replacement are not modelled.
+            Kelvatrix.unsupported();
         }
-        return new String(out + nativeSubstring(from, value.length));
+        return replace(literal, replacement);
+    }
+
+    // The text a regular expression matches when it is literal (no metachar, or one
+    // char after a backslash that is no ASCII letter or digit), else null. Empty
+    // patterns and surrogates, which match between and within code points, are left out.
+    private static String literalPattern(String regex) {
+        int n = regex.length();
+        if (n == 2 && regex.charAt(0) == '\\') {
+            char c = regex.charAt(1);
+            boolean letterOrDigit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+            if (letterOrDigit || Character.isSurrogate(c)) {
+                return null;
+            }
+            return regex.substring(1);
+        }
+        if (n == 0) {
+            return null;
+        }
+        for (int i = 0; i < n; i++) {
+            char c = regex.charAt(i);
+            if (".$|()[{^?*+\\".indexOf(c) >= 0 || Character.isSurrogate(c)) {
+                return null;
+            }
+        }
+        return regex;
     }
 
     public String concat(String str) {
@@ -216,14 +289,37 @@ public final class String implements java.io.Serializable, Comparable<String> {
             return false;
         }
         for (int i = 0; i < value.length; i++) {
-            char a = nativeCharAt(i);
-            char b = anotherString.charAt(i);
-            if (a != b) {
-                char ua = Character.toUpperCase(a);
-                char ub = Character.toUpperCase(b);
-                if (ua != ub && Character.toLowerCase(ua) != Character.toLowerCase(ub)) {
-                    return false;
-                }
+            if (!sameIgnoringCase(nativeCharAt(i), anotherString.charAt(i))) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    private static boolean sameIgnoringCase(char a, char b) {
+        if (a == b) {
+            return true;
+        }
+        char ua = Character.toUpperCase(a);
+        char ub = Character.toUpperCase(b);
+        return ua == ub || Character.toLowerCase(ua) == Character.toLowerCase(ub);
+    }
+
+    public boolean regionMatches(int toffset, String other, int ooffset, int len) {
+        return regionMatches(false, toffset, other, ooffset, len);
+    }
+
+    public boolean regionMatches(boolean ignoreCase, int toffset, String other, int ooffset, int len) {
+        int otherLength = other.length();
+        // Offsets and lengths near the int limits: the ends are compared as longs.
+        if (ooffset < 0 || toffset < 0 || toffset > (long) value.length - len || ooffset > (long) otherLength - len) {
+            return false;
+        }
+        for (int i = 0; i < len; i++) {
+            char a = nativeCharAt(toffset + i);
+            char b = other.charAt(ooffset + i);
+            if (a != b && (!ignoreCase || !sameIgnoringCase(a, b))) {
+                return false;
             }
         }
         return true;
@@ -249,6 +345,90 @@ public final class String implements java.io.Serializable, Comparable<String> {
             }
         }
         return -1;
+    }
+
+    public byte[] getBytes() {
+        // The platform's charset: every default charset agrees with ASCII below 0x80,
+        // and the path ends at a char beyond it.
+        return encoded(0x80, false);
+    }
+
+    public byte[] getBytes(String charsetName) throws java.io.UnsupportedEncodingException {
+        if (charsetName == null) {
+            throw new NullPointerException("charsetName");
+        }
+        if (charsetName.equals("UTF-8") || charsetName.equalsIgnoreCase("UTF-8")) {
+            return utf8();
+        }
+        if (charsetName.equals("ISO-8859-1") || charsetName.equalsIgnoreCase("ISO-8859-1")) {
+            return encoded(0x100, true);
+        }
+        if (charsetName.equals("US-ASCII") || charsetName.equalsIgnoreCase("US-ASCII")) {
+            return encoded(0x80, true);
+        }
+        // Aliases and the other charsets of the runtime are not modelled.
+        Kelvatrix.unsupported();
+        return null;
+    }
+
+    // One byte per char below `limit`; '?' for the others where `replaces`, or the path ends.
+    private byte[] encoded(int limit, boolean replaces) {
+        byte[] out = new byte[value.length];
+        for (int i = 0; i < value.length; i++) {
+            char c = nativeCharAt(i);
+            if (c < limit) {
+                out[i] = (byte) c;
+            } else if (!replaces || Character.isSurrogate(c)) {
+                // A surrogate pair is one unmappable char: not modelled.
+                Kelvatrix.unsupported();
+            } else {
+                out[i] = (byte) '?';
+            }
+        }
+        return out;
+    }
+
+    private byte[] utf8() {
+        // Three bytes at most per char: a pair of surrogates takes four for two.
+        byte[] buffer = new byte[3 * value.length];
+        int at = 0;
+        for (int i = 0; i < value.length; i++) {
+            char c = nativeCharAt(i);
+            if (c < 0x80) {
+                buffer[at] = (byte) c;
+                at = at + 1;
+            } else if (c < 0x800) {
+                buffer[at] = (byte) (0xC0 | (c >> 6));
+                buffer[at + 1] = (byte) (0x80 | (c & 0x3F));
+                at = at + 2;
+            } else if (!Character.isSurrogate(c)) {
+                buffer[at] = (byte) (0xE0 | (c >> 12));
+                buffer[at + 1] = (byte) (0x80 | ((c >> 6) & 0x3F));
+                buffer[at + 2] = (byte) (0x80 | (c & 0x3F));
+                at = at + 3;
+            } else if (pairAt(i)) {
+                int cp = ((c - 0xD800) << 10) + (nativeCharAt(i + 1) - 0xDC00) + 0x10000;
+                buffer[at] = (byte) (0xF0 | (cp >> 18));
+                buffer[at + 1] = (byte) (0x80 | ((cp >> 12) & 0x3F));
+                buffer[at + 2] = (byte) (0x80 | ((cp >> 6) & 0x3F));
+                buffer[at + 3] = (byte) (0x80 | (cp & 0x3F));
+                at = at + 4;
+                i++;
+            } else {
+                // A lone surrogate is replaced.
+                buffer[at] = (byte) '?';
+                at = at + 1;
+            }
+        }
+        byte[] out = new byte[at];
+        System.arraycopy(buffer, 0, out, 0, at);
+        return out;
+    }
+
+    // A high surrogate at i followed by a low one.
+    private boolean pairAt(int i) {
+        return Character.isHighSurrogate(nativeCharAt(i)) && i + 1 < value.length
+                && Character.isLowSurrogate(nativeCharAt(i + 1));
     }
 
     public char[] toCharArray() {
@@ -448,6 +628,8 @@ public final class String implements java.io.Serializable, Comparable<String> {
     private native int nativeIndexOfString(String str, int fromIndex);
 
     private native string nativeReplace(char oldChar, char newChar);
+
+    private native string nativeReplaceAll(string target, string replacement);
 
     private native boolean nativeStartsWith(string prefix);
 

@@ -1,7 +1,7 @@
 package java.lang;
 
 /** A growable string kept as the engine's primitive string. */
-public final class StringBuilder {
+public final class StringBuilder implements CharSequence {
     private string value;
 
     public StringBuilder() {
@@ -37,6 +37,21 @@ public final class StringBuilder {
             value = value + "null";
         } else {
             value = value + sb.value;
+        }
+        return this;
+    }
+
+    public StringBuilder append(char[] str) {
+        return append(str, 0, str.length);
+    }
+
+    public StringBuilder append(char[] str, int offset, int len) {
+        int end = offset + len;
+        if (offset < 0 || offset > end || end > str.length) {
+            throw new IndexOutOfBoundsException("start " + offset + ", end " + end + ", length " + str.length);
+        }
+        for (int i = offset; i < end; i++) {
+            value = value + Character.toPrimitiveString(str[i]);
         }
         return this;
     }
