@@ -1017,6 +1017,62 @@ public class Ranges {
   ExpectMavenPassedEveryTest(MavenTest());
 }
 
+// A StringBuilder argument starts with the text the path needs, escapes and all, and a
+// builder returned is compared by its text; a BitSet, whose bits the JDK keeps to itself,
+// gets no test built from a fixed constructor that would ignore them, but a reason.
+TEST_F(JavaExample, ABuilderArgumentHoldsItsExploredTextAndAClosedPlatformObjectIsLeftOut) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Texts.java", R"(package com.acme;
+
+import java.util.BitSet;
+
+public class Texts {
+    public static String text(StringBuilder b) {
+        if (b == null) {
+            return "none";
+        }
+        if (b.length() == 2) {
+            return "two";
+        }
+        return "other";
+    }
+
+    public static String quoted(StringBuilder b) {
+        if (b != null && b.toString().equals("a\"\n")) {
+            return "quoted";
+        }
+        return "plain";
+    }
+
+    public static StringBuilder appended(StringBuilder b) {
+        if (b == null || b.length() > 1) {
+            return null;
+        }
+        return b.append('x');
+    }
+
+    public static boolean first(BitSet bits) {
+        return bits != null && bits.get(0);
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  // The tests left out block a full analysis.
+  EXPECT_EQ(r.Status, 1) << r.Stderr;
+  std::string written = Slurp(project / "src/main/java/com/acme/TextsKelvatrixTest.java");
+  EXPECT_TRUE(WrittenPart(written, "new StringBuilder(\"AB\")", r));
+  EXPECT_TRUE(WrittenPart(written, "assertEquals(expected.toString(), actual.toString());", r));
+  EXPECT_TRUE(WrittenPart(written, "new StringBuilder(\"a\\\"\\n\")", r));
+  EXPECT_NE(r.Stderr.find("couldn't find setter and reflection is disabled: java.util.BitSet.bits"), std::string::npos)
+      << r.Stderr;
+
+  std::string run = CompileAndRunWithJUnit5();
+  EXPECT_NE(run.find(" 0 tests failed"), std::string::npos) << run;
+  EXPECT_NE(run.find("status 0"), std::string::npos) << run;
+}
+
 TEST_F(JavaExample, AnUnparsablePOMEndsTheRunNamingIt) {
   ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", "<project><broken", 0644), nullptr);
   ProgramRun r = Kelvatrix();

@@ -268,6 +268,10 @@ class Generator {
                                         const model::ast::Ref<model::ast::TypeGenericInstance>& instance,
                                         const model::ast::Ref<model::ast::TypeStruct>& cls,
                                         const model::ast::Ref<model::ast::LiteralComposite>& value);
+  /// A value of the model's StringBuilder, started with its text by the JDK class's
+  /// constructor.
+  GeneratedValue modelStringBuilderLiteral(const model::ast::Ref<model::ast::TypeStruct>& cls,
+                                           const model::ast::Ref<model::ast::LiteralComposite>& value);
   std::pair<Ref<VariableDeclarator>, Error> declareVariable(const model::ast::Ref<model::ast::Type>& type,
                                                             const std::string& name);
   /// An array initializer as an array creation, since only declarations and other

@@ -425,7 +425,15 @@ GeneratedValue Generator::objectCreation(const m::Ref<m::Type>& type, const Ref<
     // The platform's modules refuse reflective writes (Throwable's detailMessage of a
     // user's exception): the object keeps what its constructor set there, and the
     // comparisons of objects stop before the platform's part too.
-    if (!visible && IsPlatformClass(parent->Name)) continue;
+    if (!visible && IsPlatformClass(parent->Name)) {
+      // A platform class's own state, closed to reflection, would silently be what its
+      // constructor left.
+      if (parent->Name == cls->Name) {
+        return Fail(ErrTestGenerationNoSetterAndReflectionDisabled,
+                    ReadableSymbolName(cls->Name) + "." + m::FunctionName(field->Name));
+      }
+      continue;
+    }
     out.FollowUp.insert(out.FollowUp.end(), record->SetupStatements.begin(), record->SetupStatements.end());
     const std::string fieldName = m::FunctionName(field->Name);
     if (visible) {

@@ -46,6 +46,8 @@ bool IsPlatformClass(std::string_view name) {
   return false;
 }
 
+bool IsModelStringBuilderClass(std::string_view name) { return name == "java/lang/StringBuilder"; }
+
 std::string EnumCompanionName(std::string_view enumName) {
   auto [path, last] = SplitLastElement(enumName);
   return std::string(path) + std::string(kReservedPrefix) + std::string(last);

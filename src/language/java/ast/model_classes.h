@@ -39,6 +39,10 @@ EnumOfCompanion EnumForEnumCompanion(const model::ast::Scope& scope, const model
 /// closed to reflection from user code.
 bool IsPlatformClass(std::string_view name);
 
+/// Whether the class (by its model path) is the model library's StringBuilder, whose
+/// text the JDK class keeps to itself and compares by identity.
+bool IsModelStringBuilderClass(std::string_view name);
+
 /// Whether the function is an implicit constructor: `ModifierImplicit` and the
 /// reserved name "@@constructor".
 bool IsShadowConstructor(const model::ast::Function& function);

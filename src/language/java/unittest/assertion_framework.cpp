@@ -244,13 +244,15 @@ bool ComparedByElements(const std::string& className) {
   return false;
 }
 
-Ref<Expression> ToArray(const Ref<Expression>& collection) {
+Ref<Expression> CallWithoutArguments(const Ref<Expression>& scope, const std::string& method) {
   auto call = MakeNode<MethodCallExpr>();
-  call->Scope = collection;
-  call->Name = MakeNode<SimpleName>("toArray");
+  call->Scope = scope;
+  call->Name = MakeNode<SimpleName>(method);
   call->Arguments.emplace();
   return call;
 }
+
+Ref<Expression> ToArray(const Ref<Expression>& collection) { return CallWithoutArguments(collection, "toArray"); }
 
 }  // namespace
 
@@ -288,6 +290,12 @@ AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const 
     // the order they iterate, are what a test can compare.
     if (ComparedByElements(cls->Name)) {
       return {framework.AssertEqualsArray(ToArray(expected), ToArray(actual)), nullptr};
+    }
+    // The JDK's StringBuilder compares by identity, and its array holds spare capacity:
+    // its text is what a test can compare.
+    if (IsModelStringBuilderClass(cls->Name)) {
+      return {framework.AssertEquals(CallWithoutArguments(expected, "toString"), CallWithoutArguments(actual, "toString")),
+              nullptr};
     }
 
     if (cls->IsInterface() || !reflection || ModelCollectionWithEquals(cls->Name)) {
