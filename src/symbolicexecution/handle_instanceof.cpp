@@ -52,7 +52,12 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   if (!pointer) return InternalErrorOf(ErrUnsupportedType, elementType);
   auto [target, rerr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
   if (rerr) return exit(rerr);
-  auto cls = ast::As<ast::TypeStruct>(target);
+  ast::Ref<ast::TypeStruct> cls = ast::As<ast::TypeStruct>(target);
+  if (target && ast::IsA<ast::TypeGenericInstance>(*target)) {
+    ast::GenericInstanceAndStruct split = ast::ResolveGenericInstanceAndStruct(path.scope, target);
+    if (split.err) return exit(split.err);
+    cls = split.structure;
+  }
   if (!cls) return InternalErrorOf(ErrUnsupportedType, pointer);
 
   auto isNil = IsNil(object);
@@ -61,9 +66,17 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   if (Error err = Outcome(e, *pathNil, node, false)) return exit(err);
   e.addConstraint(path, Not(isNil));
   if (cls->IsAbstract()) return exit();
-  auto [inherits, ierr] = ast::Inherits(path.scope, node->Type, elementType);
-  if (ierr) return exit(ierr);
-  if (!inherits) return exit();
+  // A test of a generic class tests the class alone, which the relation of the two
+  // instances (`Box<? extends Number>` and `Box<Integer>`) does not tell: the solver does.
+  auto tested = ast::As<ast::TypePointer>(node->Type);
+  ast::TypeResult testedTarget;
+  if (tested) testedTarget = ast::resolve(path.scope, tested->Type, ast::kAliasesAndVariadic);
+  if (testedTarget.second) return exit(testedTarget.second);
+  if (!testedTarget.first || !ast::IsA<ast::TypeGenericInstance>(*testedTarget.first)) {
+    auto [inherits, ierr] = ast::Inherits(path.scope, node->Type, elementType);
+    if (ierr) return exit(ierr);
+    if (!inherits) return exit();
+  }
 
   auto instanceOf = ast::MakeNode<ast::ExpressionInstanceOf>(object, node->Type);
   PathRef pathInstance = e.clonePath(path);

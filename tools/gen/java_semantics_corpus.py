@@ -700,6 +700,10 @@ def evaluation(rng):
         ["Object o = new IntBox(n);", "return o instanceof Box;"])
     add("boolean", "generic_instance_raw_subclass", [("int", "n")],
         ["Object o = new RawBox();", "return o instanceof Box<?>;"])
+    add("int", "generic_instance_bounded_wildcard", [("int", "n")],
+        ["Box<Integer> b = new Box<Integer>(n);", "return b instanceof Box<? extends Number> ? 1 : 0;"])
+    add("int", "generic_instance_arguments", [("int", "n")],
+        ["Box<Integer> b = null;", "if (n > 0) {", "  b = new IntBox(n);", "}", "return b instanceof Box<Integer> ? 1 : 0;"])
     add("int", "generic_instance_or_other", [("int", "n")],
         ["Object o = new Crate<String>();", "if (n > 0) {", "  o = new Box<String>(\"a\");", "}",
          "return o instanceof Box ? 1 : 0;"])
