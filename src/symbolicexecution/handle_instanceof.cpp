@@ -3,6 +3,8 @@
 // that order; each outcome carries its truth value and the matching assumption, so the
 // statement that uses it takes its side without splitting again.
 
+#include <algorithm>
+
 #include "model/ast/expression_type.h"
 #include "model/ast/predefined.h"
 #include "model/ast/type_relations.h"
@@ -66,13 +68,17 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   if (Error err = Outcome(e, *pathNil, node, false)) return exit(err);
   e.addConstraint(path, Not(isNil));
   if (cls->IsAbstract()) return exit();
-  // A test of a generic class tests the class alone, which the relation of the two
-  // instances (`Box<? extends Number>` and `Box<Integer>`) does not tell: the solver does.
+  // A test with a wildcard (`Box<? extends Number>` of a `Box<Integer>`) is no
+  // subtype of the value's instance, yet holds of it: the solver decides.
   auto tested = ast::As<ast::TypePointer>(node->Type);
   ast::TypeResult testedTarget;
   if (tested) testedTarget = ast::resolve(path.scope, tested->Type, ast::kAliasesAndVariadic);
   if (testedTarget.second) return exit(testedTarget.second);
-  if (!testedTarget.first || !ast::IsA<ast::TypeGenericInstance>(*testedTarget.first)) {
+  auto testedInstance = ast::As<ast::TypeGenericInstance>(testedTarget.first);
+  const bool open = testedInstance && (testedInstance->IsRaw || (testedInstance->TypeArguments &&
+      std::any_of(testedInstance->TypeArguments->begin(), testedInstance->TypeArguments->end(),
+                  [](const ast::Ref<ast::Type>& a) { return a && ast::IsA<ast::TypeWildcard>(*a); })));
+  if (!open) {
     auto [inherits, ierr] = ast::Inherits(path.scope, node->Type, elementType);
     if (ierr) return exit(ierr);
     if (!inherits) return exit();

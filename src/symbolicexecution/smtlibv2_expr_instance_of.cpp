@@ -1,11 +1,14 @@
 // Type tests of values: instance-of (the type or one of its subtypes) and is-type (the
 // exact type), over the datatypes the script declares for the path's types.
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
 #include "model/smtlib/expressions.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
@@ -38,21 +41,44 @@ SMTLibv2ExpressionResult typeTest(Path& path, const ast::Ref<ast::Expression>& x
   return value;
 }
 
-// The generic class an instance test names (`o instanceof Box`, `Box<?>`,
-// `Box<? extends Number>`, `Box<Integer>`), or null for a test of no generic class.
-// Java tests only the class: a test with type arguments compiles only where the
-// value's static type already implies them, so the arguments decide nothing, and an
-// object of another instance (a shared empty one) must pass too.
+// Whether a type argument of an instance test leaves the argument open: `?` or
+// `? extends Object`.
+bool isUnboundedWildcard(const ast::Ref<ast::Type>& argument) {
+  auto wildcard = ast::As<ast::TypeWildcard>(argument);
+  if (!wildcard || wildcard->AncestorOf) return false;
+  if (!wildcard->DescendantOf) return true;
+  ast::Ref<ast::Type> bound = wildcard->DescendantOf;
+  if (auto pointer = ast::As<ast::TypePointer>(bound)) bound = pointer->Type;
+  auto named = ast::As<ast::TypeReference>(bound);
+  return named && named->Name == "java/lang/Object";
+}
+
 struct ErasedClass {
-  ast::Ref<ast::TypeStruct> structure;
+  ast::Ref<ast::TypeStruct> structure;  // null for a test of one instance or of no generic class
   Error err;
 };
+
+// The generic class a test names erased (`o instanceof Box`, `o instanceof Box<?>`):
+// an object of any instance of it is an instance. A test with a bounded wildcard
+// (`Box<? extends Number>`) is refused: its instances are not told apart here.
 ErasedClass erasedClass(Path& path, const ast::Ref<ast::Type>& tested) {
   auto pointer = ast::As<ast::TypePointer>(tested);
   if (!pointer) return {};
   auto [target, err] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
   if (err) return {nullptr, err};
-  if (!target || !ast::IsA<ast::TypeGenericInstance>(*target)) return {};
+  auto instance = ast::As<ast::TypeGenericInstance>(target);
+  if (!instance) return {};
+  if (!instance->IsRaw) {
+    if (!instance->TypeArguments || instance->TypeArguments->empty()) return {};
+    const auto& arguments = *instance->TypeArguments;
+    if (!std::all_of(arguments.begin(), arguments.end(), isUnboundedWildcard)) {
+      const bool wildcard = std::any_of(arguments.begin(), arguments.end(), [](const ast::Ref<ast::Type>& a) {
+        return a && ast::IsA<ast::TypeWildcard>(*a);
+      });
+      if (wildcard) return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(tested))};
+      return {};
+    }
+  }
   ast::GenericInstanceAndStruct split = ast::ResolveGenericInstanceAndStruct(path.scope, target);
   if (split.err) return {nullptr, split.err};
   return {split.structure, nullptr};
