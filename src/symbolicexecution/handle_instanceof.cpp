@@ -46,6 +46,17 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   auto exit = [](Error err = nullptr) { return HandlerResult{flowKindExit, nullptr, std::move(err)}; };
   path.entryPoint = item->Parent;
 
+  // A raw or wildcard test (`Box<? extends Number>` of a `Box<Integer>`) holds of
+  // objects of instances it is no subtype of: the solver decides. Only such a test
+  // is taken of a value whose static type is a generic instance.
+  auto tested = ast::As<ast::TypePointer>(node->Type);
+  ast::TypeResult testedTarget;
+  if (tested) testedTarget = ast::resolve(path.scope, tested->Type, ast::kAliasesAndVariadic);
+  if (testedTarget.second) return exit(testedTarget.second);
+  auto testedInstance = ast::As<ast::TypeGenericInstance>(testedTarget.first);
+  const bool open = testedInstance && (testedInstance->IsRaw || (testedInstance->TypeArguments &&
+      std::any_of(testedInstance->TypeArguments->begin(), testedInstance->TypeArguments->end(),
+                  [](const ast::Ref<ast::Type>& a) { return a && ast::IsA<ast::TypeWildcard>(*a); })));
   // The static type is checked first: a value that is no object cannot be tested
   // for nil either.
   auto [elementType, terr] = ast::ExpressionTypeOf(path.scope, object);
@@ -55,7 +66,7 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   auto [target, rerr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
   if (rerr) return exit(rerr);
   ast::Ref<ast::TypeStruct> cls = ast::As<ast::TypeStruct>(target);
-  if (target && ast::IsA<ast::TypeGenericInstance>(*target)) {
+  if (open && target && ast::IsA<ast::TypeGenericInstance>(*target)) {
     ast::GenericInstanceAndStruct split = ast::ResolveGenericInstanceAndStruct(path.scope, target);
     if (split.err) return exit(split.err);
     cls = split.structure;
@@ -68,16 +79,6 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   if (Error err = Outcome(e, *pathNil, node, false)) return exit(err);
   e.addConstraint(path, Not(isNil));
   if (cls->IsAbstract()) return exit();
-  // A test with a wildcard (`Box<? extends Number>` of a `Box<Integer>`) is no
-  // subtype of the value's instance, yet holds of it: the solver decides.
-  auto tested = ast::As<ast::TypePointer>(node->Type);
-  ast::TypeResult testedTarget;
-  if (tested) testedTarget = ast::resolve(path.scope, tested->Type, ast::kAliasesAndVariadic);
-  if (testedTarget.second) return exit(testedTarget.second);
-  auto testedInstance = ast::As<ast::TypeGenericInstance>(testedTarget.first);
-  const bool open = testedInstance && (testedInstance->IsRaw || (testedInstance->TypeArguments &&
-      std::any_of(testedInstance->TypeArguments->begin(), testedInstance->TypeArguments->end(),
-                  [](const ast::Ref<ast::Type>& a) { return a && ast::IsA<ast::TypeWildcard>(*a); })));
   if (!open) {
     auto [inherits, ierr] = ast::Inherits(path.scope, node->Type, elementType);
     if (ierr) return exit(ierr);
