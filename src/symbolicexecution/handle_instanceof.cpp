@@ -3,6 +3,8 @@
 // that order; each outcome carries its truth value and the matching assumption, so the
 // statement that uses it takes its side without splitting again.
 
+#include <algorithm>
+
 #include "model/ast/expression_type.h"
 #include "model/ast/predefined.h"
 #include "model/ast/type_relations.h"
@@ -44,6 +46,17 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   auto exit = [](Error err = nullptr) { return HandlerResult{flowKindExit, nullptr, std::move(err)}; };
   path.entryPoint = item->Parent;
 
+  // A raw or wildcard test (`Box<? extends Number>` of a `Box<Integer>`) holds of
+  // objects of instances it is no subtype of: the solver decides. Only such a test
+  // is taken of a value whose static type is a generic instance.
+  auto tested = ast::As<ast::TypePointer>(node->Type);
+  ast::TypeResult testedTarget;
+  if (tested) testedTarget = ast::resolve(path.scope, tested->Type, ast::kAliasesAndVariadic);
+  if (testedTarget.second) return exit(testedTarget.second);
+  auto testedInstance = ast::As<ast::TypeGenericInstance>(testedTarget.first);
+  const bool open = testedInstance && (testedInstance->IsRaw || (testedInstance->TypeArguments &&
+      std::any_of(testedInstance->TypeArguments->begin(), testedInstance->TypeArguments->end(),
+                  [](const ast::Ref<ast::Type>& a) { return a && ast::IsA<ast::TypeWildcard>(*a); })));
   // The static type is checked first: a value that is no object cannot be tested
   // for nil either.
   auto [elementType, terr] = ast::ExpressionTypeOf(path.scope, object);
@@ -52,7 +65,12 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   if (!pointer) return InternalErrorOf(ErrUnsupportedType, elementType);
   auto [target, rerr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
   if (rerr) return exit(rerr);
-  auto cls = ast::As<ast::TypeStruct>(target);
+  ast::Ref<ast::TypeStruct> cls = ast::As<ast::TypeStruct>(target);
+  if (open && target && ast::IsA<ast::TypeGenericInstance>(*target)) {
+    ast::GenericInstanceAndStruct split = ast::ResolveGenericInstanceAndStruct(path.scope, target);
+    if (split.err) return exit(split.err);
+    cls = split.structure;
+  }
   if (!cls) return InternalErrorOf(ErrUnsupportedType, pointer);
 
   auto isNil = IsNil(object);
@@ -61,9 +79,11 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   if (Error err = Outcome(e, *pathNil, node, false)) return exit(err);
   e.addConstraint(path, Not(isNil));
   if (cls->IsAbstract()) return exit();
-  auto [inherits, ierr] = ast::Inherits(path.scope, node->Type, elementType);
-  if (ierr) return exit(ierr);
-  if (!inherits) return exit();
+  if (!open) {
+    auto [inherits, ierr] = ast::Inherits(path.scope, node->Type, elementType);
+    if (ierr) return exit(ierr);
+    if (!inherits) return exit();
+  }
 
   auto instanceOf = ast::MakeNode<ast::ExpressionInstanceOf>(object, node->Type);
   PathRef pathInstance = e.clonePath(path);

@@ -686,6 +686,27 @@ def evaluation(rng):
     # A field typed by the class's parameter runs its bound's method of the object's class.
     add("boolean", "class_parameter_field", [("int", "x"), ("int", "y")],
         ["Shelf<Coin> s = new Shelf<Coin>(new Coin(x));", "return s.less(new Cent(y));"])
+    # An object of a generic class is an instance of the class whatever its type
+    # argument: a raw test, a wildcard test, through a method's wildcard result,
+    # and a subclass of an instance.
+    add("boolean", "generic_instance_raw", [], ["Object o = new Box<String>(\"a\");", "return o instanceof Box;"])
+    add("boolean", "generic_instance_wildcard", [("int", "n")],
+        ["Object o = new Box<Integer>(n);", "return o instanceof Box<?>;"])
+    add("int", "generic_instance_other_class", [("int", "n")],
+        ["Object o = new Box<Integer>(n);", "return o instanceof Crate ? 1 : 0;"])
+    add("int", "generic_instance_through_wildcard_result", [("int", "n")],
+        ["Object o = Boxes.of(n);", "return o instanceof Box ? 1 : 0;"])
+    add("boolean", "generic_instance_subclass", [("int", "n")],
+        ["Object o = new IntBox(n);", "return o instanceof Box;"])
+    add("boolean", "generic_instance_raw_subclass", [("int", "n")],
+        ["Object o = new RawBox();", "return o instanceof Box<?>;"])
+    add("int", "generic_instance_bounded_wildcard", [("int", "n")],
+        ["Box<Integer> b = new Box<Integer>(n);", "return b instanceof Box<? extends Number> ? 1 : 0;"])
+    add("int", "generic_instance_arguments", [("int", "n")],
+        ["Box<Integer> b = null;", "if (n > 0) {", "  b = new IntBox(n);", "}", "return b instanceof Box<Integer> ? 1 : 0;"])
+    add("int", "generic_instance_or_other", [("int", "n")],
+        ["Object o = new Crate<String>();", "if (n > 0) {", "  o = new Box<String>(\"a\");", "}",
+         "return o instanceof Box ? 1 : 0;"])
     g.classes.append("""class Ord {
   static <T> T first(T[] a) {
     return a[0];
@@ -771,6 +792,39 @@ def evaluation(rng):
   int k() {
     return 7;
   }
+}
+""")
+    g.classes.append("""class Box<T> {
+  T v;
+
+  Box() {
+  }
+
+  Box(T v) {
+    this.v = v;
+  }
+}
+""")
+    g.classes.append("""class Boxes {
+  static Box<?> of(int n) {
+    if (n > 0) {
+      return new Box<String>("a");
+    }
+    return new Box<Integer>(n);
+  }
+}
+""")
+    g.classes.append("""class IntBox extends Box<Integer> {
+  IntBox(int n) {
+    super(n);
+  }
+}
+""")
+    g.classes.append("""class RawBox extends Box {
+}
+""")
+    g.classes.append("""class Crate<T> {
+  T v;
 }
 """)
     g.classes.append("""class Tally {

@@ -34,4 +34,11 @@ public class Lists {
         }
         return value;
     }
+
+    public static int instance(String s) {
+        ArrayList<String> values = new ArrayList<>();
+        values.add(s);
+        Object o = values;
+        return (o instanceof java.util.List ? 1 : 0) + (o instanceof ArrayList<?> ? 2 : 0);
+    }
 }

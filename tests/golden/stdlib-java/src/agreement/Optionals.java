@@ -73,4 +73,14 @@ public class Optionals {
     public static int sum(Integer a, Integer b) {
         return Optional.ofNullable(a).orElse(0) + Optional.ofNullable(b).orElse(0);
     }
+
+    public static boolean instance(String s) {
+        Object o = Optional.ofNullable(s);
+        return o instanceof Optional;
+    }
+
+    public static boolean instanceOfAny(String s) {
+        Object o = Optional.ofNullable(s);
+        return o instanceof Optional<?>;
+    }
 }
