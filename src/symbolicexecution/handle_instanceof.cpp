@@ -12,6 +12,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "symbolicexecution/handle_error_paths.h"
+#include "symbolicexecution/smtlibv2_expr_encoders.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -54,9 +55,14 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   if (tested) testedTarget = ast::resolve(path.scope, tested->Type, ast::kAliasesAndVariadic);
   if (testedTarget.second) return exit(testedTarget.second);
   auto testedInstance = ast::As<ast::TypeGenericInstance>(testedTarget.first);
-  const bool open = testedInstance && (testedInstance->IsRaw || (testedInstance->TypeArguments &&
-      std::any_of(testedInstance->TypeArguments->begin(), testedInstance->TypeArguments->end(),
-                  [](const ast::Ref<ast::Type>& a) { return a && ast::IsA<ast::TypeWildcard>(*a); })));
+  const bool wildcards = testedInstance && testedInstance->TypeArguments &&
+                         std::any_of(testedInstance->TypeArguments->begin(), testedInstance->TypeArguments->end(),
+                                     [](const ast::Ref<ast::Type>& a) { return a && ast::IsA<ast::TypeWildcard>(*a); });
+  const bool open = testedInstance && (testedInstance->IsRaw || (wildcards && std::all_of(testedInstance->TypeArguments->begin(),
+                                                                                          testedInstance->TypeArguments->end(),
+                                                                                          detail::IsUnboundedWildcard)));
+  // The instances a bounded wildcard takes in are not told apart.
+  if (wildcards && !open) return InternalErrorOf(ErrUnsupportedType, node->Type);
   // The static type is checked first: a value that is no object cannot be tested
   // for nil either.
   auto [elementType, terr] = ast::ExpressionTypeOf(path.scope, object);

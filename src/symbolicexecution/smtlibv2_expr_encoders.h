@@ -16,6 +16,9 @@ SMTLibv2ExpressionResult smtLibv2ExpressionUnary(Path& path, model::ast::Express
 SMTLibv2ExpressionResult smtLibv2ExpressionCast(Path& path, model::ast::ExpressionCast& node);
 SMTLibv2ExpressionResult smtLibv2ExpressionConvert(Path& path, model::ast::ExpressionConvert& node);
 SMTLibv2ExpressionResult smtLibv2ExpressionInstanceOf(Path& path, model::ast::ExpressionInstanceOf& node);
+/// Whether a type argument of an instance test leaves the argument open: `?` or
+/// `? extends Object`.
+bool IsUnboundedWildcard(const model::ast::Ref<model::ast::Type>& argument);
 SMTLibv2ExpressionResult smtLibv2ExpressionIsType(Path& path, model::ast::ExpressionIsType& node);
 
 // Element access.

@@ -41,18 +41,6 @@ SMTLibv2ExpressionResult typeTest(Path& path, const ast::Ref<ast::Expression>& x
   return value;
 }
 
-// Whether a type argument of an instance test leaves the argument open: `?` or
-// `? extends Object`.
-bool isUnboundedWildcard(const ast::Ref<ast::Type>& argument) {
-  auto wildcard = ast::As<ast::TypeWildcard>(argument);
-  if (!wildcard || wildcard->AncestorOf) return false;
-  if (!wildcard->DescendantOf) return true;
-  ast::Ref<ast::Type> bound = wildcard->DescendantOf;
-  if (auto pointer = ast::As<ast::TypePointer>(bound)) bound = pointer->Type;
-  auto named = ast::As<ast::TypeReference>(bound);
-  return named && named->Name == "java/lang/Object";
-}
-
 struct ErasedClass {
   ast::Ref<ast::TypeStruct> structure;  // null for a test of one instance or of no generic class
   Error err;
@@ -60,7 +48,8 @@ struct ErasedClass {
 
 // The generic class a test names erased (`o instanceof Box`, `o instanceof Box<?>`):
 // an object of any instance of it is an instance. A test with a bounded wildcard
-// (`Box<? extends Number>`) is refused: its instances are not told apart here.
+// keeps the type's own function: the engine's casts of elements make such tests, and
+// a program's own is refused before it reaches here.
 ErasedClass erasedClass(Path& path, const ast::Ref<ast::Type>& tested) {
   auto pointer = ast::As<ast::TypePointer>(tested);
   if (!pointer) return {};
@@ -71,13 +60,7 @@ ErasedClass erasedClass(Path& path, const ast::Ref<ast::Type>& tested) {
   if (!instance->IsRaw) {
     if (!instance->TypeArguments || instance->TypeArguments->empty()) return {};
     const auto& arguments = *instance->TypeArguments;
-    if (!std::all_of(arguments.begin(), arguments.end(), isUnboundedWildcard)) {
-      const bool wildcard = std::any_of(arguments.begin(), arguments.end(), [](const ast::Ref<ast::Type>& a) {
-        return a && ast::IsA<ast::TypeWildcard>(*a);
-      });
-      if (wildcard) return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(tested))};
-      return {};
-    }
+    if (!std::all_of(arguments.begin(), arguments.end(), detail::IsUnboundedWildcard)) return {};
   }
   ast::GenericInstanceAndStruct split = ast::ResolveGenericInstanceAndStruct(path.scope, target);
   if (split.err) return {nullptr, split.err};
@@ -115,6 +98,16 @@ SMTLibv2ExpressionResult erasedTest(Path& path, const ast::Ref<ast::Expression>&
 }  // namespace
 
 namespace detail {
+
+bool IsUnboundedWildcard(const ast::Ref<ast::Type>& argument) {
+  auto wildcard = ast::As<ast::TypeWildcard>(argument);
+  if (!wildcard || wildcard->AncestorOf) return false;
+  if (!wildcard->DescendantOf) return true;
+  ast::Ref<ast::Type> bound = wildcard->DescendantOf;
+  if (auto pointer = ast::As<ast::TypePointer>(bound)) bound = pointer->Type;
+  auto named = ast::As<ast::TypeReference>(bound);
+  return named && named->Name == "java/lang/Object";
+}
 
 SMTLibv2ExpressionResult smtLibv2ExpressionInstanceOf(Path& path, ast::ExpressionInstanceOf& node) {
   ErasedClass erased = erasedClass(path, node.Type);
