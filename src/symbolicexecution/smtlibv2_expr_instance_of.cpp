@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "model/ast/type_resolve.h"
-#include "model/errors/catalogue.h"
-#include "model/errors/internal_error.h"
 #include "model/smtlib/expressions.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
