@@ -1059,8 +1059,8 @@ public class Texts {
 }
 )"}});
   ProgramRun r = Kelvatrix();
-  // The tests left out block a full analysis.
-  EXPECT_EQ(r.Status, 1) << r.Stderr;
+  // A test left out for the platform's closed state is a result, not a failure.
+  EXPECT_EQ(r.Status, 0) << r.Stderr;
   std::string written = Slurp(project / "src/main/java/com/acme/TextsKelvatrixTest.java");
   EXPECT_TRUE(WrittenPart(written, "new StringBuilder(\"AB\")", r));
   EXPECT_TRUE(WrittenPart(written, "assertEquals(expected.toString(), actual.toString());", r));

@@ -204,8 +204,14 @@ TestGeneratorJUnit::AddTestResult TestGeneratorJUnit::AddTest(const model::Analy
   auto [method, err] = generateUnitTestAddTestInternal(test, "");
   // An expected object whose final field the call set (a constructor that stores a
   // computed array) is no object a test can build: that test is left out, the file's
-  // other tests are written.
+  // other tests are written. So is one whose object keeps state the platform closes
+  // to reflection (a BitSet's bits) while reflection is allowed: no setting of the
+  // user's would make it writable, so it blocks nothing.
   if (err && ContainsError(err, ErrTestGenerationCannotSetFinalField)) return {{leftOutTestProblem(err)}, nullptr};
+  if (err && ContainsError(err, ErrTestGenerationNoSetterAndReflectionDisabled) && Generator &&
+      Generator->ReflectionAllowed()) {
+    return {{leftOutTestProblem(err)}, nullptr};
+  }
   if (err) return {{}, err};
   TestFileHandler->AddTestMethod(method);
   return {{}, nullptr};
