@@ -941,6 +941,10 @@ def typing(rng):
     add("String", "generic_factory_of_a_fixed_instance", [], ["return Pair.empty().first();"])
     add("int", "generic_factory_through_a_local", [("int", "n")],
         ["Pair<Integer> p = Pair.of(n);", "Pair<Integer> q = Pair.of(p.first() * 2);", "return q.first();"])
+    add("String", "generic_factories_in_a_conditional", [("boolean", "b")],
+        ['Pair<String> p = b ? Pair.empty() : Pair.of("x");', "return p.first();"])
+    add("int", "generic_factory_in_both_branches", [("int", "n")],
+        ["Pair<Integer> p = n > 0 ? Pair.of(n) : Pair.of(-1);", "return p.first();"])
     g.classes.append("""class Animal {
   int legs;
 
