@@ -179,8 +179,7 @@ Handled<std::vector<Ref<mast::Statement>>> Transpiler::handleStatements(language
   for (std::size_t i = 0; i < stmts.size(); ++i) {
     if (refusedDeclaration) {
       // A path ends at the refused declaration, so what follows it in the block runs
-      // on none; translated, each use of its names would be one more problem
-      // ("unknown identifier").
+      // on none; translated, each use of its names would be one more problem.
       auto unsupported = MakeNode<mast::Unsupported>();
       if (stmts[i]) unsupported->SetCompactFileRange(location(ctx, stmts[i]->NodeRange()));
       out[i] = unsupported;
@@ -190,12 +189,8 @@ Handled<std::vector<Ref<mast::Statement>>> Transpiler::handleStatements(language
     if (translated.Err) return {{}, translated.Err};
     out[i] = translated.Node;
     auto expression = jast::As<jast::ExpressionStmt>(stmts[i]);
-    auto declaration = expression ? jast::As<jast::VariableDeclarationExpr>(expression->Expression) : nullptr;
-    if (!declaration || !translated.Node || !mast::IsA<mast::Unsupported>(*translated.Node)) continue;
-    // Only a declaration refused before its names were entered leaves uses that fail.
-    for (const auto& declarator : declaration->Variables.value_or(std::vector<jast::Ref<jast::VariableDeclarator>>{})) {
-      if (declarator && declarator->Name && !Scope().GetLocal(declarator->Name->Identifier)) refusedDeclaration = true;
-    }
+    refusedDeclaration = expression && jast::As<jast::VariableDeclarationExpr>(expression->Expression) &&
+                         translated.Node && mast::IsA<mast::Unsupported>(*translated.Node);
   }
   return {std::move(out), nullptr};
 }
