@@ -99,11 +99,32 @@ struct Gatherer {
     }
   }
 
-  std::pair<Ref<Type>, Error> Dependent(const Ref<Type>& member, int depth = 0) {
+  // The type parameter of `owner` that `member` (behind pointers) names, which the
+  // scope does not bind.
+  static Ref<ast::TypeGenericParameter> UnboundParameterOf(const ast::TypeStruct* owner, Ref<Type> member) {
+    if (!owner) return nullptr;
+    while (auto pointer = ast::As<ast::TypePointer>(member)) member = pointer->Type;
+    auto reference = ast::As<ast::TypeReference>(member);
+    if (!reference) return nullptr;
+    for (const auto& parameter : owner->TypeParameters.value_or(std::vector<Ref<ast::TypeGenericParameter>>{})) {
+      if (parameter && parameter->Name == reference->Name) return parameter;
+    }
+    return nullptr;
+  }
+
+  // `owner`: the class whose field this is, whose type parameters may be unbound here
+  // (a static method of a generic class, called without an instance of it).
+  std::pair<Ref<Type>, Error> Dependent(const Ref<Type>& member, int depth = 0, const ast::TypeStruct* owner = nullptr) {
     if (depth > kMaxDepth) return {nullptr, TooDeep(member)};
     if (!member) return {nullptr, UnknownKind(member)};
     auto [t, err] = ast::resolve(scope, member, kMemberOptions);
-    if (err) return {nullptr, err};
+    if (err) {
+      if (auto parameter = UnboundParameterOf(owner, member)) {
+        if (!parameter->Extends) return {nullptr, nullptr};
+        return Dependent(parameter->Extends, depth + 1);
+      }
+      return {nullptr, err};
+    }
     if (!t) return {nullptr, UnknownKind(t)};
     switch (t->KindOf()) {
       case ast::NodeKind::TypeGenericInstance:
@@ -115,9 +136,10 @@ struct Gatherer {
       case ast::NodeKind::TypeEnum:
       case ast::NodeKind::TypeStruct:
       case ast::NodeKind::TypeUnion: return {t, nullptr};
-      case ast::NodeKind::TypeArray: return Dependent(ast::As<ast::TypeArray>(t)->Type, depth + 1);
-      case ast::NodeKind::TypeVariadicParameter: return Dependent(ast::As<ast::TypeVariadicParameter>(t)->Type, depth + 1);
-      case ast::NodeKind::TypePointer: return Dependent(ast::As<ast::TypePointer>(t)->Type, depth + 1);
+      case ast::NodeKind::TypeArray: return Dependent(ast::As<ast::TypeArray>(t)->Type, depth + 1, owner);
+      case ast::NodeKind::TypeVariadicParameter:
+        return Dependent(ast::As<ast::TypeVariadicParameter>(t)->Type, depth + 1, owner);
+      case ast::NodeKind::TypePointer: return Dependent(ast::As<ast::TypePointer>(t)->Type, depth + 1, owner);
       case ast::NodeKind::TypeGenericParameter: {
         // An unbounded parameter depends on nothing.
         auto p = ast::As<ast::TypeGenericParameter>(t);
@@ -126,7 +148,13 @@ struct Gatherer {
       }
       case ast::NodeKind::TypeReference: {
         auto [found, lookupErr] = scope.GetType(ast::As<ast::TypeReference>(t)->Name);
-        if (lookupErr) return {nullptr, NewCompoundError(ErrUnresolvedType, Ref<ast::Node>(t), lookupErr)};
+        if (lookupErr) {
+          if (auto parameter = UnboundParameterOf(owner, t)) {
+            if (!parameter->Extends) return {nullptr, nullptr};
+            return Dependent(parameter->Extends, depth + 1);
+          }
+          return {nullptr, NewCompoundError(ErrUnresolvedType, Ref<ast::Node>(t), lookupErr)};
+        }
         return Dependent(found, depth + 1);
       }
       case ast::NodeKind::TypePrimitive:
@@ -161,7 +189,7 @@ struct Gatherer {
         if (v && !v->Modifier.Has(ast::ModifierStatic)) fieldTypes.push_back(v->Type);
       });
       for (const Ref<Type>& field : fieldTypes) {
-        auto [dependent, err] = Dependent(field);
+        auto [dependent, err] = Dependent(field, 0, ast::As<ast::TypeStruct>(t).get());
         if (err) return err;
         if (!dependent) continue;
         if (Error e = Record(owner, dependent, list)) return e;

@@ -895,11 +895,163 @@ def evaluation(rng):
     return g
 
 
+def typing(rng):
+    g = Group("Typing", "the types of reference conditionals, arrays where an Object is declared, package-qualified "
+              "names and generic factory methods")
+    count = 0
+
+    def add(result, name, params, body):
+        nonlocal count
+        g.add(result, "%s_%d" % (name, count), params, body)
+        count += 1
+
+    # A reference conditional is typed as what both branches are (JLS 15.25.3): the
+    # declared target, or, standing alone, their common superclass or interface.
+    add("int", "conditional_subclasses", [("boolean", "b"), ("int", "a")],
+        ["Animal x = b ? new Bird(a, true) : new Dog(a);", "return x.legs();"])
+    add("int", "conditional_subclasses_receiver", [("boolean", "b"), ("int", "a")],
+        ["return (b ? new Bird(a, false) : new Dog(a)).legs();"])
+    add("int", "conditional_subclass_and_superclass", [("boolean", "b"), ("int", "a")],
+        ["Animal x = b ? new Animal(a) : new Dog(a);", "return x.legs();"])
+    add("int", "conditional_interface", [("boolean", "b"), ("int", "a")],
+        ["Named n = b ? new Cat(a) : new Car(a);", "return n.id();"])
+    add("int", "conditional_interface_receiver", [("boolean", "b"), ("int", "a")],
+        ["return (b ? new Cat(a) : new Car(a)).id();"])
+    add("int", "conditional_into_object", [("boolean", "b"), ("int", "a")],
+        ["Object o = b ? new Bird(a, true) : new Dog(a);", "return o instanceof Dog ? 1 : 0;"])
+    add("int", "conditional_class_and_string", [("boolean", "b"), ("int", "a")],
+        ['Object o = b ? new Dog(a) : "s";', "return o instanceof String ? 1 : 0;"])
+    add("String", "conditional_string_and_null", [("boolean", "b")],
+        ['String s = b ? "s" : null;', 'return s == null ? "n" : s;'])
+    add("int", "conditional_null_and_class", [("boolean", "b"), ("int", "a")],
+        ["Animal x = b ? null : new Dog(a);", "return x == null ? -1 : x.legs();"])
+    # An array is an Object, which the model holds no array as: assigned or passed
+    # where Object is declared, it is refused with the construct named.
+    add("int", "array_assigned_to_object", [("int", "n")],
+        ["Object o = null;", "if (n > 2) {", "  o = new int[] {n};", "}", "return o == null ? 0 : 1;"])
+    add("int", "array_passed_as_object", [("int", "n")],
+        ["return Codec.isNull(new byte[] {(byte) n}) ? 1 : 0;"])
+    # A name that is no variable, field or type in scope is a package prefix.
+    add("int", "qualified_static_call", [("int", "a"), ("int", "b")], ["return sem.Scales.max(a, b);"])
+    add("int", "qualified_static_field", [("int", "a")], ["return a > sem.Scales.LIMIT ? 1 : 0;"])
+    add("int", "qualified_in_an_instance_method", [("int", "a")], ["return new Scales(3).capped(a);"])
+    add("String", "qualified_library_call", [("int", "a")], ["return java.lang.Integer.toString(a);"])
+    # A static method of a generic class that returns an instance of it.
+    add("int", "generic_factory", [("int", "n")], ["Pair<Integer> p = Pair.of(n);", "return p.first() + 1;"])
+    add("String", "generic_factory_of_a_fixed_instance", [], ["return Pair.empty().first();"])
+    add("int", "generic_factory_through_a_local", [("int", "n")],
+        ["Pair<Integer> p = Pair.of(n);", "Pair<Integer> q = Pair.of(p.first() * 2);", "return q.first();"])
+    add("String", "generic_factories_in_a_conditional", [("boolean", "b")],
+        ['Pair<String> p = b ? Pair.empty() : Pair.of("x");', "return p.first();"])
+    add("int", "generic_factory_in_both_branches", [("int", "n")],
+        ["Pair<Integer> p = n > 0 ? Pair.of(n) : Pair.of(-1);", "return p.first();"])
+    g.classes.append("""class Animal {
+  int legs;
+
+  Animal(int legs) {
+    this.legs = legs;
+  }
+
+  int legs() {
+    return legs;
+  }
+}
+""")
+    g.classes.append("""class Bird extends Animal {
+  boolean flies;
+
+  Bird(int a, boolean flies) {
+    super(a > 0 ? 2 : 1);
+    this.flies = flies;
+  }
+}
+""")
+    g.classes.append("""class Dog extends Animal {
+  Dog(int a) {
+    super(a);
+  }
+
+  int legs() {
+    return 4;
+  }
+}
+""")
+    g.classes.append("""interface Named {
+  int id();
+}
+""")
+    g.classes.append("""class Cat implements Named {
+  int n;
+
+  Cat(int n) {
+    this.n = n;
+  }
+
+  public int id() {
+    return n > 0 ? 1 : 2;
+  }
+}
+""")
+    g.classes.append("""class Car implements Named {
+  Car(int n) {
+  }
+
+  public int id() {
+    return 3;
+  }
+}
+""")
+    g.classes.append("""class Codec {
+  static boolean isNull(Object o) {
+    return o == null;
+  }
+}
+""")
+    g.classes.append("""class Scales {
+  static final int LIMIT = 10;
+  int k;
+
+  Scales(int k) {
+    this.k = k;
+  }
+
+  static int max(int a, int b) {
+    return a > b ? a : b;
+  }
+
+  int capped(int a) {
+    return sem.Scales.max(a, k) + sem.Scales.LIMIT;
+  }
+}
+""")
+    g.classes.append("""class Pair<T> {
+  T v;
+
+  Pair(T v) {
+    this.v = v;
+  }
+
+  static <T> Pair<T> of(T v) {
+    return new Pair<>(v);
+  }
+
+  static Pair<String> empty() {
+    return new Pair<>("e");
+  }
+
+  T first() {
+    return v;
+  }
+}
+""")
+    return g
+
+
 def main():
     rng = random.Random(SEED)
     os.makedirs(OUT, exist_ok=True)
     for make in (mixed_arithmetic, shifts, compound_assignments, constant_narrowing, boxing, overloads, strings,
-                 expressions, control_flow, lambdas, evaluation):
+                 expressions, control_flow, lambdas, evaluation, typing):
         group = make(rng)
         with open(os.path.join(OUT, group.name + ".java"), "w", encoding="utf-8") as f:
             f.write(group.text())

@@ -3,6 +3,7 @@
 #include <re2/re2.h>
 
 #include "fmt/sprintf.h"
+#include "language/java/ast/naming.h"
 #include "model/analysis.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
@@ -64,6 +65,29 @@ Error ClearBodyProblem(const language::Context& ctx, const std::string& member, 
   p->Message = member.empty() ? text : text + " (in " + member + ")";
   Locate(ctx, text, line, *p);
   return p;
+}
+
+std::string ReadableJavaType(const model::ast::Ref<model::ast::Type>& type) {
+  namespace mast = model::ast;
+  if (auto pointer = mast::As<mast::TypePointer>(type)) return ReadableJavaType(pointer->Type);
+  if (auto primitive = mast::As<mast::TypePrimitive>(type)) {
+    const std::string& kind = primitive->Kind;
+    if (kind == "string") return "java.lang.String";
+    if (kind == "bool") return "boolean";
+    if (kind == "int") {
+      switch (primitive->Size) {
+        case 8: return "byte";
+        case 16: return "short";
+        case 64: return "long";
+        default: return "int";
+      }
+    }
+    if (kind == "float") return primitive->Size == 32 ? "float" : "double";
+    return kind;
+  }
+  if (auto array = mast::As<mast::TypeArray>(type)) return ReadableJavaType(array->Type) + "[]";
+  if (auto named = mast::As<mast::TypeNamed>(type)) return language::java::ast::ReadableSymbolName(named->TypeName());
+  return "?";
 }
 
 }  // namespace kelvatrix::language::java::symbol

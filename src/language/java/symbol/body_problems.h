@@ -6,6 +6,7 @@
 #include <string>
 
 #include "language/transpiler.h"
+#include "model/ast/nodes.h"
 #include "model/errors/error.h"
 
 namespace kelvatrix::language::java::symbol {
@@ -15,5 +16,9 @@ namespace kelvatrix::language::java::symbol {
 /// keeps its words without the trace, names the member and is located at the
 /// construct's line (else the member's); anything else stays as it is.
 Error ClearBodyProblem(const language::Context& ctx, const std::string& member, int64_t line, const Error& err);
+
+/// A type as the user writes it ("int", "java.lang.String", "byte[]"); "?" where the
+/// model has no Java name for it.
+std::string ReadableJavaType(const model::ast::Ref<model::ast::Type>& type);
 
 }  // namespace kelvatrix::language::java::symbol

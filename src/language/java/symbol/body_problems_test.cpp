@@ -131,5 +131,41 @@ class T {
   EXPECT_EQ(t.problems.size(), 3 + expected.size()) << ::testing::PrintToString(t.problems);
 }
 
+// Typings the model cannot hold are one problem each, naming the construct, the method
+// and the line; a refused declaration does not make every later use of its name one
+// more problem.
+TEST(JavaBodyProblems, RefusedTypingsAreOneProblemEach) {
+  const struct {
+    std::string body;
+    std::string problem;
+    std::string members;
+  } rows[] = {
+      {"var x = n;\n    int y = x + 1;\n    return x * y;", "unsupported type"},
+      {"Object o = n > 0 ? new P() : new Q();\n    return o == null ? 0 : 1;",
+       "unsupported type: a conditional of p.P and p.Q: both are p.I, p.J, and no one of them is the other (in "
+       "p.T.f) at p/T.java:"},
+      {"Object o = new int[n];\n    return o == null ? 0 : 1;",
+       "unsupported type conversion: an array (int[]) where java.lang.Object is declared (in p.T.f) at p/T.java:"},
+      {"Object o = null;\n    o = new byte[] {1};\n    return o == null ? 0 : 1;",
+       "unsupported type conversion: an array (byte[]) where java.lang.Object is declared (in p.T.f) at p/T.java:12"},
+      {"return same(new int[] {n}) ? 1 : 0;",
+       "unsupported type conversion: an array (int[]) where java.lang.Object is declared (in p.T.f) at p/T.java:"},
+      {"return java.util.Nothing.ZERO + n;", "unknown identifier: java.util.Nothing.ZERO (in p.T.f) at p/T.java:"},
+      {"return n > 0 ? 0 : missing(n);", "unknown function"},
+      {"return missing(n) ? 1 : 0;", "unknown function"},
+      {"return wrap(n) == null ? 1 : 0;",
+       "unsupported type conversion: an array (long[]) where java.lang.Object is declared (in p.T.wrap) at p/T.java:14",
+       "  static Object wrap(int n) {\n    return new long[n];\n  }\n"},
+  };
+  for (const auto& row : rows) {
+    ControlTranslation t("package p;\ninterface I {}\ninterface J {}\nclass P implements I, J {}\n"
+                         "class Q implements I, J {}\nclass T {\n  static boolean same(Object o) {\n    return o == null;\n  }\n"
+                         "  static int f(int n) {\n    " + row.body + "\n  }\n" + row.members + "}\n");
+    ASSERT_EQ(t.problems.size(), 1u) << row.body << ": " << ::testing::PrintToString(t.problems);
+    EXPECT_THAT(t.problems[0], HasSubstr(row.problem)) << row.body;
+    if (row.problem.ends_with("T.java:")) EXPECT_THAT(t.problems[0], HasSubstr("T.java:11")) << row.body;
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol

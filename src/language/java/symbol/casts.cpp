@@ -103,6 +103,14 @@ Handled<Ref<mast::Expression>> Transpiler::compareClassNames(const Ref<mast::Exp
 Handled<Ref<mast::Expression>> Transpiler::handleExpressionConditional(language::Context& ctx,
                                                                        const jast::Ref<jast::ConditionalExpr>& e) {
   auto condition = handleExpression(ctx, e->Condition).Node;
+  // A part that could not be translated has said why; typed beside it, the others
+  // would only add problems that follow from it.
+  auto unsupported = [&] {
+    auto out = MakeNode<mast::Unsupported>();
+    out->SetCompactFileRange(location(ctx, e->Range));
+    return Handled<Ref<mast::Expression>>{out, nullptr};
+  };
+  if (mast::IsA<mast::Unsupported>(*condition)) return unsupported();
   auto primitive = resolveTypePrimitive(condition, "bool");
   if (primitive.Err) return {nullptr, primitive.Err};
   if (!primitive.Node) {
@@ -127,6 +135,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionConditional(language:
   if (then.Err) return then;
   auto otherwise = branch(e->ElseExpr);
   if (otherwise.Err) return otherwise;
+  if (mast::IsA<mast::Unsupported>(*then.Node) || mast::IsA<mast::Unsupported>(*otherwise.Node)) return unsupported();
   auto out = MakeNode<mast::ExpressionConditional>(condition, then.Node, otherwise.Node);
   out->SetCompactFileRange(location(ctx, e->Range));
   return {out, nullptr};

@@ -4,6 +4,7 @@
 
 #include "language/java/ast/boxed_types.h"
 #include "language/java/ast/model_classes.h"
+#include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/transpiler.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/predefined.h"
@@ -41,6 +42,18 @@ bool assignsUntranslatedToOwnField(const mast::ExpressionBinary& binary) {
 
 }  // namespace
 
+Error ArrayInClassSlot(mast::Scope& scope, const Ref<mast::Type>& slot, const Ref<mast::Expression>& value) {
+  auto [target, terr] = mast::resolve(scope, slot, mast::kAliasesPointersAndVariadic);
+  if (terr || !mast::As<mast::TypeStruct>(target)) return nullptr;
+  auto [valueType, verr] = mast::ExpressionTypeOf(scope, value);
+  if (verr || !valueType) return nullptr;
+  auto [array, aerr] = mast::resolve(scope, valueType, mast::kAliasesAndVariadic);
+  if (aerr || !mast::As<mast::TypeArray>(array)) return nullptr;
+  return NewProblemWithErrorSeverity(ErrUnsupportedTypeConversion,
+                                     reflect::Any("an array (" + ReadableJavaType(valueType) + ") where " +
+                                                  ReadableJavaType(slot) + " is declared"));
+}
+
 Replacement Transpiler::insertImplicitJavaCodeNode(language::Context&, const Ref<mast::Node>& node) {
   if (!node) return {};
   if (auto binary = mast::As<mast::ExpressionBinary>(node)) {
@@ -71,6 +84,11 @@ Replacement Transpiler::insertImplicitJavaCodeNode(language::Context&, const Ref
       if (!assignsUntranslatedToOwnField(*binary)) {
         operands = insertTypeCastWideningReferenceConversion(binary->X, binary->Y);
         if (operands.Err) return {nullptr, operands.Err};
+      }
+      if (!operands.X && !operands.Y && binary->Operator == "=") {
+        auto [slot, serr] = mast::ExpressionTypeOf(Scope(), binary->X);
+        if (serr) return {nullptr, serr};
+        if (Error refused = ArrayInClassSlot(Scope(), slot, binary->Y)) return {nullptr, refused};
       }
     }
     if (!operands.X && !operands.Y) {
@@ -134,7 +152,11 @@ Replacement Transpiler::insertImplicitJavaCodeNode(language::Context&, const Ref
       auto converted = insertTypeCastsConversionAndPromotion(declared, (*call->Arguments)[i],
                                                              javaConversionAndPromotionWideningPrimitiveConversion);
       if (converted.Err) return {nullptr, converted.Err};
-      if (converted.Node) (*call->Arguments)[i] = converted.Node;
+      if (converted.Node) {
+        (*call->Arguments)[i] = converted.Node;
+      } else if (Error refused = ArrayInClassSlot(Scope(), declared, (*call->Arguments)[i])) {
+        return {nullptr, refused};
+      }
     }
     return {};
   }
@@ -158,8 +180,11 @@ Replacement Transpiler::insertImplicitJavaCodeNode(language::Context&, const Ref
     }
     auto converted = insertTypeCastsConversionAndPromotion(type, value, kAssignment);
     if (converted.Err) return converted.Err;
-    if (converted.Node) value = converted.Node;
-    return nullptr;
+    if (converted.Node) {
+      value = converted.Node;
+      return nullptr;
+    }
+    return ArrayInClassSlot(Scope(), type, value);
   };
   if (auto ret = mast::As<mast::StatementReturn>(node)) {
     if (!ret->Returns || ret->Returns->empty()) return {};

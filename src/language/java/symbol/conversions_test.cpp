@@ -59,7 +59,8 @@ TEST(JavaConversions, TheFrameConvertsEachNodeKind) {
       {"i = a[boxed];", "=(i, index(a, select(boxed, value)))"},
       {"int x = boxed;", "declaration([x], [" + kInt + "], [select(boxed, value)], ModifierVisibilityPublic)"},
       {"byte y = 10;", "declaration([y], [primitive(int, 8, false)], [10], ModifierVisibilityPublic)"},
-      {"byte z = 300; i = 1;", "unsupported; =(i, 1)", "value out of range"},
+      // No path gets past a refused declaration: what follows it stands untranslated.
+      {"byte z = 300; i = 1;", "unsupported; unsupported", "value out of range"},
       {"Integer w = 5;", "declaration([w], [pointer(reference(java/lang/Integer))], [" + box5 + "], ModifierVisibilityPublic)"},
       {"long v = i;", "declaration([v], [" + kLong + "], [cast(i, " + kLong + ")], ModifierVisibilityPublic)"},
       {"short s2 = 'a';", "declaration([s2], [primitive(int, 16, false)], [97], ModifierVisibilityPublic)"},

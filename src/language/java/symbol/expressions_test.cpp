@@ -79,8 +79,8 @@ TEST(JavaExpressions, LocalVariablesEnterTheScopeAfterTheirDeclarator) {
        "[composite(array(array(primitive(int, 32, false), primitive(int, 32, false), 0), primitive(int, 32, false), 0), "
        "[composite(array(primitive(int, 32, false), primitive(int, 32, false), 0), [1]), "
        "composite(array(primitive(int, 32, false), primitive(int, 32, false), 0), [2, 3])])], ModifierVisibilityPublic)"},
-      {"static int z = 1; int w = 2;", "unsupported; declaration([w], [primitive(int, 32, false)], [2], ModifierVisibilityPublic)",
-       "illegal modifier"},
+      // No path gets past a refused declaration: what follows it stands untranslated.
+      {"static int z = 1; int w = 2;", "unsupported; unsupported", "illegal modifier"},
       {"var v = 1;", "unsupported", "unsupported type"},
       {"Foo g = 1; int k = 2;",
        "declaration([g], [unsupported(Foo)], [unsupported], ModifierVisibilityPublic); "

@@ -1,6 +1,8 @@
 // Names: simple and qualified names, field accesses, this and super (bare or
 // qualified by an enclosing class), desugared into the model expressions they denote.
 
+#include <algorithm>
+
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
 #include "language/java/symbol/tables.h"
@@ -57,8 +59,54 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionName(language::Contex
 
 Handled<Ref<mast::Expression>> Transpiler::handleExpressionFieldAccess(language::Context& ctx,
                                                                        const jast::Ref<jast::FieldAccessExpr>& e) {
+  auto qualified = packageQualifiedName(ctx, e);
+  if (qualified.Err || qualified.Node) return qualified;
   auto element = handleExpression(ctx, e->Scope).Node;
   return desugarFieldAccess(element, e->Name ? e->Name->Identifier : "", location(ctx, e->Range));
+}
+
+Handled<Ref<mast::Expression>> Transpiler::packageQualifiedName(language::Context& ctx,
+                                                                const jast::Ref<jast::FieldAccessExpr>& e) {
+  // The identifiers from the first on, each with the range of the name it ends.
+  std::vector<std::pair<std::string, mast::location::CompactFileRange>> parts;
+  jast::Ref<jast::Expression> current = e;
+  for (int depth = 0; depth < mast::kMaxResolveChain; ++depth) {
+    if (auto access = jast::As<jast::FieldAccessExpr>(current)) {
+      if (!access->Name) return {};
+      parts.emplace_back(access->Name->Identifier, location(ctx, access->Range));
+      current = access->Scope;
+      continue;
+    }
+    auto first = jast::As<jast::NameExpr>(current);
+    if (!first || !first->Name) return {};
+    parts.emplace_back(first->Name->Identifier, location(ctx, first->Range));
+    break;
+  }
+  if (parts.size() < 2 || !jast::As<jast::NameExpr>(current)) return {};
+  std::reverse(parts.begin(), parts.end());
+  // A variable, a field or a type of that name hides any package.
+  if (!desugarFieldAccess(nullptr, parts.front().first, parts.front().second).Err) return {};
+  std::string path = parts.front().first;
+  std::string written = path;
+  for (std::size_t i = 1; i < parts.size(); ++i) {
+    path += "/" + parts[i].first;
+    written += "." + parts[i].first;
+    Ref<mast::Node> found = Scope().Get(path);
+    if (!found || !found->IsFamily(mast::Family::TypeNamed)) continue;
+    if (mast::As<mast::TypeUnsupported>(found)) {
+      auto unsupported = MakeNode<mast::Unsupported>();
+      unsupported->SetCompactFileRange(parts.back().second);
+      return {unsupported, nullptr};
+    }
+    Ref<mast::Expression> out = identifier(path, parts[i].second);
+    for (std::size_t j = i + 1; j < parts.size(); ++j) {
+      auto member = desugarFieldAccess(out, parts[j].first, parts[j].second);
+      if (member.Err) return member;
+      out = member.Node;
+    }
+    return {out, nullptr};
+  }
+  return {nullptr, problem(ErrUnknownIdentifier, reflect::Any(written))};
 }
 
 Handled<Ref<mast::Expression>> Transpiler::handleName(language::Context& ctx, const jast::Ref<jast::Name>& name) {

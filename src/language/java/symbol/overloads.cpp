@@ -68,6 +68,17 @@ ResolvedFunction Transpiler::getFunction(const Ref<mast::Type>& receiver, const 
   DropOverriddenAbstractMethods(Scope(), receiver, candidates);
   auto matched = matchOverloadingFunction(candidates, receiver, typeArguments, arguments);
   if (matched.Err || matched.Function) return matched;
+  // An array given for a class parameter is what the model cannot take, not a missing
+  // method.
+  for (const auto& f : candidates) {
+    const auto parameters = f ? f->Parameters.value_or(std::vector<Ref<mast::Variable>>{}) : std::vector<Ref<mast::Variable>>{};
+    if (parameters.size() != arguments.size()) continue;
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+      if (Error refused = ArrayInClassSlot(Scope(), parameters[i]->Type, arguments[i])) {
+        return {nullptr, std::nullopt, {}, refused};
+      }
+    }
+  }
   return {nullptr, std::nullopt, {},
           NewProblemWithErrorSeverity(ErrUnknownFunction, callData(receiver, name, typeArguments, arguments))};
 }

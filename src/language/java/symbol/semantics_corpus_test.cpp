@@ -505,6 +505,9 @@ TEST(JavaSemanticsCorpus, Lambdas) { RunGroup("Lambdas", ControlLibrary()); }
 // conditional typing, identity of boxes, assignment order, null instance tests,
 // delegating constructors, writes through aliases, objects of subclasses in fields.
 TEST(JavaSemanticsCorpus, Evaluation) { RunGroup("Evaluation", ControlLibrary(), true); }
+// Reference conditionals, arrays in Object places, package-qualified names and generic
+// factories, which real code meets and a first translation refused.
+TEST(JavaSemanticsCorpus, Typing) { RunGroup("Typing", ControlLibrary(), true); }
 
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol

@@ -30,18 +30,6 @@ Handled<Ref<mast::Statement>> unsupportedStatement(const jast::Ref<jast::Stateme
   return {nullptr, nodeError(ErrUnsupportedASTNode, stmt.raw())};
 }
 
-// A type as the user writes it ("int", "java.lang.String", "byte[]"); "?" where the
-// model has no Java name for it.
-std::string ReadableType(const Ref<mast::Type>& type) {
-  if (auto pointer = mast::As<mast::TypePointer>(type)) return ReadableType(pointer->Type);
-  if (auto primitive = mast::As<mast::TypePrimitive>(type)) {
-    return primitive->Kind == "string" ? "java.lang.String" : primitive->Kind;
-  }
-  if (auto array = mast::As<mast::TypeArray>(type)) return ReadableType(array->Type) + "[]";
-  if (auto named = mast::As<mast::TypeNamed>(type)) return jast::ReadableSymbolName(named->TypeName());
-  return "?";
-}
-
 // The types of call arguments as the user writes them ("int, java.lang.String").
 std::string ReadableTypesOf(mast::Scope& scope, const std::vector<Ref<mast::Expression>>& arguments) {
   std::string out;
@@ -51,7 +39,7 @@ std::string ReadableTypesOf(mast::Scope& scope, const std::vector<Ref<mast::Expr
     if (!err && !type && mast::As<mast::Nil>(argument)) {
       out += "null";
     } else {
-      out += err || !type ? "?" : ReadableType(type);
+      out += err || !type ? "?" : ReadableJavaType(type);
     }
   }
   return out;
@@ -187,10 +175,22 @@ Handled<Ref<mast::StatementBlock>> Transpiler::translateBlock(language::Context&
 Handled<std::vector<Ref<mast::Statement>>> Transpiler::handleStatements(language::Context& ctx,
                                                                        const std::vector<jast::Ref<jast::Statement>>& stmts) {
   std::vector<Ref<mast::Statement>> out(stmts.size());
+  bool refusedDeclaration = false;
   for (std::size_t i = 0; i < stmts.size(); ++i) {
+    if (refusedDeclaration) {
+      // A path ends at the refused declaration, so what follows it in the block runs
+      // on none; translated, each use of its names would be one more problem.
+      auto unsupported = MakeNode<mast::Unsupported>();
+      if (stmts[i]) unsupported->SetCompactFileRange(location(ctx, stmts[i]->NodeRange()));
+      out[i] = unsupported;
+      continue;
+    }
     auto translated = handleStatement(ctx, stmts[i]);
     if (translated.Err) return {{}, translated.Err};
     out[i] = translated.Node;
+    auto expression = jast::As<jast::ExpressionStmt>(stmts[i]);
+    refusedDeclaration = expression && jast::As<jast::VariableDeclarationExpr>(expression->Expression) &&
+                         translated.Node && mast::IsA<mast::Unsupported>(*translated.Node);
   }
   return {std::move(out), nullptr};
 }

@@ -835,6 +835,11 @@ class Transpiler {
   Handled<mast::Ref<mast::Expression>> handleExpressionName(language::Context& ctx, const jast::Ref<jast::NameExpr>& e);
   Handled<mast::Ref<mast::Expression>> handleExpressionFieldAccess(language::Context& ctx,
                                                                    const jast::Ref<jast::FieldAccessExpr>& e);
+  /// A dotted name whose first identifier is no variable, field or type in scope, read
+  /// as javac reads it: a package prefix up to the first type, then that type's
+  /// members. None for any other field access.
+  Handled<mast::Ref<mast::Expression>> packageQualifiedName(language::Context& ctx,
+                                                            const jast::Ref<jast::FieldAccessExpr>& e);
   Handled<mast::Ref<mast::Expression>> handleExpressionThis(language::Context& ctx, const jast::Ref<jast::ThisExpr>& e);
   Handled<mast::Ref<mast::Expression>> handleExpressionSuper(language::Context& ctx,
                                                              const jast::Ref<jast::SuperExpr>& e);
@@ -957,6 +962,10 @@ inline mast::List<mast::Ref<mast::Expression>> argumentList(std::vector<mast::Re
   if (arguments.empty()) return std::nullopt;
   return arguments;
 }
+
+/// The problem of an array given where a class or interface is declared (`Object o =
+/// new byte[2]`), which the model holds no array as; none for any other value.
+Error ArrayInClassSlot(mast::Scope& scope, const mast::Ref<mast::Type>& slot, const mast::Ref<mast::Expression>& value);
 
 /// Conversion modes of `insertTypeCastsConversionAndPromotion`.
 inline constexpr unsigned javaConversionAndPromotionWideningPrimitiveConversion = 1;
