@@ -7,6 +7,7 @@
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/handle_calls.h"
 #include "symbolicexecution/handlers.h"
+#include "symbolicexecution/receiver_construction.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -77,6 +78,7 @@ Error handlePath(kelvatrixExecution& e, Path& path) {
 
   PathItemRef item = path.entryPoint;
   flowKind flow = flowKindNext;
+  for (;;) {
   while (item) {
     HandlerResult r;
     switch (flow) {
@@ -93,6 +95,14 @@ Error handlePath(kelvatrixExecution& e, Path& path) {
     if (r.flow == flowKindExit) return nullptr;
     flow = r.flow;
     item = r.next;
+  }
+    // A path that returned builds the objects its test will expect, as the test will.
+    auto [expected, err] = ExpectedObjectsConstructionCheck(path);
+    if (err) return err;
+    if (!expected) break;
+    if (Error cerr = coverage::initNodeCoverages(e.State, e.coverageSeeding, path.scope, expected, false)) return cerr;
+    item = std::make_shared<PathItem>(expected, nullptr);
+    flow = flowKindNext;
   }
   return e.solvePathAndSendTest(path, PathResult{PathResultKindOK, ast::location::NoCompactFileRange}, false).err;
 }
