@@ -470,7 +470,8 @@ std::pair<ast::Ref<ast::Statement>, Error> ExpectedObjectsConstructionCheck(Path
   struct Expected {
     std::string object;
     ast::Ref<ast::Type> type;
-    bool mayBeNull;
+    /// A returned value, which the check names `object` first; it may be null.
+    ast::Ref<ast::Expression> value;
   };
   std::vector<Expected> objects;
   if (params.Returns && function->Returns && params.Returns->size() == function->Returns->size()) {
@@ -480,11 +481,7 @@ std::pair<ast::Ref<ast::Statement>, Error> ExpectedObjectsConstructionCheck(Path
       const ast::Ref<ast::Type>& type = (*function->Returns)[i]->Type;
       auto [resolved, rerr] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
       if (rerr || !resolved || !ast::IsA<ast::TypePointer>(*resolved)) continue;
-      auto temporary = path.AddTemporary("expected", returned->Value->front());
-      if (temporary.err) return {nullptr, temporary.err};
-      const std::string object = "@expected_result_" + std::to_string(i);
-      path.scope.Add(object, temporary.expression);
-      objects.push_back({object, type, true});
+      objects.push_back({"@expected_result_" + std::to_string(i), type, returned->Value->front()});
     }
   }
   if (const auto& receiver = params.Receiver; receiver && ast::IsA<ast::TypePointer>(*receiver->Type)) {
@@ -493,14 +490,14 @@ std::pair<ast::Ref<ast::Statement>, Error> ExpectedObjectsConstructionCheck(Path
     path.SetStash(kStashReceiverOutputCount, reflect::Any(count));
     const uint64_t built = ConstructedReceiverVersion(path).value_or(ssa.index);
     if (count > 0 && built + 1 < count && function->Receiver) {
-      objects.push_back({function->Receiver->Name.empty() ? "@R" : function->Receiver->Name, receiver->Type, false});
+      objects.push_back({function->Receiver->Name.empty() ? "@R" : function->Receiver->Name, receiver->Type, nullptr});
     }
   }
   const std::vector<std::string> changed = ArgumentOutputNames(path);
   for (std::size_t i = 0; params.Arguments && i < params.Arguments->size() && i < changed.size(); ++i) {
     if (changed[i].empty()) continue;
     const auto& argument = (*params.Arguments)[i];
-    objects.push_back({nameOfSSAVariableName(argument->Name), argument->Type, false});
+    objects.push_back({nameOfSSAVariableName(argument->Name), argument->Type, nullptr});
   }
 
   std::vector<ast::Ref<ast::Statement>> checks;
@@ -512,7 +509,10 @@ std::pair<ast::Ref<ast::Statement>, Error> ExpectedObjectsConstructionCheck(Path
     if (err) return {nullptr, err};
     if (!chosen) continue;
     ast::Ref<ast::Statement> check = ExpectedObjectCheck(*cls, *chosen, statics);
-    if (expected.mayBeNull) {
+    if (expected.value) {
+      auto temporary = path.AddTemporary("expected", expected.value);
+      if (temporary.err) return {nullptr, temporary.err};
+      path.scope.Add(expected.object, temporary.expression);
       auto nil = ast::MakeNode<ast::Nil>();
       if (Error nerr = nil->AddRedundantType(path.scope, expected.type)) return {nullptr, nerr};
       auto guarded = ast::MakeNode<ast::StatementIf>();
