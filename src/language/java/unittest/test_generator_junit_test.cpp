@@ -162,20 +162,9 @@ TEST(TestGeneratorJUnit, ArgumentsTheCallChanged) {
                       .Receiver = Object(Fixture::kCalc),
                       .ArgumentsAfter = R{Object(Fixture::kPoint, {Field("x", Int("3"))}), array({Int("7")}), nullptr}});
   const std::string written = WrittenMethod(both);
-  EXPECT_NE(written.find("		c.shift(p, xs, n);
-
-		Point pExpected = new Point();
-		pExpected.x = 3;
-
-"
-                         "		assertTrue(EqualsBuilder.reflectionEquals(pExpected, p, false, null, true));
-
-"
-                         "		int[] xsExpected = { 7 };
-
-		assertArrayEquals(xsExpected, xs);
-	}
-"),
+  EXPECT_NE(written.find("\t\tc.shift(p, xs, n);\n\n\t\tPoint pExpected = new Point();\n\t\tpExpected.x = 3;\n\n"
+                         "\t\tassertTrue(EqualsBuilder.reflectionEquals(pExpected, p, false, null, true));\n\n"
+                         "\t\tint[] xsExpected = { 7 };\n\n\t\tassertArrayEquals(xsExpected, xs);\n\t}\n"),
             std::string::npos)
       << written;
 
