@@ -47,7 +47,11 @@ Error VerifyTest(const ProjectTest& t, ast::Scope& scope, const Symbol* symbol, 
 }
 
 Error VerifyResult(const ProjectTestResult& r, ast::Scope& scope, const Symbol* symbol, bool partial) {
-  if (symbol == nullptr || !symbol->Function || r.Data.Arguments.has_value()) return Malformed(r);
+  if (symbol == nullptr || !symbol->Function) return Malformed(r);
+  // The arguments as the call left them: one entry for each argument of the test.
+  if (r.Data.Arguments && Count(r.Data.Arguments) != Count(symbol->GlobalUsages) + Count(symbol->Function->Parameters)) {
+    return Malformed(r);
+  }
   if (!partial && Count(r.Data.ReturnArguments) != Count(symbol->Function->Returns)) {
     bool explained = !r.Problems.empty();
     for (const auto& p : r.Problems) {

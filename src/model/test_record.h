@@ -74,8 +74,10 @@ struct ProjectTestResult {
   /// Turns each problem's error into its message text, so the result can be encoded.
   void ConvertErrorsToMessages();
 
-  /// Checks the result against the symbol: no arguments, and return values for every
-  /// result unless problems with messages explain their absence; then its data.
+  /// Checks the result against the symbol: arguments (what the call left in them, an
+  /// absent entry where it changed nothing) only one for each argument of the test,
+  /// and return values for every result unless problems with messages explain their
+  /// absence; then its data.
   Error Verify(ast::Scope& scope, const model::Symbol* symbol) const;
   /// As `Verify`, without the count of return values.
   Error VerifyPartial(ast::Scope& scope, const model::Symbol* symbol) const;

@@ -86,6 +86,12 @@ TEST(ProjectTestResultVerify, ReturnValuesOrProblems) {
   ProjectTestResult withValue;
   withValue.Data.ReturnArguments = Values(1);
   EXPECT_EQ(withValue.Verify(scope, symbol.get()), nullptr);
+  // Arguments after the call: one for each argument of the test, or none at all.
+  withValue.Data.Arguments = Values(2);
+  (*withValue.Data.Arguments)[1] = Nil();
+  EXPECT_EQ(withValue.Verify(scope, symbol.get()), nullptr);
+  withValue.Data.Arguments = Values(1);
+  EXPECT_TRUE(ContainsError(withValue.Verify(scope, symbol.get()), ErrMalformedData));
   withValue.Data.Arguments = Values(0);
   EXPECT_TRUE(ContainsError(withValue.VerifyPartial(scope, symbol.get()), ErrMalformedData));
 

@@ -265,6 +265,14 @@ ExpressionResult Path::Get(std::string_view name) {
   return {nullptr, NewInternalError(ErrNotAVariable, reflect::Any(entry))};
 }
 
+std::map<std::string, uint64_t> Path::GlobalVersionCounts() const {
+  std::map<std::string, uint64_t> out;
+  for (const auto& [name, count] : *ssaCount) {
+    if (name.find("//") != std::string::npos) out.emplace(name, count);
+  }
+  return out;
+}
+
 NameResult Path::FormulaVariableName(std::string_view name) {
   auto entry = scope.Get(name);
   if (!entry) return {"", NewInternalError(ErrUnknownVariable, reflect::Any(std::string(name)))};

@@ -213,6 +213,8 @@ class Path : public std::enable_shared_from_this<Path> {
   ExpressionResult Get(std::string_view name);
   /// The solver name of the current version.
   NameResult FormulaVariableName(std::string_view name);
+  /// How many versions each global ("package//name", "class//field") has so far.
+  std::map<std::string, uint64_t> GlobalVersionCounts() const;
 
   /// The next version name of `name`; registered as an alias of `name` in the top
   /// data-access level when asked.

@@ -7,6 +7,7 @@
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/handle_calls.h"
 #include "symbolicexecution/handlers.h"
+#include "symbolicexecution/receiver_construction.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -77,22 +78,33 @@ Error handlePath(kelvatrixExecution& e, Path& path) {
 
   PathItemRef item = path.entryPoint;
   flowKind flow = flowKindNext;
-  while (item) {
-    HandlerResult r;
-    switch (flow) {
-      case flowKindNext: r = handlePathFlowNext(e, path, item); break;
-      case flowKindReturning: r = handlePathFlowReturning(e, path, item); break;
-      case flowKindBreaking: r = handlePathFlowBreaking(e, path, item); break;
-      case flowKindContinue: r = handlePathFlowContinue(e, path, item); break;
-      case flowKindFallthrough: r = handlePathFlowFallthrough(e, path, item); break;
-      case flowKindThrowing: r = handlePathFlowThrowing(e, path, item); break;
-      case flowKindExit: return nullptr;
-      default: return NewInternalError(ErrUnknownFlow, static_cast<int64_t>(flow));
+  for (;;) {
+    while (item) {
+      HandlerResult r;
+      switch (flow) {
+        case flowKindNext: r = handlePathFlowNext(e, path, item); break;
+        case flowKindReturning: r = handlePathFlowReturning(e, path, item); break;
+        case flowKindBreaking: r = handlePathFlowBreaking(e, path, item); break;
+        case flowKindContinue: r = handlePathFlowContinue(e, path, item); break;
+        case flowKindFallthrough: r = handlePathFlowFallthrough(e, path, item); break;
+        case flowKindThrowing: r = handlePathFlowThrowing(e, path, item); break;
+        case flowKindExit: return nullptr;
+        default: return NewInternalError(ErrUnknownFlow, static_cast<int64_t>(flow));
+      }
+      if (r.err) return r.err;
+      if (r.flow == flowKindExit) return nullptr;
+      flow = r.flow;
+      item = r.next;
     }
-    if (r.err) return r.err;
-    if (r.flow == flowKindExit) return nullptr;
-    flow = r.flow;
-    item = r.next;
+    // A path that returned builds the objects its test will expect, as the test will;
+    // one that throws expects none.
+    if (flow == flowKindThrowing) break;
+    auto [expected, err] = ExpectedObjectsConstructionCheck(path);
+    if (err) return err;
+    if (!expected) break;
+    if (Error cerr = coverage::initNodeCoverages(e.State, e.coverageSeeding, path.scope, expected, false)) return cerr;
+    item = std::make_shared<PathItem>(expected, nullptr);
+    flow = flowKindNext;
   }
   return e.solvePathAndSendTest(path, PathResult{PathResultKindOK, ast::location::NoCompactFileRange}, false).err;
 }

@@ -1,6 +1,7 @@
 #include "symbolicexecution/receiver_construction.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
+#include "symbolicexecution/argument_outputs.h"
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/path.h"
 
@@ -26,6 +28,11 @@ namespace {
 constexpr const char* kStashConstructedReceiverCount = "constructedReceiverCount";
 
 constexpr const char* kThrowable = "java/lang/Throwable";
+
+// The stash keys of the checks of the expected objects: made once per path, and the
+// receiver's version count before them.
+constexpr const char* kStashExpectedObjectsChecked = "expectedObjectsChecked";
+constexpr const char* kStashReceiverOutputCount = "receiverOutputCount";
 
 // The field of `fields` that the call assigns straight from `parameter`, or none.
 ast::Ref<ast::Variable> FieldOf(const ast::SetterCall& call, const ast::Variable& parameter,
@@ -366,7 +373,164 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
   return {refuse, nullptr};
 }
 
+// A type as a reader of the constructor's signature knows it.
+std::string TypeText(const ast::Ref<ast::Type>& type) {
+  auto t = ast::ResolvePointer(type);
+  if (auto primitive = ast::As<ast::TypePrimitive>(t)) {
+    if (primitive->Kind == "bool") return "boolean";
+    if (primitive->Kind == "char" || (primitive->Unsigned && primitive->Size == 16)) return "char";
+    if (primitive->Kind == "float") return primitive->Size == 32 ? "float" : "double";
+    switch (primitive->Size) {
+      case 8: return "byte";
+      case 16: return "short";
+      case 64: return "long";
+      default: return "int";
+    }
+  }
+  if (auto array = ast::As<ast::TypeArray>(t)) return TypeText(array->Type) + "[]";
+  if (auto named = ast::As<ast::TypeNamed>(t)) return ast::FunctionName(named->TypeName());
+  return "?";
+}
+
+// "Word(String)": the constructor as its class's source declares it.
+std::string ConstructorText(const ast::TypeStruct& cls, const ast::Function& constructor) {
+  std::string text = ast::FunctionName(cls.Name) + "(";
+  bool first = true;
+  for (const auto& p : constructor.Parameters ? *constructor.Parameters : std::vector<ast::Ref<ast::Variable>>{}) {
+    if (!p || p->Name == "@@outer") continue;
+    if (!first) text += ", ";
+    text += TypeText(p->Type);
+    first = false;
+  }
+  return text + ")";
+}
+
+Error ExpectedObjectRefused(const std::string& cls, const std::string& why) {
+  auto problem = std::make_shared<Problem>();
+  problem->Err = NewInternalError(ErrUnsupportedAccess, reflect::Any(std::vector<std::string>{cls, why}));
+  problem->Severity = ProblemSeverityUnsupported;
+  return problem;
+}
+
+// The constructor a test builds an expected object of `cls` with, named `object`, as
+// the writer chooses it; a class built through its constructor without parameters
+// gets that one.
+std::pair<std::optional<Choice>, Error> ExpectedConstruction(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
+                                                             const std::string& object) {
+  auto [chosen, err] = ConstructionOf(scope, cls, object);
+  if (err || chosen) return {chosen, err};
+  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
+      ast::IsLibraryClassName(cls->Name)) {
+    return {};
+  }
+  if (auto constructor = ast::ParameterlessConstructor(scope, *cls)) return {Choice{constructor, {}, true}, nullptr};
+  return {};
+}
+
+// The check of one expected object: its constructor called as the test will call it,
+// in a try whose catch ends the path with the problem, then the refusal where the
+// call changed a static field (the test would change it too, before or after the call
+// it checks).
+ast::Ref<ast::Statement> ExpectedObjectCheck(const ast::TypeStruct& cls, const Choice& chosen,
+                                             std::map<std::string, uint64_t> staticsBefore) {
+  const std::string constructor = ConstructorText(cls, *chosen.constructor);
+  const std::string name = cls.Name;
+  auto call = ast::MakeNode<ast::Call>(ast::MakeNode<ast::Identifier>(chosen.constructor->Name), std::nullopt,
+                                       chosen.arguments);
+  auto throws = EndingWhereItThrows({call}, [name, constructor](Path&) -> Error {
+    return ExpectedObjectRefused(name, "its constructor " + constructor +
+                                           " throws for the values of the object a test expects after the call");
+  });
+  auto statics = ast::MakeNode<Callback>([name, constructor, before = std::move(staticsBefore)](Path& path) -> Error {
+    if (path.GlobalVersionCounts() == before) return nullptr;
+    return ExpectedObjectRefused(name, "its constructor " + constructor +
+                                           " changes a static field, so a test cannot build the object it expects");
+  });
+  return ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{throws, statics});
+}
+
 }  // namespace
+
+uint64_t ReceiverVersionCount(const Path& path, const std::string& base) {
+  const reflect::Any* saved = path.Stash(kStashReceiverOutputCount);
+  const auto* count = saved && !saved->IsNil() ? saved->As<uint64_t>() : nullptr;
+  return count ? *count : path.SSACount(base);
+}
+
+std::pair<ast::Ref<ast::Statement>, Error> ExpectedObjectsConstructionCheck(Path& path) {
+  if (const reflect::Any* done = path.Stash(kStashExpectedObjectsChecked); done && !done->IsNil()) return {};
+  if (path.scope.Stack.size() != 1) return {};
+  auto [throwable, terr] = path.scope.GetType(kThrowable);
+  if (terr || !throwable) return {};
+  auto [function, ferr] = path.scope.Function();
+  if (ferr || !function) return {};
+  path.SetStash(kStashExpectedObjectsChecked, reflect::Any(true));
+  Parameters& params = path.parameters;
+
+  struct Expected {
+    std::string object;
+    ast::Ref<ast::Type> type;
+    /// A returned value, which the check names `object` first; it may be null.
+    ast::Ref<ast::Expression> value;
+  };
+  std::vector<Expected> objects;
+  if (params.Returns && function->Returns && params.Returns->size() == function->Returns->size()) {
+    for (std::size_t i = 0; i < params.Returns->size(); ++i) {
+      const auto& returned = (*params.Returns)[i];
+      if (!returned || !returned->Value || returned->Value->empty()) continue;
+      const ast::Ref<ast::Type>& type = (*function->Returns)[i]->Type;
+      auto [resolved, rerr] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
+      if (rerr || !resolved || !ast::IsA<ast::TypePointer>(*resolved)) continue;
+      objects.push_back({"@expected_result_" + std::to_string(i), type, returned->Value->front()});
+    }
+  }
+  if (const auto& receiver = params.Receiver; receiver && ast::IsA<ast::TypePointer>(*receiver->Type)) {
+    SSAName ssa = nameAndIndexOfSSAVariableName(receiver->Name);
+    const uint64_t count = path.SSACount(ssa.name);
+    path.SetStash(kStashReceiverOutputCount, reflect::Any(count));
+    const uint64_t built = ConstructedReceiverVersion(path).value_or(ssa.index);
+    if (count > 0 && built + 1 < count && function->Receiver) {
+      objects.push_back({function->Receiver->Name.empty() ? "@R" : function->Receiver->Name, receiver->Type, nullptr});
+    }
+  }
+  const std::vector<std::string> changed = ArgumentOutputNames(path);
+  for (std::size_t i = 0; params.Arguments && i < params.Arguments->size() && i < changed.size(); ++i) {
+    if (changed[i].empty()) continue;
+    const auto& argument = (*params.Arguments)[i];
+    objects.push_back({nameOfSSAVariableName(argument->Name), argument->Type, nullptr});
+  }
+
+  std::vector<ast::Ref<ast::Statement>> checks;
+  const std::map<std::string, uint64_t> statics = path.GlobalVersionCounts();
+  for (const auto& expected : objects) {
+    auto [cls, cerr] = ast::ResolveStruct(path.scope, expected.type);
+    if (cerr || !cls) continue;
+    auto [chosen, err] = ExpectedConstruction(path.scope, cls, expected.object);
+    if (err) return {nullptr, err};
+    if (!chosen) continue;
+    ast::Ref<ast::Statement> check = ExpectedObjectCheck(*cls, *chosen, statics);
+    if (expected.value) {
+      auto temporary = path.AddTemporary("expected", expected.value);
+      if (temporary.err) return {nullptr, temporary.err};
+      path.scope.Add(expected.object, temporary.expression);
+      auto nil = ast::MakeNode<ast::Nil>();
+      if (Error nerr = nil->AddRedundantType(path.scope, expected.type)) return {nullptr, nerr};
+      auto guarded = ast::MakeNode<ast::StatementIf>();
+      guarded->Condition =
+          ast::MakeNode<ast::ExpressionBinary>(std::string("!="), ast::MakeNode<ast::Identifier>(expected.object), nil);
+      guarded->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{check});
+      check = guarded;
+    }
+    checks.push_back(check);
+  }
+  if (checks.empty()) return {};
+  // The constructors' own returns are no results of the function under test.
+  checks.push_back(ast::MakeNode<Callback>([returns = params.Returns](Path& path) -> Error {
+    path.parameters.Returns = returns;
+    return nullptr;
+  }));
+  return {ast::MakeNode<ast::StatementBlock>(std::move(checks)), nullptr};
+}
 
 std::optional<uint64_t> ConstructedReceiverVersion(const Path& path) {
   const reflect::Any* constructed = path.Stash(kStashConstructedReceiverCount);

@@ -3,6 +3,7 @@
 // the constructor that takes their fields' values, or the writer's minimal one.
 
 #include <cstdint>
+#include <string>
 #include <optional>
 #include <utility>
 
@@ -43,5 +44,19 @@ std::pair<model::ast::Ref<model::ast::Statement>, Error> ReceiverConstructionChe
 /// parameter is such an object.
 std::pair<model::ast::Ref<model::ast::Statement>, Error> ArgumentConstructionChecks(
     model::ast::Scope& scope, const model::ast::Function& function);
+
+/// How many versions of the receiver `base` the test's receiver after the call is read
+/// from: the count where the function under test left it, before the checks of the
+/// objects it expects ran constructors of their own; the path's count otherwise.
+uint64_t ReceiverVersionCount(const Path& path, const std::string& base);
+
+/// For a path that returned: a statement that builds each object the test will expect
+/// after the call (the object returned, the receiver and the object arguments the call
+/// changed) of a class a test builds through a constructor, as the writer will build
+/// it: that constructor called with the object's own field values (its defaults for a
+/// class of no constructor that takes fields), refusing the path with a problem that
+/// names the class and the constructor where the constructor throws or changes a
+/// static field. None where the path expects no such object, and once it was made.
+std::pair<model::ast::Ref<model::ast::Statement>, Error> ExpectedObjectsConstructionCheck(Path& path);
 
 }  // namespace kelvatrix::symbolicexecution

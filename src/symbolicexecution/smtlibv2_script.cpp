@@ -5,6 +5,7 @@
 #include "model/errors/internal_error.h"
 #include "model/smtlib/commands.h"
 #include "model/smtlib/expressions.h"
+#include "symbolicexecution/argument_outputs.h"
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/receiver_construction.h"
@@ -170,7 +171,7 @@ SMTLibv2TermsResult pathParameters(Path& path, const std::vector<std::string>& q
     if (ast::As<ast::TypePointer>(receiver->Type)) {
       // The receiver object as the path leaves it, when the path wrote to it.
       SSAName ssa = nameAndIndexOfSSAVariableName(receiver->Name);
-      const uint64_t count = path.SSACount(ssa.name);
+      const uint64_t count = ReceiverVersionCount(path, ssa.name);
       // And as the test builds it, after its constructor's values.
       auto constructed = ConstructedReceiverVersion(path);
       if (constructed && *constructed != ssa.index && *constructed + 1 < count) {
@@ -201,6 +202,11 @@ SMTLibv2TermsResult pathParameters(Path& path, const std::vector<std::string>& q
       }
       if (Error err = appendName(terms, argument->Name)) return failedTerms(err);
     }
+  }
+  // The objects and arrays passed, as the path leaves them.
+  for (const std::string& name : ArgumentOutputNames(path)) {
+    if (name.empty()) continue;
+    if (Error err = appendName(terms, name)) return failedTerms(err);
   }
   if (parameters.Returns) {
     for (std::size_t i = 0; i < parameters.Returns->size(); ++i) {

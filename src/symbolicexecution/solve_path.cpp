@@ -15,6 +15,7 @@
 #include "model/ast/type_relations.h"
 #include "parser/smtlibv2/string_literal.h"
 #include "symbolicexecution/analyze.h"
+#include "symbolicexecution/argument_outputs.h"
 #include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/entry_type_arguments.h"
 #include "symbolicexecution/errors.h"
@@ -219,6 +220,32 @@ std::string ReceiverAsBuilt(const Path& path, const std::string& name) {
   return ssaVariableName(base, *constructed);
 }
 
+struct ArgumentsAfter {
+  ast::List<ast::Ref<ast::Expression>> values;
+  Error err;
+};
+
+// What a path that returns leaves in the objects and arrays the test passed, one entry
+// per argument (none where it is unchanged), or no list where it changed none.
+ArgumentsAfter ArgumentsAfterTheCall(Path& path, const model::ProjectTestData& inputs, const SolveSMTLibv2Result& model) {
+  const auto& arguments = path.parameters.Arguments;
+  if (!arguments || !inputs.Arguments || inputs.Arguments->size() != arguments->size()) return {};
+  const std::vector<std::string> names = ArgumentOutputNames(path);
+  std::vector<ast::Ref<ast::Expression>> after(arguments->size());
+  bool changed = false;
+  for (std::size_t i = 0; i < arguments->size(); ++i) {
+    const auto& before = (*inputs.Arguments)[i];
+    if (names[i].empty() || !before || ast::IsA<ast::Nil>(*before)) continue;
+    auto out = ReadValue(path, names[i], (*arguments)[i]->Type, model);
+    if (out.err) return {std::nullopt, out.err};
+    if (!out.value || ast::CompareNodes(out.value.raw(), before.raw()) == 0) continue;
+    after[i] = out.value;
+    changed = true;
+  }
+  if (!changed) return {};
+  return {std::move(after), nullptr};
+}
+
 }  // namespace
 
 TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult& givenResult) {
@@ -254,7 +281,7 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
 
   if (const auto& receiver = params.Receiver) {
     std::string base = nameOfSSAVariableName(receiver->Name);
-    uint64_t count = path.SSACount(base);
+    uint64_t count = ReceiverVersionCount(path, base);
     const std::string inputName = ReceiverAsBuilt(path, receiver->Name);
     const uint64_t inputIndex = indexOfSSAVariableName(inputName);
     auto in = ReadValue(path, inputName, receiver->Type, model);
@@ -317,6 +344,11 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
     }
   }
   if (anyResult) outputs.ReturnArguments = results;
+  if (result.Kind == PathResultKindOK) {
+    auto after = ArgumentsAfterTheCall(path, inputs, model);
+    if (after.err) return {nullptr, after.err};
+    outputs.Arguments = std::move(after.values);
+  }
 
   if (!params.Globals.empty()) {
     const InitializedGlobals* initialized = nullptr;

@@ -1017,6 +1017,107 @@ public class Ranges {
   ExpectMavenPassedEveryTest(MavenTest());
 }
 
+// What a call leaves in the objects and arrays passed is asserted, through the same
+// comparison as an expected receiver; an argument the method assigns anew is not. An
+// object a test expects (returned, or the receiver after the call) is one its
+// constructor accepts, as the test builds it that way; one whose constructor changes a
+// static field leaves the path without a test, naming the constructor.
+TEST_F(JavaExample, ArgumentsAfterTheCallAndExpectedObjectsTheirConstructorsAccept) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Person.java", R"(package com.acme;
+
+public class Person {
+    public String name;
+    public int age;
+
+    public Person(String name, int age) {
+        this.name = name;
+        this.age = age;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Changes.java", R"(package com.acme;
+
+public class Changes {
+    public static void add(StringBuilder b) {
+        b.append('x');
+    }
+
+    public static void fill(int[] a) {
+        if (a.length > 0) {
+            a[0] = 1;
+        }
+    }
+
+    public static void rename(Person p) {
+        p.name = "x";
+    }
+
+    public static void other(Person p) {
+        p = new Person("y", 2);
+        p.age = 3;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Range.java", R"(package com.acme;
+
+public class Range {
+    private int low;
+    private int high;
+
+    public Range(int low, int high) {
+        if (low > high) {
+            throw new IllegalArgumentException("low above high");
+        }
+        this.low = low;
+        this.high = high;
+    }
+
+    public void moveLow(int l) {
+        if (l > 5) {
+            low = l;
+        }
+    }
+
+    public Range widened(int d) {
+        Range r = new Range(low, high);
+        r.high = high + d;
+        return r;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Ticket.java", R"(package com.acme;
+
+public class Ticket {
+    public static int next;
+    private String name;
+    private int id;
+
+    public Ticket(String name) {
+        this.name = name;
+        this.id = next++;
+    }
+
+    public static Ticket make(String n) {
+        return new Ticket(n);
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix({"--verbose"});
+  std::string changes = Slurp(project / "src/main/java/com/acme/ChangesKelvatrixTest.java");
+  EXPECT_TRUE(WrittenPart(changes, "assertEquals(bExpected.toString(), b.toString());", r));
+  EXPECT_TRUE(WrittenPart(changes, "int[] aExpected = { 1 };", r));
+  EXPECT_TRUE(WrittenPart(changes, "assertArrayEquals(aExpected, a);", r));
+  EXPECT_TRUE(WrittenPart(changes, "Person pExpected = new Person(\"x\", ", r));
+  EXPECT_TRUE(WrittenPart(changes, "Changes.other(p);\n\t}", r));
+  EXPECT_NE(r.Stderr.find("its constructor Ticket(String) changes a static field"), std::string::npos) << r.Stderr;
+
+  std::string run = CompileAndRunWithJUnit5();
+  ExpectOnlyNullInputFailures(run, true);
+}
+
 // A StringBuilder argument starts with the text the path needs, escapes and all, and a
 // builder returned is compared by its text; a BitSet, whose bits the JDK keeps to itself,
 // gets no test built from a fixed constructor that would ignore them, but a reason.

@@ -400,6 +400,7 @@ Error TestGeneratorJUnit::writeTest(const model::AnalyzeTest& analyzed, const st
   if (!managedReceiver) {
     if (Error err = receiverAssertion(analyzed, *test, receiverName)) return err;
   }
+  if (Error err = argumentAssertions(*test, parameterNames, enumCompanion)) return err;
   std::vector<Ref<Statement>> verifications = MockGenerator->PopVerifyStatements();
   if (!verifications.empty()) {
     append(EmptyLineStatement());
@@ -574,6 +575,43 @@ Error TestGeneratorJUnit::receiverAssertion(const model::AnalyzeTest& analyzed, 
   append(EmptyLineStatement());
   append(declared.Statements);
   append({EmptyLineStatement(), MakeNode<ExpressionStmt>(a.Call)});
+  return nullptr;
+}
+
+Error TestGeneratorJUnit::argumentAssertions(const model::ProjectTest& test, const std::vector<std::string>& parameterNames,
+                                            bool enumCompanion) {
+  if (!test.Result || !test.Result->Data.Arguments) return nullptr;
+  const auto& after = *test.Result->Data.Arguments;
+  const auto& parameters = listOf(Generator->SymbolFunction->Parameters);
+  // The values of used globals come first: the parameters' are the last ones.
+  if (after.size() < parameters.size() || parameterNames.size() != parameters.size()) {
+    return NewInternalError(ErrMalformedData, reflect::Any(test.Symbol));
+  }
+  const std::size_t offset = after.size() - parameters.size();
+  const auto& comments = test.Result->Data.Comments;
+  std::vector<Ref<Statement>> statements;
+  for (std::size_t i = enumCompanion ? 1 : 0; i < parameters.size(); ++i) {
+    const auto& value = after[offset + i];
+    const auto& parameter = parameters[i];
+    // The enclosing instance is the receiver's, which its own assertion checks.
+    if (!value || !parameter || parameter->Name == "@@outer") continue;
+    m::Ref<m::Type> type = typeOfFunction(parameter->Type);
+    // Declared as the argument is: a variadic parameter's array.
+    if (auto variadic = m::As<m::TypeVariadicParameter>(type)) type = variadic->Type;
+    std::string comment;
+    if (auto it = comments.find(value.raw()); it != comments.end()) comment = it->second;
+    std::string expectedName = Generator->UniqueName(parameterNames[i] + "Expected");
+    StatementsResult declared = Generator->VariableDeclarationWithAssignment(type, expectedName, value, comment);
+    if (declared.Err) return declared.Err;
+    AssertionResult a =
+        assertion(*AssertionFramework, *Generator->Scope, type, nameExpr(expectedName), nameExpr(parameterNames[i]));
+    if (a.Err) return a.Err;
+    statements.push_back(EmptyLineStatement());
+    statements.insert(statements.end(), declared.Statements.begin(), declared.Statements.end());
+    statements.push_back(EmptyLineStatement());
+    statements.push_back(MakeNode<ExpressionStmt>(a.Call));
+  }
+  append(statements);
   return nullptr;
 }
 

@@ -115,6 +115,8 @@ class TestGeneratorJUnit : public ast::TestGenerator {
   Error staticFieldAssertions(const model::ProjectTest& test);
   Error receiverAssertion(const model::AnalyzeTest& analyzed, const model::ProjectTest& test,
                           const std::string& receiverName);
+  Error argumentAssertions(const model::ProjectTest& test, const std::vector<std::string>& parameterNames,
+                           bool enumCompanion);
 };
 
 struct NewTestGeneratorJUnitResult {

@@ -144,6 +144,47 @@ TEST(TestGeneratorJUnit, StaticFieldsAndReceiver) {
   EXPECT_TRUE(ContainsError(err, ErrMalformedData));
 }
 
+// What the call left in an object or array passed is asserted as an expected receiver
+// is; an argument it left alone gets no assertion, nor does a test expecting an exception.
+TEST(TestGeneratorJUnit, ArgumentsTheCallChanged) {
+  Fixture f;
+  auto shift = Method(Fixture::kCalc, "shift", {Param("p", PointerTo(Ref(Fixture::kPoint))), Param("xs", ArrayOf(m::TypeInteger32)),
+                                                Param("n", m::TypeInteger32)},
+                      {});
+  f.calc->Declarations->push_back(shift);
+  f.functions["shift"] = shift;
+  auto array = [](std::vector<m::Ref<m::Expression>> values) {
+    return m::MakeNode<m::LiteralComposite>(ArrayOf(m::TypeInteger32), m::List<m::Ref<m::Expression>>(std::move(values)));
+  };
+  const std::vector<m::Ref<m::Expression>> before = {Object(Fixture::kPoint, {Field("x", Int("1"))}), array({Int("0")}), Int("2")};
+  auto both = TestOf(f.Symbol("shift"), 1,
+                     {.Arguments = before,
+                      .Receiver = Object(Fixture::kCalc),
+                      .ArgumentsAfter = R{Object(Fixture::kPoint, {Field("x", Int("3"))}), array({Int("7")}), nullptr}});
+  const std::string written = WrittenMethod(both);
+  EXPECT_NE(written.find("\t\tc.shift(p, xs, n);\n\n\t\tPoint pExpected = new Point();\n\t\tpExpected.x = 3;\n\n"
+                         "\t\tassertTrue(EqualsBuilder.reflectionEquals(pExpected, p, false, null, true));\n\n"
+                         "\t\tint[] xsExpected = { 7 };\n\n\t\tassertArrayEquals(xsExpected, xs);\n\t}\n"),
+            std::string::npos)
+      << written;
+
+  auto unchanged = TestOf(f.Symbol("shift"), 2,
+                          {.Arguments = before, .Receiver = Object(Fixture::kCalc), .ArgumentsAfter = R{nullptr, nullptr, nullptr}});
+  EXPECT_EQ(WrittenMethod(unchanged).find("Expected"), std::string::npos) << WrittenMethod(unchanged);
+  auto thrown = TestOf(f.Symbol("shift"), 3,
+                       {.Arguments = before,
+                        .Receiver = Object(Fixture::kCalc),
+                        .ArgumentsAfter = R{Object(Fixture::kPoint, {Field("x", Int("3"))}), nullptr, nullptr},
+                        .Problem = "nil dereference"});
+  EXPECT_EQ(WrittenMethod(thrown).find("pExpected"), std::string::npos) << WrittenMethod(thrown);
+
+  Error err;
+  auto short_ = TestOf(f.Symbol("shift"), 4,
+                       {.Arguments = before, .Receiver = Object(Fixture::kCalc), .ArgumentsAfter = R{nullptr}});
+  WrittenMethod(short_, &err);
+  EXPECT_TRUE(ContainsError(err, ErrMalformedData)) << ErrText(err);
+}
+
 TEST(TestGeneratorJUnit, NullResultAndPackageRoots) {
   Fixture f;
   auto origin = TestOf(f.Symbol("origin"), 1, {.Returns = R{m::DefaultNil()}, .Receiver = Object(Fixture::kCalc)});

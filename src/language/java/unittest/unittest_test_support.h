@@ -98,6 +98,8 @@ struct TestValues {
   m::Ref<m::Expression> ReceiverAfter = nullptr;
   std::map<std::string, m::Ref<m::Expression>> Globals = {};
   std::map<std::string, m::Ref<m::Expression>> GlobalsAfter = {};
+  /// The arguments as the call left them, one per argument (null: unchanged).
+  std::optional<std::vector<m::Ref<m::Expression>>> ArgumentsAfter = std::nullopt;
   /// The message of the last run-time problem (the thrown exception).
   std::string Problem = {};
   std::map<std::string, std::string> Metrics = {};
@@ -116,6 +118,7 @@ inline std::shared_ptr<model::AnalyzeTest> TestOf(const std::shared_ptr<model::S
   result->Test = test;
   if (v.Returns) result->Data.ReturnArguments = *v.Returns;
   result->Data.Receiver = v.ReceiverAfter;
+  if (v.ArgumentsAfter) result->Data.Arguments = *v.ArgumentsAfter;
   if (!v.GlobalsAfter.empty()) result->Data.Globals = v.GlobalsAfter;
   if (!v.Problem.empty()) {
     auto p = std::make_shared<model::AnalyzeProblem>();
