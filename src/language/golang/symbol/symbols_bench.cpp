@@ -45,6 +45,41 @@ void BM_TranslateLoadedPackage(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateLoadedPackage)->Unit(benchmark::kMillisecond);
 
+// The same for a package of 40 files of 50 functions, whose bodies are translated
+// file by file side by side: real time, since the work is on other threads.
+void BM_TranslateLoadedPackageOfManyFiles(benchmark::State& state) {
+  testing::TemporaryDirectory gopath, cache;
+  for (int file = 0; file < 40; ++file) {
+    std::string src = "package p\n";
+    for (int i = file * 50; i < (file + 1) * 50; ++i) {
+      std::string n = std::to_string(i);
+      src += "\nfunc F" + n + "(x int, s string) int {\n\tif x > " + n + " {\n\t\treturn len(s) + x\n\t}\n\treturn x - " +
+             n + "\n}\n";
+    }
+    gopath.Write("src/p/f" + std::to_string(file) + ".go", src);
+  }
+  goast::SetDefaultGoHelper(std::make_shared<const goast::GoHelper>(KVX_GOHELPER_PATH, std::chrono::seconds(120)));
+  auto loaded = goast::ParsePathsWithTypes(goast::DefaultBuildContext(gopath.Path()), {gopath.Path()},
+                                           ParserOptionIgnoreTestFiles);
+  if (!loaded.Program) {
+    state.SkipWithError("no program");
+    return;
+  }
+  auto context = testing::ContextFor(gopath.Path(), cache.Path());
+  auto tc = TranspilationContextForSymbols(context);
+  std::size_t functions = 0;
+  for (auto _ : state) {
+    auto r = SymbolsWithLoader(&tc, false, [&](Transpiler&) -> Loader { return [&] { return loaded; }; });
+    if (r.Err || !r.Result) {
+      state.SkipWithError(r.Err ? r.Err->Text().c_str() : "no result");
+      return;
+    }
+    functions = r.Result->Packages.at("p")->Declarations->size();
+  }
+  state.counters["functions"] = static_cast<double>(functions);
+}
+BENCHMARK(BM_TranslateLoadedPackageOfManyFiles)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 uint64_t HeapBytes() {
   struct mallinfo2 info = ::mallinfo2();
   return static_cast<uint64_t>(info.uordblks) + static_cast<uint64_t>(info.hblkhd);
