@@ -185,6 +185,25 @@ struct StreamedPackageAnswer {
   }
 };
 
+// A package's line as it streams: its records stay text at first, to be read side
+// by side (`DecodeRecords`).
+struct StreamedPackageLine {
+  std::optional<FileAnswer> File;
+  std::optional<LintHeadAnswer> Head;
+  PackageAnswer Package;
+  RootText Types, Objects;
+  static const reflect::Type* ReflectType() {
+    static const reflect::Type* t = reflect::RecordBuilder<StreamedPackageLine>(kPkg, "StreamedPackageLine")
+                                        .Field<&StreamedPackageLine::File>("File", {.json = "file"})
+                                        .Field<&StreamedPackageLine::Head>("Head", {.json = "head"})
+                                        .Field<&StreamedPackageLine::Package>("Package", {.json = "package"})
+                                        .Field<&StreamedPackageLine::Types>("Types", {.json = "types"})
+                                        .Field<&StreamedPackageLine::Objects>("Objects", {.json = "objects"})
+                                        .Build();
+    return t;
+  }
+};
+
 struct PackageErrorAnswer {
   std::string Text;
   Int Kind = 0;
@@ -758,6 +777,68 @@ void ReadTablesAndPackages(Answer& a, Result& r) {
   }
 }
 
+// The elements of a JSON array that was checked whole, as views of its text.
+std::vector<std::string_view> ArrayElements(std::string_view array) {
+  std::vector<std::string_view> out;
+  std::size_t start = std::string_view::npos, end = 0;
+  int depth = 0;
+  for (std::size_t i = array.find('[') + 1; i < array.size(); ++i) {
+    char c = array[i];
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
+    if (depth == 0 && (c == ',' || c == ']')) {
+      if (start != std::string_view::npos) out.push_back(array.substr(start, end - start));
+      if (c == ']') break;
+      start = std::string_view::npos;
+      continue;
+    }
+    if (start == std::string_view::npos) start = i;
+    if (c == '"') {
+      for (++i; i < array.size() && array[i] != '"'; ++i) {
+        if (array[i] == '\\') ++i;
+      }
+    } else if (c == '{' || c == '[') {
+      ++depth;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+    end = i + 1;
+  }
+  return out;
+}
+
+// A package's records, whose line may hold hundreds of thousands: read in chunks side
+// by side and joined in order, so that the package's line, which comes last, is not
+// read on one thread while the others wait for it.
+constexpr std::size_t kRecordsPerChunk = 2048;
+
+template <class Record>
+Error DecodeRecords(const RootText& text, std::string_view line, std::vector<Record>* out) {
+  if (text.IsNil()) return nullptr;
+  std::vector<std::string_view> elements;
+  if (text.json.front() == '[') elements = ArrayElements(text.json);
+  if (elements.size() <= kRecordsPerChunk) {
+    if (Error err = encoding::JSONUnmarshal(text.json, out)) return JSONFailure(err, line);
+    return nullptr;
+  }
+  std::size_t chunks = (elements.size() + kRecordsPerChunk - 1) / kRecordsPerChunk;
+  std::vector<std::vector<Record>> read(chunks);
+  std::vector<Error> errs(chunks);
+  task::ForEachOnLargeStacks(chunks, task::WorkersForCores(kTreeWorkers), [&](std::size_t i) {
+    std::string_view first = elements[i * kRecordsPerChunk];
+    std::string_view last = elements[std::min(elements.size(), (i + 1) * kRecordsPerChunk) - 1];
+    std::string chunk = "[";
+    chunk.append(first.data(), static_cast<std::size_t>(last.data() + last.size() - first.data()));
+    chunk += "]";
+    if (Error err = encoding::JSONUnmarshal(chunk, &read[i])) errs[i] = JSONFailure(err, line);
+  });
+  for (const Error& err : errs) {
+    if (err) return err;
+  }
+  out->reserve(elements.size());
+  for (auto& part : read) out->insert(out->end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+  return nullptr;
+}
+
 // Streamed records continue the ids of those before them.
 void AppendRecords(TypeTables& to, std::vector<TypeRecord> types, std::vector<ObjectRecord> objects) {
   to.Types.insert(to.Types.end(), std::make_move_iterator(types.begin()), std::make_move_iterator(types.end()));
@@ -856,15 +937,19 @@ Error StreamedPackages::ReadLine(std::string_view line) {
     if (!trees_) trees_ = std::make_unique<FileTrees>();
     return trees_->Add(line);
   }
-  StreamedPackageAnswer a;
+  StreamedPackageLine a;
   if (Error err = Decode(line, &a)) return err;
+  std::vector<TypeRecord> types;
+  std::vector<ObjectRecord> objects;
+  if (Error err = DecodeRecords(a.Types, line, &types)) return err;
+  if (Error err = DecodeRecords(a.Objects, line, &objects)) return err;
   if (a.File) return Malformed("a streamed file line that does not begin with its file");
   if (a.Head) {
     head_ = LintLoadHead{std::move(a.Head->GOROOT), {}};
     for (auto& p : a.Head->Packages) head_->Packages.push_back(LoadedPackage{p.Path, {}, {}, {}, {}, {}, std::move(p.FileNames)});
     return nullptr;
   }
-  AppendRecords(*tables_, std::move(a.Types), std::move(a.Objects));
+  AppendRecords(*tables_, std::move(types), std::move(objects));
   std::vector<std::shared_ptr<File>> streamedFiles;
   if (trees_) {
     auto [files, err] = trees_->Take();

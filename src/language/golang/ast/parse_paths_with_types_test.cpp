@@ -51,6 +51,44 @@ TEST_F(ParsePathsWithTypesTest, PackageImportingFmtLoadsWithTypes) {
   EXPECT_EQ(r.Program->Packages.count("fmt"), 0u);
 }
 
+// A package with thousands of records, which its streamed line carries and the reader
+// takes in chunks side by side: every record keeps its number, so each function's
+// signature still names its own parameters and result.
+TEST_F(ParsePathsWithTypesTest, ThousandsOfRecordsKeepTheirNumbers) {
+  constexpr int kFunctions = 3000;
+  std::string src = "package many\n";
+  for (int i = 0; i < kFunctions; ++i) {
+    std::string n = std::to_string(i);
+    src += "\nfunc F" + n + "(a" + n + " int, b" + n + " string) (r" + n + " bool) { return }\n";
+  }
+  WriteTree(tmp_.Path(), {{"src/many/many.go", src}});
+  auto r = Load({"src/many"});
+  EXPECT_TRUE(r.Problems.empty()) << Texts(r.Problems);
+  ASSERT_NE(r.Program, nullptr);
+  ASSERT_EQ(r.Program->Packages.count("many"), 1u);
+  const auto& tables = *r.Program->Packages.at("many")->Types;
+  ASSERT_GT(tables.Objects.size(), 3u * kFunctions);
+  int functions = 0;
+  auto name = [&](ObjectID id) {
+    const ObjectRecord* o = tables.Object(id);
+    return o ? o->Name : std::string("<none>");
+  };
+  for (const auto& o : tables.Objects) {
+    if (o.Kind != "func" || o.Name.empty() || o.Name[0] != 'F') continue;
+    ++functions;
+    std::string n = o.Name.substr(1);
+    const TypeRecord* signature = tables.Type(o.Type);
+    ASSERT_NE(signature, nullptr) << o.Name;
+    ASSERT_EQ(signature->Kind, "signature") << o.Name;
+    ASSERT_EQ(signature->Params.size(), 2u) << o.Name;
+    EXPECT_EQ(name(signature->Params[0]), "a" + n);
+    EXPECT_EQ(name(signature->Params[1]), "b" + n);
+    ASSERT_EQ(signature->Results.size(), 1u) << o.Name;
+    EXPECT_EQ(name(signature->Results[0]), "r" + n);
+  }
+  EXPECT_EQ(functions, kFunctions);
+}
+
 TEST_F(ParsePathsWithTypesTest, ImportsBelowTheSourceRootLoadInRounds) {
   WriteTree(tmp_.Path(), {{"src/a/a.go", "package a\n\nimport \"b\"\n\nfunc A() int { return b.B() }\n"},
                           {"src/b/b.go", "package b\n\nimport \"c\"\n\nfunc B() int { return c.C }\n"},

@@ -51,7 +51,9 @@ ProblemsResult Transpiler::handleFuncDeclBodiesResolveTypes(const functionDeclar
 
 ProblemsResult Transpiler::handleFuncDeclBodies(const functionDeclaration& fd) {
   const auto& f = fd.Function;
-  auto symbol = SymbolOfFunction[f];
+  const auto& symbols = shared().SymbolOfFunction;
+  auto known = symbols.find(f);
+  auto symbol = known != symbols.end() ? known->second : nullptr;
   log::Debugf("Handle body for function %q", f->Name);
   auto structure = std::make_shared<mast::location::Function>();
   if (File) {

@@ -3,6 +3,7 @@
 
 #include "language/golang/symbol/transpiler.h"
 #include "model/ast/location/compact_file_location.h"
+#include "model/errors/panic.h"
 
 namespace kelvatrix::language::golang::symbol {
 
@@ -25,11 +26,16 @@ mast::location::CompactFileRange Transpiler::location(const goast::Node* node) {
   if (!r) return mast::location::NoCompactFileRange;
   // Line directives may name a column 0; the packed form has no column -1.
   if (r->End.Column < 0) r->End.Column = 0;
+  auto packed = [&](const std::string& file, int64_t line, int64_t column) {
+    if (addsFiles_) return mast::location::NewCompactFileLocation(Package->FileSet, belowDataOffset(file), line, column);
+    // A worker beside others only reads the set, which its file's names are in.
+    Int index = Package->FileSet.Find(belowDataOffset(file));
+    if (index == 0) PanicWith("file " + file + " is not in the file set of package " + Package->Path);
+    return mast::location::NewCompactFileLocationRaw(index, line, column);
+  };
   mast::location::CompactFileRange out;
-  out.Start = mast::location::NewCompactFileLocation(Package->FileSet, belowDataOffset(r->Start.File),
-                                                     r->Start.Line, r->Start.Column);
-  out.End = mast::location::NewCompactFileLocation(Package->FileSet, belowDataOffset(r->End.File), r->End.Line,
-                                                   r->End.Column);
+  out.Start = packed(r->Start.File, r->Start.Line, r->Start.Column);
+  out.End = packed(r->End.File, r->End.Line, r->End.Column);
   return out;
 }
 

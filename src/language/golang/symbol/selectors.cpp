@@ -111,8 +111,9 @@ Handled<Ref<mast::Expression>> Transpiler::desugarStructMemberAccess(const Ref<m
     queue.pop_front();
     if (structure->DeclaresNameDirectly(name)) return {selection, nullptr};
     if (!searched.insert(structure.raw()).second) continue;
-    auto embedded = EmbeddedFields.find(structure);
-    if (embedded == EmbeddedFields.end()) continue;
+    const auto& embeddedFields = shared().EmbeddedFields;
+    auto embedded = embeddedFields.find(structure);
+    if (embedded == embeddedFields.end()) continue;
     for (const auto& field : embedded->second) {
       if (!field->Type || !field->Type->IsFamily(mast::Family::TypeNamed)) {
         return {nullptr, NewInternalError(ErrUnsupportedType, reflect::Any(Ref<mast::Node>(field->Type)))};

@@ -159,32 +159,25 @@ SymbolsResult Transpiler::symbols(bool collectSymbols, const Loader& loader) {
   const auto& context = T().TranspilationContext;
   const bool signaturesOnly = context.IsSignaturesOnly();
 
-  // Each function of a package runs inside one level per file, in every phase.
-  auto eachFunction = [&](const std::function<ProblemsResult(const functionDeclaration&)>& handle,
-                          const std::function<Error(fileDeclaration&)>& beforeFile) -> Error {
+  // Each function of a package runs inside one level per file.
+  if (!signaturesOnly) {
     for (auto& [path, package] : Packages) {
-      auto files = PackageFiles.find(package);
-      if (files == PackageFiles.end()) continue;
+      auto packageFiles = PackageFiles.find(package);
+      if (packageFiles == PackageFiles.end()) continue;
       Package = package;
       GoPackage = PackagesGoPackages[package];
-      for (auto& file : files->second) {
-        if (beforeFile) {
-          if (Error e = beforeFile(file)) return e;
-        }
-        if (!GoPackage || !GoPackage->Errors.empty()) continue;
+      if (!GoPackage || !GoPackage->Errors.empty()) continue;
+      for (auto& file : packageFiles->second) {
         File = file.GoFile;
         (void)Scope().Scoped([&]() -> Error {
-          for (const auto& fd : file.FunctionDeclarations) recordFunctionErrors(file, fd, handle(fd), problems);
+          for (const auto& fd : file.FunctionDeclarations) {
+            recordFunctionErrors(file, fd, handleFuncDeclBodiesResolveTypes(fd), problems);
+          }
           return nullptr;
         });
       }
     }
     File = nullptr;
-    return nullptr;
-  };
-
-  if (!signaturesOnly) {
-    eachFunction([&](const functionDeclaration& fd) { return handleFuncDeclBodiesResolveTypes(fd); }, nullptr);
   }
 
   std::vector<std::string> dependencyNames;
@@ -197,18 +190,35 @@ SymbolsResult Transpiler::symbols(bool collectSymbols, const Loader& loader) {
   }
   if (!signaturesOnly) {
     const model::Filter* filter = context.AnalyzeContext->Filter.get();
-    Error err = eachFunction([&](const functionDeclaration& fd) { return handleFuncDeclBodies(fd); },
-                             [&](fileDeclaration& file) -> Error {
-                               auto [selected, err] = file.AnalyzeFile->InConfigurationFilter(filter);
-                               if (err) return err;
-                               if (selected) {
-                                 auto record = std::make_shared<model::AnalyzeFileWithSymbols>();
-                                 record->File = file.AnalyzeFile;
-                                 files[file.AnalyzeFile->File->Path] = record;
-                               }
-                               return nullptr;
-                             });
-    if (err) return {nullptr, err};
+    std::vector<bodyJob> jobs;
+    for (auto& [path, package] : Packages) {
+      auto packageFiles = PackageFiles.find(package);
+      if (packageFiles == PackageFiles.end()) continue;
+      const auto& goPackage = PackagesGoPackages[package];
+      for (auto& file : packageFiles->second) {
+        auto [selected, err] = file.AnalyzeFile->InConfigurationFilter(filter);
+        if (err) return {nullptr, err};
+        if (selected) {
+          auto record = std::make_shared<model::AnalyzeFileWithSymbols>();
+          record->File = file.AnalyzeFile;
+          files[file.AnalyzeFile->File->Path] = record;
+        }
+        if (goPackage && goPackage->Errors.empty()) jobs.push_back({package, goPackage, &file, {}, {}});
+      }
+    }
+    translateBodies(jobs);
+    // What the functions gave goes in as one thread would have met it.
+    for (auto& job : jobs) {
+      Package = job.Package;
+      GoPackage = job.GoPackage;
+      File = job.File->GoFile;
+      for (std::size_t i = 0; i < job.Results.size(); ++i) {
+        recordFunctionErrors(*job.File, job.File->FunctionDeclarations[i], job.Results[i], problems);
+      }
+      auto& violations = Scope().Violations;
+      violations.insert(violations.end(), job.Violations.begin(), job.Violations.end());
+    }
+    File = nullptr;
   }
 
   std::string projectName;

@@ -73,6 +73,16 @@ struct ProblemsResult {
   Error Err;
 };
 
+/// One file of the body phase with its package; after the phase, the result of each
+/// of its functions in order and the scope's rule violations they recorded.
+struct bodyJob {
+  mast::Ref<mast::Package> Package;
+  std::shared_ptr<goast::PackageInfo> GoPackage;
+  const fileDeclaration* File = nullptr;
+  std::vector<ProblemsResult> Results;
+  std::vector<Error> Violations;
+};
+
 class Transpiler {
  public:
   /// The language frame's bookkeeping (scope, declarations, files, taints, symbols).
@@ -90,8 +100,11 @@ class Transpiler {
   /// The Go file whose nodes are handled now: positions and literal bytes come from it.
   std::shared_ptr<goast::File> File;
 
+  Transpiler() = default;
+
   language::Transpiler& T() { return *Base; }
-  mast::Scope& Scope() { return Base->Scope; }
+  /// The translation's scope; a body worker's own clone of it.
+  mast::Scope& Scope() { return scope_ != nullptr ? *scope_ : Base->Scope; }
   bool TypeCheckDisabled() const { return IsTypeCheckDisabled(Base->Mode); }
 
   // Phases (signatures.cpp, symbols.cpp).
@@ -117,6 +130,11 @@ class Transpiler {
                             const mast::Ref<mast::Type>& type, const goast::Node& rangeNode, bool embedded);
   ProblemsResult handleFuncDeclBodiesResolveTypes(const functionDeclaration& fd);
   ProblemsResult handleFuncDeclBodies(const functionDeclaration& fd);
+  /// The body phase of the jobs' files, whose results stay with the jobs to be
+  /// recorded in file order: files whose positions all lie in files the package's
+  /// file set holds are translated side by side, each by a worker with a clone of the
+  /// scope; the others (line directives may name new files) after them, in order.
+  void translateBodies(std::vector<bodyJob>& jobs);
   BodyResult handleFuncDeclBody(const goast::Node* body);
 
   // Types, fields and positions (types.cpp, position.cpp).
@@ -182,6 +200,17 @@ class Transpiler {
   std::string qualifiedTypeName(const goast::TypeRecord& named) const;
 
  private:
+  struct BodyWorker;
+  /// A body worker: reads the translation's tables, translates in its own scope and,
+  /// unless `addsFiles`, only names files the package's file set holds already.
+  Transpiler(const Transpiler& translation, mast::Scope& scope, bool addsFiles);
+  void translateFileBodies(bodyJob& job);
+  /// The translation whose tables (symbols, embedded fields) a worker reads.
+  const Transpiler& shared() const { return shared_ != nullptr ? *shared_ : *this; }
+  const Transpiler* shared_ = nullptr;
+  mast::Scope* scope_ = nullptr;
+  bool addsFiles_ = true;
+
   /// The names declared inside the function being translated, innermost block last:
   /// they hide package-level variables of the same name.
   std::vector<std::set<std::string>> locals_;

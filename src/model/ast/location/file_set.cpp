@@ -14,6 +14,11 @@ Int FileSet::Add(const std::string& path) {
   return it->second;
 }
 
+Int FileSet::Find(const std::string& path) const {
+  auto it = Set.find(path);
+  return it == Set.end() ? 0 : it->second;
+}
+
 const std::string& FileSet::FileAt(Int index) const {
   if (index == 0) PanicWith("file index 0 is invalid by definition");
   if (index < 0 || static_cast<std::size_t>(index) > Files.size()) {

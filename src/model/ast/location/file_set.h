@@ -17,6 +17,9 @@ struct FileSet {
 
   /// The path's index, adding the path when it is new.
   Int Add(const std::string& path);
+  /// The path's index; 0 when the set does not hold it. Never writes, so threads
+  /// may ask side by side while none adds.
+  Int Find(const std::string& path) const;
   /// The path of an index; index 0 and indices beyond the set are programming errors.
   const std::string& FileAt(Int index) const;
 

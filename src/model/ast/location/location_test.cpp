@@ -104,6 +104,9 @@ TEST(FileSetTest, AddAndLookUp) {
   EXPECT_EQ(fs.Add("a.go"), 1);
   EXPECT_EQ(fs.Files.size(), 2u);
   EXPECT_EQ(fs.FileAt(2), "b.go");
+  EXPECT_EQ(fs.Find("b.go"), 2);
+  EXPECT_EQ(fs.Find("c.go"), 0);
+  EXPECT_EQ(fs.Files.size(), 2u);
   EXPECT_EQ(CrashText([&] { fs.FileAt(0); }), "file index 0 is invalid by definition");
   EXPECT_NE(CrashText([&] { fs.FileAt(3); }), "");
 }
