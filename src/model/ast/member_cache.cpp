@@ -300,6 +300,29 @@ std::vector<Ref<Function>> ByName(std::vector<Ref<Function>> fs, std::string_vie
 Error WalkMethods(const TypeStruct& s, Scope& scope,
                   const std::function<Error(Scope&, const Ref<Function>&)>& visitor, int depth);
 
+// Runs `body` with the instance's type arguments bound to its class's parameters; the
+// levels close on every way out.
+Error WithInstanceBound(Scope& scope, TypeGenericInstance& instance, const std::function<Error()>& body) {
+  int64_t atEntry = scope.CurrentScopeLevel();
+  if (Error verr = instance.ScopeVisit(scope)) {
+    if (scope.CurrentScopeLevel() > atEntry) scope.PopToScopeLevel(atEntry);
+    return verr;
+  }
+  auto close = [&] {
+    instance.ScopeExit(scope);
+    if (scope.CurrentScopeLevel() > atEntry) scope.PopToScopeLevel(atEntry);
+  };
+  Error result;
+  try {
+    result = body();
+  } catch (...) {
+    close();
+    throw;
+  }
+  close();
+  return result;
+}
+
 // Walks the methods of one super type: a generic instance has its type arguments bound
 // while its class is walked, and its levels close on every way out.
 Error WalkSuperMethods(Scope& scope, const Ref<Type>& t,
@@ -313,25 +336,10 @@ Error WalkSuperMethods(Scope& scope, const Ref<Type>& t,
     if (cerr) return cerr;
     return WalkMethods(*c, scope, visitor, depth + 1);
   }
-  int64_t atEntry = scope.CurrentScopeLevel();
-  if (Error verr = instance->ScopeVisit(scope)) {
-    if (scope.CurrentScopeLevel() > atEntry) scope.PopToScopeLevel(atEntry);
-    return verr;
-  }
-  auto close = [&] {
-    instance->ScopeExit(scope);
-    if (scope.CurrentScopeLevel() > atEntry) scope.PopToScopeLevel(atEntry);
-  };
-  Error result;
-  try {
+  return WithInstanceBound(scope, *instance, [&]() -> Error {
     auto [c, cerr] = ResolveStruct(scope, target);
-    result = cerr ? cerr : WalkMethods(*c, scope, visitor, depth + 1);
-  } catch (...) {
-    close();
-    throw;
-  }
-  close();
-  return result;
+    return cerr ? cerr : WalkMethods(*c, scope, visitor, depth + 1);
+  });
 }
 
 Error WalkMethods(const TypeStruct& s, Scope& scope,
@@ -384,25 +392,10 @@ Error AppendSeenMethods(const TypeStruct& s, Scope& scope, bool bound, std::vect
         if (Error e = AppendSeenMethods(*c, scope, bound, out, depth + 1)) return e;
         continue;
       }
-      int64_t atEntry = scope.CurrentScopeLevel();
-      auto close = [&] {
-        if (scope.CurrentScopeLevel() > atEntry) scope.PopToScopeLevel(atEntry);
-      };
-      if (Error verr = instance->ScopeVisit(scope)) {
-        close();
-        return verr;
-      }
-      Error result;
-      try {
+      Error result = WithInstanceBound(scope, *instance, [&]() -> Error {
         auto [c, cerr] = ResolveStruct(scope, instance->Type);
-        result = cerr ? cerr : AppendSeenMethods(*c, scope, true, out, depth + 1);
-      } catch (...) {
-        instance->ScopeExit(scope);
-        close();
-        throw;
-      }
-      instance->ScopeExit(scope);
-      close();
+        return cerr ? cerr : AppendSeenMethods(*c, scope, true, out, depth + 1);
+      });
       if (result) return result;
     }
     return nullptr;
