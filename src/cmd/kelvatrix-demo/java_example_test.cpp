@@ -377,7 +377,8 @@ public class Shelf {
   for (const char* part : {"when(items.existsById(any(Long.class))).thenReturn(false);",
                            "verify(items, times(1)).existsById(any(Long.class));",
                            "Optional<Item> parameter = Optional.empty();",
-                           "Optional<Item> parameter = Optional.of(new Item(", "String expected = \"found\";",
+                           "Item value = new Item(", "Optional<Item> parameter = Optional.of(value);",
+                           "String expected = \"found\";",
                            "String expected = \"none\";"}) {
     EXPECT_TRUE(WrittenPart(written, part, r));
   }

@@ -242,7 +242,7 @@ TEST_F(SpringBootExample, WithFetchingTheCallsTheRepositoryInheritsAreStubbed) {
   // The calls inherited from CrudRepository<T, ID> take the types JpaRepository<Item, Long> gives them.
   for (const char* part : {"when(itemRepository.existsById(any(Long.class))).thenReturn(",
                            "verify(itemRepository, times(1)).existsById(any(Long.class));",
-                           "Optional<Item> parameter = Optional.empty();", "Optional<Item> parameter = Optional.of(",
+                           "Optional<Item> parameter = Optional.empty();", "Optional<Item> parameter = Optional.of(value);",
                            "String expected = \"found\";", "String expected = \"missing\";"}) {
     EXPECT_NE(service.find(part), std::string::npos) << part << service;
   }

@@ -44,12 +44,21 @@ GeneratedValue Generator::modelOptionalLiteral(const m::Ref<m::TypeGenericInstan
     if (err) return failed(err);
     type = t;
   }
-  GeneratedValue element = LiteralAsArgument(type, held);
-  if (element.Err) return element;
-  out.Setup = std::move(element.Setup);
-  out.Setup.insert(out.Setup.end(), element.FollowUp.begin(), element.FollowUp.end());
   factory->Name = MakeNode<SimpleName>("of");
-  factory->Arguments->push_back(element.Expr);
+  if (m::As<m::Literal>(held)) {
+    GeneratedValue element = LiteralAsArgument(type, held);
+    if (element.Err) return element;
+    out.Setup = std::move(element.Setup);
+    factory->Arguments->push_back(element.Expr);
+    return out;
+  }
+  // An object is built in a variable of its own first: its setters need something to
+  // be called on.
+  const std::string name = UniqueName("value");
+  StatementsResult declared = VariableDeclarationWithAssignment(type, name, held, "");
+  if (declared.Err) return failed(declared.Err);
+  out.Setup = std::move(declared.Statements);
+  factory->Arguments->push_back(MakeNode<NameExpr>(MakeNode<SimpleName>(name)));
   return out;
 }
 
