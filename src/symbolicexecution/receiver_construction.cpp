@@ -18,6 +18,7 @@
 #include "model/errors/problem.h"
 #include "symbolicexecution/argument_outputs.h"
 #include "symbolicexecution/engine_nodes.h"
+#include "symbolicexecution/handle_exceptions.h"
 #include "symbolicexecution/path.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -202,7 +203,8 @@ ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast:
 // whether another such part may assign any field.
 struct Assignments {
   std::set<std::string> fields;
-  std::set<std::string> untranslated;
+  /// The untranslated value of each such field, where the refusal points.
+  std::map<std::string, ast::Ref<ast::Node>> untranslated;
   bool unknown = false;
 };
 
@@ -223,7 +225,7 @@ Error FieldsAssigned(ast::Scope& scope, const ast::Function& function, Assignmen
         out.fields.insert(select->Selector);
         // Only this field's value is unknown.
         if (binary->Y && ast::IsA<ast::Unsupported>(*binary->Y)) {
-          out.untranslated.insert(select->Selector);
+          out.untranslated.emplace(select->Selector, binary->Y);
           return {false, nullptr};
         }
       }
@@ -251,8 +253,9 @@ Error FieldsAssigned(ast::Scope& scope, const ast::Function& function, Assignmen
 // field's default value instead).
 struct ConstructorSetFields {
   std::set<std::string> fields;
-  /// Those of `fields` the constructor gives a value the translator could not take.
-  std::set<std::string> untranslated;
+  /// Those of `fields` the constructor gives a value the translator could not take,
+  /// with that value.
+  std::map<std::string, ast::Ref<ast::Node>> untranslated;
   Error err;
 };
 
@@ -335,9 +338,11 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
   // expect, whatever the exploration assumed.
   std::string refused;
   const char* why = "a field the constructor sets from code that could not be translated";
+  ast::Ref<ast::Node> untranslated;
   for (const auto& field : used) {
-    if (set.untranslated.contains(field)) {
+    if (auto it = set.untranslated.find(field); it != set.untranslated.end()) {
       refused = field;
+      untranslated = it->second;
       break;
     }
   }
@@ -363,10 +368,19 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
     }));
     return {EndingWhereItThrows(std::move(values.assignments)), nullptr};
   }
-  auto refuse = ast::MakeNode<Callback>([name = cls->Name, refused, why](Path&) -> Error {
+  auto refuse = ast::MakeNode<Callback>([name = cls->Name, refused, why, untranslated](Path& path) -> Error {
     auto problem = std::make_shared<Problem>();
     problem->Err = NewInternalError(ErrUnsupportedAccess, reflect::Any(std::vector<std::string>{name, refused, why}));
     problem->Severity = ProblemSeverityUnsupported;
+    // Placed at the code that gives the field its unknown value (`LocalDate.now()`),
+    // which the method's own body does not show.
+    if (untranslated) {
+      auto [range, err] = rangeOfNode(path, untranslated);
+      if (!err && range.Start != ast::location::NoFileLocation) {
+        problem->File = range.Start.File;
+        problem->Location = range;
+      }
+    }
     return problem;
   });
   refuse->EndsPath = true;

@@ -308,6 +308,86 @@ public class Orders {
   ExpectMavenPassedEveryTest(MavenTest());
 }
 
+// A repository interface below a chain of generic interfaces, as a Spring Data one
+// extends JpaRepository<Item, Long>: the calls it inherits from the far end are
+// stubbed with the types the chain gives their parameters, and the tests assert what
+// the stubbed path returns.
+TEST_F(JavaExample, CallsInheritedThroughAChainOfGenericInterfacesAreStubbedUnderMaven) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Crud.java", R"(package com.acme;
+
+import java.util.Optional;
+
+public interface Crud<T, ID> {
+    boolean existsById(ID id);
+
+    Optional<T> findById(ID id);
+}
+)"},
+                                       {"src/main/java/com/acme/Listing.java", R"(package com.acme;
+
+public interface Listing<T, ID> extends Crud<T, ID> {
+    long count();
+}
+)"},
+                                       {"src/main/java/com/acme/Items.java", R"(package com.acme;
+
+public interface Items extends Listing<Item, Long> {
+}
+)"},
+                                       {"src/main/java/com/acme/Item.java", R"(package com.acme;
+
+public class Item {
+    private final String name;
+
+    public Item(String name) {
+        this.name = name;
+    }
+
+    public String getName() {
+        return name;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Shelf.java", R"(package com.acme;
+
+import java.util.Optional;
+
+public class Shelf {
+    public static boolean known(Items items, long id) {
+        if (id <= 0) {
+            return false;
+        }
+        return items.existsById(id);
+    }
+
+    public static String found(Items items, long id) {
+        Optional<Item> item = items.findById(id);
+        if (item != null && item.isPresent()) {
+            return "found";
+        }
+        return "none";
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  std::string written = Slurp(project / "src/test/java/com/acme/ShelfKelvatrixTest.java");
+  for (const char* part : {"when(items.existsById(any(Long.class))).thenReturn(false);",
+                           "verify(items, times(1)).existsById(any(Long.class));",
+                           "Optional<Item> parameter = Optional.empty();",
+                           "Item value = new Item(", "Optional<Item> parameter = Optional.of(value);",
+                           "String expected = \"found\";",
+                           "String expected = \"none\";"}) {
+    EXPECT_TRUE(WrittenPart(written, part, r));
+  }
+  EXPECT_TRUE(NoWrittenPart(written, "getDeclaredConstructor", r));
+  EXPECT_EQ(r.Stderr.find("unresolved type"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find(" left out: "), std::string::npos) << r.Stderr;
+  ExpectMavenPassedEveryTest(MavenTest());
+}
+
 // A class whose constructor refuses some arguments: every receiver a test builds is
 // one the constructor takes, so no test fails in its set-up.
 TEST_F(JavaExample, AClassThatChecksItsConstructorsArgumentsPassesUnderMaven) {

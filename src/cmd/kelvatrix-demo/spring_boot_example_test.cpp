@@ -148,7 +148,7 @@ void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& contro
   EXPECT_NE(run.Stderr.find("warning: com.example.shop.GreetingController.length: test length"), std::string::npos)
       << run.Stderr;
   EXPECT_EQ(ComputedTests(run.Stderr), WrittenTests(run.Stderr) + Occurrences(run.Stderr, " left out: ")) << run.Stderr;
-  for (const char* call : {"count", "existsById"}) {
+  for (const char* call : {"count", "existsById", "findById"}) {
     EXPECT_NE(run.Stderr.find(std::string("[com/example/shop/ItemRepository ") + call +
                               " its supertype org/springframework/data/jpa/repository/JpaRepository is unknown: the run "
                               "cannot see its library]"),
@@ -158,6 +158,9 @@ void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& contro
   EXPECT_NE(run.Stderr.find("[com/example/shop/Item created a field the constructor sets from code that could not be "
                             "translated]"),
             std::string::npos)
+      << run.Stderr;
+  // The refusal points at the clock's call, which the getter's own body does not show.
+  EXPECT_NE(run.Stderr.find("Item.java:22:19: unsupported: com.example.shop.Item.getCreated: "), std::string::npos)
       << run.Stderr;
 }
 
@@ -236,6 +239,14 @@ TEST_F(SpringBootExample, WithFetchingTheCallsTheRepositoryInheritsAreStubbed) {
   std::string service = Written("ItemServiceKelvatrixTest");
   EXPECT_NE(service.find("when(itemRepository.count()).thenReturn(0L);"), std::string::npos) << service;
   EXPECT_NE(service.find("when(itemRepository.count()).thenReturn(101L);"), std::string::npos) << service;
+  // The calls inherited from CrudRepository<T, ID> take the types JpaRepository<Item, Long> gives them.
+  for (const char* part : {"when(itemRepository.existsById(any(Long.class))).thenReturn(",
+                           "verify(itemRepository, times(1)).existsById(any(Long.class));",
+                           "Optional<Item> parameter = Optional.empty();", "Optional<Item> parameter = Optional.of(value);",
+                           "String expected = \"found\";", "String expected = \"missing\";"}) {
+    EXPECT_NE(service.find(part), std::string::npos) << part << service;
+  }
+  EXPECT_EQ(run.Stderr.find("unresolved type"), std::string::npos) << run.Stderr;
   EXPECT_EQ(run.Stderr.find("ItemRepository count its supertype"), std::string::npos) << run.Stderr;
   EXPECT_EQ(run.Stderr.find("not an annotation type"), std::string::npos) << run.Stderr;
   EXPECT_EQ(ComputedTests(run.Stderr), WrittenTests(run.Stderr) + Occurrences(run.Stderr, " left out: ")) << run.Stderr;

@@ -240,33 +240,33 @@ const FunctionList& ListOf(const MemberLists& m, Query q) {
   return m.functions;
 }
 
-FunctionsResult WithInherited(const TypeStruct& s, const Scope& scope, Query q, int depth, bool seenOnly = false);
+FunctionsResult WithInherited(const TypeStruct& s, const Scope& scope, Query q, int depth);
 
 // The same query of a type with members: a class, or the class of a generic instance.
-FunctionsResult WithInheritedOf(const Scope& scope, const Ref<Node>& t, Query q, int depth, bool seenOnly = false) {
-  if (auto s = As<TypeStruct>(t)) return WithInherited(*s, scope, q, depth, seenOnly);
+FunctionsResult WithInheritedOf(const Scope& scope, const Ref<Node>& t, Query q, int depth) {
+  if (auto s = As<TypeStruct>(t)) return WithInherited(*s, scope, q, depth);
   if (auto g = As<TypeGenericInstance>(t)) {
     auto [r, err] = ResolveReferences(scope, g->Type);
     if (err) return {{}, err};
     auto s = As<TypeStruct>(r);
     if (!s) return {{}, NewInternalError(ErrUnsupportedType, t)};
-    return WithInherited(*s, scope, q, depth, seenOnly);
+    return WithInherited(*s, scope, q, depth);
   }
   return {{}, NewInternalError(ErrUnsupportedType, t)};
 }
 
-FunctionsResult WithInherited(const TypeStruct& s, const Scope& scope, Query q, int depth, bool seenOnly) {
+FunctionsResult WithInherited(const TypeStruct& s, const Scope& scope, Query q, int depth) {
   if (depth > kMaxInheritanceDepth) return {{}, CyclicInheritance(s)};
   std::vector<Ref<Function>> own = *ListOf(*EntryOf(s, scope), q);
   std::vector<Ref<Function>> collected;
   auto collect = [&](const List<Ref<Type>>& supers) -> Error {
     if (!supers) return nullptr;
     for (const auto& t : *supers) {
-      if (Skipped(t) || (seenOnly && UnseenInstance(t))) continue;
+      if (Skipped(t)) continue;
       auto [r, err] = ResolveWithPointers(scope, t);
       if (err) return err;
       if (!r || !r->IsFamily(Family::TypeWithMethods)) continue;
-      auto [fs, ferr] = WithInheritedOf(scope, r, q, depth + 1, seenOnly);
+      auto [fs, ferr] = WithInheritedOf(scope, r, q, depth + 1);
       if (ferr) return ferr;
       collected.insert(collected.end(), fs.begin(), fs.end());
     }
@@ -300,6 +300,29 @@ std::vector<Ref<Function>> ByName(std::vector<Ref<Function>> fs, std::string_vie
 Error WalkMethods(const TypeStruct& s, Scope& scope,
                   const std::function<Error(Scope&, const Ref<Function>&)>& visitor, int depth);
 
+// Runs `body` with the instance's type arguments bound to its class's parameters; the
+// levels close on every way out.
+Error WithInstanceBound(Scope& scope, TypeGenericInstance& instance, const std::function<Error()>& body) {
+  int64_t atEntry = scope.CurrentScopeLevel();
+  if (Error verr = instance.ScopeVisit(scope)) {
+    if (scope.CurrentScopeLevel() > atEntry) scope.PopToScopeLevel(atEntry);
+    return verr;
+  }
+  auto close = [&] {
+    instance.ScopeExit(scope);
+    if (scope.CurrentScopeLevel() > atEntry) scope.PopToScopeLevel(atEntry);
+  };
+  Error result;
+  try {
+    result = body();
+  } catch (...) {
+    close();
+    throw;
+  }
+  close();
+  return result;
+}
+
 // Walks the methods of one super type: a generic instance has its type arguments bound
 // while its class is walked, and its levels close on every way out.
 Error WalkSuperMethods(Scope& scope, const Ref<Type>& t,
@@ -313,25 +336,10 @@ Error WalkSuperMethods(Scope& scope, const Ref<Type>& t,
     if (cerr) return cerr;
     return WalkMethods(*c, scope, visitor, depth + 1);
   }
-  int64_t atEntry = scope.CurrentScopeLevel();
-  if (Error verr = instance->ScopeVisit(scope)) {
-    if (scope.CurrentScopeLevel() > atEntry) scope.PopToScopeLevel(atEntry);
-    return verr;
-  }
-  auto close = [&] {
-    instance->ScopeExit(scope);
-    if (scope.CurrentScopeLevel() > atEntry) scope.PopToScopeLevel(atEntry);
-  };
-  Error result;
-  try {
+  return WithInstanceBound(scope, *instance, [&]() -> Error {
     auto [c, cerr] = ResolveStruct(scope, target);
-    result = cerr ? cerr : WalkMethods(*c, scope, visitor, depth + 1);
-  } catch (...) {
-    close();
-    throw;
-  }
-  close();
-  return result;
+    return cerr ? cerr : WalkMethods(*c, scope, visitor, depth + 1);
+  });
 }
 
 Error WalkMethods(const TypeStruct& s, Scope& scope,
@@ -348,6 +356,54 @@ Error WalkMethods(const TypeStruct& s, Scope& scope,
     }
   }
   return nullptr;
+}
+
+// The methods of `s` and of the supertypes the run can see, in the order of
+// `WithInherited`. Where `s` is reached through a generic instance (`bound`), its type
+// parameters are bound to the chain's arguments, and each method comes as a copy with
+// its parameter and result types resolved there: `existsById(ID)` of
+// `CrudRepository<T, ID>` reads `existsById(Long)` below `JpaRepository<Item, Long>`.
+Error AppendSeenMethods(const TypeStruct& s, Scope& scope, bool bound, std::vector<Ref<Function>>& out, int depth) {
+  if (depth > kMaxInheritanceDepth) return CyclicInheritance(s);
+  for (const auto& f : s.Methods(scope)) {
+    if (!bound || !f) {
+      out.push_back(f);
+      continue;
+    }
+    auto [seen, err] = resolveNested(scope, f, resolveOptionTypeReferenceForTypeStruct |
+                                                   resolveOptionTypeReferenceForTypeEnum |
+                                                   resolveOptionTypeReferenceForTypeAlias);
+    // A signature that does not resolve here (a generic method's own parameters) keeps
+    // its declared types, as it had before any binding.
+    auto copy = As<Function>(seen);
+    out.push_back(err || !copy ? f : copy);
+  }
+  auto walk = [&](const List<Ref<Type>>& supers) -> Error {
+    if (!supers) return nullptr;
+    for (const auto& t : *supers) {
+      if (Skipped(t) || UnseenInstance(t)) continue;
+      auto [r, err] = ResolveWithPointers(scope, t);
+      if (err) return err;
+      if (!r || !r->IsFamily(Family::TypeWithMethods)) continue;
+      auto instance = As<TypeGenericInstance>(r);
+      if (!instance) {
+        auto [c, cerr] = ResolveStruct(scope, r);
+        if (cerr) return cerr;
+        if (Error e = AppendSeenMethods(*c, scope, bound, out, depth + 1)) return e;
+        continue;
+      }
+      Error result = WithInstanceBound(scope, *instance, [&]() -> Error {
+        auto [c, cerr] = ResolveStruct(scope, instance->Type);
+        return cerr ? cerr : AppendSeenMethods(*c, scope, true, out, depth + 1);
+      });
+      if (result) return result;
+    }
+    return nullptr;
+  };
+  if (!s.Modifier.IsInterface()) {
+    if (Error err = walk(s.Implements)) return err;
+  }
+  return walk(s.Inherits);
 }
 
 Error AppendFieldsWithInherited(const TypeStruct& s, const Scope& scope, std::vector<Ref<Variable>>& out,
@@ -626,8 +682,11 @@ FunctionsResult FunctionsWithInheritedOf(const Scope& scope, const Ref<Node>& ty
 FunctionsResult MethodsWithInheritedOf(const Scope& scope, const Ref<Node>& typ) {
   return WithInheritedOf(scope, typ, Query::Methods, 0);
 }
-FunctionsResult MethodsWithSeenInheritedOf(const Scope& scope, const Ref<Node>& typ) {
-  return WithInheritedOf(scope, typ, Query::Methods, 0, true);
+FunctionsResult MethodsWithSeenInheritedOf(Scope& scope, const Ref<TypeStruct>& typ) {
+  if (!typ) return {{}, NewInternalError(ErrUnsupportedType, typ)};
+  std::vector<Ref<Function>> out;
+  if (Error err = AppendSeenMethods(*typ, scope, false, out, 0)) return {{}, err};
+  return {std::move(out), nullptr};
 }
 FunctionsResult MethodsAbstractWithInheritedOf(const Scope& scope, const Ref<Node>& typ) {
   return WithInheritedOf(scope, typ, Query::Abstract, 0);

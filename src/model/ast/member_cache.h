@@ -51,9 +51,12 @@ using FunctionsResult = std::pair<std::vector<Ref<Function>>, Error>;
 FunctionsResult FunctionsWithInheritedOf(const Scope& scope, const Ref<Node>& typ);
 FunctionsResult MethodsWithInheritedOf(const Scope& scope, const Ref<Node>& typ);
 FunctionsResult MethodsAbstractWithInheritedOf(const Scope& scope, const Ref<Node>& typ);
-/// `MethodsWithInheritedOf` without the methods of instances of generic types the run
-/// cannot see, which it would refuse: a mock's table of the methods its calls name.
-FunctionsResult MethodsWithSeenInheritedOf(const Scope& scope, const Ref<Node>& typ);
+/// The methods of a class with those it inherits, without the methods of instances of
+/// generic types the run cannot see, which it would refuse: a mock's table of the
+/// methods its calls name. An inherited method reached through a generic instance comes
+/// as a copy whose parameter and result types have the instance's type arguments put in
+/// along the whole chain (`JpaRepository<Item, Long>` down to `CrudRepository<T, ID>`).
+FunctionsResult MethodsWithSeenInheritedOf(Scope& scope, const Ref<TypeStruct>& typ);
 FunctionsResult MethodsImplementedWithInheritedOf(const Scope& scope, const Ref<Node>& typ);
 
 namespace detail {

@@ -128,6 +128,58 @@ TEST_F(RedundantTypeTest, Mocks) {
   EXPECT_EQ(Root(ofClass->AddRedundantType(scope, nullptr)), ErrNotAnInterface);
 }
 
+// A method an interface inherits through a chain of generic interfaces types its values
+// by the arguments the chain gives: Repo extends Middle<Point, long>, Middle<T, ID>
+// extends Base<T, ID>, and Base's exists(ID) and find(ID) T take a long and give a Point.
+TEST_F(RedundantTypeTest, MocksOfMethodsInheritedThroughGenericInterfaces) {
+  auto generic = [](const std::string& name, std::vector<Ref<Declaration>> declarations) {
+    auto c = ClassWith(name, {}, ModifierInterface);
+    c->TypeParameters = std::vector<Ref<TypeGenericParameter>>{MakeNode<TypeGenericParameter>("T", nullptr),
+                                                               MakeNode<TypeGenericParameter>("ID", nullptr)};
+    if (!declarations.empty()) c->Declarations = std::move(declarations);
+    return c;
+  };
+  auto extending = [](const std::string& of, std::vector<Ref<Type>> arguments) {
+    auto g = MakeNode<TypeGenericInstance>();
+    g->Type = TRef(of);
+    g->TypeArguments = std::move(arguments);
+    return std::vector<Ref<Type>>{MakeNode<TypePointer>(g)};
+  };
+  auto exists = Method("p/Base", "exists", {Var("id", TRef("ID"))}, {Var("", TypeBoolean)});
+  auto find = Method("p/Base", "find", {Var("id", TRef("ID"))}, {Var("", TRef("T"))});
+  auto base = generic("p/Base", {exists, find});
+  auto middle = generic("p/Middle", {});
+  middle->Inherits = extending("p/Base", {TRef("T"), TRef("ID")});
+  auto repo = ClassWith("p/Repo", {}, ModifierInterface);
+  repo->Inherits = extending("p/Middle", {TRef("p/Point"), TypeInteger64});
+  for (const auto& [name, node] : std::vector<std::pair<std::string, Ref<Node>>>{
+           {"p/Base", base}, {"p/Middle", middle}, {"p/Repo", repo}, {"p/Base//exists", exists}, {"p/Base//find", find}}) {
+    scope.Add(name, node);
+  }
+  auto id = Lit(TypeInteger64, "5");
+  auto x = Lit(TypeInteger32, "3");
+  auto found = MakeNode<LiteralComposite>(
+      TRef("p/Point"), std::vector<Ref<Expression>>{MakeNode<ExpressionFieldValue>("x", x)});
+  auto mock = MakeNode<Mock>(
+      TRef("p/Repo"),
+      std::vector<Ref<MockEntry>>{
+          MakeNode<MockEntry>("p/Base//exists", std::vector<Ref<Expression>>{id},
+                              std::vector<Ref<Expression>>{Lit(TypeBoolean, "true")}),
+          MakeNode<MockEntry>("p/Base//find", std::vector<Ref<Expression>>{Lit(TypeInteger64, "6")},
+                              std::vector<Ref<Expression>>{found})});
+  ASSERT_FALSE(mock->RemoveRedundantType(scope, nullptr));
+  EXPECT_FALSE(id->Type);
+  EXPECT_FALSE(found->Type);
+  EXPECT_FALSE(x->Type);
+  ASSERT_FALSE(mock->AddRedundantType(scope, nullptr));
+  EXPECT_EQ(id->Type, TypeInteger64);
+  auto point = As<TypeReference>(found->Type);
+  ASSERT_TRUE(point);
+  EXPECT_EQ(point->Name, "p/Point");
+  EXPECT_EQ(x->Type, TypeInteger32);
+  EXPECT_EQ(scope.Get("T"), nullptr) << "the chain's parameters are bound only while its methods are read";
+}
+
 TEST_F(RedundantTypeTest, NodesWithoutRedundantTypes) {
   EXPECT_FALSE(MakeNode<Nil>()->AddRedundantType(scope, TypeInteger32));
   EXPECT_FALSE(Id("x")->RemoveRedundantType(scope, TypeInteger32));

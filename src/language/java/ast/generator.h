@@ -272,6 +272,10 @@ class Generator {
   /// constructor.
   GeneratedValue modelStringBuilderLiteral(const model::ast::Ref<model::ast::TypeStruct>& cls,
                                            const model::ast::Ref<model::ast::LiteralComposite>& value);
+  /// A value of the model's Optional, written as the JDK's factory that makes it.
+  GeneratedValue modelOptionalLiteral(const model::ast::Ref<model::ast::TypeGenericInstance>& instance,
+                                      const model::ast::Ref<model::ast::TypeStruct>& cls,
+                                      const model::ast::Ref<model::ast::LiteralComposite>& value);
   std::pair<Ref<VariableDeclarator>, Error> declareVariable(const model::ast::Ref<model::ast::Type>& type,
                                                             const std::string& name);
   /// An array initializer as an array creation, since only declarations and other
@@ -287,6 +291,8 @@ class Generator {
 /// Whether the class is one of the model library's collections (java/util/ArrayList,
 /// java/util/HashMap), whose values are rebuilt through their public API.
 bool IsModelCollectionClass(const std::string& className);
+/// Whether the class is the model library's java/util/Optional.
+bool IsModelOptionalClass(std::string_view className);
 /// The constructor with the fewest object parameters, then the fewest primitive ones;
 /// sorts `functions`.
 model::ast::Ref<model::ast::Function> findMinimalConstructor(std::vector<model::ast::Ref<model::ast::Function>>& functions,

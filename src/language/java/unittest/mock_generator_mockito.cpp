@@ -54,8 +54,9 @@ struct declaredMethods {
 };
 
 // The methods of the interface and of those it extends (List's iterator is
-// Iterable's), by their full names.
-std::pair<declaredMethods, Error> methodTable(const m::Scope& scope, const m::Ref<m::TypeStruct>& typ) {
+// Iterable's), by their full names; an inherited one has the types the extended
+// instances give it (CrudRepository's existsById(ID) takes the repository's Long).
+std::pair<declaredMethods, Error> methodTable(m::Scope& scope, const m::Ref<m::TypeStruct>& typ) {
   declaredMethods out;
   out.unseenOverloads = !m::UnseenSupertype(scope, typ).empty();
   auto [methods, err] = m::MethodsWithSeenInheritedOf(scope, typ);

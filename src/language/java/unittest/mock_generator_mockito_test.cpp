@@ -149,6 +149,62 @@ TEST(MockGeneratorMockito, GenericInterfaces) {
   EXPECT_EQ(f.g->Scope->Get("T"), nullptr) << "the interface's parameters are bound only while it is written";
 }
 
+// A repository that extends a generic interface which extends another
+// (Items extends Listing<Plain, Key>, Listing<T, ID> extends Crud<T, ID>) stubs the
+// method it inherits from the far end with the types the chain gives it.
+TEST(MockGeneratorMockito, MethodsInheritedThroughAChainOfGenericInterfaces) {
+  MockFixture f;
+  auto abstract = m::ModifierVisibilityPublic | m::ModifierAbstract;
+  auto generic = [&](const std::string& name, std::vector<m::Ref<m::Declaration>> members) {
+    auto c = testing::Class(name, std::move(members),
+                            m::ModifierVisibilityPublic | m::ModifierInterface | m::ModifierAbstract);
+    c->TypeParameters = std::vector<m::Ref<m::TypeGenericParameter>>{
+        m::MakeNode<m::TypeGenericParameter>("T", nullptr), m::MakeNode<m::TypeGenericParameter>("ID", nullptr)};
+    return c;
+  };
+  auto extending = [](const std::string& of, std::vector<m::Ref<m::Type>> arguments) {
+    auto instance = m::MakeNode<m::TypeGenericInstance>();
+    instance->Type = testing::Ref(of);
+    instance->TypeArguments = std::move(arguments);
+    return std::vector<m::Ref<m::Type>>{testing::PointerTo(instance)};
+  };
+  auto crud = generic("com/example/Crud", {testing::Method("com/example/Crud", "existsById",
+                                                           {testing::Param("id", testing::Ref("ID"))},
+                                                           {testing::Result(m::TypeBoolean)}, abstract),
+                                           testing::Method("com/example/Crud", "save",
+                                                           {testing::Param("entity", testing::Ref("T"))},
+                                                           {testing::Result(testing::Ref("T"))}, abstract)});
+  auto listing = generic("com/example/Listing", {});
+  listing->Inherits = extending("com/example/Crud", {testing::Ref("T"), testing::Ref("ID")});
+  auto items = testing::Class("com/example/Items", {},
+                              m::ModifierVisibilityPublic | m::ModifierInterface | m::ModifierAbstract);
+  items->Inherits = extending("com/example/Listing", {testing::Ref("a/Plain"), testing::Ref("com/example/Key")});
+  for (const auto& c : {crud, listing, items}) f.g->Scope->AddDeclaration(c);
+  f.g->Scope->AddDeclaration(testing::Class("com/example/Key", {}));
+  auto mock = m::MakeNode<m::Mock>();
+  mock->Type = testing::Ref("com/example/Items");
+  auto call = m::MakeNode<m::MockEntry>();
+  call->MethodName = "com/example/Crud//existsById";
+  call->Arguments = std::vector<m::Ref<m::Expression>>{Str("k")};
+  call->ReturnArguments = std::vector<m::Ref<m::Expression>>{Bool(true)};
+  auto saved = m::MakeNode<m::MockEntry>();
+  saved->MethodName = "com/example/Crud//save";
+  saved->Arguments = std::vector<m::Ref<m::Expression>>{Str("e")};
+  saved->ReturnArguments = std::vector<m::Ref<m::Expression>>{m::MakeNode<m::Nil>()};
+  auto second = m::MakeNode<m::MockEntry>();
+  second->MethodName = "com/example/Crud//existsById";
+  second->Arguments = std::vector<m::Ref<m::Expression>>{Str("k")};
+  second->ReturnArguments = std::vector<m::Ref<m::Expression>>{Bool(false)};
+  mock->Calls = std::vector<m::Ref<m::MockEntry>>{call, saved, second};
+  auto got = f.mocks->Mock(jt::Var("r"), items, mock);
+  ASSERT_EQ(got.Err, nullptr) << got.Err->Text();
+  EXPECT_EQ(jt::Print(got.Expr), "mock(com.example.Items.class)");
+  EXPECT_EQ(jt::PrintAll(got.FollowUp),
+            "when(r.existsById(any(com.example.Key.class))).thenReturn(true, false);\n"
+            "when(r.save(any(a.Plain.class))).thenReturn(null);\n");
+  EXPECT_EQ(f.g->Scope->Get("ID"), nullptr) << "the chain's parameters are bound only while its methods are read";
+}
+
 TEST(MockGeneratorMockito, ReturnedObjectsAreDeclaredFirst) {
   MockFixture f;
   auto point = testing::Class("a/Point", {ast::testing::ModelVar("x", m::TypeInteger32), testing::DefaultConstructor("a/Point")});

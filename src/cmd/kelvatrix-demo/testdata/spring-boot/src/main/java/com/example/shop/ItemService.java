@@ -1,5 +1,6 @@
 package com.example.shop;
 
+import java.util.Optional;
 import org.springframework.stereotype.Service;
 
 @Service
@@ -37,5 +38,13 @@ public class ItemService {
             return false;
         }
         return itemRepository.existsById(id);
+    }
+
+    public String found(long id) {
+        Optional<Item> item = itemRepository.findById(id);
+        if (item != null && item.isPresent()) {
+            return "found";
+        }
+        return "missing";
     }
 }
