@@ -107,5 +107,68 @@ public class Base16InputStream extends FilterInputStream {
   ExpectEveryTestPasses();
 }
 
+// The non-null side of instanceof where the static type does not fix the answer: a
+// value of an abstract class is tested against its subclass (the other side, an object
+// of a class the run does not know, is refused), a supertype test holds of every object,
+// an interface that a subclass may implement and a value of an interface type are
+// refused. Each path ends in a passing test or a problem naming the test.
+TEST_F(JavaRefusalReach, EveryInstanceTestEndsInATestOrAProblem) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  UseSources({{"Shape.java", "package com.acme;\n\npublic abstract class Shape {\n    public abstract int sides();\n}\n"},
+              {"Circle.java",
+               "package com.acme;\n\npublic class Circle extends Shape {\n    public int sides() {\n        return 0;\n    }\n}\n"},
+              {"Named.java", "package com.acme;\n\npublic interface Named {\n    String name();\n}\n"},
+              {"Kinds.java", R"(package com.acme;
+
+public class Kinds {
+    public static int ofShape(Shape s) {
+        if (s == null) return 0;
+        if (s instanceof Circle) return 1;
+        return 2;
+    }
+
+    public static int ofNumber(Number n) {
+        if (n instanceof Integer) return 1;
+        return 2;
+    }
+
+    public static int upcast(Circle c) {
+        if (c instanceof Shape) return 1;
+        return 2;
+    }
+
+    public static int ofCircle(Circle c) {
+        if (c instanceof Runnable) return 1;
+        return 2;
+    }
+
+    public static int ofNamed(Named n) {
+        if (n instanceof Circle) return 1;
+        return 2;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  const std::string written = Written("Kinds");
+  EXPECT_TRUE(WrittenPart(written, "Shape s = new Circle();", r));
+  EXPECT_TRUE(WrittenPart(written, "Number n = 0;", r));
+  EXPECT_TRUE(WrittenPart(written, "Circle c = new Circle();", r));
+  EXPECT_TRUE(NoWrittenPart(written, "new Shape()", r));
+  EXPECT_TRUE(NoWrittenPart(written, "new Number()", r));
+  for (const char* refused :
+       {"Kinds.java:6:9: unsupported: com.acme.Kinds.ofShape: unsupported instanceof com.acme.Circle of a value of type "
+        "com.acme.Shape: an object of another class below the abstract class is not modelled",
+        "com.acme.Kinds.ofNumber: unsupported instanceof java.lang.Integer of a value of type java.lang.Number",
+        "com.acme.Kinds.ofCircle: unsupported instanceof java.lang.Runnable of a value of type com.acme.Circle: a "
+        "subclass may implement it",
+        "com.acme.Kinds.ofNamed: unsupported instanceof com.acme.Circle of a value of type com.acme.Named: the class of "
+        "an interface's value is not modelled"}) {
+    EXPECT_NE(r.Stderr.find(refused), std::string::npos) << refused << "\n" << r.Stderr;
+  }
+  EXPECT_EQ(r.Stderr.find("upcast: unsupported"), std::string::npos) << r.Stderr;
+  ExpectEveryTestPasses();
+}
+
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_demo
