@@ -170,5 +170,34 @@ public class Kinds {
   ExpectEveryTestPasses();
 }
 
+// Java wraps int arithmetic around: the model library's own wrapping (Integer.bitCount)
+// is nobody's problem, the program's own is information, no potential problem.
+TEST_F(JavaRefusalReach, WrappingArithmeticIsInformationAndTheLibrarysIsNone) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  UseSources({{"Bits.java", R"(package com.acme;
+
+public class Bits {
+    public static int ones(int x) {
+        return Integer.bitCount(x);
+    }
+
+    public static int add(int a, int b) {
+        return a + b;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("Integer.java"), std::string::npos) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("com.acme.Bits.ones: found 0 problems"), std::string::npos) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("Bits.java:9:16: info: com.acme.Bits.add: overflow of addition: Java wraps the result around"),
+            std::string::npos)
+      << r.Stderr;
+  EXPECT_NE(r.Stderr.find("Found 0 potential problems"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("The following issues prevent a full analysis"), std::string::npos) << r.Stderr;
+  EXPECT_TRUE(WrittenPart(Written("Bits"), "int expected = -2147483648;", r));
+  ExpectEveryTestPasses();
+}
+
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_demo

@@ -28,6 +28,7 @@
 #include "model/ast/dependency_reference.h"
 #include "model/config/registry.h"
 #include "model/errors/problem.h"
+#include "model/result/result.h"
 #include "model/workspace.h"
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
@@ -178,10 +179,12 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
       ASSERT_TRUE(exploration.Result) << symbol->Symbol->Function->Name;
       for (const auto& problem : exploration.Result->Problems) {
         // Exceptions of the function are the tests' business, and so are the paths
-        // the model ends for want of an exact result (they get no test); anything
-        // else (an unsupported path, an internal error) is a fault.
+        // the model ends for want of an exact result (they get no test) and the
+        // arithmetic that wraps; anything else (an unsupported path, an internal
+        // error) is a fault.
         auto p = std::dynamic_pointer_cast<const Problem>(problem);
-        if (!p || (p->Severity != ProblemSeverityCritical && !symbolicexecution::IsPathEndedByModel(*p))) {
+        if (!p || (p->Severity != ProblemSeverityCritical && !symbolicexecution::IsPathEndedByModel(*p) &&
+                   !model::result::IsWrappedOverflow(*p))) {
           ADD_FAILURE() << symbol->Symbol->Function->Name << ": " << ProblemText(problem);
         }
       }

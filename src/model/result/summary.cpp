@@ -5,6 +5,7 @@
 #include <set>
 
 #include "fmt/sprintf.h"
+#include "model/errors/catalogue.h"
 #include "model/result/result.h"
 
 namespace kelvatrix::model::result {
@@ -55,6 +56,15 @@ std::string PrefixContinuationLines(const std::string& text, const std::string& 
 
 }  // namespace
 
+bool IsWrappedOverflow(const AnalyzeProblem& p) {
+  if (p.Severity != ProblemSeverityInfo || p.Category != ProblemCategoryAnalysisResultDynamic) return false;
+  for (std::string_view overflow : {RuntimeExceptionOverflowAddition, RuntimeExceptionOverflowSubtraction,
+                                    RuntimeExceptionOverflowMultiplication}) {
+    if (p.Message == overflow) return true;
+  }
+  return false;
+}
+
 bool BlocksFullAnalysis(const AnalyzeProblem& p) {
   if (p.Category == ProblemCategorySourceCodeDependency || p.Severity != ProblemSeverityError) return false;
   // The project, the call or the writing of a test file failed, whatever the words.
@@ -100,7 +110,7 @@ SummaryResult summaryFromResult(model::Result& result) {
   Int userErrors = 0, userProblems = 0;
   const RunFiles files = RunFilesOf(result);
   for (const auto& p : result.Problems) {
-    if (!p) continue;
+    if (!p || IsWrappedOverflow(*p)) continue;
     const bool dependency = p->Category == ProblemCategorySourceCodeDependency;
     if (!dependency && (p->Severity == ProblemSeverityCritical || p->Severity == ProblemSeverityWarning)) {
       ++userProblems;
