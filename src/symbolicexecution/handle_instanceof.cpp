@@ -106,8 +106,14 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   auto [elementType, terr] = ast::ExpressionTypeOf(path.scope, object);
   if (terr) return exit(terr);
   auto pointer = ast::As<ast::TypePointer>(elementType);
-  // An interface's value may be a mock or an object of any class implementing it.
-  if (!pointer) return Refused(e, path, item, node, elementType, "the class of an interface's value is not modelled");
+  if (!pointer) {
+    // An interface's value may be a mock or an object of any class implementing it.
+    auto [isInterface, ierr] = ast::IsInterface(path.scope, elementType);
+    if (!ierr && isInterface) {
+      return Refused(e, path, item, node, elementType, "the class of an interface's value is not modelled");
+    }
+    return InternalErrorOf(ErrUnsupportedType, elementType);
+  }
   auto [target, rerr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
   if (rerr) return exit(rerr);
   ast::Ref<ast::TypeStruct> cls = ast::As<ast::TypeStruct>(target);

@@ -27,8 +27,8 @@
 #include "model/ast/dependency.h"
 #include "model/ast/dependency_reference.h"
 #include "model/config/registry.h"
+#include "model/analysis.h"
 #include "model/errors/problem.h"
-#include "model/result/result.h"
 #include "model/workspace.h"
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
@@ -183,8 +183,9 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
         // arithmetic that wraps; anything else (an unsupported path, an internal
         // error) is a fault.
         auto p = std::dynamic_pointer_cast<const Problem>(problem);
+        auto analyzed = std::dynamic_pointer_cast<const model::AnalyzeProblem>(problem);
         if (!p || (p->Severity != ProblemSeverityCritical && !symbolicexecution::IsPathEndedByModel(*p) &&
-                   !model::result::IsWrappedOverflow(*p))) {
+                   !(analyzed && model::IsWrappedOverflow(*analyzed)))) {
           ADD_FAILURE() << symbol->Symbol->Function->Name << ": " << ProblemText(problem);
         }
       }

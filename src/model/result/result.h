@@ -33,11 +33,6 @@ Error PrintResults(std::ostream& w, const Encoding& encoding, model::Result& res
 /// function that the translator refuses (no category) is not.
 bool BlocksFullAnalysis(const AnalyzeProblem& problem);
 
-/// Whether the problem notes an integer "+", "-" or "*" that wraps around where the
-/// language defines that it does (Java): information, no potential problem and
-/// nothing that keeps the analysis from being full.
-bool IsWrappedOverflow(const AnalyzeProblem& problem);
-
 /// The project-relative path of the file a problem concerns; empty when none.
 std::string ProblemFilePath(const AnalyzeProblem& problem);
 

@@ -5,7 +5,6 @@
 #include <set>
 
 #include "fmt/sprintf.h"
-#include "model/errors/catalogue.h"
 #include "model/result/result.h"
 
 namespace kelvatrix::model::result {
@@ -55,15 +54,6 @@ std::string PrefixContinuationLines(const std::string& text, const std::string& 
 }
 
 }  // namespace
-
-bool IsWrappedOverflow(const AnalyzeProblem& p) {
-  if (p.Severity != ProblemSeverityInfo || p.Category != ProblemCategoryAnalysisResultDynamic) return false;
-  for (std::string_view overflow : {RuntimeExceptionOverflowAddition, RuntimeExceptionOverflowSubtraction,
-                                    RuntimeExceptionOverflowMultiplication}) {
-    if (p.Message == overflow) return true;
-  }
-  return false;
-}
 
 bool BlocksFullAnalysis(const AnalyzeProblem& p) {
   if (p.Category == ProblemCategorySourceCodeDependency || p.Severity != ProblemSeverityError) return false;
