@@ -130,10 +130,12 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   if (Error err = Outcome(e, *pathNil, node, false)) return exit(err);
   e.addConstraint(path, Not(isNil));
   if (!open) {
-    // Every object of the static type is one of a supertype tested.
-    auto [isSupertype, serr] = ast::Inherits(path.scope, elementType, node->Type);
+    // Every object of the static type is one of the type tested or of a supertype.
+    auto [isSupertype, serr] = ast::InheritsOrImplements(path.scope, elementType, node->Type);
     if (serr) return exit(serr);
-    if (isSupertype) return exit(Outcome(e, path, node, true));
+    if (isSupertype || (testedTarget.first && testedTarget.first.raw() == target.raw())) {
+      return exit(Outcome(e, path, node, true));
+    }
     // Else only an interface that a subclass may implement can hold.
     auto [inherits, ierr] = ast::Inherits(path.scope, node->Type, elementType);
     if (ierr) return exit(ierr);
