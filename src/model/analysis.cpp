@@ -376,4 +376,13 @@ Error AnalyzeTest::PrepareExit(ast::Scope& scope) const {
   return ForEachData(*Test, [&](ProjectTestData& d) { return d.RemoveRedundantTypes(scope, *Symbol->Function); });
 }
 
+bool IsWrappedOverflow(const AnalyzeProblem& p) {
+  if (p.Severity != ProblemSeverityInfo || p.Category != ProblemCategoryAnalysisResultDynamic) return false;
+  for (std::string_view overflow : {RuntimeExceptionOverflowAddition, RuntimeExceptionOverflowSubtraction,
+                                    RuntimeExceptionOverflowMultiplication}) {
+    if (p.Message == overflow) return true;
+  }
+  return false;
+}
+
 }  // namespace kelvatrix::model

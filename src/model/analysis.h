@@ -132,6 +132,11 @@ class AnalyzeProblem : public Problem {
   static const reflect::Type* ReflectType();
 };
 
+/// Whether the problem notes an integer "+", "-" or "*" that wraps around where the
+/// language defines that it does (Java): information, no potential problem and
+/// nothing that keeps the analysis from being full.
+bool IsWrappedOverflow(const AnalyzeProblem& problem);
+
 /// A warning (severity 4) about the error at `location`; its file stays empty.
 std::shared_ptr<AnalyzeProblem> NewAnalyzeProblem(Error err, const model::ast::location::FileRange& location);
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <set>
 
+#include "model/ast/constructor_assignments.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/operator_kind.h"
 #include "model/ast/type_resolve.h"
@@ -83,6 +84,10 @@ ValueOnPath Fixed(const ast::Ref<ast::Expression>& value) {
 // and "!" of `noOverflow`, the path under evaluation `noOverflow`.
 Error exploreOverflow(kelvatrixExecution& e, Path& path, const PathItemRef& item, const ast::Ref<ast::Node>& node,
                       const ValueOnPath& value, const ast::Ref<ast::Expression>& noOverflow, PathResultKind kind) {
+  // The model library's own arithmetic wraps by design (Integer.bitCount): no problem
+  // of the program's, and no path of its own.
+  auto [function, ferr] = path.scope.Function();
+  if (!ferr && function && ast::IsLibraryClassName(function->Name)) return nullptr;
   path.entryPoint = item;
   return withNewErrorPath(e, path, node, NodeCoverageErrorTypeOverflow, [&](Path& pathError) -> Error {
     ExpressionResult v = value(pathError);

@@ -6,6 +6,7 @@
 #include "model/ast/expression_type.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "symbolicexecution/coverage/state_goals.h"
 #include "symbolicexecution/path_coverage.h"
@@ -140,6 +141,9 @@ Error NotNilStruct(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Type>&
   for (const auto& parent : *ts->Inherits) {
     if (!parent || ast::IsA<ast::Unsupported>(*parent)) continue;
     auto [ps, err] = ast::ResolveStruct(path.scope, parent);
+    // A supertype the run cannot see has no state in the model: only code that
+    // touches it is refused, where it is translated.
+    if (err && ContainsError(err, ErrEncounteredTypeUnsupportedNode)) continue;
     if (err) return err;
     auto part = ast::MakeNode<ast::ExpressionSelect>(element, "@" + ps->Name);
     if (Error perr = NotNilByType(e, path, ps, part)) return perr;

@@ -11,6 +11,8 @@
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
+#include "symbolicexecution/handle_exceptions.h"
 #include "symbolicexecution/handle_error_paths.h"
 #include "symbolicexecution/smtlibv2_expr_encoders.h"
 
@@ -31,6 +33,42 @@ Error Outcome(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Node>& node
   HandUp(path.entryPoint, holds ? ast::DefaultConstantTrue() : ast::DefaultConstantFalse());
   e.addPath(path.shared_from_this());
   return nullptr;
+}
+
+// A class named as Java names it (demo.Shape).
+std::string ClassName(const ast::Ref<ast::Type>& type) {
+  ast::Ref<ast::Type> t = type;
+  if (auto pointer = ast::As<ast::TypePointer>(t)) t = pointer->Type;
+  std::string name;
+  if (auto reference = ast::As<ast::TypeReference>(t)) name = reference->Name;
+  if (auto structure = ast::As<ast::TypeStruct>(t)) name = structure->Name;
+  if (name.empty()) return t ? t->String() : std::string("?");
+  std::replace(name.begin(), name.end(), '/', '.');
+  return name;
+}
+
+// Ends the path, and only it, with a problem naming the test that the model cannot
+// answer on it.
+HandlerResult Refused(kelvatrixExecution& e, Path& path, const PathItemRef& item,
+                      const ast::Ref<ast::ExpressionInstanceOf>& node, const ast::Ref<ast::Type>& staticType,
+                      const std::string& why) {
+  auto problem = std::make_shared<model::AnalyzeProblem>();
+  problem->Message = "unsupported instanceof " + ClassName(node->Type) + " of a value of type " + ClassName(staticType) +
+                     ": " + why;
+  problem->Severity = ProblemSeverityUnsupported;
+  problem->Category = ProblemCategoryAnalysisResultDynamic;
+  // The innermost node with a place in the source: the test itself may have none.
+  for (const PathItem* at = item.get(); at; at = at->Parent.get()) {
+    if (!at->Node) continue;
+    auto [range, lerr] = rangeOfNode(path, at->Node);
+    if (lerr || range.Start == ast::location::NoFileLocation) continue;
+    problem->File = range.Start.File;
+    problem->Location = range;
+    break;
+  }
+  e.sendProblem(problem);
+  e.markPathAsUnsupported(path);
+  return HandlerResult{flowKindExit, nullptr, nullptr};
 }
 
 }  // namespace
@@ -68,7 +106,14 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   auto [elementType, terr] = ast::ExpressionTypeOf(path.scope, object);
   if (terr) return exit(terr);
   auto pointer = ast::As<ast::TypePointer>(elementType);
-  if (!pointer) return InternalErrorOf(ErrUnsupportedType, elementType);
+  if (!pointer) {
+    // An interface's value may be a mock or an object of any class implementing it.
+    auto [isInterface, ierr] = ast::IsInterface(path.scope, elementType);
+    if (!ierr && isInterface) {
+      return Refused(e, path, item, node, elementType, "the class of an interface's value is not modelled");
+    }
+    return InternalErrorOf(ErrUnsupportedType, elementType);
+  }
   auto [target, rerr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
   if (rerr) return exit(rerr);
   ast::Ref<ast::TypeStruct> cls = ast::As<ast::TypeStruct>(target);
@@ -84,11 +129,21 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   e.addConstraint(*pathNil, isNil);
   if (Error err = Outcome(e, *pathNil, node, false)) return exit(err);
   e.addConstraint(path, Not(isNil));
-  if (cls->IsAbstract()) return exit();
   if (!open) {
+    // Every object of the static type is one of the type tested or of a supertype.
+    auto [isSupertype, serr] = ast::InheritsOrImplements(path.scope, elementType, node->Type);
+    if (serr) return exit(serr);
+    if (isSupertype || (testedTarget.first && testedTarget.first.raw() == target.raw())) {
+      return exit(Outcome(e, path, node, true));
+    }
+    // Else only an interface that a subclass may implement can hold.
     auto [inherits, ierr] = ast::Inherits(path.scope, node->Type, elementType);
     if (ierr) return exit(ierr);
-    if (!inherits) return exit();
+    if (!inherits) {
+      auto sat = e.isPathSAT(&path);
+      if (sat.err || !sat.sat) return exit(sat.err);
+      return Refused(e, path, item, node, elementType, "a subclass may implement it, and the subclasses are not modelled");
+    }
   }
 
   auto instanceOf = ast::MakeNode<ast::ExpressionInstanceOf>(object, node->Type);
@@ -96,6 +151,15 @@ HandlerResult handleExpressionInstanceOf(kelvatrixExecution& e, Path& path, cons
   pathInstance->AddConstraint(instanceOf);
   if (Error err = Outcome(e, *pathInstance, node, true)) return exit(err);
   e.addConstraint(path, Not(instanceOf));
+  if (!cls->IsAbstract()) return exit(Outcome(e, path, node, false));
+  // An object of an abstract class is one of a class below it, which the path may not
+  // know: where it knows none but the tested one, the outcome is refused.
+  auto sat = e.isPathSAT(&path);
+  if (sat.err || !sat.sat) return exit(sat.err);
+  e.addConstraint(path, Not(ast::MakeNode<ast::ExpressionIsType>(object, elementType)));
+  sat = e.isPathSAT(&path);
+  if (sat.err) return exit(sat.err);
+  if (!sat.sat) return Refused(e, path, item, node, elementType, "an object of another class below the abstract class is not modelled");
   return exit(Outcome(e, path, node, false));
 }
 

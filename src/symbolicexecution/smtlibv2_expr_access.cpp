@@ -1,6 +1,12 @@
 // Element access: elements of arrays, slices, strings and maps, positions in strings,
 // character replacement, field selection and substrings.
 
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "mathutil/integers.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
@@ -9,6 +15,7 @@
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
 #include "symbolicexecution/smtlibv2_expr_encoders.h"
+#include "symbolicexecution/smtlibv2_type_id.h"
 #include "symbolicexecution/smtlibv2_types.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -233,6 +240,40 @@ bool isNamedKind(const ast::Ref<ast::Type>& type) {
   }
 }
 
+// A field read through a raw generic class (`Box other = (Box) obj; other.value`)
+// reads the field of the object's own instance, one of the instances of the class the
+// path declares (an object of an instance it never declared cannot be on it). None
+// for a read through anything else.
+struct RawRead {
+  std::optional<Term> term;
+  Error err;
+};
+RawRead rawInstanceField(Path& path, const ast::Ref<ast::Type>& type, const std::string& field, const Term& object) {
+  auto pointer = ast::As<ast::TypePointer>(type);
+  auto [target, err] = ast::resolve(path.scope, pointer ? pointer->Type : type, ast::kAliasesAndVariadic);
+  if (err) return {std::nullopt, err};
+  auto raw = ast::As<ast::TypeGenericInstance>(target);
+  if (!raw || !raw->IsRaw) return {};
+  ast::GenericInstanceAndStruct erased = ast::ResolveGenericInstanceAndStruct(path.scope, target);
+  if (erased.err) return {std::nullopt, erased.err};
+  std::vector<std::pair<Term, Term>> cases;
+  std::set<std::string> seen;
+  for (const auto& declared : std::vector<ast::Ref<ast::Type>>(path.TypesSorted())) {
+    auto [resolved, rerr] = ast::resolve(path.scope, declared, ast::kAliasesAndVariadic);
+    if (rerr) return {std::nullopt, rerr};
+    auto instance = ast::As<ast::TypeGenericInstance>(resolved);
+    if (!instance || instance->IsRaw) continue;
+    ast::GenericInstanceAndStruct split = ast::ResolveGenericInstanceAndStruct(path.scope, resolved);
+    if (split.err) return {std::nullopt, split.err};
+    if (split.structure.raw() != erased.structure.raw() || !seen.insert(smtLibv2TypeIDString(declared)).second) continue;
+    cases.emplace_back(smtLibv2IsType(declared, object), smtLibv2FieldAccess(declared, field, object));
+  }
+  if (cases.empty()) return {};
+  Term read = cases.back().second;
+  for (auto it = std::next(cases.rbegin()); it != cases.rend(); ++it) read = smt::If(it->first, it->second, read);
+  return {read, nullptr};
+}
+
 }  // namespace
 
 SMTLibv2ExpressionResult smtLibv2ExpressionSelect(Path& path, ast::ExpressionSelect& node) {
@@ -251,6 +292,9 @@ SMTLibv2ExpressionResult smtLibv2ExpressionSelect(Path& path, ast::ExpressionSel
     throughPointer = hasPointerEncoding(declared);
   }
   Term object = throughPointer ? List({SMTDereference, x.term}) : x.term;
+  RawRead raw = rawInstanceField(path, type, node.Selector, object);
+  if (raw.err) return Failed(raw.err);
+  if (raw.term) return {*raw.term, std::move(x.constraints), nullptr};
   return {smtLibv2FieldAccess(type, node.Selector, object), std::move(x.constraints), nullptr};
 }
 

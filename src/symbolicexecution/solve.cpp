@@ -82,6 +82,13 @@ SatResult kelvatrixExecution::isPathSATAndRecordIntermediateProblem(Path& path, 
   if (result.Kind == PathResultKindOK) return {true, nullptr};
   auto problem = problemForPathResult(path, result, nullptr);
   if (problem.err) return {false, problem.err};
+  // Java defines "+", "-" and "*" of ints and longs to wrap around: worth knowing,
+  // but no exception and no fault of its own.
+  if (languageAdapter && languageAdapter->Language() == model::language::LanguageJava &&
+      (result.Kind == PathResultKindOverflowAddition || result.Kind == PathResultKindOverflowSubtraction ||
+       result.Kind == PathResultKindOverflowMultiplication)) {
+    problem.problem->Severity = ProblemSeverityInfo;
+  }
   path.AddProblem(problem.problem, node);
   return {true, nullptr};
 }

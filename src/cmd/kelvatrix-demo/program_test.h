@@ -208,6 +208,20 @@ class MavenExampleTest : public ProgramTest {
         .Output;
   }
 
+  /// javac over every source of the project (the written tests beside the sources),
+  /// then the JUnit 5 console launcher over the classes, ending in "status <exit status>".
+  /// The launcher's class path takes no wildcard: the common JARs are listed.
+  std::string CompileAndRunWithJUnit5() {
+    std::string jars = kvxJavaJarPath();
+    std::string classPath = ShellQuote(jars + "/junit5/*:" + jars + "/common/*");
+    return RunShell("cd " + ShellQuote(project.Path()) + " && javac -nowarn -d classes -cp " + classPath +
+                    " $(find src -name '*.java') 2>&1 && java -jar " +
+                    ShellQuote(jars + "/junit5/junit-platform-console-standalone-1.10.5.jar") +
+                    " execute --disable-banner --details=summary -cp \"classes$(printf ':%s' " +
+                    ShellQuote(jars + "/common") + "/*.jar)\" --scan-class-path 2>&1; echo \"status $?\"")
+        .Output;
+  }
+
   TemporaryDirectory project, tools;
 };
 

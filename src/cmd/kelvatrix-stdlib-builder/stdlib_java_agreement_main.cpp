@@ -27,6 +27,7 @@
 #include "model/ast/dependency.h"
 #include "model/ast/dependency_reference.h"
 #include "model/config/registry.h"
+#include "model/analysis.h"
 #include "model/errors/problem.h"
 #include "model/workspace.h"
 #include "osutils/files.h"
@@ -178,10 +179,13 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
       ASSERT_TRUE(exploration.Result) << symbol->Symbol->Function->Name;
       for (const auto& problem : exploration.Result->Problems) {
         // Exceptions of the function are the tests' business, and so are the paths
-        // the model ends for want of an exact result (they get no test); anything
-        // else (an unsupported path, an internal error) is a fault.
+        // the model ends for want of an exact result (they get no test) and the
+        // arithmetic that wraps; anything else (an unsupported path, an internal
+        // error) is a fault.
         auto p = std::dynamic_pointer_cast<const Problem>(problem);
-        if (!p || (p->Severity != ProblemSeverityCritical && !symbolicexecution::IsPathEndedByModel(*p))) {
+        auto analyzed = std::dynamic_pointer_cast<const model::AnalyzeProblem>(problem);
+        if (!p || (p->Severity != ProblemSeverityCritical && !symbolicexecution::IsPathEndedByModel(*p) &&
+                   !(analyzed && model::IsWrappedOverflow(*analyzed)))) {
           ADD_FAILURE() << symbol->Symbol->Function->Name << ": " << ProblemText(problem);
         }
       }

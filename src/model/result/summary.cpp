@@ -100,7 +100,7 @@ SummaryResult summaryFromResult(model::Result& result) {
   Int userErrors = 0, userProblems = 0;
   const RunFiles files = RunFilesOf(result);
   for (const auto& p : result.Problems) {
-    if (!p) continue;
+    if (!p || IsWrappedOverflow(*p)) continue;
     const bool dependency = p->Category == ProblemCategorySourceCodeDependency;
     if (!dependency && (p->Severity == ProblemSeverityCritical || p->Severity == ProblemSeverityWarning)) {
       ++userProblems;

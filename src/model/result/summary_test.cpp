@@ -94,6 +94,25 @@ TEST(Summary, ARefusalNamingItsKindFirstIsCountedUnderIt) {
   EXPECT_NE(text.find("* 1 case of \"other issues\""), std::string::npos) << text;
 }
 
+// An int that wraps as Java defines it is information: no potential problem and no
+// issue of the analysis; the same overflow reported as critical (Go) still counts,
+// and so does other information of the analysis (a loop bound reached).
+TEST(Summary, AWrappedOverflowIsNeitherAPotentialProblemNorAnIssue) {
+  Result r;
+  r.Files = {FileOf("A.java")};
+  r.Problems = {ProblemOf("overflow of addition", ProblemSeverityInfo, ProblemCategoryAnalysisResultDynamic),
+                ProblemOf("overflow of subtraction", ProblemSeverityInfo, ProblemCategoryAnalysisResultDynamic),
+                ProblemOf("overflow of multiplication", ProblemSeverityInfo, ProblemCategoryAnalysisResultDynamic)};
+  EXPECT_EQ(summaryFromResult(r).Text,
+            "Analyzed 1 out of 1 source files\nHad 0 errors that block a full analysis\nGenerated 0 tests\n"
+            "Found 0 potential problems");
+  r.Problems = {ProblemOf("overflow of addition", ProblemSeverityCritical, ProblemCategoryAnalysisResultDynamic),
+                ProblemOf("maximum loop depth reached", ProblemSeverityInfo, ProblemCategoryAnalysisResultDynamic)};
+  const std::string text = summaryFromResult(r).Text;
+  EXPECT_NE(text.find("Found 1 potential problem\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("* 1 case of \"other issues\""), std::string::npos) << text;
+}
+
 TEST(Summary, EqualCountsKeepAlphabeticalOrder) {
   Result r;
   r.Problems = {ProblemOf("Internal error: unsupported type", ProblemSeverityInternal),

@@ -194,6 +194,10 @@ GeneratedValue Generator::objectCreation(const m::Ref<m::Type>& type, const Ref<
     if (!value || m::As<m::Nil>(value)) return {{}, SharedNullLiteral(), {}, nullptr};
     return Fail(ErrUnexpectedInterface, value);
   }
+  // An object whose class the solver left abstract has no class a test can build.
+  if (cls->Modifier.IsAbstract() && value && !m::As<m::Nil>(value)) {
+    return Fail(ErrObjectCreationOnAbstractStruct, ReadableSymbolName(cls->Name));
+  }
   // An enum constant reached as an object, for instance as a field's value.
   if (IsEnumCompanion(cls)) return Literal(element, resolved, value);
   if (instance && value) {

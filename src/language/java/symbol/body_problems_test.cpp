@@ -115,6 +115,8 @@ class T {
 }
 )");
   const std::vector<std::string> expected{
+      "unknown function: super(...), a constructor of java.io.FilterInputStream, a class the run cannot see (in "
+      "p.Base.Base) at p/T.java:7",
       "unknown field: in of p.Base, whose supertype java.io.FilterInputStream the run cannot see (in p.Base.next) at "
       "p/T.java:11",
       "unknown function: this(...), a constructor of p.Sub: given a value of java.io.InputStream, a class the run "

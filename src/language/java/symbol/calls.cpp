@@ -106,6 +106,11 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
 
   ResolvedFunction resolved;
   Ref<mast::Expression> callee;
+  auto unseenSupertypeCallProblem = [&](const std::string& owner, const std::string& unseen) {
+    return problem(ErrUnknownFunction,
+                   reflect::Any(std::vector<std::string>{
+                       owner, name, "its supertype " + unseen + " is unknown: the run cannot see its library"}));
+  };
   // The receiver's bound had a `? super` type argument.
   bool contravariant = false;
   if (e->Scope) {
@@ -186,10 +191,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
         // says why the call stands as unsupported: a Spring Data repository extends
         // JpaRepository, whose methods are unknown without the library.
         auto [cls, cerr] = mast::ResolveStruct(Scope(), type);
-        const std::string owner = !cerr && cls ? cls->Name : std::string();
-        ctx.AddProblem(problem(ErrUnknownFunction,
-                               reflect::Any(std::vector<std::string>{
-                                   owner, name, "its supertype " + unseen + " is unknown: the run cannot see its library"})));
+        ctx.AddProblem(unseenSupertypeCallProblem(!cerr && cls ? cls->Name : std::string(), unseen));
         return {unsupportedAt(range), nullptr};
       }
     }
@@ -223,6 +225,17 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
     resolved = handleMethodCallResolveOverloads(name, nullptr, call->TypeArguments,
                                                 arguments.Node.value_or(std::vector<Ref<mast::Expression>>{}));
     callTarget_ = nullptr;
+    if (resolved.Err &&
+        (ContainsError(resolved.Err, ErrUnknownFunction) || ContainsError(resolved.Err, ErrEncounteredTypeUnsupportedNode))) {
+      // A method of the class's own that the run cannot find may be one its unseen
+      // supertype declares: say so, as for a call through a receiver.
+      auto current = currentType();
+      std::string unseen = !current.Err && current.Node ? mast::UnseenSupertype(Scope(), current.Node) : "";
+      if (!unseen.empty()) {
+        ctx.AddProblem(unseenSupertypeCallProblem(current.Node->TypeName(), unseen));
+        return {unsupportedAt(range), nullptr};
+      }
+    }
     if (!resolved.Err) {
       if (resolved.Function->Receiver) {
         auto receiver = handleMethodCallReceiverExpression(resolved.Function, nameRange);

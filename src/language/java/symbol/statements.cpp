@@ -9,6 +9,7 @@
 #include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/transpiler.h"
 #include "model/ast/expression_type.h"
+#include "model/ast/unseen_supertype.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
@@ -265,6 +266,20 @@ Handled<Ref<mast::Statement>> Transpiler::handleExplicitConstructorCall(
     }
   } else {
     auto parent = parentOfCurrentType();
+    if (parent.Err && ContainsError(parent.Err, ErrEncounteredTypeUnsupportedNode)) {
+      // The object cannot be built without the superclass's constructor: every path
+      // through it ends here, and the file's problem says why.
+      auto current = currentType();
+      const std::string unseen = !current.Err && current.Node ? mast::UnseenSupertype(Scope(), current.Node) : "";
+      if (!unseen.empty()) {
+        const auto& range = stmt->NodeRange();
+        return {nullptr, ClearBodyProblem(ctx, readableMemberName(), range ? range->BeginLine : 0,
+                                          NewProblemWithErrorSeverity(
+                                              ErrUnknownFunction,
+                                              reflect::Any("super(...), a constructor of " + jast::ReadableSymbolName(unseen) +
+                                                           ", a class the run cannot see")))};
+      }
+    }
     if (parent.Err) return {nullptr, parent.Err};
     cls = parent.parent;
     if (parent.parentInstance && parent.parentInstance->TypeArguments) typeArguments = *parent.parentInstance->TypeArguments;

@@ -11,6 +11,7 @@
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/test_generation.h"
 
@@ -113,6 +114,11 @@ std::string reflectionLimit(m::Scope& scope, const m::Ref<m::TypeStruct>& cls) {
   for (int depth = 0; depth < 256 && own; ++depth) {
     if (!own->Inherits || own->Inherits->empty()) return "";
     auto [super, err] = m::resolve(scope, own->Inherits->front(), kFollowAll);
+    // Past a supertype the run cannot see the model knows no state, and a JDK class
+    // there refuses the reflection.
+    if ((err && ContainsError(err, ErrEncounteredTypeUnsupportedNode)) || (!err && super && m::IsA<m::TypeUnsupported>(*super))) {
+      return ConvertPackagePathToJavaPackagePath(own->Name);
+    }
     auto superClass = err ? nullptr : m::As<m::TypeStruct>(super);
     if (!superClass || superClass->Name == "java/lang/Object") return "";
     if (IsPlatformClass(superClass->Name)) return ConvertPackagePathToJavaPackagePath(own->Name);

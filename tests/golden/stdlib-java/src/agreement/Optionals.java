@@ -83,4 +83,17 @@ public class Optionals {
         Object o = Optional.ofNullable(s);
         return o instanceof Optional<?>;
     }
+
+    public static boolean sameValue(String a, String b) {
+        return Optional.ofNullable(a).equals(Optional.ofNullable(b));
+    }
+
+    public static boolean otherInstance(String s, Integer i) {
+        return Optional.ofNullable(s).equals(Optional.ofNullable(i));
+    }
+
+    public static boolean againstAnObject(String s, String t) {
+        Object o = t;
+        return Optional.ofNullable(s).equals(o);
+    }
 }

@@ -59,13 +59,11 @@ public final class Optional<T> {
         if (this == obj) {
             return true;
         }
-        if (obj == null) {
+        if (!(obj instanceof Optional)) {
             return false;
         }
-        // The engine's instance test misses an Optional of another type argument than
-        // the one it last met: an answer here could be wrong.
-        Kelvatrix.unsupported();
-        return false;
+        Optional other = (Optional) obj;
+        return Objects.equals(value, other.value);
     }
 
     public int hashCode() {
