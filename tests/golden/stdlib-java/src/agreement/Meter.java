@@ -1,0 +1,6 @@
+package agreement;
+
+/** A reading that a test mocks. */
+public interface Meter {
+    int reading();
+}
