@@ -1,6 +1,0 @@
-package agreement;
-
-/** A reading that a test mocks. */
-public interface Meter {
-    int reading();
-}
