@@ -249,10 +249,12 @@ AnalyzeInternalResult SetUpAnalysis(const Context& ctx, const SchedulerConstruct
 
 bool EndsOnlyItsPath(const Error& err) {
   // A write the model cannot make to every reference of its object, a mocked argument
-  // a test could not hold where the model put it, and a read of an object whose class
-  // the path did not make.
+  // a test could not hold where the model put it, a read of an object whose class the
+  // path did not make, a mock's own hash code or text, and an array held as one of
+  // other elements.
   return ContainsError(err, ErrUnsupportedWriteThroughAlias) || ContainsError(err, ErrMockHeldByInput) ||
-         ContainsError(err, ErrMockOfNoArgument) || ContainsError(err, ErrUnsupportedObjectOfUnmadeClass);
+         ContainsError(err, ErrMockOfNoArgument) || ContainsError(err, ErrUnsupportedObjectOfUnmadeClass) ||
+         ContainsError(err, ErrObjectMethodOfMock) || ContainsError(err, ErrUnsupportedArrayCast);
 }
 
 bool IsFatalError(const Error& err) {

@@ -8,6 +8,8 @@ const Error ErrMockHeldByInput =
     NewError("an input that holds a mocked argument is not written in a test: the path gets none");
 const Error ErrMockOfNoArgument =
     NewError("an object of an interface's own type that is no mocked argument is not written in a test: the path gets none");
+const Error ErrObjectMethodOfMock =
+    NewError("a mocked argument's hash code or text is Mockito's own, which no test can know: the path gets none");
 const Error ErrNoProblemForPathResult = NewError("no problem for path result");
 const Error ErrPathIsEmpty = NewError("path is empty");
 const Error ErrPathIsUNSAT = NewError("path is UNSAT");
@@ -20,6 +22,8 @@ const Error ErrUnknownPathResult = NewError("unknown path result");
 const Error ErrUnknownPhase = NewError("unknown phase");
 const Error ErrUnknownScopeLevel = NewError("unknown scope level");
 const Error ErrUnknownVariable = NewError("unknown variable");
+const Error ErrUnsupportedArrayCast =
+    NewError("unsupported cast of an array to an array of another element type (a String[] held as an Object[])");
 const Error ErrUnsupportedObjectOfUnmadeClass =
     NewError("unsupported read of an object of a class below its declared one that the path did not make");
 

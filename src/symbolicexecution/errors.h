@@ -12,6 +12,7 @@ extern const Error ErrMockHeldByInput;
 /// An object of an interface's own datatype that is no mocked argument: the path gets
 /// no test.
 extern const Error ErrMockOfNoArgument;
+extern const Error ErrObjectMethodOfMock;
 extern const Error ErrNoProblemForPathResult;
 extern const Error ErrPathIsEmpty;
 extern const Error ErrPathIsUNSAT;
@@ -26,6 +27,7 @@ extern const Error ErrUnknownScopeLevel;
 extern const Error ErrUnknownVariable;
 /// A read of an object whose class lies below the declared one and among none the path
 /// made: its part of the declared class is not known. Ends only its path.
+extern const Error ErrUnsupportedArrayCast;
 extern const Error ErrUnsupportedObjectOfUnmadeClass;
 
 }  // namespace kelvatrix::symbolicexecution

@@ -387,6 +387,56 @@ bool AddsPendingGoals(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Fun
          (!caller->Name.empty() && caller->Name == e.function->Name);
 }
 
+struct HeldMock {
+  ast::Ref<ast::Variable> mock;
+  Error err;
+};
+
+// The mocked argument of `interface` that the receiver equals wherever the path goes,
+// or none.
+HeldMock ForcedMock(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Expression>& receiverValue,
+                    const std::vector<ast::Ref<ast::Variable>>& candidates) {
+  for (const auto& m : candidates) {
+    PathRef query = path.Clone();
+    e.addConstraint(*query, ast::MakeNode<ast::ExpressionUnary>("!", ast::MakeNode<ast::ExpressionBinary>("==", receiverValue, m)));
+    SatResult other = e.isPathSAT(query.get());
+    if (other.err) return {nullptr, other.err};
+    if (!other.sat) return {m, nullptr};
+  }
+  return {};
+}
+
+// A call of Object's equals, hashCode or toString on a mocked argument: none is a stub
+// (Mockito answers them itself). equals is identity, as the mock's own is; the hash
+// code and the text are Mockito's, which no test can know, so the path gets none.
+std::optional<HandlerResult> CallOfObjectMethodOnMock(kelvatrixExecution& e, Path& path, const PathItemRef& item,
+                                                      const ast::Function& fn,
+                                                      const std::vector<ast::Ref<ast::Expression>>& values) {
+  auto [member, hash] = ast::SplitMangledName(fn.Name);
+  (void)hash;
+  const bool equals = member == "java/lang/Object//equals";
+  if (!(equals || member == "java/lang/Object//hashCode" || member == "java/lang/Object//toString") ||
+      values.empty() || path.parameters.MockedArguments().empty()) {
+    return std::nullopt;
+  }
+  // The mock is held as an Object (the argument of a list's indexOf).
+  ast::Ref<ast::Expression> object = values.front();
+  for (auto cast = ast::As<ast::ExpressionCast>(object); cast && cast->X; cast = ast::As<ast::ExpressionCast>(object)) {
+    object = cast->X;
+  }
+  HeldMock held = ForcedMock(e, path, object, path.parameters.MockedArguments());
+  if (held.err) return handlerError(held.err);
+  if (!held.mock) return std::nullopt;
+  if (equals && values.size() == 2) {
+    HandUp(item->Parent, ast::MakeNode<ast::ExpressionBinary>("==", held.mock, values[1]));
+    return HandlerResult{flowKindNext, item->Parent, nullptr};
+  }
+  auto problem = std::make_shared<Problem>();
+  problem->Err = NewCompoundError(ErrObjectMethodOfMock, reflect::Any(member), nullptr);
+  problem->Severity = ProblemSeverityUnsupported;
+  return handlerError(problem);
+}
+
 HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, const ast::Ref<ast::Call>& node) {
   Callee callee = FindCallee(path, node);
   if (!callee.ok()) return callee.failure;
@@ -411,6 +461,10 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     if (values.empty()) return InternalErrorOf(ErrMalformedData, node);
     receiverValue = values.front();
     first = 1;
+    if (auto onMock = CallOfObjectMethodOnMock(e, path, item, *fn, values)) {
+      for (int64_t i = 0; i < levels; ++i) path.Pop();
+      return *onMock;
+    }
     auto dispatched = resolveFunctionForDynamicType(e, path, fn, receiverValue);
     // No type for the receiver on an infeasible path: no test comes of it. On a
     // feasible one the query's failure is the problem.
@@ -617,25 +671,6 @@ std::pair<ast::Ref<ast::Function>, Error> ImplementationOf(Path& path, const ast
     if (fallback) return {fallback, nullptr};
   }
   return {nullptr, nullptr};
-}
-
-struct HeldMock {
-  ast::Ref<ast::Variable> mock;
-  Error err;
-};
-
-// The mocked argument of `interface` that the receiver equals wherever the path goes,
-// or none.
-HeldMock ForcedMock(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Expression>& receiverValue,
-                    const std::vector<ast::Ref<ast::Variable>>& candidates) {
-  for (const auto& m : candidates) {
-    PathRef query = path.Clone();
-    e.addConstraint(*query, ast::MakeNode<ast::ExpressionUnary>("!", ast::MakeNode<ast::ExpressionBinary>("==", receiverValue, m)));
-    SatResult other = e.isPathSAT(query.get());
-    if (other.err) return {nullptr, other.err};
-    if (!other.sat) return {m, nullptr};
-  }
-  return {};
 }
 
 // A receiver of an interface's own datatype holds a mocked argument (stored in a

@@ -7,7 +7,9 @@
 #include "model/ast/zero_value.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "symbolicexecution/engine_nodes.h"
+#include "symbolicexecution/errors.h"
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handlers.h"
 #include "symbolicexecution/object_aliases.h"
@@ -68,6 +70,15 @@ HandlerResult WrapOperand(Path& path, const PathItemRef& item, const ast::Ref<T>
   auto [type, err] = typeWithBoundTypeParameters(path, node->Type);
   if (err) return handlerError(err);
   return Value(path, item, node, ast::MakeNode<T>(x, type));
+}
+
+// An array held as one of another element type (a String[] as an Object[]) would be
+// another object to the solver, which writes through either name would not reach.
+bool IsArrayOfOtherElements(const ast::Ref<ast::Type>& from, const ast::Ref<ast::Type>& to) {
+  auto source = ast::As<ast::TypeArray>(from);
+  auto target = ast::As<ast::TypeArray>(to);
+  return source && target && source->Size == 0 && target->Size == 0 &&
+         ast::CompareNodes(source->Type.raw(), target->Type.raw()) != 0;
 }
 
 }  // namespace
@@ -140,8 +151,13 @@ HandlerResult handleExpressionCast(kelvatrixExecution& e, Path& path, const Path
                                    const ast::Ref<ast::ExpressionCast>& node) {
   switch (item->Phase) {
     case 0: {
-      if (Error err = std::get<2>(node->VerifyCast(path.scope))) {
-        return handlerError(NewInternalError(err, ast::Ref<ast::Node>(node)));
+      auto [from, to, err] = node->VerifyCast(path.scope);
+      if (err) return handlerError(NewInternalError(err, ast::Ref<ast::Node>(node)));
+      if (IsArrayOfOtherElements(from, to)) {
+        auto problem = std::make_shared<Problem>();
+        problem->Err = ErrUnsupportedArrayCast;
+        problem->Severity = ProblemSeverityUnsupported;
+        return handlerError(withLocationOf(path, node, problem));
       }
       item->Phase = 1;
       return handlerEvaluate(node->X, item);

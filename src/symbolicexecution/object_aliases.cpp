@@ -5,6 +5,7 @@
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/problem.h"
+#include "symbolicexecution/errors.h"
 #include "symbolicexecution/handle_exceptions.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -213,7 +214,8 @@ Error noteObjectWrite(Path& path, const ast::Ref<ast::Expression>& target, const
 
 Error withLocationOf(Path& path, const ast::Ref<ast::Node>& node, const Error& err) {
   const Problem* problem = AsProblem(err);
-  if (!problem || problem->HasLocation() || !ContainsError(err, ErrUnsupportedWriteThroughAlias)) return err;
+  if (!problem || problem->HasLocation()) return err;
+  if (!ContainsError(err, ErrUnsupportedWriteThroughAlias) && !ContainsError(err, ErrUnsupportedArrayCast)) return err;
   auto [range, rerr] = rangeOfNode(path, node);
   if (rerr || range.Start == ast::location::NoFileLocation) return err;
   auto located = std::make_shared<Problem>(*problem);

@@ -23,7 +23,8 @@ void noteWrittenBackReceiver(Path& path, const ast::Ref<ast::Expression>& declar
 /// a write through another reference changed since.
 Error checkObjectRead(Path& path, const ast::Ref<ast::Variable>& variable);
 
-/// `err` with the location of `node` when it is a refusal of this file without one.
+/// `err` with the location of `node` when it is a refusal of this file, or of an
+/// array cast, without one.
 Error withLocationOf(Path& path, const ast::Ref<ast::Node>& node, const Error& err);
 
 /// Records what a new variable version `variable` (a declaration, an assignment to a

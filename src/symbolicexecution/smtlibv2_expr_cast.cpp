@@ -146,6 +146,11 @@ SMTLibv2ExpressionResult smtLibv2ExpressionCast(Path& path, ast::ExpressionCast&
     if (errAssignable) return Failed(errAssignable);
     if (assignable) return x;
   }
+  if (auto s = ast::As<ast::TypeStruct>(from); s && s->Modifier.IsInterface() && ast::As<ast::TypePointer>(to)) {
+    // An interface value is a pointer already (a mock too): held as an Object, in a
+    // collection's array, it keeps its term.
+    return x;
+  }
   return Failed(NewInternalError(ErrUnsupportedTypeCast, self));
 }
 

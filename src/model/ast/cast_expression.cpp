@@ -30,6 +30,16 @@ bool IsNumericPrimitive(const Ref<Type>& t) {
 
 CastTypes verifyCast(Scope& scope, ExpressionCast& n, const Ref<Type>& source, const Ref<Type>& target);
 
+// An object of a class that is not final may be of a subclass that implements any
+// interface (an Object read back from a collection's array), as a Java cast allows.
+bool isOfOpenClass(Scope& scope, const Ref<Type>& source) {
+  auto p = As<TypePointer>(source);
+  if (!p) return false;
+  auto [pointee, err] = resolve(scope, p->Type, kAliasesAndVariadic);
+  auto s = err ? nullptr : As<TypeStruct>(pointee);
+  return s && !s->IsInterface() && !s->Modifier.IsFinal();
+}
+
 // What a cast into a pointer needs the pointer to point to.
 CastTypes verifyCastIntoPointer(Scope& scope, ExpressionCast& n, const Ref<Type>& source,
                                 const Ref<TypePointer>& target) {
@@ -94,7 +104,7 @@ CastTypes verifyCast(Scope& scope, ExpressionCast& n, const Ref<Type>& source, c
     return possible;
   }
   if (auto s = As<TypeStruct>(target)) {
-    if (s->IsInterface() && CompareNodes(target.raw(), source.raw()) != 0) {
+    if (s->IsInterface() && CompareNodes(target.raw(), source.raw()) != 0 && !isOfOpenClass(scope, source)) {
       auto [implements, err] = Implements(scope, source, target);
       if (err) return {nullptr, nullptr, err};
       if (!implements) return Refused(n);

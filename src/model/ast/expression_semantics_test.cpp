@@ -68,6 +68,10 @@ class ExpressionSemanticsTest : public ::testing::Test {
     scope.Add("U", MakeNode<TypeGenericParameter>("U", nullptr));
     Declare("e", TRef("E"));
     Declare("pc", Ptr(TRef("p/C")));
+    auto final = Class("p/F");
+    final->Modifier = ModifierFinal;
+    scope.Add("p/F", final);
+    Declare("pfinal", Ptr(TRef("p/F")));
   }
   void Declare(const std::string& name, const Ref<Type>& t) { scope.Add(name, Var(name, t)); }
 };
@@ -253,6 +257,9 @@ TEST_F(ExpressionSemanticsTest, Casts) {
       {cast(Id("fixed"), Array(TypeInteger32, 3)), "ok"},
       {cast(Id("c"), Class("p/Other")), "ok"},
       {cast(Id("c"), iface), "unsupported type cast"},
+      // An object of a class that is not final may be of a subclass implementing it.
+      {cast(Id("pc"), iface), "ok"},
+      {cast(Id("pfinal"), iface), "unsupported type cast"},
       {cast(Id("p"), Ptr(MakeNode<TypeMap>(TypeInteger32, TypeInteger32))), "unsupported type cast"},
       // A cast to or from a type parameter is checked against its bound.
       {cast(Id("pc"), TRef("E")), "ok"},

@@ -167,6 +167,43 @@ public class C {
     return h.names.size();
   }
 
+  public static int meters(Counter a, Counter b) {
+    List<Counter> counters = new ArrayList<>();
+    counters.add(a);
+    counters.add(b);
+    int sum = 0;
+    for (Counter c : counters) {
+      sum += c.get();
+    }
+    return sum;
+  }
+
+  public static boolean heldMock(Counter a) {
+    List<Counter> counters = new ArrayList<>();
+    counters.add(a);
+    return counters.contains(a);
+  }
+
+  public static int firstOf(List<Counter> counters) {
+    return counters.isEmpty() ? -1 : counters.get(0).get();
+  }
+
+  public static String asObjects(String a) {
+    Object[] values = new String[] {a};
+    return Arrays.toString(values);
+  }
+
+  public static String words(String a) {
+    String[] values = {a, "b"};
+    return Arrays.toString(values);
+  }
+
+  public static String named(Counter a) {
+    List<Counter> counters = new ArrayList<>();
+    counters.add(a);
+    return "c" + counters.get(0);
+  }
+
   static List<String> shared;
 
   public static int sharedSize() {
@@ -324,6 +361,41 @@ TEST(JavaCollectionsAnalyze, AReceiverOfNoKnownClassIsAProblem) {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_THAT(problems[0], HasSubstr("unsupported access"));
   EXPECT_THAT(problems[0], HasSubstr("java/util/List//size"));
+}
+
+// Mocked arguments held in a list: each is read back as itself, so a call through the
+// list is the mock's stub, and contains finds it (a mock's equals is identity, never a
+// stub). Its text is Mockito's own, which no test can know: that path is a problem.
+TEST(JavaCollectionsAnalyze, MocksHeldInAListAreTheMocks) {
+  const auto explored = Explore({"meters", "heldMock", "firstOf", "named"});
+  for (const char* method : {"meters", "heldMock", "firstOf"}) {
+    SCOPED_TRACE(method);
+    ASSERT_TRUE(explored.count(method));
+    EXPECT_EQ(sx::ProblemTexts(explored.at(method).result), std::vector<std::string>{});
+    EXPECT_FALSE(explored.at(method).result.Tests.empty());
+  }
+  EXPECT_EQ(explored.at("heldMock").results, std::set<std::string>{"true"});
+  EXPECT_THAT(explored.at("firstOf").results, ::testing::Contains("-1"));
+  ASSERT_TRUE(explored.count("named"));
+  EXPECT_TRUE(explored.at("named").result.Tests.empty());
+  auto problems = sx::ProblemTexts(explored.at("named").result);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_THAT(problems[0], HasSubstr("Mockito's own"));
+  EXPECT_THAT(problems[0], HasSubstr("java/lang/Object//toString"));
+}
+
+// A String[] is taken by the Arrays helpers as it is; held as an Object[] it would be
+// another object to the solver, so that path is a problem naming the cast.
+TEST(JavaCollectionsAnalyze, AnArrayHeldAsOneOfOtherElementsIsAProblem) {
+  const auto explored = Explore({"asObjects", "words"});
+  ASSERT_TRUE(explored.count("words"));
+  EXPECT_EQ(sx::ProblemTexts(explored.at("words").result), std::vector<std::string>{});
+  EXPECT_FALSE(explored.at("words").result.Tests.empty());
+  ASSERT_TRUE(explored.count("asObjects"));
+  EXPECT_TRUE(explored.at("asObjects").result.Tests.empty());
+  auto problems = sx::ProblemTexts(explored.at("asObjects").result);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_THAT(problems[0], HasSubstr("unsupported cast of an array to an array of another element type"));
 }
 
 }  // namespace

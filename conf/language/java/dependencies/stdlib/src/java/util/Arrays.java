@@ -1,8 +1,10 @@
 package java.util;
 
 /**
- * Array helpers over each primitive kind and Object. Sorting is an insertion sort:
- * the JDK's order of elements, not its algorithm, which no caller sees.
+ * Array helpers over each primitive kind and over arrays of objects. The latter are
+ * generic in their element type, so that a String[] is taken as it is: the engine
+ * holds no String[] as an Object[]. Sorting is an insertion sort: the JDK's order of
+ * elements, not its algorithm, which no caller sees.
  */
 public final class Arrays {
     private Arrays() {
@@ -591,13 +593,13 @@ public final class Arrays {
         }
     }
 
-    public static void fill(Object[] a, Object val) {
+    public static <T> void fill(T[] a, T val) {
         for (int i = 0; i < a.length; i++) {
             a[i] = val;
         }
     }
 
-    public static boolean equals(Object[] a, Object[] a2) {
+    public static <T, U> boolean equals(T[] a, U[] a2) {
         if (a == null || a2 == null) {
             return a == null && a2 == null;
         }
@@ -612,7 +614,7 @@ public final class Arrays {
         return true;
     }
 
-    public static String toString(Object[] a) {
+    public static <T> String toString(T[] a) {
         if (a == null) {
             return "null";
         }
@@ -626,7 +628,7 @@ public final class Arrays {
         return out + "]";
     }
 
-    public static int hashCode(Object[] a) {
+    public static <T> int hashCode(T[] a) {
         if (a == null) {
             return 0;
         }
@@ -653,16 +655,8 @@ public final class Arrays {
         return result;
     }
 
-    public static void sort(Object[] a) {
-        for (int i = 1; i < a.length; i++) {
-            Object key = a[i];
-            int j = i - 1;
-            while (j >= 0 && ((Comparable<Object>) a[j]).compareTo(key) > 0) {
-                a[j + 1] = a[j];
-                j--;
-            }
-            a[j + 1] = key;
-        }
+    public static <T> void sort(T[] a) {
+        sort(a, null);
     }
 
     public static <T> void sort(T[] a, Comparator<T> c) {

@@ -1,5 +1,8 @@
 package java.util;
 
+import java.util.function.BiFunction;
+import java.util.function.Function;
+
 /**
  * A map over parallel arrays of its keys and values in insertion order, searched in
  * order with equals, with the keys' hash codes, which iterates as the JDK's hash table
@@ -92,6 +95,38 @@ public class HashMap<K, V> implements Map<K, V> {
         V v = get(key);
         if (v == null) {
             v = put(key, value);
+        }
+        return v;
+    }
+
+    public V computeIfAbsent(K key, Function<K, V> mappingFunction) {
+        Objects.requireNonNull(mappingFunction);
+        V old = get(key);
+        if (old != null) {
+            return old;
+        }
+        V v = mappingFunction.apply(key);
+        if (v != null) {
+            put(key, v);
+        }
+        return v;
+    }
+
+    /** A key mapped to null counts as absent, as in the JDK. */
+    public V merge(K key, V value, BiFunction<V, V, V> remappingFunction) {
+        if (value == null || remappingFunction == null) {
+            throw new NullPointerException();
+        }
+        V old = get(key);
+        if (old == null) {
+            put(key, value);
+            return value;
+        }
+        V v = remappingFunction.apply(old, value);
+        if (v == null) {
+            remove(key);
+        } else {
+            put(key, v);
         }
         return v;
     }

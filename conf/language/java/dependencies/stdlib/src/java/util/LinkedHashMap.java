@@ -1,5 +1,8 @@
 package java.util;
 
+import java.util.function.BiFunction;
+import java.util.function.Function;
+
 /**
  * A map that iterates in insertion order; putting a key again keeps its place. It is a
  * hash map of its own, whose insertion order it walks. A value of the hash map is held as
@@ -50,6 +53,16 @@ public class LinkedHashMap<K, V> implements Map<K, V> {
 
     public V putIfAbsent(K key, V value) {
         Object v = entries.putIfAbsent(key, value);
+        return (V) v;
+    }
+
+    public V computeIfAbsent(K key, Function<K, V> mappingFunction) {
+        Object v = entries.computeIfAbsent(key, mappingFunction);
+        return (V) v;
+    }
+
+    public V merge(K key, V value, BiFunction<V, V, V> remappingFunction) {
+        Object v = entries.merge(key, value, remappingFunction);
         return (V) v;
     }
 

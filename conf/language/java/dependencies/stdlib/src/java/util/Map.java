@@ -1,5 +1,8 @@
 package java.util;
 
+import java.util.function.BiFunction;
+import java.util.function.Function;
+
 /** Keys mapped to values. */
 public interface Map<K, V> {
     int size();
@@ -19,6 +22,10 @@ public interface Map<K, V> {
     V remove(Object key);
 
     V putIfAbsent(K key, V value);
+
+    V computeIfAbsent(K key, Function<K, V> mappingFunction);
+
+    V merge(K key, V value, BiFunction<V, V, V> remappingFunction);
 
     void clear();
 
