@@ -3,6 +3,7 @@
 // literals converted to strings.
 
 #include "mathutil/integers.h"
+#include "model/ast/constructor_assignments.h"
 #include "model/ast/expression_folding.h"
 #include "model/ast/expression_support.h"
 #include "model/ast/expression_type.h"
@@ -32,7 +33,13 @@ CastTypes verifyCast(Scope& scope, ExpressionCast& n, const Ref<Type>& source, c
 
 // An object of a class that is not final may be of a subclass that implements any
 // interface (an Object read back from a collection's array), as a Java cast allows.
-bool isOfOpenClass(Scope& scope, const Ref<Type>& source) {
+// Only the model library's code and the casts the translator adds to generic reads
+// (which have no place in the source) take it: no ClassCastException is modelled, so
+// a program's own cast of an unrelated object would run on as if it held.
+bool isOfOpenClass(Scope& scope, const ExpressionCast& n, const Ref<Type>& source) {
+  auto [function, ferr] = scope.Function();
+  const bool library = !ferr && function && IsLibraryClassName(function->Name);
+  if (!library && n.CompactFileRange.IsValid()) return false;
   auto p = As<TypePointer>(source);
   if (!p) return false;
   auto [pointee, err] = resolve(scope, p->Type, kAliasesAndVariadic);
@@ -104,7 +111,7 @@ CastTypes verifyCast(Scope& scope, ExpressionCast& n, const Ref<Type>& source, c
     return possible;
   }
   if (auto s = As<TypeStruct>(target)) {
-    if (s->IsInterface() && CompareNodes(target.raw(), source.raw()) != 0 && !isOfOpenClass(scope, source)) {
+    if (s->IsInterface() && CompareNodes(target.raw(), source.raw()) != 0 && !isOfOpenClass(scope, n, source)) {
       auto [implements, err] = Implements(scope, source, target);
       if (err) return {nullptr, nullptr, err};
       if (!implements) return Refused(n);

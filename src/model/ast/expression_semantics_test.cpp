@@ -247,6 +247,13 @@ TEST_F(ExpressionSemanticsTest, IndexAndSliceFolding) {
 
 TEST_F(ExpressionSemanticsTest, Casts) {
   auto cast = [](const Ref<Expression>& x, const Ref<Type>& t) { return MakeNode<ExpressionCast>(x, t); };
+  auto written = [](Ref<ExpressionCast> c) {
+    location::CompactFileRange r;
+    r.Start = location::NewCompactFileLocationRaw(0, 3, 4);
+    r.End = location::NewCompactFileLocationRaw(0, 3, 9);
+    c->SetCompactFileRange(r);
+    return c;
+  };
   std::vector<std::pair<Ref<ExpressionCast>, std::string>> cases = {
       {cast(DefaultNil(), Ptr(TypeInteger32)), "ok"},
       {cast(DefaultNil(), TypeInteger32), "unsupported type cast"},
@@ -257,8 +264,11 @@ TEST_F(ExpressionSemanticsTest, Casts) {
       {cast(Id("fixed"), Array(TypeInteger32, 3)), "ok"},
       {cast(Id("c"), Class("p/Other")), "ok"},
       {cast(Id("c"), iface), "unsupported type cast"},
-      // An object of a class that is not final may be of a subclass implementing it.
+      // An object of a class that is not final may be of a subclass implementing it:
+      // taken for the casts the translator adds to generic reads, which have no place
+      // in the source; the program's own cast would need the class checked.
       {cast(Id("pc"), iface), "ok"},
+      {written(cast(Id("pc"), iface)), "unsupported type cast"},
       {cast(Id("pfinal"), iface), "unsupported type cast"},
       {cast(Id("p"), Ptr(MakeNode<TypeMap>(TypeInteger32, TypeInteger32))), "unsupported type cast"},
       // A cast to or from a type parameter is checked against its bound.
