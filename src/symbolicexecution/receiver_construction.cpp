@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/ast/unseen_supertype.h"
 #include "model/ast/constructor_assignments.h"
 #include "model/ast/getter_setter_analyzer.h"
 #include "model/ast/naming.h"
@@ -519,9 +520,19 @@ std::pair<ast::Ref<ast::Statement>, Error> ExpectedObjectsConstructionCheck(Path
   for (const auto& expected : objects) {
     auto [cls, cerr] = ast::ResolveStruct(path.scope, expected.type);
     if (cerr || !cls) continue;
+    // A constructor through a supertype the run cannot see cannot run here: the object
+    // is built as before, from its explored fields.
+    if (!ast::UnseenSupertype(path.scope, expected.type).empty()) continue;
     auto [chosen, err] = ExpectedConstruction(path.scope, cls, expected.object);
     if (err) return {nullptr, err};
     if (!chosen) continue;
+    // A constructor with a part the translator could not take (`LocalDate.now()`)
+    // cannot run here either: the object is built as before, the fields it sets left
+    // to it.
+    Assignments assigned;
+    std::set<const ast::Function*> seen;
+    if (Error aerr = FieldsAssigned(path.scope, *chosen->constructor, assigned, seen)) return {nullptr, aerr};
+    if (assigned.unknown || !assigned.untranslated.empty()) continue;
     ast::Ref<ast::Statement> check = ExpectedObjectCheck(*cls, *chosen, statics);
     if (expected.value) {
       auto temporary = path.AddTemporary("expected", expected.value);
