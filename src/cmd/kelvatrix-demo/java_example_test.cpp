@@ -1240,6 +1240,44 @@ public class Texts {
   EXPECT_NE(run.find("status 0"), std::string::npos) << run;
 }
 
+// A method of a generic class is called with its own type arguments only: the
+// receiver's type binds the class's, and javac refuses them in the call.
+TEST_F(JavaExample, AGenericMethodOfAGenericClassTakesOnlyItsOwnTypeArguments) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Box.java", R"(package com.acme;
+
+public class Box<T> {
+    public T v;
+
+    public Box(T v) {
+        this.v = v;
+    }
+
+    public <U> U pick(U u, int k) {
+        if (k > 3) {
+            return u;
+        }
+        return null;
+    }
+
+    public static <U> int count(U u) {
+        return u == null ? 0 : 1;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  std::string written = Slurp(project / "src/main/java/com/acme/BoxKelvatrixTest.java");
+  EXPECT_TRUE(WrittenPart(written, "o.<Object>pick(u, k)", r));
+  EXPECT_TRUE(NoWrittenPart(written, "<Object, Object>", r));
+
+  std::string run = CompileAndRunWithJUnit5();
+  EXPECT_NE(run.find(" 0 tests failed"), std::string::npos) << run;
+  EXPECT_NE(run.find("status 0"), std::string::npos) << run;
+}
+
 TEST_F(JavaExample, AnUnparsablePOMEndsTheRunNamingIt) {
   ASSERT_EQ(osutils::WriteFileAtomically(project / "pom.xml", "<project><broken", 0644), nullptr);
   ProgramRun r = Kelvatrix();

@@ -1,6 +1,7 @@
 #include "language/java/unittest/test_generator_junit.h"
 
 #include <algorithm>
+#include <set>
 
 #include "language/exception_from_problem.h"
 #include "language/java/ast/constructor_values_left_alone.h"
@@ -466,18 +467,33 @@ std::pair<Ref<Expression>, Error> TestGeneratorJUnit::methodCall(const model::Pr
                                                                  const std::vector<Ref<Expression>>& arguments) {
   const auto& function = Generator->SymbolFunction;
   // Explicit type arguments only where the test binds each type parameter of the
-  // function; otherwise Java infers them from the declared variables.
+  // function; otherwise Java infers them from the declared variables. A method of a
+  // generic class carries the class's parameters first: the receiver's type binds
+  // those, and javac refuses them among the method's own (`o.<Object, Object>pick`).
   List<Ref<Type>> typeArguments;
   if (function->TypeParameters && test.Data.TypeArguments &&
       test.Data.TypeArguments->size() == function->TypeParameters->size()) {
+    std::set<std::string> ofClass;
+    if (!function->Modifier.IsConstructor()) {
+      auto cls = m::As<m::TypeStruct>(Generator->Scope->Get(m::SymbolDeclaringType(symbolPath)));
+      if (cls && cls->TypeParameters) {
+        for (const auto& p : *cls->TypeParameters) {
+          if (p) ofClass.insert(p->Name);
+        }
+      }
+    }
     typeArguments.emplace();
-    for (const auto& t : *test.Data.TypeArguments) {
+    for (size_t i = 0; i < test.Data.TypeArguments->size(); ++i) {
+      const auto& parameter = (*function->TypeParameters)[i];
+      if (parameter && ofClass.count(parameter->Name)) continue;
+      const auto& t = (*test.Data.TypeArguments)[i];
       auto [resolved, err] = m::resolveNested(*Generator->Scope, t, m::kNestedAsReferences);
       if (err) PanicWith("cannot resolve a type argument of the test: " + err->Text());
       auto [java, convErr] = Generator->ConvertTypeToJavaType(resolved);
       if (convErr) return {nullptr, convErr};
       typeArguments->push_back(java);
     }
+    if (typeArguments->empty()) typeArguments.reset();
   }
   if (!receiverName.empty()) {
     auto call = MakeNode<MethodCallExpr>(nameExpr(receiverName), typeArguments,
