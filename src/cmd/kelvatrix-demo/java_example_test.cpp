@@ -800,10 +800,10 @@ public class Shop {
 }
 
 // An argument of a class two or more classes below another (a user's chain of
-// super(m) calls, a user's exception below the platform's) would be built with the
-// field values of its grandparent's part wrong: such a path gets no test but the
-// reason, naming the class and its constructor, and no written test fails but a null
-// input's.
+// super(m) calls, a user's exception below the platform's), or such an object held
+// in a field of the receiver, would be built with the field values of its
+// grandparent's part wrong: such a path gets no test but the reason, naming the
+// class (and its constructor), and no written test fails but a null input's.
 TEST_F(JavaExample, AnArgumentBuiltThroughTwoLevelsOfSuperGetsNoWrongValue) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
   std::filesystem::remove(project / "pom.xml");
@@ -818,6 +818,21 @@ TEST_F(JavaExample, AnArgumentBuiltThroughTwoLevelsOfSuperGetsNoWrongValue) {
                         "package com.acme;\nclass Sub extends Mid { Sub(String m) { super(m); } }\n"},
                        {"src/main/java/com/acme/MyEx.java",
                         "package com.acme;\nclass MyEx extends RuntimeException { MyEx(String m) { super(m); } }\n"},
+                       {"src/main/java/com/acme/Holder.java", R"(package com.acme;
+
+class Holder {
+    Sub s;
+
+    Holder(Sub s) {
+        this.s = s;
+    }
+
+    int kind(int k) {
+        if (s != null && s.getMsg() != null) return k + 1;
+        return -1;
+    }
+}
+)"},
                        {"src/main/java/com/acme/Use.java", R"(package com.acme;
 
 class Use {
@@ -839,6 +854,9 @@ class Use {
       << r.Stderr;
   EXPECT_NE(r.Stderr.find("com/acme/MyEx its constructor MyEx(String) builds parts of two or more parent classes"),
             std::string::npos)
+      << r.Stderr;
+  // Held in a field of the receiver.
+  EXPECT_NE(r.Stderr.find("com/acme/Sub an input object with parts of two or more parent classes"), std::string::npos)
       << r.Stderr;
   ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), false);
 }
