@@ -785,6 +785,68 @@ public class Shop {
   ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), false);
 }
 
+// An argument of a class two or more classes below another (a user's chain of
+// super(m) calls, a user's exception below the platform's), or such an object held
+// in a field of the receiver, would be built with the field values of its
+// grandparent's part wrong: such a path gets no test but the reason, naming the
+// class (and its constructor), and no written test fails but a null input's.
+TEST_F(JavaExample, AnArgumentBuiltThroughTwoLevelsOfSuperGetsNoWrongValue) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "pom.xml");
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(),
+                      {{"src/main/java/com/acme/Base.java",
+                        "package com.acme;\nclass Base { private String msg; Base(String m) { msg = m; } String getMsg() { "
+                        "return msg; } }\n"},
+                       {"src/main/java/com/acme/Mid.java",
+                        "package com.acme;\nclass Mid extends Base { Mid(String m) { super(m); } }\n"},
+                       {"src/main/java/com/acme/Sub.java",
+                        "package com.acme;\nclass Sub extends Mid { Sub(String m) { super(m); } }\n"},
+                       {"src/main/java/com/acme/MyEx.java",
+                        "package com.acme;\nclass MyEx extends RuntimeException { MyEx(String m) { super(m); } }\n"},
+                       {"src/main/java/com/acme/Holder.java", R"(package com.acme;
+
+class Holder {
+    Sub s;
+
+    Holder(Sub s) {
+        this.s = s;
+    }
+
+    int kind(int k) {
+        if (s != null && s.getMsg() != null) return k + 1;
+        return -1;
+    }
+}
+)"},
+                       {"src/main/java/com/acme/Use.java", R"(package com.acme;
+
+class Use {
+    static int kind(Sub e, int k) {
+        if (e.getMsg() != null) return k + 1;
+        return -1;
+    }
+
+    static int failure(MyEx e, int k) {
+        if (e.getMessage() != null) return k + 1;
+        return -1;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("com/acme/Sub its constructor Sub(String) builds parts of two or more parent classes"),
+            std::string::npos)
+      << r.Stderr;
+  EXPECT_NE(r.Stderr.find("com/acme/MyEx its constructor MyEx(String) builds parts of two or more parent classes"),
+            std::string::npos)
+      << r.Stderr;
+  // Held in a field of the receiver.
+  EXPECT_NE(r.Stderr.find("com/acme/Sub an input object with parts of two or more parent classes"), std::string::npos)
+      << r.Stderr;
+  ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), false);
+}
+
 // An object of a subclass held in a field of its superclass's type or its own is read
 // as the object it is, its inherited method runs the override of its class, the
 // class's own compareTo takes a subclass argument, and a field typed by the class's
