@@ -146,7 +146,7 @@ Error handleSymbol(kelvatrixExecution& e, ast::Scope& scope, const model::Analyz
   // The checks of the receiver and the object arguments come after the static
   // initializers, which their constructors may read; they are no goal of the
   // function's coverage.
-  auto [receiverCheck, cerr] = ReceiverConstructionCheck(path->scope, *fn);
+  auto [receiverCheck, cerr] = ReceiverConstructionCheck(path->scope, *fn, fieldsSetByReflection(e));
   if (cerr) return cerr;
   auto [argumentChecks, aerr] = ArgumentConstructionChecks(path->scope, *fn);
   if (aerr) return aerr;

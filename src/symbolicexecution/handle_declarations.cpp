@@ -20,6 +20,7 @@
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/handlers.h"
+#include "symbolicexecution/local_date_input.h"
 #include "symbolicexecution/object_aliases.h"
 #include "symbolicexecution/smtlibv2_mock_constants.h"
 #include "symbolicexecution/smtlibv2_types.h"
@@ -424,6 +425,7 @@ ExpressionResult setInvisibleAndFinalFieldsToDefaultValue(kelvatrixExecution& e,
   auto s = ast::As<ast::TypeStruct>(resolved);
   if (!s || s->IsInterface()) return {nullptr, nullptr};
   if (auto collection = collection_input::ModelCollectionInput(s->Name, object)) return {collection, nullptr};
+  if (auto date = ModelLocalDateInput(s->Name, object)) return {date, nullptr};
 
   ast::GetterSetterAnalyzer analyzer(path.scope);
   auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(s);

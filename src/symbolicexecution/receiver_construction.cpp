@@ -20,6 +20,7 @@
 #include "symbolicexecution/argument_outputs.h"
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/handle_exceptions.h"
+#include "symbolicexecution/local_date_input.h"
 #include "symbolicexecution/path.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -310,6 +311,29 @@ void FieldsUsed(ast::Scope& scope, const ast::Function& function, const std::str
   }
 }
 
+ast::Ref<ast::Variable> FieldNamed(ast::Scope& scope, const ast::TypeStruct& cls, const std::string& name) {
+  auto fields = cls.Fields(scope);
+  if (!fields) return nullptr;
+  for (const auto& field : *fields) {
+    if (field && field->Name == name) return field;
+  }
+  return nullptr;
+}
+
+ast::Ref<ast::Type> FieldType(ast::Scope& scope, const ast::TypeStruct& cls, const std::string& name) {
+  auto field = FieldNamed(scope, cls, name);
+  return field ? field->Type : nullptr;
+}
+
+// Whether a test sets the field by reflection after the constructor ran: an instance
+// field that is not final, of an object type (the explored object holds it as such).
+bool GivenByReflection(ast::Scope& scope, const ast::TypeStruct& cls, const std::string& name) {
+  auto field = FieldNamed(scope, cls, name);
+  if (!field || field->IsStatic() || field->Modifier.IsFinal()) return false;
+  auto [resolved, err] = ast::resolve(scope, field->Type, ast::kAliasesAndVariadic);
+  return !err && resolved && ast::IsA<ast::TypePointer>(*resolved);
+}
+
 // For a receiver that the writer builds through its constructor without parameters:
 // a statement that makes that constructor's assignments to the fields a test cannot
 // set on the receiver (the writer leaves those fields alone) and ends every path on
@@ -318,7 +342,7 @@ void FieldsUsed(ast::Scope& scope, const ast::Function& function, const std::str
 // translated, or by a constructor that does more than assign). None otherwise.
 std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
                                                                     const ast::Function& function,
-                                                                    const std::string& receiver) {
+                                                                    const std::string& receiver, bool byReflection) {
   auto [values, verr] = ast::ValuesOnConstruction(scope, cls, receiver);
   if (verr) return {nullptr, verr};
   if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
@@ -336,20 +360,28 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
   std::set<const ast::Function*> seen;
   FieldsUsed(scope, function, receiver, set.fields, used, seen);
   // A value the translation could not take (the clock's date) is no value a test can
-  // expect, whatever the exploration assumed.
+  // expect, whatever the exploration assumed. Where the test sets fields by
+  // reflection, it gives such a field a value of its own after the constructor ran,
+  // and the method sees that one: the field is an input, never null as the
+  // constructor leaves it.
   std::string refused;
   const char* why = "a field the constructor sets from code that could not be translated";
   ast::Ref<ast::Node> untranslated;
+  std::set<std::string> inputs;
   for (const auto& field : used) {
-    if (auto it = set.untranslated.find(field); it != set.untranslated.end()) {
-      refused = field;
-      untranslated = it->second;
-      break;
+    auto it = set.untranslated.find(field);
+    if (it == set.untranslated.end()) continue;
+    if (byReflection && GivenByReflection(scope, *cls, field)) {
+      inputs.insert(field);
+      continue;
     }
+    refused = field;
+    untranslated = it->second;
+    break;
   }
   if (refused.empty()) {
     for (const auto& field : used) {
-      if (!values.fields.contains(field)) {
+      if (!values.fields.contains(field) && !inputs.contains(field)) {
         refused = field;
         why = "a field only the constructor sets";
         break;
@@ -357,6 +389,15 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
     }
   }
   if (refused.empty()) {
+    for (const auto& field : inputs) {
+      auto value = ast::MakeNode<ast::ExpressionSelect>(ast::MakeNode<ast::Identifier>(receiver), field);
+      values.assignments.push_back(ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), value));
+      // A date the test gives is one LocalDate.of makes.
+      auto [type, terr] = ast::ResolveStruct(scope, FieldType(scope, *cls, field));
+      if (!terr && type && ModelLocalDateInput(type->Name, value)) {
+        values.assignments.push_back(ValidLocalDateCheck(value, "@given_" + field));
+      }
+    }
     if (values.assignments.empty()) return {};
     // The method's own body takes the receiver as not null too.
     values.assignments.insert(values.assignments.begin(),
@@ -615,7 +656,8 @@ std::optional<uint64_t> ConstructedReceiverVersion(const Path& path) {
   return *count - 1;
 }
 
-std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope& scope, const ast::Function& function) {
+std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope& scope, const ast::Function& function,
+                                                                     bool fieldsByReflection) {
   if (!function.Receiver || function.Modifier.IsStatic() || function.Modifier.IsConstructor()) return {};
   auto [throwable, terr] = scope.GetType(kThrowable);
   if (terr || !throwable) return {};
@@ -626,7 +668,7 @@ std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope&
   const std::string receiver = function.Receiver->Name.empty() ? "@R" : function.Receiver->Name;
   auto [chosen, err] = ConstructionOf(scope, cls, receiver);
   if (err) return {nullptr, err};
-  if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver);
+  if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver, fieldsByReflection);
   // The method's own body takes the receiver as not null too.
   auto receiverNotNull = ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver));
   return {EndingWhereItThrows(*chosen, receiverNotNull, true), nullptr};

@@ -32,9 +32,12 @@ std::optional<uint64_t> ConstructedReceiverVersion(const Path& path);
 /// unknown (set from code that could not be translated, or by a constructor that does
 /// more than assign). None for any other function (a static one, a constructor, an
 /// interface's, a class of no such constructor) and where the program has no
-/// java/lang/Throwable to catch with.
+/// java/lang/Throwable to catch with. Where tests set fields by reflection
+/// (`fieldsByReflection`), a field of an object type, not final, that the constructor
+/// sets from code that could not be translated is an input the test gives after
+/// construction, never null, instead of a refusal.
 std::pair<model::ast::Ref<model::ast::Statement>, Error> ReceiverConstructionCheck(
-    model::ast::Scope& scope, const model::ast::Function& function);
+    model::ast::Scope& scope, const model::ast::Function& function, bool fieldsByReflection);
 
 /// For each parameter of a class type that tests build through a constructor: a
 /// statement that, when the argument is not null, calls the constructor the writer

@@ -276,6 +276,9 @@ class Generator {
   GeneratedValue modelOptionalLiteral(const model::ast::Ref<model::ast::TypeGenericInstance>& instance,
                                       const model::ast::Ref<model::ast::TypeStruct>& cls,
                                       const model::ast::Ref<model::ast::LiteralComposite>& value);
+  /// A value of the model's LocalDate, written as the JDK's factory that makes it.
+  GeneratedValue modelLocalDateLiteral(const model::ast::Ref<model::ast::TypeStruct>& cls,
+                                       const model::ast::Ref<model::ast::LiteralComposite>& value);
   std::pair<Ref<VariableDeclarator>, Error> declareVariable(const model::ast::Ref<model::ast::Type>& type,
                                                             const std::string& name);
   /// An array initializer as an array creation, since only declarations and other
@@ -293,6 +296,8 @@ class Generator {
 bool IsModelCollectionClass(const std::string& className);
 /// Whether the class is the model library's java/util/Optional.
 bool IsModelOptionalClass(std::string_view className);
+/// Whether the class is the model library's java/time/LocalDate.
+bool IsModelLocalDateClass(std::string_view className);
 /// The constructor with the fewest object parameters, then the fewest primitive ones;
 /// sorts `functions`.
 model::ast::Ref<model::ast::Function> findMinimalConstructor(std::vector<model::ast::Ref<model::ast::Function>>& functions,

@@ -248,7 +248,10 @@ Generator::AssignedField Generator::assignFieldValue(const m::Ref<m::TypeStruct>
     auto own = held && held->Type ? m::ResolveGenericInstanceAndStruct(*Scope, held->Type) : m::GenericInstanceAndStruct{};
     if (own.err) return fail(own.err);
     const bool collection = !mock && own.structure && IsModelCollectionClass(own.structure->Name);
-    GeneratedValue v = mock || collection ? Literal(target, field->Type, value) : objectCreation(field->Type, target, operand);
+    // A date is written as the factory that makes it, never through its fields.
+    const bool date = !mock && own.structure && IsModelLocalDateClass(own.structure->Name);
+    GeneratedValue v =
+        mock || collection || date ? Literal(target, field->Type, value) : objectCreation(field->Type, target, operand);
     if (v.Err) return fail(v.Err);
     record->JavaValue = v.Expr;
     record->SetupStatements = std::move(v.Setup);

@@ -249,6 +249,7 @@ GeneratedValue Generator::literalForReferenceType(const Ref<Expression>& target,
   if (IsModelCollectionClass(cls->Name)) return modelCollectionLiteral(target, instance, cls, composite);
   if (IsModelStringBuilderClass(cls->Name)) return modelStringBuilderLiteral(cls, composite);
   if (IsModelOptionalClass(cls->Name)) return modelOptionalLiteral(instance, cls, composite);
+  if (IsModelLocalDateClass(cls->Name)) return modelLocalDateLiteral(cls, composite);
   if (cls->Name == "java/lang/Class") {
     const m::Ref<m::Expression>* third = composite && composite->Values && composite->Values->size() == 4
                                              ? &(*composite->Values)[2]
