@@ -83,8 +83,7 @@ std::size_t WrittenTests(const std::string& log) {
 }
 
 // Every written test compiles, every Spring context starts and every test passes: the
-// constructor test that would keep a mocked argument, and the entity's method that
-// reads the date its constructor takes from the clock, are left out.
+// constructor test that would keep a mocked argument is left out.
 void ExpectTheWrittenTestsRun(const std::string& maven) {
   EXPECT_EQ(maven.find("COMPILATION ERROR"), std::string::npos) << maven;
   EXPECT_EQ(maven.find("Failed to load ApplicationContext"), std::string::npos) << maven;
@@ -105,8 +104,9 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
 // path made with the result the path assumed, also one a private helper made, and a
 // path that fails only on a null the stub returned gets no test; a set is
 // compared as a set, a date with its equals; the entity's methods over the set its
-// initializer makes are tested on that set, no test expects the date the constructor
-// takes from the clock, but the identifier it leaves alone is expected; the service over the repository, whose JpaRepository the
+// initializer makes are tested on that set, the date the constructor takes from the
+// clock is given by the test after construction and its getter expected to return that
+// one, the identifier the constructor leaves alone is expected; the service over the repository, whose JpaRepository the
 // run cannot see, gets the test of the path that makes no repository call, and the run
 // says why its other calls stand as unsupported; the method the repository declares
 // itself is stubbed, a null argument matched with a cast. Every test the run computed is written or named as left out.
@@ -128,7 +128,10 @@ void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& contro
   EXPECT_NE(item.find("setBypassReflectionClasses(Arrays.asList("), std::string::npos) << item;
   EXPECT_NE(item.find("LocalDate.class"), std::string::npos) << item;
   EXPECT_NE(item.find("i.getId();"), std::string::npos) << item;
-  EXPECT_EQ(item.find("getCreated()"), std::string::npos) << item;
+  for (const char* given : {"fieldCreated.set(i, LocalDate.of(", "LocalDate expected = LocalDate.of(",
+                            "LocalDate actual = i.getCreated();"}) {
+    EXPECT_NE(item.find(given), std::string::npos) << given << item;
+  }
   // The set its initializer makes is the one the entity's methods see: the test leaves
   // it alone, and expects it changed by reflection only after a call.
   for (const char* known : {"i.getTags();", "i.tagCount();", "i.addTag(tag);", "Set<String> expected = new HashSet<>();"}) {
@@ -155,13 +158,7 @@ void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& contro
               std::string::npos)
         << call << run.Stderr;
   }
-  EXPECT_NE(run.Stderr.find("[com/example/shop/Item created a field the constructor sets from code that could not be "
-                            "translated]"),
-            std::string::npos)
-      << run.Stderr;
-  // The refusal points at the clock's call, which the getter's own body does not show.
-  EXPECT_NE(run.Stderr.find("Item.java:22:19: unsupported: com.example.shop.Item.getCreated: "), std::string::npos)
-      << run.Stderr;
+  EXPECT_EQ(run.Stderr.find("com.example.shop.Item.getCreated: computed 0 unit tests"), std::string::npos) << run.Stderr;
 }
 
 TEST_F(SpringBootExample, SpringBoot3TestsCompileStartTheirContextsAndPass) {
