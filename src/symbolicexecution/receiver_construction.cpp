@@ -339,7 +339,8 @@ bool GivenByReflection(ast::Scope& scope, const ast::TypeStruct& cls, const std:
 // set on the receiver (the writer leaves those fields alone) and ends every path on
 // which they throw; one that ends every path with an unsupported problem where the
 // function uses such a field whose value is unknown (set from code that could not be
-// translated, or by a constructor that does more than assign). None otherwise.
+// translated, or by a constructor that does more than assign), save a field set from
+// untranslated code that the test gives `byReflection`. None otherwise.
 std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
                                                                     const ast::Function& function,
                                                                     const std::string& receiver, bool byReflection) {
