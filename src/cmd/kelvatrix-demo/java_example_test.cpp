@@ -350,7 +350,7 @@ public class Shelf {
 
     public static String found(Items items, long id) {
         Optional<Item> item = items.findById(id);
-        if (item != null && item.isPresent()) {
+        if (item.isPresent()) {
             return "found";
         }
         return "none";
