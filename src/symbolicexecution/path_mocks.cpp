@@ -66,6 +66,21 @@ ast::Temporary mockTemporary(Path& path, const ast::Ref<ast::Type>& type, const 
   return {ast::MakeNode<ast::Identifier>(name), d, nullptr};
 }
 
+ast::Ref<ast::Expression> notNil(const ast::Ref<ast::Variable>& v) {
+  return ast::MakeNode<ast::ExpressionUnary>("!", ast::MakeNode<ast::ExpressionUnary>("is_nil", v));
+}
+
+// An Optional result is never null: a mock without a stub answers Optional.empty(),
+// and the libraries it stands for (Spring Data's finders) never give null there. A
+// type the run cannot resolve is no Optional it knows of.
+bool isOptional(const ast::Scope& scope, const ast::Ref<ast::Type>& type) {
+  auto [t, err] = ast::ResolveReferencesAndOnePointer(scope, type);
+  if (err) return false;
+  if (auto instance = ast::As<ast::TypeGenericInstance>(t)) t = instance->Type;
+  auto named = ast::As<ast::TypeNamed>(t);
+  return named && named->TypeName() == "java/util/Optional";
+}
+
 }  // namespace
 
 MockCallResult Path::recordMockCall(const ast::Ref<ast::Function>& function,
@@ -120,13 +135,14 @@ MockCallResult Path::recordMockCall(const ast::Ref<ast::Function>& function,
       if (Error e = parameters.AddMockForArgument(scope, v)) return {{}, e};
     } else {
       AddConstraint(t.declaration);
-      // A stub that returns an object says more than one that returns null, where the
-      // path allows both.
       auto [nilable, nerr] = ast::IsNilable(scope, resultType);
       if (nerr) return {{}, nerr};
-      if (nilable) {
-        addOptimization(ast::MakeNode<ast::ExpressionUnary>("!", ast::MakeNode<ast::ExpressionUnary>("is_nil", v)),
-                        nullptr, OptimizeAssert, "");
+      if (nilable && isOptional(scope, resultType)) {
+        AddConstraint(notNil(v));
+      } else if (nilable) {
+        // A stub that returns an object says more than one that returns null, where the
+        // path allows both.
+        addOptimization(notNil(v), nullptr, OptimizeAssert, "");
       }
     }
   }

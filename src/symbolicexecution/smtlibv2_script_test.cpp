@@ -148,6 +148,41 @@ TEST_F(SMTLibv2ScriptTest, AMockedArgumentIsAskedBackByTheVariablesOfItsCalls) {
   ExpectSolverAnswers(script);
 }
 
+// A mocked call's Optional is never null (an unstubbed mock answers Optional.empty()),
+// while a mocked call's other object may be: the solver finds no path that has it null.
+TEST_F(SMTLibv2ScriptTest, AMockedCallsOptionalIsNeverNullWhereAnotherObjectMayBe) {
+  struct Case {
+    const char* result;
+    bool nullPossible;
+  };
+  for (const Case c : {Case{"java/util/Optional", false}, Case{"com/acme/Thing", true}}) {
+    SCOPED_TRACE(c.result);
+    path = Path::NewPath(EngineScope());
+    testing::Class(path->scope, "Finder", {}, {}, true);
+    testing::Class(path->scope, c.result, {testing::Field("value", ast::TypeInteger32)});
+    auto finder = path->AddVariable("f", testing::Reference("Finder"));
+    path->parameters.AddArgument(finder);
+    ASSERT_EQ(path->parameters.AddMockForArgument(path->scope, finder), nullptr);
+    ast::Ref<ast::Mock> mock = path->parameters.GetMock(path->scope, finder).mock;
+    auto find = ast::MakeNode<ast::Function>();
+    find->Name = "find";
+    find->Parameters = std::vector<ast::Ref<ast::Variable>>{};
+    find->Returns = std::vector<ast::Ref<ast::Variable>>{
+        testing::Field("", ast::MakeNode<ast::TypePointer>(testing::Reference(c.result)))};
+    MockCallResult call = path->recordMockCall(find, {}, mock);
+    ASSERT_EQ(call.err, nullptr) << call.err->Text();
+    ASSERT_EQ(call.results.size(), 1u);
+    path->AddConstraint(ast::MakeNode<ast::ExpressionUnary>("is_nil", call.results[0]));
+    std::string script = full();
+    static solver::Z3 z3(60);
+    solver::SolveResult raw = z3.SolveSMTLibv2({}, script);
+    ASSERT_EQ(raw.Err, nullptr) << raw.Err->Text() << "\n" << script;
+    parser::SMTLibv2Output answer = parser::ParseSMTLibv2Output(raw.Output);
+    ASSERT_EQ(answer.err, nullptr) << raw.Output << "\n" << script;
+    EXPECT_EQ(answer.sat, c.nullPossible) << script;
+  }
+}
+
 TEST_F(SMTLibv2ScriptTest, BadInputGivesTheErrorAndNoText) {
   struct Case {
     const char* name;

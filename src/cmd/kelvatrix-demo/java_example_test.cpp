@@ -350,7 +350,7 @@ public class Shelf {
 
     public static String found(Items items, long id) {
         Optional<Item> item = items.findById(id);
-        if (item != null && item.isPresent()) {
+        if (item.isPresent()) {
             return "found";
         }
         return "none";
@@ -371,6 +371,137 @@ public class Shelf {
   EXPECT_TRUE(NoWrittenPart(written, "getDeclaredConstructor", r));
   EXPECT_EQ(r.Stderr.find("unresolved type"), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.Stderr.find(" left out: "), std::string::npos) << r.Stderr;
+  ExpectMavenPassedEveryTest(MavenTest());
+}
+
+// Optionals as a mocked call's result, as a method's result and in objects' fields:
+// the mock never answers null (an unstubbed one answers Optional.empty()), an Optional
+// is written through its factories wherever it stands, and one holding an object
+// without equals is compared by what it holds; an expected object holding such an
+// Optional cannot be compared, and its test is left out with the reason.
+TEST_F(JavaExample, OptionalResultsAndFieldsPassUnderMaven) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Thing.java", R"(package com.acme;
+
+public class Thing {
+    private final String name;
+
+    public Thing(String name) {
+        this.name = name;
+    }
+
+    public String getName() {
+        return name;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Things.java", R"(package com.acme;
+
+import java.util.Optional;
+
+public interface Things {
+    Optional<Thing> findById(long id);
+}
+)"},
+                                       {"src/main/java/com/acme/Finder.java", R"(package com.acme;
+
+import java.util.Optional;
+
+public class Finder {
+    public String found(Things things, long id) {
+        Optional<Thing> thing = things.findById(id);
+        if (thing.isPresent()) {
+            return "found";
+        }
+        return "missing";
+    }
+
+    public Optional<Thing> lookup(Things things, long id) {
+        Optional<Thing> thing = things.findById(id);
+        if (thing.isPresent()) {
+            return thing;
+        }
+        return Optional.empty();
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Box.java", R"(package com.acme;
+
+import java.util.Optional;
+
+public class Box {
+    private final Optional<String> label;
+
+    public Box(Optional<String> label) {
+        if (label == null) {
+            throw new IllegalArgumentException("label");
+        }
+        this.label = label;
+    }
+
+    public String show() {
+        if (label.isPresent()) {
+            return label.get();
+        }
+        return "none";
+    }
+
+    public static Box of(String text) {
+        return new Box(Optional.ofNullable(text));
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Shelf.java", R"(package com.acme;
+
+import java.util.Optional;
+
+public class Shelf {
+    private final Optional<Thing> top;
+
+    public Shelf(Optional<Thing> top) {
+        if (top == null) {
+            throw new IllegalArgumentException("top");
+        }
+        this.top = top;
+    }
+
+    public String topName() {
+        if (top.isPresent()) {
+            return "some";
+        }
+        return "none";
+    }
+
+    public Optional<Thing> getTop() {
+        return top;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  std::string finder = Slurp(project / "src/test/java/com/acme/FinderKelvatrixTest.java");
+  for (const char* part : {"Optional<Thing> parameter = Optional.empty();", "Optional<Thing> parameter = Optional.of(value);",
+                           "String expected = \"found\";", "String expected = \"missing\";",
+                           "assertTrue(EqualsBuilder.reflectionEquals(expected.orElse(null), actual.orElse(null), "}) {
+    EXPECT_TRUE(WrittenPart(finder, part, r));
+  }
+  for (const char* part : {"thenReturn(null)", "NullPointerException"}) EXPECT_TRUE(NoWrittenPart(finder, part, r));
+  std::string box = Slurp(project / "src/test/java/com/acme/BoxKelvatrixTest.java");
+  for (const char* part : {"new Box(Optional.empty())", "new Box(Optional.of(value))"}) {
+    EXPECT_TRUE(WrittenPart(box, part, r));
+  }
+  EXPECT_TRUE(NoWrittenPart(box, "getDeclaredConstructor", r));
+  std::string shelf = Slurp(project / "src/test/java/com/acme/ShelfKelvatrixTest.java");
+  EXPECT_TRUE(WrittenPart(shelf, "new Shelf(Optional.empty())", r));
+  // Only the test of the present Optional is left out, the empty one's is written.
+  const std::size_t leftOut = r.Stderr.find(" left out: unsupported type: the Optional in com.acme.Shelf.top compares what "
+                                            "it holds by identity, and the JDK's Optional is closed to the reflection "
+                                            "that would compare it");
+  EXPECT_NE(leftOut, std::string::npos) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("unsupported: com.acme.Shelf.topName: test "), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find(" left out: ", leftOut + 1), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find(" left out: "), leftOut) << r.Stderr;
   ExpectMavenPassedEveryTest(MavenTest());
 }
 

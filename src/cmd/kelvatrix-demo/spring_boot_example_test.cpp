@@ -243,6 +243,9 @@ TEST_F(SpringBootExample, WithFetchingTheCallsTheRepositoryInheritsAreStubbed) {
                            "String expected = \"found\";", "String expected = \"missing\";"}) {
     EXPECT_NE(service.find(part), std::string::npos) << part << service;
   }
+  // The Optional findById gives is never null, so found reads it unguarded.
+  EXPECT_EQ(service.find("NullPointerException"), std::string::npos) << service;
+  EXPECT_EQ(service.find("thenReturn(null)"), std::string::npos) << service;
   EXPECT_EQ(run.Stderr.find("unresolved type"), std::string::npos) << run.Stderr;
   EXPECT_EQ(run.Stderr.find("ItemRepository count its supertype"), std::string::npos) << run.Stderr;
   EXPECT_EQ(run.Stderr.find("not an annotation type"), std::string::npos) << run.Stderr;

@@ -294,8 +294,6 @@ class Generator {
 /// Whether the class is one of the model library's collections (java/util/ArrayList,
 /// java/util/HashMap), whose values are rebuilt through their public API.
 bool IsModelCollectionClass(const std::string& className);
-/// Whether the class is the model library's java/util/Optional.
-bool IsModelOptionalClass(std::string_view className);
 /// Whether the class is the model library's java/time/LocalDate.
 bool IsModelLocalDateClass(std::string_view className);
 /// The constructor with the fewest object parameters, then the fewest primitive ones;

@@ -243,15 +243,18 @@ Generator::AssignedField Generator::assignFieldValue(const m::Ref<m::TypeStruct>
     auto operand = mock ? value : AddressOperand(value);
     if (!operand) return fail(NewInternalError(ErrMalformedData, value));
     // A model collection held as one of its interfaces (a Set of a HashSet) is built as
-    // the collection it is.
+    // the collection it is; an Optional through its factories, as the JDK's constructor
+    // is private.
     auto held = m::As<m::LiteralComposite>(operand);
     auto own = held && held->Type ? m::ResolveGenericInstanceAndStruct(*Scope, held->Type) : m::GenericInstanceAndStruct{};
     if (own.err) return fail(own.err);
-    const bool collection = !mock && own.structure && IsModelCollectionClass(own.structure->Name);
-    // A date is written as the factory that makes it, never through its fields.
-    const bool date = !mock && own.structure && IsModelLocalDateClass(own.structure->Name);
+    // Collections, Optionals and dates are written as the factories that make them,
+    // never through their fields.
+    const bool factoryMade = !mock && own.structure &&
+                             (IsModelCollectionClass(own.structure->Name) || IsModelOptionalClass(own.structure->Name) ||
+                              IsModelLocalDateClass(own.structure->Name));
     GeneratedValue v =
-        mock || collection || date ? Literal(target, field->Type, value) : objectCreation(field->Type, target, operand);
+        mock || factoryMade ? Literal(target, field->Type, value) : objectCreation(field->Type, target, operand);
     if (v.Err) return fail(v.Err);
     record->JavaValue = v.Expr;
     record->SetupStatements = std::move(v.Setup);

@@ -21,6 +21,10 @@ struct Case {
   std::string want;
 };
 
+m::Ref<m::Type> OptionalOfText() {
+  return m::testing::Instance(TypeRef("java/util/Optional"), {PointerTo(TypeRef("java/lang/String"))});
+}
+
 std::vector<Case> Cases() {
   auto items = ArrayOf(PointerTo(TypeRef("Fix//Item")));
   return {
@@ -46,6 +50,10 @@ std::vector<Case> Cases() {
       {"object in an invisible field", TypeRef("Fix//Holder"),
        Obj("Fix//Holder", {FieldValue("p", AddressOf(Obj("Fix//Point", {FieldValue("x", Int("8"))})))}),
        "Holder{p=Point{name=null,x=8}}"},
+      {"optionals in invisible fields", TypeRef("Fix//Labelled"),
+       Obj("Fix//Labelled", {FieldValue("label", AddressOf(Composite(OptionalOfText(), {FieldValue("value", AddressOf(Obj("java/lang/String", {FieldValue("hash", Int("0")), FieldValue("value", Str("x"))})))}))),
+                             FieldValue("none", AddressOf(Composite(OptionalOfText(), {FieldValue("value", m::DefaultNil())})))}),
+       "Labelled{label=Optional[x],none=Optional.empty}"},
       {"private element class", items,
        Composite(items, {AddressOf(Obj("Fix//Item", {FieldValue("n", Int("6"))})), m::DefaultNil()}),
        "[Item{n=6}, null]"},
@@ -85,6 +93,7 @@ const char* kDump = R"(  static String dump(Object o) throws Exception {
 
 TEST(GeneratorObjectJavac, BuiltObjectsEqualTheirValues) {
   Fixture t;
+  t.g->Scope->AddDeclaration(Cls("java/lang/String", {}));
   std::string body;
   std::string want;
   for (const Case& c : Cases()) {
@@ -120,6 +129,8 @@ TEST(GeneratorObjectJavac, BuiltObjectsEqualTheirValues) {
                                         "' && javac -encoding UTF-8 -Xlint:none FixTest.java 2>&1 && java -cp . FixTest 2>&1");
   ASSERT_EQ(out.Status, 0) << source << out.Output;
   EXPECT_NE(source.find("((Fix.Point) fieldP.get(v7)).setX(8);"), std::string::npos) << source;
+  EXPECT_NE(source.find("fieldNone.set(v8, java.util.Optional.empty());"), std::string::npos) << source;
+  EXPECT_EQ(source.find("Optional.class.getDeclaredConstructor"), std::string::npos) << source;
   EXPECT_EQ(out.Output, want) << source;
 }
 

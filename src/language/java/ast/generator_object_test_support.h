@@ -63,6 +63,7 @@ inline const char* kClasses = R"(class Fix {
   enum Shade { DARK, LIGHT }
   static class Paint { public Color color; public int[] sizes; public Shade shade; }
   static class Holder { private Point p; }
+  static class Labelled { private java.util.Optional<String> label; private java.util.Optional<String> none; }
 }
 )";
 
@@ -129,6 +130,11 @@ struct Fixture {
     g->Scope->AddDeclaration(oops);
     auto holder = Cls("Fix//Holder", {PrivateField("p", PointerTo(TypeRef("Fix//Point"))), NoArgConstructor("Fix//Holder")});
     g->Scope->AddDeclaration(holder);
+    // Optionals in fields: the JDK's constructor is private, its module closed.
+    g->Scope->AddDeclaration(Cls("java/util/Optional", {PrivateField("value", PointerTo(TypeRef("java/lang/Object")))}));
+    auto optionalText = PointerTo(m::testing::Instance(TypeRef("java/util/Optional"), {PointerTo(TypeRef("java/lang/String"))}));
+    g->Scope->AddDeclaration(Cls("Fix//Labelled", {PrivateField("label", optionalText), PrivateField("none", optionalText),
+                                                   NoArgConstructor("Fix//Labelled")}));
     // Models only, for failures: nothing of them is compiled.
     auto hidden = Cls("Fix//Hidden", {PrivateField("h", m::TypeInteger32), NoArgConstructor("Fix//Hidden")});
     auto frozen = Cls("Fix//Frozen", {gs::Field("f", m::TypeInteger32, m::ModifierVisibilityPublic | m::ModifierFinal),

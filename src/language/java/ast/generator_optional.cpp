@@ -3,6 +3,7 @@
 // reflection: a value is written through the public factories, Optional.empty() when
 // it holds nothing and Optional.of(...) when it holds a value.
 #include "language/java/ast/generator.h"
+#include "language/java/ast/model_classes.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -10,8 +11,6 @@
 namespace kelvatrix::language::java::ast {
 
 namespace m = model::ast;
-
-bool IsModelOptionalClass(std::string_view className) { return className == "java/util/Optional"; }
 
 GeneratedValue Generator::modelOptionalLiteral(const m::Ref<m::TypeGenericInstance>& instance,
                                                const m::Ref<m::TypeStruct>& cls,

@@ -48,6 +48,8 @@ bool IsPlatformClass(std::string_view name) {
 
 bool IsModelStringBuilderClass(std::string_view name) { return name == "java/lang/StringBuilder"; }
 
+bool IsModelOptionalClass(std::string_view name) { return name == "java/util/Optional"; }
+
 std::string EnumCompanionName(std::string_view enumName) {
   auto [path, last] = SplitLastElement(enumName);
   return std::string(path) + std::string(kReservedPrefix) + std::string(last);

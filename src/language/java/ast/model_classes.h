@@ -43,6 +43,10 @@ bool IsPlatformClass(std::string_view name);
 /// text the JDK class keeps to itself and compares by identity.
 bool IsModelStringBuilderClass(std::string_view name);
 
+/// Whether the class (by its model path) is the model library's Optional, whose JDK
+/// constructor is private and whose module is closed to reflection.
+bool IsModelOptionalClass(std::string_view name);
+
 /// Whether the function is an implicit constructor: `ModifierImplicit` and the
 /// reserved name "@@constructor".
 bool IsShadowConstructor(const model::ast::Function& function);

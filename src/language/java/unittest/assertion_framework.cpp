@@ -8,11 +8,13 @@
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
 #include "language/java/unittest/node_builders.h"
+#include "model/ast/expression_type.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "model/test_generation.h"
 
 namespace kelvatrix::language::java::unittest {
@@ -260,10 +262,91 @@ Ref<Expression> CallWithoutArguments(const Ref<Expression>& scope, const std::st
 
 Ref<Expression> ToArray(const Ref<Expression>& collection) { return CallWithoutArguments(collection, "toArray"); }
 
+// What an Optional holds, with no value as null: its contents compared on their own.
+Ref<Expression> OrElseNull(const Ref<Expression>& optional) {
+  return callOf(optional, "orElse", {MakeNode<NullLiteralExpr>()});
+}
+
+// The type an instance of the model's Optional holds, or none for another type.
+m::Ref<m::Type> OptionalContent(m::Scope& scope, const m::Ref<m::Type>& type) {
+  auto [resolved, err] = m::resolve(scope, type, m::kPointersAndVariadic);
+  auto instance = err ? nullptr : m::As<m::TypeGenericInstance>(resolved);
+  auto named = instance ? m::As<m::TypeNamed>(instance->Type) : nullptr;
+  if (!named || !IsModelOptionalClass(named->TypeName())) return nullptr;
+  if (!instance->TypeArguments || instance->TypeArguments->size() != 1) return nullptr;
+  return instance->TypeArguments->front();
+}
+
+m::Ref<m::LiteralComposite> ObjectOf(const m::Ref<m::Expression>& value) {
+  auto address = m::As<m::ExpressionUnary>(value);
+  return m::As<m::LiteralComposite>(address && address->Operator == "&" ? address->X : value);
+}
+
+// The value a model Optional holds; none when it is empty or no Optional.
+m::Ref<m::Expression> OptionalHeld(m::Scope& scope, const m::Ref<m::Expression>& value) {
+  auto object = ObjectOf(value);
+  if (!object || !object->Type || !object->Values) return nullptr;
+  auto [resolved, err] = m::resolve(scope, object->Type, m::kPointersAndVariadic);
+  auto instance = err ? nullptr : m::As<m::TypeGenericInstance>(resolved);
+  auto named = m::As<m::TypeNamed>(instance ? instance->Type : resolved);
+  if (!named || !IsModelOptionalClass(named->TypeName())) return nullptr;
+  for (const auto& v : *object->Values) {
+    auto field = m::As<m::ExpressionFieldValue>(v);
+    if (field && field->Field == "value" && field->Value && !m::As<m::Nil>(field->Value)) return field->Value;
+  }
+  return nullptr;
+}
+
+// Whether Optional's equals would compare the contents by identity: an array, or an
+// object of the project's own classes without an equals of its own.
+std::pair<bool, Error> ComparedByIdentity(m::Scope& scope, const m::Ref<m::Type>& content) {
+  auto [resolved, err] = m::resolve(scope, content, kFollowAll);
+  if (err) return {false, nullptr};
+  if (auto instance = m::As<m::TypeGenericInstance>(resolved)) {
+    std::tie(resolved, err) = m::resolve(scope, instance->Type, kFollowAll);
+    if (err) return {false, nullptr};
+  }
+  if (m::As<m::TypeArray>(resolved)) return {true, nullptr};
+  auto cls = m::As<m::TypeStruct>(resolved);
+  if (!cls || cls->IsInterface() || IsPlatformClass(cls->Name)) return {false, nullptr};
+  auto [equals, equalsErr] = implementsEquals(scope, cls);
+  if (equalsErr) return {false, equalsErr};
+  return {!equals, nullptr};
+}
+
+// The field, within an expected object, whose Optional holds a value Optional's
+// equals compares by identity; the JDK's Optional is closed to the reflection that
+// would compare it otherwise. Empty when there is none, an empty Optional among them.
+std::pair<std::string, Error> PresentOptionalComparedByIdentity(m::Scope& scope, const m::Ref<m::Expression>& value,
+                                                                int depth = 0) {
+  auto object = ObjectOf(value);
+  // Nested objects and broken input end somewhere.
+  if (!object || !object->Values || depth > 64) return {"", nullptr};
+  for (const auto& v : *object->Values) {
+    auto field = m::As<m::ExpressionFieldValue>(v);
+    const m::Ref<m::Expression>& inner = field ? field->Value : v;
+    if (auto held = OptionalHeld(scope, inner)) {
+      auto [type, typeErr] = m::ExpressionTypeOf(scope, held);
+      if (typeErr) return {"", nullptr};
+      auto [identity, err] = ComparedByIdentity(scope, type);
+      if (err) return {"", err};
+      if (!identity) continue;
+      auto named = m::As<m::TypeNamed>(object->Type);
+      if (auto instance = m::As<m::TypeGenericInstance>(object->Type)) named = m::As<m::TypeNamed>(instance->Type);
+      std::string owner = named ? ReadableSymbolName(named->TypeName()) : std::string("an object");
+      return {owner + "." + (field ? m::FunctionName(field->Field) : std::string("element")), nullptr};
+    }
+    auto [found, err] = PresentOptionalComparedByIdentity(scope, inner, depth + 1);
+    if (err || !found.empty()) return {found, err};
+  }
+  return {"", nullptr};
+}
+
 }  // namespace
 
 AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const m::Ref<m::Type>& type,
-                          const Ref<Expression>& expected, const Ref<Expression>& actual) {
+                          const Ref<Expression>& expected, const Ref<Expression>& actual,
+                          const m::Ref<m::Expression>& expectedValue) {
   framework.AddImports();
   auto [resolved, err] = m::resolve(scope, type, kFollowAll);
   if (err) return {framework.AssertEquals(expected, actual), nullptr};
@@ -289,7 +372,17 @@ AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const 
     return {framework.AssertReflectionEquals(expected, actual), nullptr};
   }
   if (auto instance = m::As<m::TypeGenericInstance>(resolved)) {
-    return assertion(framework, scope, instance->Type, expected, actual);
+    // Optional's equals takes its contents' own, identity for an entity without one:
+    // the contents are compared as any such object is.
+    if (auto content = OptionalContent(scope, resolved)) {
+      auto [identity, identityErr] = ComparedByIdentity(scope, content);
+      if (identityErr) return {nullptr, identityErr};
+      if (identity) {
+        return assertion(framework, scope, content, OrElseNull(expected), OrElseNull(actual),
+                         OptionalHeld(scope, expectedValue));
+      }
+    }
+    return assertion(framework, scope, instance->Type, expected, actual, expectedValue);
   }
   if (auto cls = m::As<m::TypeStruct>(resolved)) {
     // The JDK's deques and priority queues compare by identity: their elements, in
@@ -310,6 +403,19 @@ AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const 
     auto [equals, equalsErr] = implementsEquals(scope, cls);
     if (equalsErr) return {nullptr, equalsErr};
     if (equals) return {framework.AssertEquals(expected, actual), nullptr};
+    auto [optionalField, optionalErr] = PresentOptionalComparedByIdentity(scope, expectedValue);
+    if (optionalErr) return {nullptr, optionalErr};
+    if (!optionalField.empty()) {
+      // Left out on purpose: no setting of the user's would make it comparable.
+      auto refused = std::make_shared<Problem>();
+      refused->Err = NewInternalError(ErrUnsupportedType,
+                                      reflect::Any("the Optional in " + optionalField +
+                                                   " compares what it holds by identity, and the JDK's Optional is "
+                                                   "closed to the reflection that would compare it"));
+      refused->Severity = ProblemSeverityUnsupported;
+      refused->Category = ProblemCategoryUnitTestGeneration;
+      return {nullptr, refused};
+    }
     // A field of a JDK class without model is beyond the model, and the JDK's module
     // walls refuse the reflection into it.
     std::vector<std::string> excluded;

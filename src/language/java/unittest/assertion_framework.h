@@ -60,10 +60,13 @@ bool IsPlainObject(const model::ast::Ref<model::ast::Expression>& value);
 /// The assertion for such a value: `actual` is an Object (of no subclass).
 ast::Ref<ast::MethodCallExpr> PlainObjectAssertion(AssertionFramework& framework, const ast::Ref<ast::Expression>& actual);
 
-/// The assertion that `actual` equals `expected` for a value of the model type `type`.
+/// The assertion that `actual` equals `expected` for a value of the model type `type`;
+/// `expectedValue`, the model value `expected` was written from, when known, refuses
+/// an object no assertion can compare.
 AssertionResult assertion(AssertionFramework& framework, model::ast::Scope& scope,
                           const model::ast::Ref<model::ast::Type>& type, const ast::Ref<ast::Expression>& expected,
-                          const ast::Ref<ast::Expression>& actual);
+                          const ast::Ref<ast::Expression>& actual,
+                          const model::ast::Ref<model::ast::Expression>& expectedValue = nullptr);
 
 /// Whether the class declares public boolean equals(Object).
 std::pair<bool, Error> implementsEquals(model::ast::Scope& scope, const model::ast::Ref<model::ast::TypeStruct>& cls);

@@ -7,6 +7,7 @@
 #include "model/ast/class_test_support.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
+#include "model/errors/problem.h"
 #include "model/test_generation.h"
 
 namespace kelvatrix::language::java::unittest {
@@ -61,6 +62,18 @@ struct Types {
     scope.AddDeclaration(Class("a/Pet", {gs::Field("tags", PointerTo(m::testing::Instance(Ref("java/util/Set"), {PointerTo(Ref("java/lang/String"))}))),
                                         gs::Field("visit", PointerTo(Ref("a/Visit"))), gs::Field("name", PointerTo(Ref("java/lang/String")))}));
     scope.AddDeclaration(Class("a/Named", {gs::Field("name", PointerTo(Ref("java/lang/String")))}));
+    // Optionals of an object compared by identity and of one with equals, in fields.
+    scope.AddDeclaration(Class("java/util/Optional", {Method("java/util/Optional", "equals",
+                                                             {Param("o", PointerTo(Ref("java/lang/Object")))},
+                                                             {Result(m::TypeBoolean)})}));
+    scope.AddDeclaration(Class("a/Shelf", {gs::Field("top", OptionalOf("a/Plain"))}));
+    scope.AddDeclaration(Class("a/Room", {gs::Field("shelf", PointerTo(Ref("a/Shelf")))}));
+    scope.AddDeclaration(Class("a/Box", {gs::Field("label", OptionalOf("java/lang/String")),
+                                        gs::Field("worth", OptionalOf("a/Valued"))}));
+  }
+
+  static m::Ref<m::Type> OptionalOf(const std::string& held) {
+    return PointerTo(m::testing::Instance(Ref("java/util/Optional"), {PointerTo(Ref(held))}));
   }
 };
 
@@ -120,6 +133,16 @@ TEST(Assertions, ChosenByTypeAndExpectedValue) {
        "java.time.LocalDate.class, java.util.HashSet.class, java.util.LinkedHashSet.class, java.util.TreeSet.class))"
        ".reflectionAppend(expected, actual).isEquals())"},
       {"only strings", PointerTo(Ref("a/Named")), exp, true, reflective},
+      // Optional's equals takes its contents': an object without one compares by what
+      // it holds.
+      {"an Optional of a class without equals", Types::OptionalOf("a/Plain"), exp, true,
+       "assertTrue(EqualsBuilder.reflectionEquals(expected.orElse(null), actual.orElse(null), false, null, true))"},
+      {"an Optional of a class with equals", Types::OptionalOf("a/Valued"), exp, true, "assertEquals(expected, actual)"},
+      {"an Optional of a string", Types::OptionalOf("java/lang/String"), exp, true, "assertEquals(expected, actual)"},
+      {"an Optional of an interface", Types::OptionalOf("a/Shape"), exp, true, "assertEquals(expected, actual)"},
+      {"Optionals with equals in fields", PointerTo(Ref("a/Box")), exp, true,
+       "assertTrue(new EqualsBuilder().setTestRecursive(true).setBypassReflectionClasses(Arrays.asList(java.lang.String.class, "
+       "java.util.Optional.class)).reflectionAppend(expected, actual).isEquals())"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -139,6 +162,57 @@ TEST(Assertions, ChosenByTypeAndExpectedValue) {
     bool bypasses = c.want.find("Arrays.asList") != std::string::npos;
     EXPECT_EQ(imports.contains("java.util.Arrays"), bypasses);
     EXPECT_EQ(imports.size(), reflects ? (bypasses ? 3u : 2u) : 1u);
+  }
+}
+
+// The JDK's Optional is closed to the reflection, and its equals would compare an
+// object without one by identity: an expected object whose Optional holds such an
+// object, also deeper down, cannot be compared; an empty one, or one of a value with
+// equals, can.
+TEST(Assertions, AnObjectHoldingAnOptionalOfAnObjectWithoutEqualsIsRefused) {
+  auto optional = [](const std::string& held, m::Ref<m::Expression> value) {
+    std::vector<m::Ref<m::Expression>> fields{jt::FieldValue("value", value ? value : m::Ref<m::Expression>(m::MakeNode<m::Nil>()))};
+    return jt::AddressOf(jt::Composite(m::testing::Instance(Ref("java/util/Optional"), {PointerTo(Ref(held))}), fields));
+  };
+  auto object = [](const std::string& cls, std::vector<m::Ref<m::Expression>> fields) {
+    return jt::AddressOf(jt::Composite(Ref(cls), std::move(fields)));
+  };
+  auto plain = object("a/Plain", {});
+  auto shelf = [&](m::Ref<m::Expression> held) { return object("a/Shelf", {jt::FieldValue("top", optional("a/Plain", held))}); };
+  struct Case {
+    const char* name;
+    const char* type;
+    m::Ref<m::Expression> value;
+    bool refused;
+  } cases[] = {
+      {"a present Optional of an object without equals", "a/Shelf", shelf(plain), true},
+      {"the same one level down", "a/Room", object("a/Room", {jt::FieldValue("shelf", shelf(plain))}), true},
+      {"an empty Optional", "a/Shelf", shelf(nullptr), false},
+      {"Optionals of a string and of an object with equals", "a/Box",
+       object("a/Box", {jt::FieldValue("label", optional("java/lang/String", jt::Str("x"))),
+                        jt::FieldValue("worth", optional("a/Valued", object("a/Valued", {})))}),
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Types t;
+    jt::FakeImporter importer;
+    auto made = NewAssertionFramework(Commons("JUnit5", importer, true));
+    ASSERT_EQ(made.Err, nullptr);
+    AssertionResult got =
+        assertion(*made.Framework, t.scope, PointerTo(Ref(c.type)), jt::Var("expected"), jt::Var("actual"), c.value);
+    EXPECT_EQ(got.Call == nullptr, c.refused) << jt::Print(got.Call);
+    if (!c.refused) {
+      EXPECT_EQ(got.Err, nullptr) << got.Err->Text();
+      continue;
+    }
+    ASSERT_TRUE(got.Err);
+    EXPECT_TRUE(ContainsError(got.Err, ErrUnsupportedType));
+    const Problem* problem = AsProblem(got.Err);
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->Severity, ProblemSeverityUnsupported);
+    EXPECT_NE(got.Err->Text().find("the Optional in a.Shelf.top compares what it holds by identity"), std::string::npos)
+        << got.Err->Text();
   }
 }
 

@@ -388,7 +388,8 @@ Error TestGeneratorJUnit::writeTest(const model::AnalyzeTest& analyzed, const st
     if (plainObject) {
       append({EmptyLineStatement(), MakeNode<ExpressionStmt>(PlainObjectAssertion(*AssertionFramework, nameExpr(actualName)))});
     } else if (oneResult) {
-      AssertionResult a = assertion(*AssertionFramework, *Generator->Scope, type, expectedValue.Expr, nameExpr(actualName));
+      AssertionResult a = assertion(*AssertionFramework, *Generator->Scope, type, expectedValue.Expr, nameExpr(actualName),
+                                    (*result->Data.ReturnArguments)[0]);
       if (a.Err) return a.Err;
       append({EmptyLineStatement(), MakeNode<ExpressionStmt>(a.Call)});
     }
@@ -555,7 +556,7 @@ Error TestGeneratorJUnit::staticFieldAssertions(const model::ProjectTest& test) 
     auto actual = MakeNode<FieldAccessExpr>();
     actual->Scope = nameExpr(Generator->ConvertToJavaFQN(m::PathToSymbol(global)));
     actual->Name = MakeNode<SimpleName>(StripOverloadMark(m::FunctionName(global)));
-    AssertionResult a = assertion(*AssertionFramework, *Generator->Scope, type, expected.Expr, actual);
+    AssertionResult a = assertion(*AssertionFramework, *Generator->Scope, type, expected.Expr, actual, value);
     if (a.Err) return a.Err;
     statements.insert(statements.end(), expected.Statements.begin(), expected.Statements.end());
     statements.push_back(MakeNode<ExpressionStmt>(a.Call));
@@ -586,7 +587,8 @@ Error TestGeneratorJUnit::receiverAssertion(const model::AnalyzeTest& analyzed, 
   std::string expectedName = Generator->UniqueName(receiverName + "Expected");
   StatementsResult declared = Generator->VariableDeclarationWithAssignment(type, expectedName, after, comment);
   if (declared.Err) return declared.Err;
-  AssertionResult a = assertion(*AssertionFramework, *Generator->Scope, type, nameExpr(expectedName), nameExpr(receiverName));
+  AssertionResult a =
+      assertion(*AssertionFramework, *Generator->Scope, type, nameExpr(expectedName), nameExpr(receiverName), after);
   if (a.Err) return a.Err;
   append(EmptyLineStatement());
   append(declared.Statements);
@@ -620,7 +622,7 @@ Error TestGeneratorJUnit::argumentAssertions(const model::ProjectTest& test, con
     StatementsResult declared = Generator->VariableDeclarationWithAssignment(type, expectedName, value, comment);
     if (declared.Err) return declared.Err;
     AssertionResult a =
-        assertion(*AssertionFramework, *Generator->Scope, type, nameExpr(expectedName), nameExpr(parameterNames[i]));
+        assertion(*AssertionFramework, *Generator->Scope, type, nameExpr(expectedName), nameExpr(parameterNames[i]), value);
     if (a.Err) return a.Err;
     statements.push_back(EmptyLineStatement());
     statements.insert(statements.end(), declared.Statements.begin(), declared.Statements.end());

@@ -42,7 +42,7 @@ public class ItemService {
 
     public String found(long id) {
         Optional<Item> item = itemRepository.findById(id);
-        if (item != null && item.isPresent()) {
+        if (item.isPresent()) {
             return "found";
         }
         return "missing";
