@@ -14,6 +14,7 @@
 #include "fmt/errorf.h"
 #include "language/java/build/fetch_dependencies.h"
 #include "language/java/symbol/dependency_from_source.h"
+#include "language/java/symbol/spring_data_signatures.h"
 #include "log/log.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -103,6 +104,21 @@ std::string modelLibraryDigest(const std::vector<DependencyPtr>& loaded) {
 }
 
 namespace {
+
+// Without its fetched libraries a project's Spring Data repository still needs the
+// signatures it inherits; a failure leaves them unknown, as they were.
+void addSpringDataSignatures(const model::Workspace& workspace, LoadDependenciesResult& result) {
+  if (!workspace.Project || !workspace.Project->DependencyLoader) return;
+  model::DependencyLoader::Result listed = workspace.Project->DependencyLoader->Dependencies();
+  if (listed.Err || !projectUsesSpringData3Or4(listed.Dependencies)) return;
+  LoadDependencyResult signatures = loadSpringDataSignatures(workspace.CachePath, result.Dependencies);
+  result.Problems.insert(result.Problems.end(), signatures.Problems.begin(), signatures.Problems.end());
+  if (signatures.Err) {
+    result.Problems.push_back(signatures.Err);
+    return;
+  }
+  if (signatures.Dependency) result.Dependencies.push_back(signatures.Dependency);
+}
 
 }  // namespace
 
@@ -204,7 +220,8 @@ LoadDependencyResult loadDependencyUnder(const std::string& cachePath, const std
     dependency = model::ast::NewDependency(artifact.Name(), artifact.Version(), model::language::LanguageJava);
   }
   if (!dependency->Metadata) dependency->Metadata.emplace();
-  (*dependency->Metadata)["binaryPath"] = artifact.BinaryPath();
+  // A library of declarations only has no classes to compile tests with.
+  if (!artifact.BinaryPath().empty()) (*dependency->Metadata)["binaryPath"] = artifact.BinaryPath();
   if (!digest.empty()) (*dependency->Metadata)[kModelLibraryKey] = digest;
   dependency->SetDependencies(loaded);
   if (Error err = dependency->Save(cachePath)) return {nullptr, std::move(problems), err};
@@ -235,7 +252,10 @@ LoadDependenciesResult loadDependencies(
       if (loaded.Err) return {{}, std::move(result.Problems), loaded.Err};
       result.Dependencies.push_back(loaded.Dependency);
     }
-    if (!fetchDependencies) return result;
+    if (!fetchDependencies) {
+      addSpringDataSignatures(workspace, result);
+      return result;
+    }
     const std::string digest = modelLibraryDigest(result.Dependencies);
 
     const std::string& dataPath = workspace.Project->DataPath;
