@@ -120,6 +120,11 @@ void addSpringDataSignatures(const model::Workspace& workspace, LoadDependencies
   if (signatures.Dependency) result.Dependencies.push_back(signatures.Dependency);
 }
 
+bool holdsSpringDataSignatures(const std::vector<DependencyPtr>& libraries) {
+  return std::any_of(libraries.begin(), libraries.end(),
+                     [](const DependencyPtr& d) { return d && d->Name == springDataSignaturesName; });
+}
+
 }  // namespace
 
 std::string dependencyShortName(const build::Artifact& artifact) {
@@ -271,6 +276,13 @@ LoadDependenciesResult loadDependencies(
         model::ast::DependencyResult record = model::ast::LoadFromCache(project, cachePath);
         if (!record.Err) {
           model::ast::DependenciesResult transitive = record.Dependency->TransitiveDependencies();
+          if (!transitive.Err && holdsSpringDataSignatures(transitive.Dependencies)) {
+            // Recorded by a run without fetching: the real Spring Data must take the
+            // place of our declarations.
+            log::Infof("The libraries of %s were recorded without fetching", dataPath);
+            missing = nullptr;
+            break;
+          }
           if (transitive.Err || allTranslatedUnder(transitive.Dependencies, digest)) {
             log::Infof("The libraries of %s are unchanged: taking them from the dependency cache", dataPath);
             return {std::move(transitive.Dependencies), {}, transitive.Err};

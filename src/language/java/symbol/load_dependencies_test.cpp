@@ -153,22 +153,28 @@ class SpringDataLoader final : public model::DependencyLoader {
 TEST(LoadDependencies, TheSpringDataSignaturesOnlyWithoutFetching) {
   MavenProject p({"a"}, {"a"});
   testing::SaveStandardLibrary(p.Cache());
-  auto configured = Configured(p.Cache(), {"conf/spring/x"});
-  configured.insert(configured.begin(), std::make_shared<model::ast::DependencyReference>(
-                                            model::ast::NewDependencyReference("stdlib", "@dev", Java)));
+  std::vector<std::shared_ptr<model::ast::DependencyReference>> configured{
+      std::make_shared<model::ast::DependencyReference>(model::ast::NewDependencyReference("stdlib", "@dev", Java))};
   model::Workspace workspace = p.Workspace();
   workspace.Project->DependencyLoader = std::make_shared<SpringDataLoader>();
   LoadDependenciesResult r = loadDependencies(workspace, configured, false);
   ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
-  EXPECT_EQ(Names(r.Dependencies), "stdlib@@dev conf/spring/x@1.0 " + std::string(springDataSignaturesName) + "@" +
+  EXPECT_EQ(Names(r.Dependencies), "stdlib@@dev " + std::string(springDataSignaturesName) + "@" +
                                        springDataSignaturesVersion);
   EXPECT_TRUE(r.Problems.empty()) << r.Problems.front()->Text();
 
+  // The project's record of that run does not serve a run that fetches, though the
+  // POM is unchanged since the last fetch.
+  DependencyPtr project = model::ast::NewDependency(cache::CleanPath(p.Data()), "@dev", Java);
+  project->SetDependencies(r.Dependencies);
+  ASSERT_EQ(project->Save(p.Cache()), nullptr);
+  ASSERT_EQ(cache::UpdateLookupForPath(p.Cache(), build::fetchDependenciesCacheIdentifier, p.Data() + "/pom.xml"),
+            nullptr);
   RecordingTranslator translator;
   r = loadDependencies(workspace, configured, true, translator.Function());
   ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
-  EXPECT_EQ(Names(r.Dependencies), "stdlib@@dev conf/spring/x@1.0 org/ex/a@1.0");
-  EXPECT_EQ(translator.calls, (std::vector<std::string>{"org/ex/a with stdlib@@dev conf/spring/x@1.0"}));
+  EXPECT_EQ(Names(r.Dependencies), "stdlib@@dev org/ex/a@1.0");
+  EXPECT_EQ(translator.calls, (std::vector<std::string>{"org/ex/a with stdlib@@dev"}));
 }
 
 TEST(LoadDependencies, FetchedLibrariesFollowTheConfiguredOnesEachWithThoseBeforeIt) {
