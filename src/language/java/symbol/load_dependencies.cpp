@@ -141,32 +141,34 @@ LoadDependencyResult loadDependencyFromSource(const std::string& cachePath, cons
   task::AbandonableWork abandonable;
   DependencyPtr dependency = model::ast::NewDependency(artifact.Name(), artifact.Version(), model::language::LanguageJava);
   std::string shortName = dependencyShortName(artifact);
-  osutils::TemporaryDirectoryResult tmpDir =
-      osutils::MakeTemporaryDirectory("", "loadDependencyFromSource-" + shortName + "-");
-  if (tmpDir.Err) return {nullptr, {}, tmpDir.Err};
-
-  auto translate = [&]() -> LoadDependencyResult {
+  return translateInTemporaryDirectory("loadDependencyFromSource-" + shortName + "-", [&](const std::string& tmpDir) {
     osutils::AbsolutePathResult dependencyPath = osutils::AbsolutePath(osutils::JoinPath(cachePath, artifact.SourcePath()));
-    if (dependencyPath.Err) return {nullptr, {}, NewInternalError(dependencyPath.Err)};
+    if (dependencyPath.Err) return LoadDependencyResult{nullptr, {}, NewInternalError(dependencyPath.Err)};
     if (osutils::KindOfFile(dependencyPath.Path).Kind != osutils::FileKind::Directory) {
-      return {nullptr, {}, NewInternalError(ErrUnsupportedFileKind, dependencyPath.Path)};
+      return LoadDependencyResult{nullptr, {}, NewInternalError(ErrUnsupportedFileKind, dependencyPath.Path)};
     }
-    std::string stubbedPath = tmpDir.Path + "/" + shortName + "-stubbed/";
+    std::string stubbedPath = tmpDir + "/" + shortName + "-stubbed/";
     log::Info("Stub dependency for community version");
     log::Debugf("Stubbing source code of %s to %s", dependencyPath.Path, stubbedPath);
     StubsResult stubs = generateStubsWithDependencies(cachePath, loaded, dependencyPath.Path, stubbedPath, nullptr);
-    if (stubs.Err) return {nullptr, std::move(stubs.Problems), stubs.Err};
+    if (stubs.Err) return LoadDependencyResult{nullptr, std::move(stubs.Problems), stubs.Err};
     log::Debugf("Transpiling source code of %s", stubbedPath);
     SaveSymbolsResult symbols = saveSymbols(cachePath, loaded, stubbedPath, shortName);
     std::vector<Error> problems = std::move(stubs.Problems);
     problems.insert(problems.end(), symbols.Problems.begin(), symbols.Problems.end());
-    if (symbols.Err) return {nullptr, std::move(problems), symbols.Err};
+    if (symbols.Err) return LoadDependencyResult{nullptr, std::move(problems), symbols.Err};
     dependency->SetPackages(std::move(symbols.Packages));
-    return {dependency, std::move(problems), nullptr};
-  };
+    return LoadDependencyResult{dependency, std::move(problems), nullptr};
+  });
+}
+
+LoadDependencyResult translateInTemporaryDirectory(const std::string& prefix,
+                                                   const std::function<LoadDependencyResult(const std::string&)>& translate) {
+  osutils::TemporaryDirectoryResult tmpDir = osutils::MakeTemporaryDirectory("", prefix);
+  if (tmpDir.Err) return {nullptr, {}, tmpDir.Err};
   LoadDependencyResult result;
   try {
-    result = translate();
+    result = translate(tmpDir.Path);
   } catch (...) {
     // The directory goes also when the translation crashes; the crash passes on.
     (void)osutils::RemoveAll(tmpDir.Path);

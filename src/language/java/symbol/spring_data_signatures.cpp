@@ -5,11 +5,8 @@
 #include "language/java/symbol/dependency_from_source.h"
 #include "language/java/unittest/spring_boot_setup.h"
 #include "log/log.h"
-#include "model/errors/compound_error.h"
-#include "model/errors/internal_error.h"
 #include "model/language/language.h"
 #include "osutils/files.h"
-#include "osutils/temporary_directory.h"
 
 namespace kelvatrix::language::java::symbol {
 
@@ -198,33 +195,20 @@ class signaturesArtifact final : public build::Artifact {
 
 LoadDependencyResult translateSignatures(const std::string& cachePath, const std::vector<model::ast::DependencyPtr>& loaded,
                                          const build::Artifact& artifact) {
-  osutils::TemporaryDirectoryResult dir = osutils::MakeTemporaryDirectory("", "kelvatrix-spring-data-signatures-");
-  if (dir.Err) return {nullptr, {}, dir.Err};
-  auto translate = [&]() -> LoadDependencyResult {
+  return translateInTemporaryDirectory("kelvatrix-spring-data-signatures-", [&](const std::string& dir) {
     for (const auto& [path, source] : springDataSignatureSources()) {
-      const std::string file = osutils::JoinPath(dir.Path, path);
-      if (Error err = osutils::MakeDirectories(osutils::ParentDirectory(file), 0700)) return {nullptr, {}, err};
-      if (Error err = osutils::WriteFileAtomically(file, source, 0600)) return {nullptr, {}, err};
+      const std::string file = osutils::JoinPath(dir, path);
+      if (Error err = osutils::MakeDirectories(osutils::ParentDirectory(file), 0700)) {
+        return LoadDependencyResult{nullptr, {}, err};
+      }
+      if (Error err = osutils::WriteFileAtomically(file, source, 0600)) return LoadDependencyResult{nullptr, {}, err};
     }
-    SaveSymbolsResult symbols = saveSymbols(cachePath, loaded, dir.Path + "/", "spring-data-signatures");
-    if (symbols.Err) return {nullptr, std::move(symbols.Problems), symbols.Err};
+    SaveSymbolsResult symbols = saveSymbols(cachePath, loaded, dir + "/", "spring-data-signatures");
+    if (symbols.Err) return LoadDependencyResult{nullptr, std::move(symbols.Problems), symbols.Err};
     auto dependency = model::ast::NewDependency(artifact.Name(), artifact.Version(), model::language::LanguageJava);
     dependency->SetPackages(std::move(symbols.Packages));
-    return {dependency, std::move(symbols.Problems), nullptr};
-  };
-  LoadDependencyResult result;
-  try {
-    result = translate();
-  } catch (...) {
-    (void)osutils::RemoveAll(dir.Path);
-    throw;
-  }
-  if (Error err = osutils::RemoveAll(dir.Path)) {
-    Error removal = NewInternalError(err, dir.Path);
-    result.Dependency = nullptr;
-    result.Err = result.Err ? NewCompoundError(result.Err, {}, removal) : removal;
-  }
-  return result;
+    return LoadDependencyResult{dependency, std::move(symbols.Problems), nullptr};
+  });
 }
 
 }  // namespace
