@@ -106,10 +106,9 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
 // compared as a set, a date with its equals; the entity's methods over the set its
 // initializer makes are tested on that set, the date the constructor takes from the
 // clock is given by the test after construction and its getter expected to return that
-// one, the identifier the constructor leaves alone is expected; the service over the repository, whose JpaRepository the
-// run cannot see, gets the test of the path that makes no repository call, and the run
-// says why its other calls stand as unsupported; the method the repository declares
-// itself is stubbed, a null argument matched with a cast. Every test the run computed is written or named as left out.
+// one, the identifier the constructor leaves alone is expected; the service over the repository
+// stubs the calls it inherits from JpaRepository (stock's count()) with the signatures
+// the run has without the library, and the method the repository declares itself. Every test the run computed is written or named as left out.
 void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& controller, const std::string& item,
                                 const std::string& service) {
   EXPECT_NE(controller.find("when(greetingService.greet(anyInt())).thenReturn("), std::string::npos) << controller;
@@ -139,25 +138,25 @@ void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& contro
   }
   EXPECT_EQ(item.find("fieldTags.set(i, "), std::string::npos) << item;
   EXPECT_NE(service.find("itemService.known(id);"), std::string::npos) << service;
-  EXPECT_EQ(service.find("stock()"), std::string::npos) << service;
+  // The count JpaRepository inherits is stubbed on each of stock's paths.
+  for (const char* part : {"when(itemRepository.count()).thenReturn(0L);", "when(itemRepository.count()).thenReturn(101L);",
+                           "String expected = \"empty\";", "String expected = \"full\";", "String expected = \"some\";",
+                           "verify(itemRepository, times(1)).count();"}) {
+    EXPECT_NE(service.find(part), std::string::npos) << part << service;
+  }
   EXPECT_NE(service.find("when(itemRepository.countByName(any(String.class))).thenReturn("), std::string::npos)
       << service;
   EXPECT_NE(service.find("verify(itemRepository, times(1)).countByName(any(String.class));"), std::string::npos)
       << service;
-  // An overload the unseen JpaRepository may declare could take a null as well.
-  EXPECT_NE(service.find("when(itemRepository.countByName((String) isNull())).thenReturn("), std::string::npos)
-      << service;
+  // No overload of countByName takes a null as well.
+  EXPECT_NE(service.find("when(itemRepository.countByName(isNull())).thenReturn("), std::string::npos) << service;
   EXPECT_EQ(run.Stderr.find("ItemRepository countByName"), std::string::npos) << run.Stderr;
   EXPECT_NE(run.Stderr.find("warning: com.example.shop.GreetingController.length: test length"), std::string::npos)
       << run.Stderr;
   EXPECT_EQ(ComputedTests(run.Stderr), WrittenTests(run.Stderr) + Occurrences(run.Stderr, " left out: ")) << run.Stderr;
-  for (const char* call : {"count", "existsById", "findById"}) {
-    EXPECT_NE(run.Stderr.find(std::string("[com/example/shop/ItemRepository ") + call +
-                              " its supertype org/springframework/data/jpa/repository/JpaRepository is unknown: the run "
-                              "cannot see its library]"),
-              std::string::npos)
-        << call << run.Stderr;
-  }
+  EXPECT_EQ(run.Stderr.find("its supertype org/springframework/data/jpa/repository/JpaRepository is unknown"),
+            std::string::npos)
+      << run.Stderr;
   EXPECT_EQ(run.Stderr.find("com.example.shop.Item.getCreated: computed 0 unit tests"), std::string::npos) << run.Stderr;
 }
 

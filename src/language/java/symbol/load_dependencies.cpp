@@ -14,6 +14,7 @@
 #include "fmt/errorf.h"
 #include "language/java/build/fetch_dependencies.h"
 #include "language/java/symbol/dependency_from_source.h"
+#include "language/java/symbol/spring_data_signatures.h"
 #include "log/log.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -104,6 +105,26 @@ std::string modelLibraryDigest(const std::vector<DependencyPtr>& loaded) {
 
 namespace {
 
+// Without its fetched libraries a project's Spring Data repository still needs the
+// signatures it inherits; a failure leaves them unknown, as they were.
+void addSpringDataSignatures(const model::Workspace& workspace, LoadDependenciesResult& result) {
+  if (!workspace.Project || !workspace.Project->DependencyLoader) return;
+  model::DependencyLoader::Result listed = workspace.Project->DependencyLoader->Dependencies();
+  if (listed.Err || !projectUsesSpringData3Or4(listed.Dependencies)) return;
+  LoadDependencyResult signatures = loadSpringDataSignatures(workspace.CachePath, result.Dependencies);
+  result.Problems.insert(result.Problems.end(), signatures.Problems.begin(), signatures.Problems.end());
+  if (signatures.Err) {
+    result.Problems.push_back(signatures.Err);
+    return;
+  }
+  if (signatures.Dependency) result.Dependencies.push_back(signatures.Dependency);
+}
+
+bool holdsSpringDataSignatures(const std::vector<DependencyPtr>& libraries) {
+  return std::any_of(libraries.begin(), libraries.end(),
+                     [](const DependencyPtr& d) { return d && d->Name == springDataSignaturesName; });
+}
+
 }  // namespace
 
 std::string dependencyShortName(const build::Artifact& artifact) {
@@ -120,32 +141,34 @@ LoadDependencyResult loadDependencyFromSource(const std::string& cachePath, cons
   task::AbandonableWork abandonable;
   DependencyPtr dependency = model::ast::NewDependency(artifact.Name(), artifact.Version(), model::language::LanguageJava);
   std::string shortName = dependencyShortName(artifact);
-  osutils::TemporaryDirectoryResult tmpDir =
-      osutils::MakeTemporaryDirectory("", "loadDependencyFromSource-" + shortName + "-");
-  if (tmpDir.Err) return {nullptr, {}, tmpDir.Err};
-
-  auto translate = [&]() -> LoadDependencyResult {
+  return translateInTemporaryDirectory("loadDependencyFromSource-" + shortName + "-", [&](const std::string& tmpDir) {
     osutils::AbsolutePathResult dependencyPath = osutils::AbsolutePath(osutils::JoinPath(cachePath, artifact.SourcePath()));
-    if (dependencyPath.Err) return {nullptr, {}, NewInternalError(dependencyPath.Err)};
+    if (dependencyPath.Err) return LoadDependencyResult{nullptr, {}, NewInternalError(dependencyPath.Err)};
     if (osutils::KindOfFile(dependencyPath.Path).Kind != osutils::FileKind::Directory) {
-      return {nullptr, {}, NewInternalError(ErrUnsupportedFileKind, dependencyPath.Path)};
+      return LoadDependencyResult{nullptr, {}, NewInternalError(ErrUnsupportedFileKind, dependencyPath.Path)};
     }
-    std::string stubbedPath = tmpDir.Path + "/" + shortName + "-stubbed/";
+    std::string stubbedPath = tmpDir + "/" + shortName + "-stubbed/";
     log::Info("Stub dependency for community version");
     log::Debugf("Stubbing source code of %s to %s", dependencyPath.Path, stubbedPath);
     StubsResult stubs = generateStubsWithDependencies(cachePath, loaded, dependencyPath.Path, stubbedPath, nullptr);
-    if (stubs.Err) return {nullptr, std::move(stubs.Problems), stubs.Err};
+    if (stubs.Err) return LoadDependencyResult{nullptr, std::move(stubs.Problems), stubs.Err};
     log::Debugf("Transpiling source code of %s", stubbedPath);
     SaveSymbolsResult symbols = saveSymbols(cachePath, loaded, stubbedPath, shortName);
     std::vector<Error> problems = std::move(stubs.Problems);
     problems.insert(problems.end(), symbols.Problems.begin(), symbols.Problems.end());
-    if (symbols.Err) return {nullptr, std::move(problems), symbols.Err};
+    if (symbols.Err) return LoadDependencyResult{nullptr, std::move(problems), symbols.Err};
     dependency->SetPackages(std::move(symbols.Packages));
-    return {dependency, std::move(problems), nullptr};
-  };
+    return LoadDependencyResult{dependency, std::move(problems), nullptr};
+  });
+}
+
+LoadDependencyResult translateInTemporaryDirectory(const std::string& prefix,
+                                                   const std::function<LoadDependencyResult(const std::string&)>& translate) {
+  osutils::TemporaryDirectoryResult tmpDir = osutils::MakeTemporaryDirectory("", prefix);
+  if (tmpDir.Err) return {nullptr, {}, tmpDir.Err};
   LoadDependencyResult result;
   try {
-    result = translate();
+    result = translate(tmpDir.Path);
   } catch (...) {
     // The directory goes also when the translation crashes; the crash passes on.
     (void)osutils::RemoveAll(tmpDir.Path);
@@ -204,7 +227,8 @@ LoadDependencyResult loadDependencyUnder(const std::string& cachePath, const std
     dependency = model::ast::NewDependency(artifact.Name(), artifact.Version(), model::language::LanguageJava);
   }
   if (!dependency->Metadata) dependency->Metadata.emplace();
-  (*dependency->Metadata)["binaryPath"] = artifact.BinaryPath();
+  // A library of declarations only has no classes to compile tests with.
+  if (!artifact.BinaryPath().empty()) (*dependency->Metadata)["binaryPath"] = artifact.BinaryPath();
   if (!digest.empty()) (*dependency->Metadata)[kModelLibraryKey] = digest;
   dependency->SetDependencies(loaded);
   if (Error err = dependency->Save(cachePath)) return {nullptr, std::move(problems), err};
@@ -235,7 +259,10 @@ LoadDependenciesResult loadDependencies(
       if (loaded.Err) return {{}, std::move(result.Problems), loaded.Err};
       result.Dependencies.push_back(loaded.Dependency);
     }
-    if (!fetchDependencies) return result;
+    if (!fetchDependencies) {
+      addSpringDataSignatures(workspace, result);
+      return result;
+    }
     const std::string digest = modelLibraryDigest(result.Dependencies);
 
     const std::string& dataPath = workspace.Project->DataPath;
@@ -251,6 +278,13 @@ LoadDependenciesResult loadDependencies(
         model::ast::DependencyResult record = model::ast::LoadFromCache(project, cachePath);
         if (!record.Err) {
           model::ast::DependenciesResult transitive = record.Dependency->TransitiveDependencies();
+          if (!transitive.Err && holdsSpringDataSignatures(transitive.Dependencies)) {
+            // Recorded by a run without fetching: the real Spring Data must take the
+            // place of our declarations.
+            log::Infof("The libraries of %s were recorded without fetching", dataPath);
+            missing = nullptr;
+            break;
+          }
           if (transitive.Err || allTranslatedUnder(transitive.Dependencies, digest)) {
             log::Infof("The libraries of %s are unchanged: taking them from the dependency cache", dataPath);
             return {std::move(transitive.Dependencies), {}, transitive.Err};

@@ -59,6 +59,11 @@ LoadDependencyResult loadDependencyFromSource(const std::string& cachePath,
                                               const std::vector<model::ast::DependencyPtr>& loaded,
                                               const build::Artifact& artifact);
 
+/// Runs `translate` with a new temporary directory named after `prefix`, which is
+/// removed on every way out; a failed removal fails the result.
+LoadDependencyResult translateInTemporaryDirectory(const std::string& prefix,
+                                                   const std::function<LoadDependencyResult(const std::string&)>& translate);
+
 /// The digest of the cache entry of the model standard library ("stdlib") among
 /// `loaded`; empty without one.
 std::string modelLibraryDigest(const std::vector<model::ast::DependencyPtr>& loaded);

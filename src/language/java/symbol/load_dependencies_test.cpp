@@ -10,6 +10,8 @@
 #include "cache/cache_path.h"
 #include "cache/lookup.h"
 #include "language/java/build/fetch_dependencies.h"
+#include "language/java/symbol/spring_data_signatures.h"
+#include "language/java/symbol/stdlib_test_support.h"
 #include "model/ast/dependency_registry_test_support.h"
 #include "model/ast/nodes.h"
 #include "model/errors/catalogue.h"
@@ -78,7 +80,7 @@ class MavenProject {
   static void ForgetLibraries() {
     model::ast::testing::ForgetDependencies(Java.String(), [](const std::string& identifier) {
       return identifier.starts_with("org/ex/") || identifier.starts_with("conf/") || identifier.starts_with("lib/") ||
-             identifier.starts_with("stdlib@");
+             identifier.starts_with("stdlib@") || identifier.starts_with(springDataSignaturesName);
     });
   }
 
@@ -128,6 +130,51 @@ TEST(LoadDependencies, WithoutFetchingOnlyTheConfiguredOnesInTheirOrder) {
   ASSERT_NE(r.Err, nullptr);
   EXPECT_TRUE(ContainsError(r.Err, ErrCannotLoadDependency)) << r.Err->Text();
   EXPECT_TRUE(r.Dependencies.empty());
+}
+
+// The dependencies a Spring Boot 3 project with Spring Data names in its POM.
+class SpringDataLoader final : public model::DependencyLoader {
+ public:
+  Result Dependencies() override {
+    Result listed;
+    for (const auto& [name, version] : std::vector<std::pair<std::string, std::string>>{
+             {"org.springframework.boot:spring-boot-starter-parent", "3.5.7"},
+             {"org.springframework.boot:spring-boot-starter-data-jpa", ""}}) {
+      listed.Dependencies.push_back(
+          std::make_shared<model::ast::DependencyReference>(model::ast::NewDependencyReference(name, version, Java)));
+    }
+    return listed;
+  }
+};
+
+// Without fetching, a project on Spring Data gets the repository signatures of our
+// own after the configured libraries; with fetching, only the fetched libraries, so
+// that nothing stands beside the real Spring Data.
+TEST(LoadDependencies, TheSpringDataSignaturesOnlyWithoutFetching) {
+  MavenProject p({"a"}, {"a"});
+  testing::SaveStandardLibrary(p.Cache());
+  std::vector<std::shared_ptr<model::ast::DependencyReference>> configured{
+      std::make_shared<model::ast::DependencyReference>(model::ast::NewDependencyReference("stdlib", "@dev", Java))};
+  model::Workspace workspace = p.Workspace();
+  workspace.Project->DependencyLoader = std::make_shared<SpringDataLoader>();
+  LoadDependenciesResult r = loadDependencies(workspace, configured, false);
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_EQ(Names(r.Dependencies), "stdlib@@dev " + std::string(springDataSignaturesName) + "@" +
+                                       springDataSignaturesVersion);
+  EXPECT_TRUE(r.Problems.empty()) << r.Problems.front()->Text();
+
+  // The project's record of that run does not serve a run that fetches, though the
+  // POM is unchanged since the last fetch.
+  DependencyPtr project = model::ast::NewDependency(cache::CleanPath(p.Data()), "@dev", Java);
+  project->SetDependencies(r.Dependencies);
+  ASSERT_EQ(project->Save(p.Cache()), nullptr);
+  ASSERT_EQ(cache::UpdateLookupForPath(p.Cache(), build::fetchDependenciesCacheIdentifier, p.Data() + "/pom.xml"),
+            nullptr);
+  RecordingTranslator translator;
+  r = loadDependencies(workspace, configured, true, translator.Function());
+  ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
+  EXPECT_EQ(Names(r.Dependencies), "stdlib@@dev org/ex/a@1.0");
+  EXPECT_EQ(translator.calls, (std::vector<std::string>{"org/ex/a with stdlib@@dev"}));
 }
 
 TEST(LoadDependencies, FetchedLibrariesFollowTheConfiguredOnesEachWithThoseBeforeIt) {
