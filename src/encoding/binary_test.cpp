@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "encoding/binary.h"
+#include "encoding/binary_format.h"
 #include "encoding/encoding.h"
 #include "encoding/test_records_test.h"
 
@@ -76,6 +77,32 @@ TEST_F(BinaryTest, StreamDefinesEachTypeOnce) {
   ASSERT_EQ(dec->Decode(&b), nullptr);
   EXPECT_EQ(b, (Leaf{"b", 2}));
   EXPECT_EQ(dec->Decode(&c), ErrEndOfInput);
+}
+
+// A value that fails to encode leaves the stream as it was, the names and type ids
+// that stand before values behind interfaces too: the next value reads back.
+TEST_F(BinaryTest, AFailedValueLeavesNoTypeBehind) {
+  Tree failing;
+  failing.Children.push_back(Tree{});
+  failing.Children[0].Extra = Leaf{"x", 1};
+  Tree* deepest = &failing;
+  for (int i = 0; i <= binarydetail::kMaxDepth; ++i) {
+    deepest->Children.push_back(Tree{});
+    deepest = &deepest->Children.back();
+  }
+  reflect::Any good = Leaf{"y", 2};
+  std::ostringstream out;
+  auto enc = Binary().NewEncoder(out);
+  ASSERT_NE(enc->Encode(reflect::Any(failing)), nullptr);
+  ASSERT_EQ(enc->Encode(good), nullptr);
+  std::istringstream in(out.str());
+  auto dec = Binary().NewDecoder(in);
+  reflect::Any back;
+  Error err = dec->Decode(&back);
+  ASSERT_EQ(err, nullptr) << err->Text();
+  const Leaf* leaf = back.As<Leaf>();
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(*leaf, (Leaf{"y", 2}));
 }
 
 TEST_F(BinaryTest, BadInputGivesErrors) {

@@ -63,6 +63,17 @@ uint64_t StreamWriter::TypeId(const reflect::Type* t) {
   return id;
 }
 
+const std::string& StreamWriter::InterfaceHead(const reflect::Type* dt) {
+  auto it = heads_.find(dt);
+  if (it != heads_.end()) return it->second;
+  std::string name = InterfaceName(dt);
+  if (name.empty()) name = jsondetail::GoTypeString(dt);
+  std::string head;
+  PutString(head, name);
+  PutVarint(head, TypeId(dt));
+  return heads_.emplace(dt, std::move(head)).first->second;
+}
+
 void StreamWriter::Value(std::string& out, const reflect::Type* t, const void* v, int depth) {
   if (err_) return;
   if (depth > kMaxDepth || StackNearlyFullHere()) {
@@ -126,10 +137,7 @@ void StreamWriter::Value(std::string& out, const reflect::Type* t, const void* v
         out.push_back(0);
         return;
       }
-      std::string name = InterfaceName(dt);
-      if (name.empty()) name = jsondetail::GoTypeString(dt);
-      PutString(out, name);
-      PutVarint(out, TypeId(dt));
+      out += InterfaceHead(dt);
       Value(out, dt, dv, depth + 1);
       return;
     }
@@ -156,6 +164,7 @@ Error StreamWriter::Encode(const reflect::Type* t, const void* value) {
     }
     nextId_ -= pending_.size();
     pending_.clear();
+    heads_.clear();
     Error err = err_;
     err_ = nullptr;
     return err;

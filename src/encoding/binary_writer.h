@@ -20,12 +20,16 @@ class StreamWriter final : public Encoder {
  private:
   uint64_t TypeId(const reflect::Type* t);
   void Value(std::string& out, const reflect::Type* t, const void* v, int depth);
+  // The name and type id that stand before a value of dynamic type `dt`.
+  const std::string& InterfaceHead(const reflect::Type* dt);
 
   std::ostream& w_;
   bool started_ = false;
   std::unordered_map<const reflect::Type*, uint64_t> ids_;
   uint64_t nextId_ = 64;
   std::vector<std::pair<uint64_t, std::string>> pending_;
+  // Met once per value behind an interface (every node of a tree), so kept.
+  std::unordered_map<const reflect::Type*, std::string> heads_;
   Error err_;
 };
 

@@ -1,6 +1,8 @@
 #include "language/transpiler_verify.h"
 
+#include <exception>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 #include "bytesutil/lines.h"
@@ -17,6 +19,7 @@
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
+#include "task/large_stack_workers.h"
 
 namespace kelvatrix::language {
 
@@ -65,7 +68,147 @@ void markDeclarationAsUnsupported(const Ref<Node>& declaration) {
   }
 }
 
-Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const VisitFunction& languageVerifier) {
+namespace {
+
+// The check of one declaration and what it holds: each problem goes to `record`;
+// what fails is replaced or refused in place.
+void verifyDeclaration(model::ast::Scope& scope, model::ast::ExpressionTypeMemo& types, const Ref<Declaration>& declaration,
+                       const VisitFunction& languageVerifier, const std::function<void(const Error&)>& record) {
+  auto verifyComposed = [&](Node& n) {
+    if (!languageVerifier || !n.IsFamily(Family::DeclarationComposed)) return;
+    if (Error problem = languageVerifier(scope, As<Declaration>(n))) {
+      record(problem);
+      MarkMembersUnsupported(n);
+    }
+    types.Clear();
+  };
+  // The check of one node; gives its replacement, if any.
+  auto check = [&](Node& n) -> Ref<Node> {
+    types.BeforeOperation(scope, n);
+    Error problem = n.Verify(scope);
+    types.AfterOperation(n);
+    if (problem) {
+      // What replaces or refuses the node changes the types of those above it.
+      types.Clear();
+      record(problem);
+      if (auto f = As<Function>(n)) {
+        f->Body = UnsupportedBlock();
+        return nullptr;
+      }
+      // A variable stands in lists of declarations (fields, parameters), which
+      // take no unsupported node in its place.
+      if (auto v = As<model::ast::Variable>(n)) {
+        markDeclarationAsUnsupported(v);
+        return nullptr;
+      }
+      if (n.IsFamily(Family::Expression) || n.IsFamily(Family::Statement)) {
+        auto unsupported = MakeNode<model::ast::Unsupported>();
+        unsupported->SetCompactFileRange(n.EmbeddedCompactFileRange());
+        return unsupported;
+      }
+      if (!n.IsFamily(Family::DeclarationComposed)) return nullptr;
+      // A declaration refused already (a superclass that does not resolve) is
+      // not handed to the language's check, which would meet the same fault.
+      MarkMembersUnsupported(n);
+      return nullptr;
+    }
+    verifyComposed(n);
+    return nullptr;
+  };
+  // The declaration itself cannot be replaced; its children can.
+  check(*declaration);
+  // A walk that fails (a scope hook that meets a broken tree) is a problem of
+  // the declaration's file: the function it failed in loses its body and the
+  // walk starts over; failing again in the same place, or outside any function,
+  // the declaration's members lose theirs.
+  int64_t level = scope.CurrentScopeLevel();
+  Function* failedIn = nullptr;
+  for (;;) {
+    Function* entered = As<Function>(declaration).get();
+    Error err = declaration->Swap(&scope, false, [&](model::ast::Scope*, Node& child) -> model::ast::SwapAnswer {
+      if (child.KindOf() == model::ast::NodeKind::Function) entered = static_cast<Function*>(&child);
+      return {check(child), nullptr};
+    });
+    if (!err) break;
+    scope.PopToScopeLevel(level);
+    record(err);
+    if (entered == nullptr || entered == failedIn) {
+      if (declaration->IsFamily(Family::DeclarationComposed)) MarkMembersUnsupported(*declaration);
+      break;
+    }
+    entered->Body = UnsupportedBlock();
+    failedIn = entered;
+  }
+}
+
+// What checking one declaration on a worker gave, recorded afterwards in order.
+struct DeclarationCheck {
+  std::vector<Error> Problems;
+  std::vector<Error> Violations;
+  std::exception_ptr Crash;
+};
+
+constexpr std::size_t kDeclarationsPerPiece = 64;
+
+// Checks the declarations side by side, each worker in a clone of `scope` (which
+// stays as it is); their problems and the scope's violations are handed over in
+// declaration order, and the first crash in that order ends the check, as one thread
+// would have met it.
+void verifySideBySide(Transpiler& t, model::ast::Scope& scope, const std::vector<Ref<Declaration>>& declarations,
+                      const VisitFunction& languageVerifier, std::size_t workers) {
+  std::vector<DeclarationCheck> checks(declarations.size());
+  std::mutex mu;
+  std::vector<std::unique_ptr<model::ast::Scope>> idle;
+  const std::size_t pieces = (declarations.size() + kDeclarationsPerPiece - 1) / kDeclarationsPerPiece;
+  task::ForEachOnLargeStacks(pieces, workers, [&](std::size_t piece) {
+    std::unique_ptr<model::ast::Scope> own;
+    {
+      std::lock_guard lock(mu);
+      if (!idle.empty()) {
+        own = std::move(idle.back());
+        idle.pop_back();
+      }
+    }
+    if (!own) own = std::make_unique<model::ast::Scope>(scope.Clone());
+    const int64_t level = own->CurrentScopeLevel();
+    const std::size_t end = std::min(declarations.size(), (piece + 1) * kDeclarationsPerPiece);
+    for (std::size_t i = piece * kDeclarationsPerPiece; i < end; ++i) {
+      DeclarationCheck& check = checks[i];
+      auto& violations = own->Violations;
+      const std::size_t before = violations.size();
+      try {
+        model::ast::ExpressionTypeMemo types;
+        verifyDeclaration(*own, types, declarations[i], languageVerifier,
+                          [&](const Error& problem) { check.Problems.push_back(problem); });
+      } catch (...) {
+        check.Crash = std::current_exception();
+      }
+      check.Violations.assign(violations.begin() + static_cast<std::ptrdiff_t>(before), violations.end());
+      violations.resize(before);
+      if (check.Crash) {
+        // Whatever the crash left in the clone is not used again.
+        own.reset();
+        return;
+      }
+      own->PopToScopeLevel(level);
+    }
+    std::lock_guard lock(mu);
+    idle.push_back(std::move(own));
+  });
+  for (std::size_t i = 0; i < declarations.size(); ++i) {
+    auto context = t.ContextOfDeclaration(declarations[i]);
+    for (const Error& problem : checks[i].Problems) {
+      if (context) context->AddProblem(problem);
+    }
+    scope.Violations.insert(scope.Violations.end(), checks[i].Violations.begin(), checks[i].Violations.end());
+    if (checks[i].Crash) std::rethrow_exception(checks[i].Crash);
+  }
+}
+
+}  // namespace
+
+Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const VisitFunction& languageVerifier,
+                         std::size_t workers) {
   model::ast::Scope& scope = t.Scope;
   int64_t entry = scope.CurrentScopeLevel();
   scope.Push();
@@ -78,85 +221,29 @@ Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const
     for (auto& [path, package] : packages) {
       if (!package || !package->Declarations || package->Declarations->empty()) continue;
       scope.Push();
+      std::vector<Ref<Declaration>> checked;
       for (const auto& declaration : *package->Declarations) {
         if (!declaration) continue;
-        auto context = t.ContextOfDeclaration(declaration);
         if (bodies.has_value()) {
           auto it = t.FileOfDeclaration.find(declaration);
           std::string file = it != t.FileOfDeclaration.end() && it->second && it->second->File
                                  ? it->second->File->Path
                                  : std::string();
-          if (!bodies->count(file)) continue;
+          if (!bodies->count(file)) {
+            (void)t.ContextOfDeclaration(declaration);
+            continue;
+          }
         }
-        auto record = [&](const Error& problem) {
+        if (workers > 1) {
+          checked.push_back(declaration);
+          continue;
+        }
+        auto context = t.ContextOfDeclaration(declaration);
+        verifyDeclaration(scope, types, declaration, languageVerifier, [&](const Error& problem) {
           if (context) context->AddProblem(problem);
-        };
-        auto verifyComposed = [&](Node& n) {
-          if (!languageVerifier || !n.IsFamily(Family::DeclarationComposed)) return;
-          if (Error problem = languageVerifier(scope, As<Declaration>(n))) {
-            record(problem);
-            MarkMembersUnsupported(n);
-          }
-          types.Clear();
-        };
-        // The check of one node; gives its replacement, if any.
-        auto check = [&](Node& n) -> Ref<Node> {
-          types.BeforeOperation(scope, n);
-          Error problem = n.Verify(scope);
-          types.AfterOperation(n);
-          if (problem) {
-            // What replaces or refuses the node changes the types of those above it.
-            types.Clear();
-            record(problem);
-            if (auto f = As<Function>(n)) {
-              f->Body = UnsupportedBlock();
-              return nullptr;
-            }
-            // A variable stands in lists of declarations (fields, parameters), which
-            // take no unsupported node in its place.
-            if (auto v = As<model::ast::Variable>(n)) {
-              markDeclarationAsUnsupported(v);
-              return nullptr;
-            }
-            if (n.IsFamily(Family::Expression) || n.IsFamily(Family::Statement)) {
-              auto unsupported = MakeNode<model::ast::Unsupported>();
-              unsupported->SetCompactFileRange(n.EmbeddedCompactFileRange());
-              return unsupported;
-            }
-            if (!n.IsFamily(Family::DeclarationComposed)) return nullptr;
-            // A declaration refused already (a superclass that does not resolve) is
-            // not handed to the language's check, which would meet the same fault.
-            MarkMembersUnsupported(n);
-            return nullptr;
-          }
-          verifyComposed(n);
-          return nullptr;
-        };
-        // The declaration itself cannot be replaced; its children can.
-        check(*declaration);
-        // A walk that fails (a scope hook that meets a broken tree) is a problem of
-        // the declaration's file: the function it failed in loses its body and the
-        // walk starts over; failing again in the same place, or outside any function,
-        // the declaration's members lose theirs.
-        int64_t level = scope.CurrentScopeLevel();
-        Function* failedIn = nullptr;
-        for (;;) {
-          Function* entered = As<Function>(declaration).get();
-          Error err = declaration->Swap(&scope, false, [&](model::ast::Scope*, Node& child) -> model::ast::SwapAnswer {
-            if (child.KindOf() == model::ast::NodeKind::Function) entered = static_cast<Function*>(&child);
-            return {check(child), nullptr};
-          });
-          if (!err) break;
-          scope.PopToScopeLevel(level);
-          record(err);
-          if (entered == nullptr || entered == failedIn) {
-            if (declaration->IsFamily(Family::DeclarationComposed)) MarkMembersUnsupported(*declaration);
-            break;
-          }
-          entered->Body = UnsupportedBlock();
-          failedIn = entered;
-        }
+        });
       }
+      if (!checked.empty()) verifySideBySide(t, scope, checked, languageVerifier, workers);
       scope.Pop();
     }
   } catch (...) {
@@ -203,13 +290,14 @@ VerifyAndCollectSymbolsResult VerifyAndCollectSymbols(Transpiler& t, FileMap raw
                                                       const std::string& projectDependencyName,
                                                       const model::language::Language& language,
                                                       model::ast::SymbolTable& packages,
-                                                      const VisitFunction& languageVerifier, bool collectSymbols) {
+                                                      const VisitFunction& languageVerifier, bool collectSymbols,
+                                                      std::size_t verifyWorkers) {
   const bool signaturesOnly = t.TranspilationContext.IsSignaturesOnly();
   const auto& analyzeContext = *t.TranspilationContext.AnalyzeContext;
   if (!signaturesOnly) {
     log::Debug("Verifying declarations and remove tainted declarations");
     if (Error e = t.RemoveTaintedDeclarations(packages)) return {{}, e};
-    if (Error e = verifyDeclarations(t, packages, languageVerifier)) return {{}, e};
+    if (Error e = verifyDeclarations(t, packages, languageVerifier, verifyWorkers)) return {{}, e};
   }
   if (!collectSymbols) return {std::move(rawFiles), nullptr};
 

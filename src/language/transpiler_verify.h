@@ -3,6 +3,7 @@
 // (what fails becomes "unsupported"), the project saved as a dependency record and
 // the functions to analyse collected; and the finishing of one translated function.
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -28,16 +29,22 @@ struct VerifyAndCollectSymbolsResult {
 
 /// Removes tainted declarations and verifies the rest (not for signatures only);
 /// with `collectSymbols` also saves the project's dependency record and fills each
-/// file record with its symbols and coverable lines.
+/// file record with its symbols and coverable lines. `verifyWorkers` as for
+/// `verifyDeclarations`.
 VerifyAndCollectSymbolsResult VerifyAndCollectSymbols(Transpiler& t, FileMap rawFiles,
                                                       const std::string& projectDependencyName,
                                                       const model::language::Language& language,
                                                       model::ast::SymbolTable& packages,
-                                                      const VisitFunction& languageVerifier, bool collectSymbols);
+                                                      const VisitFunction& languageVerifier, bool collectSymbols,
+                                                      std::size_t verifyWorkers = 1);
 
 /// Verifies every declaration of the packages in their scope; failures become
 /// problems of the declaration's file and unsupported nodes, those of the walk itself too.
-Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const VisitFunction& languageVerifier);
+/// With more than one worker the declarations are checked side by side, each worker
+/// in a clone of the scope, for a language whose checks read nothing that another
+/// declaration's check writes; what they give is recorded in declaration order.
+Error verifyDeclarations(Transpiler& t, model::ast::SymbolTable& packages, const VisitFunction& languageVerifier,
+                         std::size_t workers = 1);
 
 /// Replaces the executable parts of a declaration by unsupported nodes.
 void markDeclarationAsUnsupported(const model::ast::Ref<model::ast::Node>& declaration);

@@ -217,6 +217,82 @@ TEST_F(HandMadeTranslation, WalkFailureIsAProblemOfTheFile) {
   EXPECT_EQ(analysis->Origin.File->Path, "a.go");
 }
 
+// Declarations checked side by side give what one thread gives: the same problems in
+// the same order, the same bodies refused, the scope as it was. 300
+// functions over two files, some with a walk that fails (a call of an unknown
+// function, named after the function), some with a check that fails (a branch
+// without condition), and structs that the language's check refuses.
+TEST_F(HandMadeTranslation, DeclarationsCheckedSideBySideGiveWhatOneThreadGives) {
+  struct Outcome {
+    std::vector<std::string> problems;
+    std::vector<bool> refused;
+    bool levelKept = false;
+  };
+  auto run = [&](std::size_t workers) {
+    auto t = NewTranspiler(TranspilationContextForSymbols(context_), TranspilerModeDefault, false).Transpiler;
+    auto a = File("a.go");
+    auto b = File("b.go");
+    auto pkg = MakeNode<model::ast::Package>();
+    pkg->Path = "p";
+    pkg->Declarations = std::vector<Ref<model::ast::Declaration>>{};
+    std::vector<Ref<model::ast::Function>> functions;
+    for (int i = 0; i < 300; ++i) {
+      auto f = Function(*t, i % 2 == 0 ? a : b, "p/F" + std::to_string(i), Lines(1, 2));
+      if (i % 5 == 0) {
+        auto call = MakeNode<model::ast::Call>();
+        call->Function = MakeNode<model::ast::Identifier>("p/nowhere" + std::to_string(i));
+        call->TypeArguments = std::vector<Ref<model::ast::Type>>{model::ast::TypeBoolean};
+        f->Body->List->insert(f->Body->List->begin(), call);
+      } else if (i % 7 == 0) {
+        f->Body->List->insert(f->Body->List->begin(), MakeNode<model::ast::StatementIf>());
+      }
+      pkg->Declarations->push_back(f);
+      functions.push_back(f);
+      if (i % 11 == 0) {
+        auto c = MakeNode<model::ast::TypeStruct>();
+        c->Name = "p/S" + std::to_string(i);
+        t->FileOfDeclaration[c] = i % 2 == 0 ? a : b;
+        pkg->Declarations->push_back(c);
+      }
+    }
+    model::ast::SymbolTable packages{{"p", pkg}};
+    int64_t level = t->Scope.CurrentScopeLevel();
+    // The language's check refuses each struct with a problem of the analysis, which
+    // its file keeps in the order met.
+    auto refuseStructs = [](model::ast::Scope&, const Ref<model::ast::Declaration>& d) -> Error {
+      auto problem = std::make_shared<Problem>();
+      problem->Message = "refused " + model::ast::As<model::ast::TypeStruct>(d)->Name;
+      problem->Severity = ProblemSeverityWarning;
+      problem->Category = ProblemCategoryAnalysisResultStatic;
+      return problem;
+    };
+    Error err = verifyDeclarations(*t, packages, refuseStructs, workers);
+    EXPECT_FALSE(err) << err->Text();
+    Outcome out;
+    out.levelKept = t->Scope.CurrentScopeLevel() == level;
+    // A problem's stack trace is that of the thread it was met on.
+    for (const Error& problem : t->Problems()) {
+      std::string text = problem->Text();
+      out.problems.push_back(text.substr(0, text.find("\nStacktrace:")));
+    }
+    for (const auto& f : functions) {
+      out.refused.push_back(f->Body && f->Body->List && !f->Body->List->empty() &&
+                            model::ast::As<model::ast::Unsupported>((*f->Body->List)[0]));
+    }
+    return out;
+  };
+  Outcome one = run(1);
+  Outcome four = run(4);
+  // Every fifth function's own problem, one per file for the branches (equal
+  // problems of a file are one) and one per struct.
+  ASSERT_EQ(one.problems.size(), 60u + 2u + 28u);
+  EXPECT_EQ(std::count(one.refused.begin(), one.refused.end(), true), 60 + 34);
+  EXPECT_EQ(four.problems, one.problems);
+  EXPECT_EQ(four.refused, one.refused);
+  EXPECT_TRUE(one.levelKept);
+  EXPECT_TRUE(four.levelKept);
+}
+
 TEST(MarkDeclarationAsUnsupported, ReplacesExecutableParts) {
   auto f = MakeNode<model::ast::Function>();
   markDeclarationAsUnsupported(f);

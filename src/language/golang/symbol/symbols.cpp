@@ -24,10 +24,13 @@
 #include "model/project.h"
 #include "model/workspace.h"
 #include "osutils/files.h"
+#include "task/large_stack_workers.h"
 
 namespace kelvatrix::language::golang::symbol {
 
 namespace {
+
+constexpr std::size_t kVerifyWorkers = 4;
 
 model::config::DependencyReferences configuredDependencies(const model::Workspace& workspace) {
   if (!workspace.Project || !workspace.Project->Configuration) return {};
@@ -225,8 +228,10 @@ SymbolsResult Transpiler::symbols(bool collectSymbols, const Loader& loader) {
   if (workspace.Project && workspace.Project->AnalyzeProject && workspace.Project->AnalyzeProject->Project) {
     projectName = workspace.Project->AnalyzeProject->Project->URL;
   }
+  // A Go declaration's check writes only into its own nodes and its scope, so the
+  // declarations are checked side by side, as their bodies were translated.
   auto verified = VerifyAndCollectSymbols(T(), std::move(files), projectName, model::language::LanguageGolang,
-                                          Packages, nullptr, collectSymbols);
+                                          Packages, nullptr, collectSymbols, task::WorkersForCores(kVerifyWorkers));
   if (verified.Err) {
     result->Problems = std::move(problems);
     return {result, verified.Err};
