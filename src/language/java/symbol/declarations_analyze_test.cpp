@@ -529,9 +529,10 @@ public final class Loose extends Base {
 }
 
 // A constructor part the translation could not take (the clock's `LocalDate.now()`)
-// makes only the field it assigns unknown: a method that reads that field gets no
-// test and says why, one that reads a field the constructor leaves alone or sets from
-// translated code gets its test.
+// makes only the field it assigns unknown: without reflection a method that reads
+// that field gets no test and says why; with it the test gives the field an object
+// after construction, never null. One that reads a field the constructor leaves alone
+// or sets from translated code gets its test.
 TEST(JavaDeclarationsAnalyze, OnlyTheFieldAnUntranslatedConstructorValueGoesToIsUnknown) {
   Project project({{"p/Entry.java", R"(package p;
 
@@ -565,9 +566,20 @@ public class Entry {
   };
   for (const Case& c : {Case{"p/Entry//getMade", "a field the constructor sets from code that could not be translated"}}) {
     std::vector<std::string> problems, translation;
-    EXPECT_EQ(TestsFor(project, "p/Entry.java", c.function, &problems, &translation).size(), 0u) << c.function;
+    EXPECT_EQ(TestsFor(project, "p/Entry.java", c.function, &problems, &translation,
+                       {{"TestGeneration.AllowReflectionForFields", reflect::Any(false)}})
+                  .size(),
+              0u)
+        << c.function;
     ASSERT_EQ(problems.size(), 1u) << c.function;
     EXPECT_THAT(problems[0], HasSubstr(c.refusal)) << c.function;
+  }
+  {
+    std::vector<std::string> problems, translation;
+    auto tests = TestsFor(project, "p/Entry.java", "p/Entry//getMade", &problems, &translation);
+    EXPECT_THAT(problems, ::testing::IsEmpty());
+    ASSERT_EQ(tests.size(), 1u);
+    EXPECT_THAT(Outcomes(tests), ElementsAre(Not(EndsWith("-> nil"))));
   }
   // The constructor's other assignments hold: the initializer's count.
   struct Returned {
