@@ -127,6 +127,8 @@ Term interfaceField(Path& path, const ast::Ref<ast::Type>& interface, const Term
   return nilOr(fv, tests.size() == 1 ? tests.front() : smt::Or(std::move(tests)));
 }
 
+Error classConstraints(Path& path, const ast::Ref<ast::Type>& s, const Term& e, std::vector<Term>& extra);
+
 // The extra constraints of a field of a class value `fv`, appended to `extra`.
 Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const Term& fv, std::vector<Term>& extra) {
   auto [f, err] = ast::resolveNested(path.scope, field->Type, ast::kAliasesAndVariadic);
@@ -136,9 +138,16 @@ Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const T
   if (name.size() > 1 && name[0] == '@' && name[1] != '@') {
     auto pointer = ast::As<ast::TypePointer>(f);
     if (!pointer) return NewInternalError(ErrUnsupportedType, reflect::Any(f));
+    // The parent's part takes its own class's constraints too, its own parent's part
+    // among them: without them a grandparent's part is any value of the datatype,
+    // whose fields the solver answers apart from what the path read of them. They are
+    // written out here rather than called: the function of a class also takes the
+    // objects of its subclasses, and z3 gets lost in a call back down the chain.
     extra.push_back(hasObject(fv));
     extra.push_back(smtLibv2IsType(f, dereference(fv)));
-    return nullptr;
+    auto [parent, perr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
+    if (perr) return perr;
+    return classConstraints(path, parent, dereference(fv), extra);
   }
   switch (f->KindOf()) {
     case ast::NodeKind::TypeArray:
