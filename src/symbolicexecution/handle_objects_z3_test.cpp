@@ -108,6 +108,63 @@ TEST(HandleObjectsZ3, InstanceOfSplitsNilInstanceAndOtherAndTheInstanceRunsTheOv
   EXPECT_EQ(results, (std::vector<std::string>{"0", "2"}));
 }
 
+// The literal text of the field `name` in an input object, through its parents'
+// parts; "" when the object holds no such field.
+std::string FieldText(const ast::Ref<ast::Expression>& value, const std::string& name) {
+  ast::Ref<ast::Expression> object = value;
+  if (auto address = ast::As<ast::ExpressionUnary>(object); address && address->Operator == "&") object = address->X;
+  auto literal = ast::As<ast::LiteralComposite>(object);
+  if (!literal || !literal->Values) return "";
+  for (const auto& entry : *literal->Values) {
+    auto field = ast::As<ast::ExpressionFieldValue>(entry);
+    if (!field) continue;
+    if (field->Field == name) return ValueText(field->Value);
+    if (std::string inner = FieldText(field->Value, name); !inner.empty()) return inner;
+  }
+  return "";
+}
+
+// class A { long v; } class B extends A {} class C extends B {} class D extends C {}
+// long F(X x) { if (x == null) return 0; if (x.v > 5) return 1; return 2; }, for X
+// of one, two and three parents: the part of A read back holds the v the path needed,
+// however deep it lies.
+TEST(HandleObjectsZ3, AFieldOfAGrandparentsPartIsReadBackAsThePathNeedsIt) {
+  auto a = ast::MakeNode<ast::TypeStruct>();
+  a->Name = "p/A";
+  a->Declarations = std::vector<ast::Ref<ast::Declaration>>{Var("v", ast::TypeInteger64)};
+  std::vector<ast::Ref<ast::TypeStruct>> classes{a};
+  for (const char* name : {"p/B", "p/C", "p/D"}) {
+    auto below = ast::MakeNode<ast::TypeStruct>();
+    below->Name = name;
+    below->Inherits = std::vector<ast::Ref<ast::Type>>{PtrTo(classes.back()->Name)};
+    classes.push_back(below);
+  }
+  for (std::size_t level = 1; level < classes.size(); ++level) {
+    const std::string& name = classes[level]->Name;
+    SCOPED_TRACE(name);
+    // x.v reads through each parent's part, as the Java translator writes it.
+    ast::Ref<ast::Expression> part = Id("x");
+    for (std::size_t above = level; above-- > 0;) part = Select(part, "@" + classes[above]->Name);
+    auto f = Function("p/F", {Var("x", PtrTo(name))}, {ast::TypeInteger64},
+                      {If(Bin("==", Id("x"), ast::MakeNode<ast::Nil>()), {Return({I64("0")})}),
+                       If(Bin(">", Select(part, "v"), I64("5")), {Return({I64("1")})}), Return({I64("2")})});
+    std::vector<ast::Ref<ast::Declaration>> declared(classes.begin(), classes.begin() + static_cast<long>(level) + 1);
+    types::Result r = AnalyzeOK(SymbolOf(f, declared));
+    EXPECT_EQ(ProblemTexts(r), std::vector<std::string>{});
+    std::multiset<std::string> results;
+    for (const auto& t : r.Tests) {
+      ASSERT_TRUE(t->Data.Arguments && t->Result && t->Result->Data.ReturnArguments);
+      const std::string out = ValueText(t->Result->Data.ReturnArguments->front());
+      results.insert(out);
+      if (out != "1") continue;
+      // A part left at its zero value lists no field.
+      const std::string v = FieldText(t->Data.Arguments->front(), "v");
+      EXPECT_TRUE(!v.empty() && std::stoll(v) > 5) << "v: " << v;
+    }
+    EXPECT_EQ(results, (std::multiset<std::string>{"0", "1", "2"}));
+  }
+}
+
 // A language that continues a nil dereference on its own terms: the node it answers
 // runs on the error path instead of a nil-dereference test.
 class NilAnsweringAdapter final : public language::common::Adapter {

@@ -506,57 +506,6 @@ ast::Ref<ast::Statement> ExpectedObjectCheck(const ast::TypeStruct& cls, const C
   return ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{throws, statics});
 }
 
-// How many classes other than Object lie above `cls` (its chain of super classes).
-std::size_t ParentClassLevels(ast::Scope& scope, const ast::TypeStruct& cls) {
-  std::size_t levels = 0;
-  const ast::TypeStruct* at = &cls;
-  ast::Ref<ast::TypeStruct> held;
-  while (at && at->Inherits && levels <= static_cast<std::size_t>(ast::kMaxResolveChain)) {
-    ast::Ref<ast::TypeStruct> parent;
-    for (const auto& p : *at->Inherits) {
-      auto [super, err] = ast::ResolveStruct(scope, p);
-      if (!err && super && !super->IsInterface()) {
-        parent = super;
-        break;
-      }
-    }
-    if (!parent || parent->Name == "java/lang/Object") break;
-    ++levels;
-    held = parent;
-    at = held.get();
-  }
-  return levels;
-}
-
-// For an object of a user's class with parts of two or more parent classes (a class
-// below a class below another, a user's exception below the platform's): the values
-// the solver gives the fields of a grandparent's part are not the ones the path
-// required, so a test would build the object with wrong field values. A statement
-// that ends the path with a problem naming the class and its constructor; none for
-// any other class.
-ast::Ref<ast::Statement> NestedPartsRefusal(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls) {
-  if (!cls || cls->IsInterface() || ast::IsLibraryClassName(cls->Name) || ParentClassLevels(scope, *cls) < 2) {
-    return nullptr;
-  }
-  std::vector<ast::Ref<ast::Function>> constructors;
-  for (const auto& f : cls->Methods(scope)) {
-    if (f && f->Modifier.IsConstructor() && ast::FunctionName(ast::SplitMangledName(f->Name).first) != "@@constructor") {
-      constructors.push_back(f);
-    }
-  }
-  std::stable_sort(constructors.begin(), constructors.end(),
-                   [](const ast::Ref<ast::Function>& a, const ast::Ref<ast::Function>& b) { return a->Compare(b.raw()) < 0; });
-  std::string built = ast::FunctionName(cls->Name) + "()";
-  if (!constructors.empty()) built = ConstructorText(*cls, *constructors.front());
-  auto refuse = ast::MakeNode<Callback>([name = cls->Name, built](Path&) -> Error {
-    return ExpectedObjectRefused(name, "its constructor " + built +
-                                           " builds parts of two or more parent classes, whose field values a test "
-                                           "cannot be given exactly");
-  });
-  refuse->EndsPath = true;
-  return refuse;
-}
-
 }  // namespace
 
 uint64_t ReceiverVersionCount(const Path& path, const std::string& base) {
@@ -665,7 +614,6 @@ std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope&
   auto [cls, cerr] = ast::ResolveStruct(scope, function.Receiver->Type);
   // A receiver of no class (a Go type, an unresolvable one) has no constructor to ask.
   if (cerr || !cls) return {};
-  if (auto refused = NestedPartsRefusal(scope, cls)) return {refused, nullptr};
   const std::string receiver = function.Receiver->Name.empty() ? "@R" : function.Receiver->Name;
   auto [chosen, err] = ConstructionOf(scope, cls, receiver);
   if (err) return {nullptr, err};
@@ -687,13 +635,10 @@ std::pair<ast::Ref<ast::Statement>, Error> ArgumentConstructionChecks(ast::Scope
     if (rerr || !resolved || !ast::IsA<ast::TypePointer>(*resolved)) continue;
     auto [cls, cerr] = ast::ResolveStruct(scope, parameter->Type);
     if (cerr || !cls) continue;
-    ast::Ref<ast::Statement> body = NestedPartsRefusal(scope, cls);
-    if (!body) {
-      auto [chosen, err] = ConstructionOf(scope, cls, parameter->Name);
-      if (err) return {nullptr, err};
-      if (!chosen) continue;
-      body = EndingWhereItThrows(*chosen, nullptr, false);
-    }
+    auto [chosen, err] = ConstructionOf(scope, cls, parameter->Name);
+    if (err) return {nullptr, err};
+    if (!chosen) continue;
+    ast::Ref<ast::Statement> body = EndingWhereItThrows(*chosen, nullptr, false);
     // A null of the parameter's type, as the translator types a comparison with null.
     auto nil = ast::MakeNode<ast::Nil>();
     if (Error nerr = nil->AddRedundantType(scope, parameter->Type)) return {nullptr, nerr};

@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/ast/type_resolve.h"
@@ -28,6 +29,7 @@ using smt::List;
 namespace {
 
 const Term kArgument = smt::Atom("argument");
+constexpr std::string_view kObjectPart = "@java/lang/Object";
 
 SMTLibv2ConstraintResult none() { return {}; }
 SMTLibv2ConstraintResult constraint(Term t) { return {std::move(t), true, nullptr}; }
@@ -127,8 +129,13 @@ Term interfaceField(Path& path, const ast::Ref<ast::Type>& interface, const Term
   return nilOr(fv, tests.size() == 1 ? tests.front() : smt::Or(std::move(tests)));
 }
 
-// The extra constraints of a field of a class value `fv`, appended to `extra`.
-Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const Term& fv, std::vector<Term>& extra) {
+Error classConstraints(Path& path, const ast::Ref<ast::Type>& s, const Term& e, std::vector<Term>& extra,
+                       bool ofPart = false);
+
+// The extra constraints of a field of a class value `fv`, appended to `extra`; `ofPart`
+// when the value is a parent's part of another object.
+Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const Term& fv, std::vector<Term>& extra,
+                       bool ofPart) {
   auto [f, err] = ast::resolveNested(path.scope, field->Type, ast::kAliasesAndVariadic);
   if (err) return NewInternalError(err, reflect::Any(field->Type));
   if (!f) return nullptr;
@@ -136,9 +143,19 @@ Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const T
   if (name.size() > 1 && name[0] == '@' && name[1] != '@') {
     auto pointer = ast::As<ast::TypePointer>(f);
     if (!pointer) return NewInternalError(ErrUnsupportedType, reflect::Any(f));
+    // The part of Object in a parent's part holds nothing a path reads; left free, the
+    // scripts of classes below a parent of Object alone (Integer) stay as they were.
+    if (ofPart && name == kObjectPart) return nullptr;
+    // The parent's part takes its own class's constraints too, its own parent's part
+    // among them: without them a grandparent's part is any value of the datatype,
+    // whose fields the solver answers apart from what the path read of them. They are
+    // written out here rather than called: the function of a class also takes the
+    // objects of its subclasses, and z3 gets lost in a call back down the chain.
     extra.push_back(hasObject(fv));
     extra.push_back(smtLibv2IsType(f, dereference(fv)));
-    return nullptr;
+    auto [parent, perr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
+    if (perr) return perr;
+    return classConstraints(path, parent, dereference(fv), extra, true);
   }
   switch (f->KindOf()) {
     case ast::NodeKind::TypeArray:
@@ -180,7 +197,8 @@ Error fieldConstraints(Path& path, const ast::Ref<ast::Variable>& field, const T
   }
 }
 
-Error classConstraints(Path& path, const ast::Ref<ast::Type>& s, const Term& e, std::vector<Term>& extra) {
+Error classConstraints(Path& path, const ast::Ref<ast::Type>& s, const Term& e, std::vector<Term>& extra,
+                       bool ofPart) {
   ast::GenericInstanceAndStruct resolved = ast::ResolveGenericInstanceAndStruct(path.scope, s);
   if (resolved.err) return resolved.err;
   SMTLibv2ScopeVisit visit(path.scope);
@@ -190,7 +208,7 @@ Error classConstraints(Path& path, const ast::Ref<ast::Type>& s, const Term& e, 
     return nullptr;
   }
   for (const auto& field : *resolved.structure->Fields(path.scope)) {
-    if (Error err = fieldConstraints(path, field, smtLibv2FieldAccess(s, field->Name, e), extra)) return err;
+    if (Error err = fieldConstraints(path, field, smtLibv2FieldAccess(s, field->Name, e), extra, ofPart)) return err;
   }
   return nullptr;
 }

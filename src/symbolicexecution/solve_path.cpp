@@ -71,49 +71,6 @@ Error HeldMockInInput(Path& path, const ast::Ref<ast::Expression>& input) {
   return problem;
 }
 
-// The part of a parent class other than Object that an object's literal lists: the
-// literal of that part, or none.
-ast::Ref<ast::LiteralComposite> ParentPart(const ast::LiteralComposite& object) {
-  if (!object.Values) return nullptr;
-  for (const auto& entry : *object.Values) {
-    auto field = ast::As<ast::ExpressionFieldValue>(entry);
-    if (!field || field->Field.size() < 2 || field->Field[0] != '@' || field->Field[1] == '@' ||
-        field->Field == "@java/lang/Object") {
-      continue;
-    }
-    auto address = ast::As<ast::ExpressionUnary>(field->Value);
-    if (address && address->Operator == "&") return ast::As<ast::LiteralComposite>(address->X);
-  }
-  return nullptr;
-}
-
-// An input holding an object with a part of its grandparent class (a user's chain of
-// super calls, a user's exception below RuntimeException) is not read back exactly:
-// the fields of that part come out at their defaults, whatever the path required. The
-// path gets no test, naming the class.
-Error NestedPartsInInput(const ast::Ref<ast::Expression>& input) {
-  if (!input) return nullptr;
-  std::string refused;
-  (void)input->Walk(nullptr, false, [&](ast::Scope*, ast::Node& n) -> ast::WalkAnswer {
-    auto object = ast::As<ast::LiteralComposite>(n);
-    if (!object || !refused.empty()) return {refused.empty(), nullptr};
-    auto parent = ParentPart(*object);
-    if (parent && ParentPart(*parent) && object->Type) {
-      auto named = ast::As<ast::TypeNamed>(object->Type);
-      refused = named ? named->TypeName() : std::string("?");
-    }
-    return {refused.empty(), nullptr};
-  });
-  if (refused.empty()) return nullptr;
-  auto problem = std::make_shared<Problem>();
-  problem->Err = NewInternalError(
-      ErrUnsupportedAccess,
-      reflect::Any(std::vector<std::string>{refused, "an input object with parts of two or more parent classes, whose "
-                                                     "field values a test cannot be given exactly"}));
-  problem->Severity = ProblemSeverityUnsupported;
-  return problem;
-}
-
 // Whether a string of the answer holds a character above U+FFFF, which no UTF-16
 // code unit holds.
 bool HoldsCharacterBeyondCodeUnits(const SolveSMTLibv2Result& model) {
@@ -336,7 +293,6 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
       inputs.Receiver = withMocks.value;
     }
     if (Error held = HeldMockInInput(path, inputs.Receiver)) return {nullptr, held};
-    if (Error nested = NestedPartsInInput(inputs.Receiver)) return {nullptr, nested};
     if (ast::As<ast::TypePointer>(receiver->Type) && count > 0 && inputIndex + 1 < count) {
       auto out = ReadValue(path, ssaVariableName(base, count - 1), receiver->Type, model);
       if (out.err) return {nullptr, out.err};
@@ -357,7 +313,6 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
       auto in = ReadValue(path, argument->Name, argument->Type, model);
       if (in.err) return {nullptr, in.err};
       if (Error held = HeldMockInInput(path, in.value)) return {nullptr, held};
-      if (Error nested = NestedPartsInInput(in.value)) return {nullptr, nested};
       inputs.Arguments->push_back(in.value);
     }
   }

@@ -916,11 +916,11 @@ public class Shop {
   ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), false);
 }
 
-// An argument of a class two or more classes below another (a user's chain of
-// super(m) calls, a user's exception below the platform's), or such an object held
-// in a field of the receiver, would be built with the field values of its
-// grandparent's part wrong: such a path gets no test but the reason, naming the
-// class (and its constructor), and no written test fails but a null input's.
+// An argument of a class two or three classes below another (a user's chain of
+// super(m) calls, a user's exception below the platform's), such an object held in a
+// field of the receiver, and a receiver of such a class are built with the message
+// the path needs in their grandparent's part: each method gets tests of both
+// branches, and no written test fails but a null input's.
 TEST_F(JavaExample, AnArgumentBuiltThroughTwoLevelsOfSuperGetsNoWrongValue) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
   std::filesystem::remove(project / "pom.xml");
@@ -933,6 +933,19 @@ TEST_F(JavaExample, AnArgumentBuiltThroughTwoLevelsOfSuperGetsNoWrongValue) {
                         "package com.acme;\nclass Mid extends Base { Mid(String m) { super(m); } }\n"},
                        {"src/main/java/com/acme/Sub.java",
                         "package com.acme;\nclass Sub extends Mid { Sub(String m) { super(m); } }\n"},
+                       {"src/main/java/com/acme/Leaf.java", R"(package com.acme;
+
+class Leaf extends Sub {
+    Leaf(String m) {
+        super(m);
+    }
+
+    int size(int k) {
+        if (getMsg() != null) return k + 1;
+        return -1;
+    }
+}
+)"},
                        {"src/main/java/com/acme/MyEx.java",
                         "package com.acme;\nclass MyEx extends RuntimeException { MyEx(String m) { super(m); } }\n"},
                        {"src/main/java/com/acme/Holder.java", R"(package com.acme;
@@ -958,6 +971,11 @@ class Use {
         return -1;
     }
 
+    static int leaf(Leaf e, int k) {
+        if (e.getMsg() != null) return k + 1;
+        return -1;
+    }
+
     static int failure(MyEx e, int k) {
         if (e.getMessage() != null) return k + 1;
         return -1;
@@ -966,16 +984,14 @@ class Use {
 )"}});
   ProgramRun r = Kelvatrix();
   ASSERT_EQ(r.Status, 0) << r.Stderr;
-  EXPECT_NE(r.Stderr.find("com/acme/Sub its constructor Sub(String) builds parts of two or more parent classes"),
-            std::string::npos)
-      << r.Stderr;
-  EXPECT_NE(r.Stderr.find("com/acme/MyEx its constructor MyEx(String) builds parts of two or more parent classes"),
-            std::string::npos)
-      << r.Stderr;
-  // Held in a field of the receiver.
-  EXPECT_NE(r.Stderr.find("com/acme/Sub an input object with parts of two or more parent classes"), std::string::npos)
-      << r.Stderr;
-  ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), false);
+  ExpectTestsComputedFor(r, {"Use.kind", "Use.leaf", "Use.failure", "Holder.kind", "Leaf.size"});
+  EXPECT_EQ(r.Stderr.find("parent classes"), std::string::npos) << r.Stderr;
+  // The branch that reads a message gets an object built with one.
+  const std::string use = Slurp(project / "src/main/java/com/acme/UseKelvatrixTest.java");
+  for (const char* built : {"new Sub(\"", "new Leaf(\"", "new MyEx(\""}) EXPECT_TRUE(WrittenPart(use, built, r));
+  EXPECT_TRUE(WrittenPart(Slurp(project / "src/main/java/com/acme/HolderKelvatrixTest.java"),
+                          "new Holder(new Sub(\"", r));
+  ExpectOnlyNullInputFailures(CompileAndRunWithJUnit5(), true);
 }
 
 // An object of a subclass held in a field of its superclass's type or its own is read
