@@ -84,6 +84,26 @@ struct Types {
   }
 };
 
+// The assertion the JUnit 5 writer with reflection makes of expected and actual.
+AssertionResult ReflectiveAssertion(const m::Ref<m::Type>& type, const m::Ref<m::Expression>& value = nullptr) {
+  Types t;
+  jt::FakeImporter importer;
+  auto made = NewAssertionFramework(Commons("JUnit5", importer, true));
+  if (made.Err) return {nullptr, made.Err};
+  return assertion(*made.Framework, t.scope, type, jt::Var("expected"), jt::Var("actual"), value);
+}
+
+// A test left out on purpose, for the reason given.
+void ExpectUnsupported(const AssertionResult& got, const std::string& reason) {
+  EXPECT_EQ(got.Call, nullptr) << jt::Print(got.Call);
+  ASSERT_TRUE(got.Err);
+  EXPECT_TRUE(ContainsError(got.Err, ErrUnsupportedType));
+  const Problem* problem = AsProblem(got.Err);
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->Severity, ProblemSeverityUnsupported);
+  EXPECT_NE(got.Err->Text().find(reason), std::string::npos) << got.Err->Text();
+}
+
 TEST(Assertions, ChosenByTypeAndExpectedValue) {
   auto exp = jt::Var("expected");
   auto act = jt::Var("actual");
@@ -227,24 +247,13 @@ TEST(Assertions, AnObjectHoldingAnOptionalOfAnObjectWithoutEqualsIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Types t;
-    jt::FakeImporter importer;
-    auto made = NewAssertionFramework(Commons("JUnit5", importer, true));
-    ASSERT_EQ(made.Err, nullptr);
-    AssertionResult got =
-        assertion(*made.Framework, t.scope, PointerTo(Ref(c.type)), jt::Var("expected"), jt::Var("actual"), c.value);
-    EXPECT_EQ(got.Call == nullptr, c.refused) << jt::Print(got.Call);
+    AssertionResult got = ReflectiveAssertion(PointerTo(Ref(c.type)), c.value);
     if (!c.refused) {
+      EXPECT_NE(got.Call, nullptr);
       EXPECT_EQ(got.Err, nullptr) << got.Err->Text();
       continue;
     }
-    ASSERT_TRUE(got.Err);
-    EXPECT_TRUE(ContainsError(got.Err, ErrUnsupportedType));
-    const Problem* problem = AsProblem(got.Err);
-    ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->Severity, ProblemSeverityUnsupported);
-    EXPECT_NE(got.Err->Text().find("the Optional in a.Shelf.top compares what it holds by identity"), std::string::npos)
-        << got.Err->Text();
+    ExpectUnsupported(got, "the Optional in a.Shelf.top compares what it holds by identity");
   }
 }
 
@@ -267,21 +276,8 @@ TEST(Assertions, AnUnorderedOrNestedCollectionOfObjectsWithoutEqualsIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Types t;
-    jt::FakeImporter importer;
-    auto made = NewAssertionFramework(Commons("JUnit5", importer, true));
-    ASSERT_EQ(made.Err, nullptr);
-    AssertionResult got = assertion(*made.Framework, t.scope, c.type, jt::Var("expected"), jt::Var("actual"));
-    EXPECT_EQ(got.Call, nullptr) << jt::Print(got.Call);
-    ASSERT_TRUE(got.Err);
-    EXPECT_TRUE(ContainsError(got.Err, ErrUnsupportedType));
-    const Problem* problem = AsProblem(got.Err);
-    ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->Severity, ProblemSeverityUnsupported);
-    EXPECT_NE(got.Err->Text().find(std::string("a.Plain compares by identity, and ") + c.reason +
-                                   " cannot be compared element by element"),
-              std::string::npos)
-        << got.Err->Text();
+    ExpectUnsupported(ReflectiveAssertion(c.type),
+                      std::string("a.Plain compares by identity, and ") + c.reason + " cannot be compared element by element");
   }
 }
 
