@@ -505,6 +505,103 @@ public class Shelf {
   ExpectMavenPassedEveryTest(MavenTest());
 }
 
+// Collections of objects without equals: JDK lists and deques would compare them by
+// identity, so a list's elements are compared as such objects are; a set's and a map's
+// cannot be, and their tests are left out with the reason.
+TEST_F(JavaExample, CollectionsOfObjectsWithoutEqualsPassUnderMaven) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Thing.java", R"(package com.acme;
+
+public class Thing {
+    private final int size;
+    private final String name;
+
+    public Thing(int size, String name) {
+        this.size = size;
+        this.name = name;
+    }
+
+    public int getSize() {
+        return size;
+    }
+
+    public String getName() {
+        return name;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Pairs.java", R"(package com.acme;
+
+import java.util.ArrayDeque;
+import java.util.ArrayList;
+import java.util.HashMap;
+import java.util.HashSet;
+import java.util.List;
+import java.util.Map;
+import java.util.Set;
+
+public class Pairs {
+    public static List<Thing> pair(int a) {
+        List<Thing> out = new ArrayList<>();
+        out.add(new Thing(a, "first"));
+        out.add(new Thing(a + 1, "second"));
+        return out;
+    }
+
+    public static ArrayList<Thing> maybe(int a) {
+        ArrayList<Thing> out = new ArrayList<>();
+        if (a > 0) {
+            out.add(new Thing(a, "some"));
+        }
+        return out;
+    }
+
+    public static ArrayDeque<Thing> queued(int a) {
+        ArrayDeque<Thing> out = new ArrayDeque<>();
+        out.add(new Thing(a, "head"));
+        return out;
+    }
+
+    public static List<String> names(int a) {
+        List<String> out = new ArrayList<>();
+        out.add("n" + a);
+        return out;
+    }
+
+    public static Map<String, Thing> byName(int a) {
+        Map<String, Thing> out = new HashMap<>();
+        out.put("one", new Thing(a, "one"));
+        return out;
+    }
+
+    public static Set<Thing> single(int a) {
+        Set<Thing> out = new HashSet<>();
+        out.add(new Thing(a, "only"));
+        return out;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  std::string written = Slurp(project / "src/test/java/com/acme/PairsKelvatrixTest.java");
+  for (const char* part : {"assertTrue(EqualsBuilder.reflectionEquals(expected.toArray(), actual.toArray(), ",
+                           "List<String> expected = new ArrayList<>(Arrays.asList(\"n"}) {
+    EXPECT_TRUE(WrittenPart(written, part, r));
+  }
+  for (const char* method : {"byName", "single"}) {
+    EXPECT_NE(r.Stderr.find(std::string("unsupported: com.acme.Pairs.") + method + ": test "), std::string::npos)
+        << r.Stderr;
+  }
+  for (const char* collection : {"java.util.Map", "java.util.Set"}) {
+    EXPECT_NE(r.Stderr.find(std::string(" left out: unsupported type: com.acme.Thing compares by identity, and a ") +
+                            collection + " holding it cannot be compared element by element"),
+              std::string::npos)
+        << r.Stderr;
+  }
+  ExpectMavenPassedEveryTest(MavenTest());
+}
+
 // A class whose constructor refuses some arguments: every receiver a test builds is
 // one the constructor takes, so no test fails in its set-up.
 TEST_F(JavaExample, AClassThatChecksItsConstructorsArgumentsPassesUnderMaven) {

@@ -342,6 +342,121 @@ std::pair<std::string, Error> PresentOptionalComparedByIdentity(m::Scope& scope,
   return {"", nullptr};
 }
 
+// How the JDK's collections compare what they hold with equals: in their order (lists
+// and deques, whose toArray keeps it) or as sets and maps, which leave no order to compare
+// element by element.
+enum class CollectionOrder { none, ordered, unordered };
+
+CollectionOrder OrderOfCollection(const std::string& className) {
+  static const std::map<std::string, CollectionOrder> orders{
+      {"java/util/List", CollectionOrder::ordered},         {"java/util/ArrayList", CollectionOrder::ordered},
+      {"java/util/LinkedList", CollectionOrder::ordered},   {"java/util/Stack", CollectionOrder::ordered},
+      {"java/util/ArrayDeque", CollectionOrder::ordered},   {"java/util/Deque", CollectionOrder::ordered},
+      {"java/util/Queue", CollectionOrder::ordered},        {"java/util/PriorityQueue", CollectionOrder::ordered},
+      {"java/util/LinkedHashSet", CollectionOrder::ordered}, {"java/util/Collection", CollectionOrder::unordered},
+      {"java/lang/Iterable", CollectionOrder::unordered},   {"java/util/Set", CollectionOrder::unordered},
+      {"java/util/HashSet", CollectionOrder::unordered},    {"java/util/TreeSet", CollectionOrder::unordered},
+      {"java/util/Map", CollectionOrder::unordered},        {"java/util/HashMap", CollectionOrder::unordered},
+      {"java/util/LinkedHashMap", CollectionOrder::unordered}, {"java/util/TreeMap", CollectionOrder::unordered},
+  };
+  auto it = orders.find(className);
+  return it == orders.end() ? CollectionOrder::none : it->second;
+}
+
+struct IdentityContents {
+  // The first type argument compared by identity, deep in collections of collections.
+  m::Ref<m::Type> type;
+  // Whether it is held directly, rather than in a nested collection.
+  bool direct = false;
+};
+
+// What in a JDK collection its equals would compare by identity; none for another type.
+std::pair<IdentityContents, Error> ContentsComparedByIdentity(m::Scope& scope, const m::Ref<m::Type>& type, int depth = 0) {
+  auto [resolved, err] = m::resolve(scope, type, kFollowAll);
+  auto instance = err ? nullptr : m::As<m::TypeGenericInstance>(resolved);
+  auto named = instance ? m::As<m::TypeNamed>(instance->Type) : nullptr;
+  // Broken input that nests without end stops somewhere.
+  if (!named || !instance->TypeArguments || depth > 16 || OrderOfCollection(named->TypeName()) == CollectionOrder::none) {
+    return {{}, nullptr};
+  }
+  for (const auto& argument : *instance->TypeArguments) {
+    auto [identity, identityErr] = ComparedByIdentity(scope, argument);
+    if (identityErr) return {{}, identityErr};
+    if (identity) return {{argument, true}, nullptr};
+    auto [nested, nestedErr] = ContentsComparedByIdentity(scope, argument, depth + 1);
+    if (nestedErr || nested.type) return {{nested.type, false}, nestedErr};
+  }
+  return {{}, nullptr};
+}
+
+std::shared_ptr<Problem> UnsupportedProblem(const std::string& reason) {
+  auto refused = std::make_shared<Problem>();
+  refused->Err = NewInternalError(ErrUnsupportedType, reflect::Any(reason));
+  refused->Severity = ProblemSeverityUnsupported;
+  refused->Category = ProblemCategoryUnitTestGeneration;
+  return refused;
+}
+
+std::string ReadableTypeName(m::Scope& scope, const m::Ref<m::Type>& type) {
+  auto [resolved, err] = m::resolve(scope, type, kFollowAll);
+  if (!err) {
+    if (auto instance = m::As<m::TypeGenericInstance>(resolved)) resolved = instance->Type;
+    if (auto named = m::As<m::TypeNamed>(resolved)) return ReadableSymbolName(named->TypeName());
+    if (m::As<m::TypeArray>(resolved)) return "an array";
+  }
+  return "a type";
+}
+
+// Objects of a class without equals of its own, compared field by field; also the
+// arrays of them a list's toArray gives, whose elements the comparison takes in turn.
+AssertionResult reflectiveAssertion(AssertionFramework& framework, m::Scope& scope, const m::Ref<m::TypeStruct>& cls,
+                                    const Ref<Expression>& expected, const Ref<Expression>& actual,
+                                    const m::Ref<m::Expression>& expectedValue) {
+  auto [optionalField, optionalErr] = PresentOptionalComparedByIdentity(scope, expectedValue);
+  if (optionalErr) return {nullptr, optionalErr};
+  if (!optionalField.empty()) {
+    // Left out on purpose: no setting of the user's would make it comparable.
+    return {nullptr, UnsupportedProblem("the Optional in " + optionalField +
+                                        " compares what it holds by identity, and the JDK's Optional is "
+                                        "closed to the reflection that would compare it")};
+  }
+  // A field of a JDK class without model is beyond the model, and the JDK's module
+  // walls refuse the reflection into it.
+  std::vector<std::string> excluded;
+  if (auto fields = cls->Fields(scope)) {
+    for (const auto& field : *fields) {
+      if (!field) continue;
+      m::Ref<m::Type> t = m::ResolvePointer(field->Type);
+      if (auto instance = m::As<m::TypeGenericInstance>(t)) t = instance->Type;
+      if (t && m::IsA<m::TypeUnsupported>(*t)) excluded.push_back(m::FunctionName(field->Name));
+    }
+  }
+  return {framework.AssertReflectionEquals(expected, actual, reflectionLimit(scope, cls), excluded,
+                                           PlatformFieldClasses(scope, cls)),
+          nullptr};
+}
+
+// A JDK collection whose equals would compare what it holds by identity: a list's or
+// deque's elements are compared in order, as such objects are; a set's or map's cannot
+// be, nor those of collections nested in it, and the test is left out.
+AssertionResult collectionAssertion(AssertionFramework& framework, m::Scope& scope, const std::string& className, const IdentityContents& contents,
+                                    const Ref<Expression>& expected, const Ref<Expression>& actual,
+                                    const m::Ref<m::Expression>& expectedValue) {
+  if (!contents.direct || OrderOfCollection(className) != CollectionOrder::ordered) {
+    return {nullptr, UnsupportedProblem(ReadableTypeName(scope, contents.type) + " compares by identity, and a " +
+                                        ReadableSymbolName(className) + " holding it cannot be compared element by element")};
+  }
+  auto [element, err] = m::resolve(scope, contents.type, kFollowAll);
+  if (auto instance = err ? nullptr : m::As<m::TypeGenericInstance>(element)) {
+    std::tie(element, err) = m::resolve(scope, instance->Type, kFollowAll);
+  }
+  if (auto cls = err ? nullptr : m::As<m::TypeStruct>(element)) {
+    return reflectiveAssertion(framework, scope, cls, ToArray(expected), ToArray(actual), expectedValue);
+  }
+  // Arrays: the comparison goes into them element by element.
+  return {framework.AssertReflectionEquals(ToArray(expected), ToArray(actual)), nullptr};
+}
+
 }  // namespace
 
 AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const m::Ref<m::Type>& type,
@@ -382,6 +497,14 @@ AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const 
                          OptionalHeld(scope, expectedValue));
       }
     }
+    auto named = m::As<m::TypeNamed>(instance->Type);
+    if (named && reflection) {
+      auto [contents, contentsErr] = ContentsComparedByIdentity(scope, resolved);
+      if (contentsErr) return {nullptr, contentsErr};
+      if (contents.type) {
+        return collectionAssertion(framework, scope, named->TypeName(), contents, expected, actual, expectedValue);
+      }
+    }
     return assertion(framework, scope, instance->Type, expected, actual, expectedValue);
   }
   if (auto cls = m::As<m::TypeStruct>(resolved)) {
@@ -403,33 +526,7 @@ AssertionResult assertion(AssertionFramework& framework, m::Scope& scope, const 
     auto [equals, equalsErr] = implementsEquals(scope, cls);
     if (equalsErr) return {nullptr, equalsErr};
     if (equals) return {framework.AssertEquals(expected, actual), nullptr};
-    auto [optionalField, optionalErr] = PresentOptionalComparedByIdentity(scope, expectedValue);
-    if (optionalErr) return {nullptr, optionalErr};
-    if (!optionalField.empty()) {
-      // Left out on purpose: no setting of the user's would make it comparable.
-      auto refused = std::make_shared<Problem>();
-      refused->Err = NewInternalError(ErrUnsupportedType,
-                                      reflect::Any("the Optional in " + optionalField +
-                                                   " compares what it holds by identity, and the JDK's Optional is "
-                                                   "closed to the reflection that would compare it"));
-      refused->Severity = ProblemSeverityUnsupported;
-      refused->Category = ProblemCategoryUnitTestGeneration;
-      return {nullptr, refused};
-    }
-    // A field of a JDK class without model is beyond the model, and the JDK's module
-    // walls refuse the reflection into it.
-    std::vector<std::string> excluded;
-    if (auto fields = cls->Fields(scope)) {
-      for (const auto& field : *fields) {
-        if (!field) continue;
-        m::Ref<m::Type> t = m::ResolvePointer(field->Type);
-        if (auto instance = m::As<m::TypeGenericInstance>(t)) t = instance->Type;
-        if (t && m::IsA<m::TypeUnsupported>(*t)) excluded.push_back(m::FunctionName(field->Name));
-      }
-    }
-    return {framework.AssertReflectionEquals(expected, actual, reflectionLimit(scope, cls), excluded,
-                                             PlatformFieldClasses(scope, cls)),
-            nullptr};
+    return reflectiveAssertion(framework, scope, cls, expected, actual, expectedValue);
   }
   if (auto primitive = m::As<m::TypePrimitive>(resolved)) {
     if (primitive->Kind == "bool") {

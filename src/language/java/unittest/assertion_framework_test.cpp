@@ -70,12 +70,39 @@ struct Types {
     scope.AddDeclaration(Class("a/Room", {gs::Field("shelf", PointerTo(Ref("a/Shelf")))}));
     scope.AddDeclaration(Class("a/Box", {gs::Field("label", OptionalOf("java/lang/String")),
                                         gs::Field("worth", OptionalOf("a/Valued"))}));
+    scope.AddDeclaration(Class("java/util/List", {}, m::ModifierVisibilityPublic | m::ModifierInterface));
+    scope.AddDeclaration(Class("java/util/Map", {}, m::ModifierVisibilityPublic | m::ModifierInterface));
+    scope.AddDeclaration(Class("java/util/ArrayDeque", {}));
   }
 
   static m::Ref<m::Type> OptionalOf(const std::string& held) {
     return PointerTo(m::testing::Instance(Ref("java/util/Optional"), {PointerTo(Ref(held))}));
   }
+
+  static m::Ref<m::Type> CollectionOf(const std::string& collection, std::vector<m::Ref<m::Type>> held) {
+    return PointerTo(m::testing::Instance(Ref(collection), std::move(held)));
+  }
 };
+
+// The assertion the JUnit 5 writer with reflection makes of expected and actual.
+AssertionResult ReflectiveAssertion(const m::Ref<m::Type>& type, const m::Ref<m::Expression>& value = nullptr) {
+  Types t;
+  jt::FakeImporter importer;
+  auto made = NewAssertionFramework(Commons("JUnit5", importer, true));
+  if (made.Err) return {nullptr, made.Err};
+  return assertion(*made.Framework, t.scope, type, jt::Var("expected"), jt::Var("actual"), value);
+}
+
+// A test left out on purpose, for the reason given.
+void ExpectUnsupported(const AssertionResult& got, const std::string& reason) {
+  EXPECT_EQ(got.Call, nullptr) << jt::Print(got.Call);
+  ASSERT_TRUE(got.Err);
+  EXPECT_TRUE(ContainsError(got.Err, ErrUnsupportedType));
+  const Problem* problem = AsProblem(got.Err);
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->Severity, ProblemSeverityUnsupported);
+  EXPECT_NE(got.Err->Text().find(reason), std::string::npos) << got.Err->Text();
+}
 
 TEST(Assertions, ChosenByTypeAndExpectedValue) {
   auto exp = jt::Var("expected");
@@ -143,6 +170,31 @@ TEST(Assertions, ChosenByTypeAndExpectedValue) {
       {"Optionals with equals in fields", PointerTo(Ref("a/Box")), exp, true,
        "assertTrue(new EqualsBuilder().setTestRecursive(true).setBypassReflectionClasses(Arrays.asList(java.lang.String.class, "
        "java.util.Optional.class)).reflectionAppend(expected, actual).isEquals())"},
+      // A list's equals takes its elements': those without one compare in order as
+      // such objects do; a list of mocks compares by identity, as Mockito's equals does.
+      {"a list of a class without equals", Types::CollectionOf("java/util/List", {PointerTo(Ref("a/Plain"))}), exp, true,
+       "assertTrue(EqualsBuilder.reflectionEquals(expected.toArray(), actual.toArray(), false, null, true))"},
+      {"the same without reflection", Types::CollectionOf("java/util/List", {PointerTo(Ref("a/Plain"))}), exp, false,
+       "assertEquals(expected, actual)"},
+      {"a list of a class with a platform value", Types::CollectionOf("java/util/List", {PointerTo(Ref("a/Visit"))}), exp,
+       true,
+       "assertTrue(new EqualsBuilder().setTestRecursive(true).setBypassReflectionClasses(Arrays.asList(java.lang.String.class, "
+       "java.time.LocalDate.class)).reflectionAppend(expected.toArray(), actual.toArray()).isEquals())"},
+      {"a list of arrays", Types::CollectionOf("java/util/List", {testing::ArrayOf(m::TypeInteger32)}), exp, true,
+       "assertTrue(EqualsBuilder.reflectionEquals(expected.toArray(), actual.toArray(), false, null, true))"},
+      {"a deque of a class without equals", Types::CollectionOf("java/util/ArrayDeque", {PointerTo(Ref("a/Plain"))}), exp,
+       true, "assertTrue(EqualsBuilder.reflectionEquals(expected.toArray(), actual.toArray(), false, null, true))"},
+      {"a deque of a class with equals", Types::CollectionOf("java/util/ArrayDeque", {PointerTo(Ref("a/Valued"))}), exp,
+       true, "assertArrayEquals(expected.toArray(), actual.toArray())"},
+      {"a list of a class with equals", Types::CollectionOf("java/util/List", {PointerTo(Ref("a/Valued"))}), exp, true,
+       "assertEquals(expected, actual)"},
+      {"a list of strings", Types::CollectionOf("java/util/List", {PointerTo(Ref("java/lang/String"))}), exp, true,
+       "assertEquals(expected, actual)"},
+      {"a list of an interface", Types::CollectionOf("java/util/List", {PointerTo(Ref("a/Shape"))}), exp, true,
+       "assertEquals(expected, actual)"},
+      {"a map of values with equals",
+       Types::CollectionOf("java/util/Map", {PointerTo(Ref("java/lang/String")), PointerTo(Ref("a/Valued"))}), exp, true,
+       "assertEquals(expected, actual)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -195,24 +247,37 @@ TEST(Assertions, AnObjectHoldingAnOptionalOfAnObjectWithoutEqualsIsRefused) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Types t;
-    jt::FakeImporter importer;
-    auto made = NewAssertionFramework(Commons("JUnit5", importer, true));
-    ASSERT_EQ(made.Err, nullptr);
-    AssertionResult got =
-        assertion(*made.Framework, t.scope, PointerTo(Ref(c.type)), jt::Var("expected"), jt::Var("actual"), c.value);
-    EXPECT_EQ(got.Call == nullptr, c.refused) << jt::Print(got.Call);
+    AssertionResult got = ReflectiveAssertion(PointerTo(Ref(c.type)), c.value);
     if (!c.refused) {
+      EXPECT_NE(got.Call, nullptr);
       EXPECT_EQ(got.Err, nullptr) << got.Err->Text();
       continue;
     }
-    ASSERT_TRUE(got.Err);
-    EXPECT_TRUE(ContainsError(got.Err, ErrUnsupportedType));
-    const Problem* problem = AsProblem(got.Err);
-    ASSERT_TRUE(problem);
-    EXPECT_EQ(problem->Severity, ProblemSeverityUnsupported);
-    EXPECT_NE(got.Err->Text().find("the Optional in a.Shelf.top compares what it holds by identity"), std::string::npos)
-        << got.Err->Text();
+    ExpectUnsupported(got, "the Optional in a.Shelf.top compares what it holds by identity");
+  }
+}
+
+// Sets and maps leave no order to compare their contents in, and their equals would
+// compare objects without one by identity: such a collection, also one nesting them
+// in another, cannot be compared.
+TEST(Assertions, AnUnorderedOrNestedCollectionOfObjectsWithoutEqualsIsRefused) {
+  auto plain = PointerTo(Ref("a/Plain"));
+  auto string = PointerTo(Ref("java/lang/String"));
+  struct Case {
+    const char* name;
+    m::Ref<m::Type> type;
+    const char* reason;
+  } cases[] = {
+      {"a set", Types::CollectionOf("java/util/Set", {plain}), "a java.util.Set holding it"},
+      {"a map's values", Types::CollectionOf("java/util/Map", {string, plain}), "a java.util.Map holding it"},
+      {"a map's keys", Types::CollectionOf("java/util/Map", {plain, string}), "a java.util.Map holding it"},
+      {"a list of lists", Types::CollectionOf("java/util/List", {Types::CollectionOf("java/util/List", {plain})}),
+       "a java.util.List holding it"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ExpectUnsupported(ReflectiveAssertion(c.type),
+                      std::string("a.Plain compares by identity, and ") + c.reason + " cannot be compared element by element");
   }
 }
 
