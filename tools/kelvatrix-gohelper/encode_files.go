@@ -54,10 +54,13 @@ type encodedFile struct {
 }
 
 // fileSink is where encodeFiles puts each file's record: the next value of w,
-// or, with lines set, a line {"file": record} of its own.
+// or, with lines set, a line {"file": record, "types": …, "objects": …} of its
+// own, with the records of tables that the file added, so that the reader takes
+// them in while the next files are encoded.
 type fileSink struct {
-	w     *jsonWriter
-	lines bool
+	w      *jsonWriter
+	lines  bool
+	tables *typeTables
 	// the text of one line, written out at once: its buffer serves every line
 	line jsonWriter
 }
@@ -74,6 +77,7 @@ func (s *fileSink) begin() *jsonWriter {
 
 func (s *fileSink) end(fw *jsonWriter) {
 	if s.lines {
+		s.tables.write(fw)
 		fw.endObject()
 		emitLine(fw.parts())
 	}

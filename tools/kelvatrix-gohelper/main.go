@@ -18,7 +18,7 @@ import (
 )
 
 // protocolVersion changes whenever requests or answers change shape.
-const protocolVersion = 2
+const protocolVersion = 3
 
 type packageSpec struct {
 	Path  string   `json:"path"`

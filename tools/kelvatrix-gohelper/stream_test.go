@@ -60,8 +60,8 @@ func TestStreamedLoadEqualsTheWholeAnswer(t *testing.T) {
 	}
 	var want map[string]interface{}
 	json.Unmarshal(whole[0], &want)
-	// Each package's files a line each, then the package and the records it added,
-	// then the rest.
+	// Each package's files a line each with the records it added, then the package
+	// and the records it added, then the rest.
 	var packages, types, objects, files []interface{}
 	for _, l := range streamed[:len(streamed)-1] {
 		var m map[string]interface{}
@@ -70,6 +70,8 @@ func TestStreamedLoadEqualsTheWholeAnswer(t *testing.T) {
 		}
 		if f, ok := m["file"]; ok {
 			files = append(files, f)
+			types = append(types, m["types"].([]interface{})...)
+			objects = append(objects, m["objects"].([]interface{})...)
 			continue
 		}
 		pkg := m["package"].(map[string]interface{})

@@ -135,11 +135,12 @@ func (p *packageWriter) end() {
 
 // files writes the records of a package's files as its "files". Streaming,
 // each goes on a line of its own ahead of the package's line, whose "files" stay
-// empty: the reader builds a file's tree while the next ones are encoded.
+// empty, with the table records it added: the reader builds a file's tree and
+// reads its records while the next ones are encoded.
 func (p *packageWriter) files(pw *jsonWriter, fset *token.FileSet, files []*ast.File, info *types.Info) {
 	pw.key("files")
 	pw.beginArray()
-	encodeFiles(&fileSink{w: pw, lines: p.stream}, fset, files, info, p.tables)
+	encodeFiles(&fileSink{w: pw, lines: p.stream, tables: p.tables}, fset, files, info, p.tables)
 	pw.endArray()
 }
 

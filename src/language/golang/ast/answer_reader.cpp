@@ -846,16 +846,30 @@ void AppendRecords(TypeTables& to, std::vector<TypeRecord> types, std::vector<Ob
                     std::make_move_iterator(objects.end()));
 }
 
-// Builds the file of an answer whose tree is a view of a line kept elsewhere.
-std::function<std::pair<std::shared_ptr<File>, Error>()> FileBuilder(FileAnswer answer) {
-  return [a = std::make_shared<FileAnswer>(std::move(answer))] { return MakeFile(*a, {}); };
+// What a streamed file line gives: the file, whose tree is built from a view of the
+// line, and the table records the file added.
+struct FileLine {
+  std::shared_ptr<File> Tree;
+  std::vector<TypeRecord> Types;
+  std::vector<ObjectRecord> Objects;
+};
+
+std::pair<FileLine, Error> ReadFileLine(std::string_view line) {
+  StreamedPackageAnswer a;
+  if (Error err = Decode(line, &a)) return {{}, err};
+  if (!a.File) return {{}, Malformed("streamed file line without its file")};
+  auto [file, err] = MakeFile(*a.File, {});
+  if (err) return {{}, err};
+  return {FileLine{std::move(file), std::move(a.Types), std::move(a.Objects)}, nullptr};
 }
 
 }  // namespace
 
 // The trees of a package's file lines, built on worker threads while the next
 // lines arrive. A line is kept until its tree is built; the trees are taken in
-// line order when the package's own line comes.
+// line order when the package's own line comes. The reading thread only copies a
+// line: checking it takes as long as building its tree, and the helper waits on a
+// full pipe meanwhile.
 class StreamedPackages::FileTrees {
  public:
   ~FileTrees() {
@@ -863,35 +877,44 @@ class StreamedPackages::FileTrees {
     workers_.clear();  // joined once the queue is drained
   }
 
-  Error Add(std::string_view line) {
+  void Add(std::string_view line) {
     auto f = std::make_shared<Pending>();
     f->line.assign(line);
-    StreamedPackageAnswer a;
-    if (Error err = Decode(f->line, &a)) return err;
-    if (!a.File) return Malformed("streamed file line without its file");
-    f->build = FileBuilder(std::move(*a.File));
     pending_.push_back(f);
     if (workers_.empty()) {
       for (std::size_t i = 0; i < task::WorkersForCores(kTreeWorkers); ++i) workers_.emplace_back([this] { Work(); });
     }
     done_.Add(1);
     queue_.Send(std::move(f));
-    return nullptr;
   }
 
   bool Empty() const { return pending_.empty(); }
 
-  // The trees of the files added since the last call, in order, or the first
-  // file's error; a crash in building one is raised here.
-  std::pair<std::vector<std::shared_ptr<File>>, Error> Take() {
+  // The trees of the files added since the last call, in order, with their records
+  // appended to `tables` in the same order, or the first file's error; a crash in
+  // building one is raised here.
+  std::pair<std::vector<std::shared_ptr<File>>, Error> Take(TypeTables& tables) {
     done_.Wait();
     std::vector<std::shared_ptr<Pending>> taken = std::move(pending_);
     pending_.clear();
-    std::vector<std::shared_ptr<File>> files;
     for (auto& f : taken) {
       if (f->crash) std::rethrow_exception(f->crash);
       if (f->err) return {{}, f->err};
-      files.push_back(std::move(f->file));
+    }
+    // Room for every record at once: growing the tables line by line moves all the
+    // records before them each time.
+    std::size_t types = tables.Types.size(), objects = tables.Objects.size();
+    for (const auto& f : taken) {
+      types += f->read.Types.size();
+      objects += f->read.Objects.size();
+    }
+    tables.Types.reserve(types);
+    tables.Objects.reserve(objects);
+    std::vector<std::shared_ptr<File>> files;
+    files.reserve(taken.size());
+    for (auto& f : taken) {
+      files.push_back(std::move(f->read.Tree));
+      AppendRecords(tables, std::move(f->read.Types), std::move(f->read.Objects));
     }
     return {std::move(files), nullptr};
   }
@@ -899,8 +922,7 @@ class StreamedPackages::FileTrees {
  private:
   struct Pending {
     std::string line;
-    std::function<std::pair<std::shared_ptr<File>, Error>()> build;
-    std::shared_ptr<File> file;
+    FileLine read;
     Error err;
     std::exception_ptr crash;
   };
@@ -909,11 +931,10 @@ class StreamedPackages::FileTrees {
     while (std::optional<std::shared_ptr<Pending>> next = queue_.Receive()) {
       Pending& f = **next;
       try {
-        std::tie(f.file, f.err) = f.build();
+        std::tie(f.read, f.err) = ReadFileLine(f.line);
       } catch (...) {
         f.crash = std::current_exception();
       }
-      f.build = nullptr;
       f.line = std::string();
       done_.Done();
     }
@@ -935,7 +956,8 @@ Error StreamedPackages::ReadLine(std::string_view line) {
   // next one: it is read from a copy.
   if (line.starts_with(R"({"file":)")) {
     if (!trees_) trees_ = std::make_unique<FileTrees>();
-    return trees_->Add(line);
+    trees_->Add(line);
+    return nullptr;
   }
   StreamedPackageLine a;
   if (Error err = Decode(line, &a)) return err;
@@ -949,13 +971,14 @@ Error StreamedPackages::ReadLine(std::string_view line) {
     for (auto& p : a.Head->Packages) head_->Packages.push_back(LoadedPackage{p.Path, {}, {}, {}, {}, {}, std::move(p.FileNames)});
     return nullptr;
   }
-  AppendRecords(*tables_, std::move(types), std::move(objects));
+  // The package's files added their records before the package did.
   std::vector<std::shared_ptr<File>> streamedFiles;
   if (trees_) {
-    auto [files, err] = trees_->Take();
+    auto [files, err] = trees_->Take(*tables_);
     if (err) return err;
     streamedFiles = std::move(files);
   }
+  AppendRecords(*tables_, std::move(types), std::move(objects));
   std::vector<PackageAnswer> one;
   one.push_back(std::move(a.Package));
   Error err;
