@@ -14,6 +14,10 @@ namespace kelvatrix::task {
 /// as it is used.
 inline constexpr std::size_t kLargeStackSize = std::size_t{512} << 20;
 
+/// The stacks of the live large-stack threads, in bytes of address space: the
+/// memory watchdog leaves them out of the data segment, which counts them whole.
+std::size_t LargeStackBytes();
+
 /// Runs a function on a new thread with a large stack. Joined by `Join` or, at the
 /// latest, by the destructor (as `std::jthread`). Movable, not copyable.
 class LargeStackThread {
@@ -35,6 +39,7 @@ class LargeStackThread {
  private:
   pthread_t thread_{};
   bool started_ = false;
+  std::size_t stackSize_ = 0;
 };
 
 }  // namespace kelvatrix::task

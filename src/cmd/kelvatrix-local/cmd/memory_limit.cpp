@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "log/log.h"
+#include "task/large_stack_thread.h"
 #include "task/recurring.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
@@ -27,7 +28,10 @@ uint64_t DataSegmentBytes() {
 
 uint64_t HeapBytesAgainst(uint64_t limitBytes) {
   uint64_t data = DataSegmentBytes();
-  if (data != 0 && data <= limitBytes) return data;
+  // The analysis threads' stacks are reserved address space that the data segment
+  // counts whole; with two of them alive it was past the default limit.
+  uint64_t stacks = task::LargeStackBytes();
+  if (data > stacks && data - stacks <= limitBytes) return data - stacks;
   return AllocatedHeapBytes();
 }
 

@@ -21,10 +21,10 @@ uint64_t AllocatedHeapBytes();
 /// which holds the whole heap; 0 when it cannot be read.
 uint64_t DataSegmentBytes();
 
-/// The watchdog's measure: the data segment while it is within the limit, else the
-/// heap as the allocator counts it. The allocator walks its free lists for that under
-/// its locks, which on a large heap took longer than the work and held up every
-/// allocation meanwhile.
+/// The watchdog's measure: the data segment without the large threads' stacks while
+/// that is within the limit, else the heap as the allocator counts it. The allocator
+/// walks its free lists for that under its locks, which on a large heap took longer
+/// than the work and held up every allocation meanwhile.
 uint64_t HeapBytesAgainst(uint64_t limitBytes);
 
 /// Called with the measured size and the limit, both in MiB, when the size exceeds

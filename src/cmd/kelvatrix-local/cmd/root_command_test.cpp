@@ -20,6 +20,7 @@
 #include "model/errors/panic.h"
 #include "model/test_generation.h"
 #include "osutils/temporary_directory_test.h"
+#include "task/large_stack_thread.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 namespace {
@@ -181,6 +182,31 @@ TEST(MemoryLimitTest, TheDataSegmentBoundsTheHeap) {
   EXPECT_LE(over, DataSegmentBytes());
   EXPECT_LE(HeapBytesAgainst(uint64_t{1} << 40), uint64_t{1} << 40);
   EXPECT_EQ(block.back(), 1);
+}
+
+// Every analysis thread reserves a large stack, which the data segment counts whole:
+// without them the bound stays within a limit that four such stacks alone exceed, and
+// it still bounds the heap.
+TEST(MemoryLimitTest, TheLargeStacksAreLeftOutOfTheBound) {
+  const std::size_t before = task::LargeStackBytes();
+  std::atomic<bool> release{false};
+  {
+    std::vector<task::LargeStackThread> threads;
+    for (int i = 0; i < 4; ++i) {
+      threads.emplace_back([&] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      });
+    }
+    ASSERT_EQ(task::LargeStackBytes(), before + 4 * task::kLargeStackSize);
+    const uint64_t data = DataSegmentBytes();
+    ASSERT_GE(data, 4 * task::kLargeStackSize);
+    const uint64_t limit = uint64_t{1} << 30;
+    EXPECT_LE(data - task::LargeStackBytes(), limit);
+    EXPECT_GE(data - task::LargeStackBytes(), AllocatedHeapBytes());
+    EXPECT_LE(HeapBytesAgainst(limit), limit);
+    release = true;
+  }
+  EXPECT_EQ(task::LargeStackBytes(), before);
 }
 
 TEST(MemoryLimitTest, ZeroStartsNothing) {
