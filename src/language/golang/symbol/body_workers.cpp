@@ -13,7 +13,7 @@ namespace kelvatrix::language::golang::symbol {
 
 namespace {
 
-constexpr std::size_t kBodyWorkers = 4;
+constexpr std::size_t kBodyWorkers = 8;
 
 // Whether every position of the file lies in a file that the package's file set
 // holds: without line directives they all lie in the file itself, which the
