@@ -16,6 +16,12 @@ class BinaryEncodingImpl final : public Encoding {
   std::unique_ptr<Encoder> NewEncoder(std::ostream& w) const override {
     return std::make_unique<binarydetail::StreamWriter>(w);
   }
+  // Straight into the string, without a stream's buffer to grow and copy.
+  EncodeResult EncodeBytes(const reflect::Type* t, const void* value) const override {
+    std::string out;
+    if (Error err = binarydetail::StreamWriter(out).Encode(t, value)) return {"", err};
+    return {std::move(out), nullptr};
+  }
   encoding::Type Type() const override { return TypeBinary; }
 };
 }  // namespace

@@ -154,7 +154,8 @@ void StreamWriter::Value(std::string& out, const reflect::Type* t, const void* v
 
 Error StreamWriter::Encode(const reflect::Type* t, const void* value) {
   if (err_) return err_;
-  std::string body;
+  std::string& body = body_;
+  body.clear();
   PutVarint(body, TypeId(t));
   Value(body, t, value, 0);
   if (err_) {
@@ -188,9 +189,17 @@ Error StreamWriter::Encode(const reflect::Type* t, const void* value) {
   }
   out.push_back(kValueMessage);
   PutVarint(out, body.size());
-  out += body;
-  w_.write(out.data(), static_cast<std::streamsize>(out.size()));
-  if (!w_) return NewError("binary: write error");
+  // The value goes out as it is, without a copy behind its head: a package's tree
+  // takes megabytes.
+  if (out_ != nullptr) {
+    out_->reserve(out_->size() + out.size() + body.size());
+    out_->append(out);
+    out_->append(body);
+    return nullptr;
+  }
+  w_->write(out.data(), static_cast<std::streamsize>(out.size()));
+  w_->write(body.data(), static_cast<std::streamsize>(body.size()));
+  if (!*w_) return NewError("binary: write error");
   return nullptr;
 }
 

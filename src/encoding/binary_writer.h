@@ -11,10 +11,12 @@
 
 namespace kelvatrix::encoding::binarydetail {
 
-/// Writes values to one stream; each type is defined once per stream.
+/// Writes values to one stream, or appends them to one string; each type is defined
+/// once per stream.
 class StreamWriter final : public Encoder {
  public:
-  explicit StreamWriter(std::ostream& w) : w_(w) {}
+  explicit StreamWriter(std::ostream& w) : w_(&w) {}
+  explicit StreamWriter(std::string& out) : out_(&out) {}
   Error Encode(const reflect::Type* t, const void* value) override;
 
  private:
@@ -23,7 +25,10 @@ class StreamWriter final : public Encoder {
   // The name and type id that stand before a value of dynamic type `dt`.
   const std::string& InterfaceHead(const reflect::Type* dt);
 
-  std::ostream& w_;
+  std::ostream* w_ = nullptr;
+  std::string* out_ = nullptr;
+  // The value being written: its length goes before it. Kept between values.
+  std::string body_;
   bool started_ = false;
   std::unordered_map<const reflect::Type*, uint64_t> ids_;
   uint64_t nextId_ = 64;

@@ -68,7 +68,7 @@ class Encoding {
   /// Writes one value through an encoder made for this call alone.
   virtual Error Encode(std::ostream& w, const reflect::Type* t, const void* value) const;
   /// The encoded bytes of one value (self-contained), or no bytes and the error.
-  EncodeResult EncodeBytes(const reflect::Type* t, const void* value) const;
+  virtual EncodeResult EncodeBytes(const reflect::Type* t, const void* value) const;
   EncodeResult EncodeString(const reflect::Type* t, const void* value) const { return EncodeBytes(t, value); }
   virtual std::unique_ptr<Decoder> NewDecoder(std::istream& r) const = 0;
   virtual std::unique_ptr<Encoder> NewEncoder(std::ostream& w) const = 0;
