@@ -45,7 +45,9 @@ Error UnsupportedReplacement(const Ref<Node>& node) {
 }
 }  // namespace detail
 
-void MakePermanent(Node* n) { RefAcquire(n); }
+void MakePermanent(Node* n) {
+  if (n != nullptr) n->refs_.store(detail::kPermanentRefs, std::memory_order_relaxed);
+}
 
 int Node::Compare(const Node* other) const {
   if (other == nullptr) return 1;

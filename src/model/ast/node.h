@@ -162,20 +162,31 @@ class Node {
   friend void RefAcquire(Node* n) noexcept;
   friend void RefRelease(Node* n) noexcept;
   friend void detail::ReleaseSlow(Node* n) noexcept;
+  friend void MakePermanent(Node* n);
 
   mutable std::atomic<uint32_t> refs_{0};
   NodeKind kind_;
   FamilySet families_;
 };
 
+namespace detail {
+// The count of a node that is never freed. Such nodes are never counted: every
+// translation thread refers to the predefined types all the time, and counting them
+// made the threads wait on one another for the same cache line.
+inline constexpr uint32_t kPermanentRefs = uint32_t{1} << 31;
+}  // namespace detail
+
 inline void RefAcquire(Node* n) noexcept {
-  if (n != nullptr) n->refs_.fetch_add(1, std::memory_order_relaxed);
+  if (n == nullptr || n->refs_.load(std::memory_order_relaxed) == detail::kPermanentRefs) return;
+  n->refs_.fetch_add(1, std::memory_order_relaxed);
 }
 inline void RefRelease(Node* n) noexcept {
-  if (n != nullptr && n->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::ReleaseSlow(n);
+  if (n == nullptr || n->refs_.load(std::memory_order_relaxed) == detail::kPermanentRefs) return;
+  if (n->refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) detail::ReleaseSlow(n);
 }
 
-/// Makes a node that is never freed (the shared predefined nodes).
+/// Makes a node that is never freed (the shared predefined nodes), before any other
+/// thread can see it.
 void MakePermanent(Node* n);
 
 /// Whether the node is a T (a node class, a family tag or `Node`).

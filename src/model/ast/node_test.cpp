@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "model/ast/node_list.h"
 #include "model/ast/nodes.h"
 #include "model/ast/test_leaves.h"
@@ -254,6 +257,31 @@ TEST(NodeTest, SharedAndInternedNodes) {
   EXPECT_EQ(DefaultConstantFalse()->Type, TypeBoolean);
   EXPECT_EQ(DefaultNil()->String(), "nil");
   EXPECT_EQ(TypeString32WithUCS2->Size, 37);
+}
+
+// Threads take and drop references to a permanent node and to a counted one at once:
+// the permanent node outlives references taken before it was made permanent, and the
+// counted one stays exactly as long as the test holds it.
+TEST(NodeTest, PermanentNodesOutliveEveryReference) {
+  Ref<Literal> permanent = MakeNode<Literal>(TypeInteger32, "7");
+  Ref<Literal> before = permanent;
+  MakePermanent(permanent.raw());
+  Node* raw = permanent.raw();
+  permanent = nullptr;
+  before = nullptr;
+  Ref<Literal> counted = Int32("8");
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < 10000; ++i) {
+        Ref<Node> a = Ref<Node>::FromNode(raw);
+        Ref<Node> b = counted;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(As<Literal>(Ref<Node>::FromNode(raw))->Value, "7");
+  EXPECT_EQ(counted->Value, "8");
 }
 
 TEST(NodeTest, FamiliesAndConversions) {

@@ -30,7 +30,7 @@ namespace kelvatrix::language::golang::symbol {
 
 namespace {
 
-constexpr std::size_t kVerifyWorkers = 4;
+constexpr std::size_t kVerifyWorkers = 8;
 
 model::config::DependencyReferences configuredDependencies(const model::Workspace& workspace) {
   if (!workspace.Project || !workspace.Project->Configuration) return {};
