@@ -1,5 +1,7 @@
 #include "task/large_stack_workers.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -41,8 +43,21 @@ void ForEachOnLargeStacks(std::size_t count, std::size_t workers, const std::fun
   if (crash) std::rethrow_exception(crash);
 }
 
+std::size_t UsableCores() {
+  // The cores this process may run on: a process bound to some (taskset, a
+  // container's cpuset) that started a worker for every core of the machine had
+  // them wait on one another.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) {
+    int n = CPU_COUNT(&set);
+    if (n > 0) return static_cast<std::size_t>(n);
+  }
+  return std::thread::hardware_concurrency();
+}
+
 std::size_t WorkersForCores(std::size_t limit) {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, std::max<std::size_t>(limit, 1));
+  return std::clamp<std::size_t>(UsableCores(), 1, std::max<std::size_t>(limit, 1));
 }
 
 }  // namespace kelvatrix::task

@@ -15,7 +15,10 @@ namespace kelvatrix::task {
 /// the one of the lowest i; the pieces not yet started are then skipped.
 void ForEachOnLargeStacks(std::size_t count, std::size_t workers, const std::function<void(std::size_t)>& fn);
 
-/// A worker count for CPU-bound pieces: the machine's cores, at most `limit`.
+/// The cores the process may run on (its affinity), else the machine's.
+std::size_t UsableCores();
+
+/// A worker count for CPU-bound pieces: the usable cores, at most `limit`.
 std::size_t WorkersForCores(std::size_t limit);
 
 }  // namespace kelvatrix::task

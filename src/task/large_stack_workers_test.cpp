@@ -1,6 +1,10 @@
 #include "task/large_stack_workers.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
+#include <thread>
 #include <stdexcept>
 #include <vector>
 
@@ -46,6 +50,24 @@ TEST(ForEachOnLargeStacks, ACrashReachesTheCallerAfterEveryThreadStopped) {
     EXPECT_STREQ(e.what(), "piece 7");
   }
   EXPECT_EQ(running.load(), 0);
+}
+
+// A thread bound to one core (as taskset or a container's cpuset binds a process)
+// gets one worker, however many cores the machine has.
+TEST(WorkersForCores, CountsTheCoresTheProcessMayRunOn) {
+  std::size_t bound = 0, limited = 0;
+  std::thread([&] {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(one), &one), 0);
+    bound = WorkersForCores(64);
+    limited = WorkersForCores(0);
+  }).join();
+  EXPECT_EQ(bound, 1u);
+  EXPECT_EQ(limited, 1u);
+  EXPECT_GE(WorkersForCores(64), 1u);
+  EXPECT_LE(WorkersForCores(64), std::max(1u, std::thread::hardware_concurrency()));
 }
 
 }  // namespace
