@@ -43,10 +43,12 @@ void ForEachOnLargeStacks(std::size_t count, std::size_t workers, const std::fun
   if (crash) std::rethrow_exception(crash);
 }
 
+namespace {
+
+// The cores this process may run on, else the machine's: a process bound to some
+// (taskset, a container's cpuset) that started a worker for every core of the
+// machine had them wait on one another.
 std::size_t UsableCores() {
-  // The cores this process may run on: a process bound to some (taskset, a
-  // container's cpuset) that started a worker for every core of the machine had
-  // them wait on one another.
   cpu_set_t set;
   CPU_ZERO(&set);
   if (sched_getaffinity(0, sizeof(set), &set) == 0) {
@@ -55,6 +57,8 @@ std::size_t UsableCores() {
   }
   return std::thread::hardware_concurrency();
 }
+
+}  // namespace
 
 std::size_t WorkersForCores(std::size_t limit) {
   return std::clamp<std::size_t>(UsableCores(), 1, std::max<std::size_t>(limit, 1));

@@ -15,10 +15,8 @@ namespace kelvatrix::task {
 /// the one of the lowest i; the pieces not yet started are then skipped.
 void ForEachOnLargeStacks(std::size_t count, std::size_t workers, const std::function<void(std::size_t)>& fn);
 
-/// The cores the process may run on (its affinity), else the machine's.
-std::size_t UsableCores();
-
-/// A worker count for CPU-bound pieces: the usable cores, at most `limit`.
+/// A worker count for CPU-bound pieces: the cores the process may run on (its
+/// affinity), at most `limit`.
 std::size_t WorkersForCores(std::size_t limit);
 
 }  // namespace kelvatrix::task

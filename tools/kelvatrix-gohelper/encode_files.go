@@ -55,12 +55,11 @@ type encodedFile struct {
 
 // fileSink is where encodeFiles puts each file's record: the next value of w,
 // or, with lines set, a line {"file": record, "types": …, "objects": …} of its
-// own, with the records of tables that the file added, so that the reader takes
-// them in while the next files are encoded.
+// own, with the records of the tables that the file added, so that the reader
+// takes them in while the next files are encoded.
 type fileSink struct {
-	w      *jsonWriter
-	lines  bool
-	tables *typeTables
+	w     *jsonWriter
+	lines bool
 	// the text of one line, written out at once: its buffer serves every line
 	line jsonWriter
 }
@@ -75,9 +74,9 @@ func (s *fileSink) begin() *jsonWriter {
 	return &s.line
 }
 
-func (s *fileSink) end(fw *jsonWriter) {
+func (s *fileSink) end(fw *jsonWriter, tables *typeTables) {
 	if s.lines {
-		s.tables.write(fw)
+		tables.write(fw)
 		fw.endObject()
 		emitLine(fw.parts())
 	}
@@ -94,7 +93,7 @@ func encodeFiles(out *fileSink, fset *token.FileSet, files []*ast.File, info *ty
 		for _, f := range files {
 			w := out.begin()
 			encodeFile(w, fset, nil, f, info, tables, nil)
-			out.end(w)
+			out.end(w, tables)
 		}
 		return
 	}
@@ -148,7 +147,7 @@ func encodeFiles(out *fileSink, fset *token.FileSet, files []*ast.File, info *ty
 				prev = ref.offset
 			}
 			w.buf = append(w.buf, r.buf[prev:]...)
-			out.end(w)
+			out.end(w, tables)
 		}
 		select {
 		case free <- r.buf:

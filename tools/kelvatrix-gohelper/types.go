@@ -140,7 +140,7 @@ func (p *packageWriter) end() {
 func (p *packageWriter) files(pw *jsonWriter, fset *token.FileSet, files []*ast.File, info *types.Info) {
 	pw.key("files")
 	pw.beginArray()
-	encodeFiles(&fileSink{w: pw, lines: p.stream, tables: p.tables}, fset, files, info, p.tables)
+	encodeFiles(&fileSink{w: pw, lines: p.stream}, fset, files, info, p.tables)
 	pw.endArray()
 }
 

@@ -260,8 +260,8 @@ TEST(NodeTest, SharedAndInternedNodes) {
 }
 
 // Threads take and drop references to a permanent node and to a counted one at once:
-// the permanent node outlives references taken before it was made permanent, and the
-// counted one stays exactly as long as the test holds it.
+// the permanent node outlives the references taken before it was made permanent, and
+// the counted one lives on while the test holds it.
 TEST(NodeTest, PermanentNodesOutliveEveryReference) {
   Ref<Literal> permanent = MakeNode<Literal>(TypeInteger32, "7");
   Ref<Literal> before = permanent;

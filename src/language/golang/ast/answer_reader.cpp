@@ -897,14 +897,12 @@ class StreamedPackages::FileTrees {
     done_.Wait();
     std::vector<std::shared_ptr<Pending>> taken = std::move(pending_);
     pending_.clear();
-    for (auto& f : taken) {
-      if (f->crash) std::rethrow_exception(f->crash);
-      if (f->err) return {{}, f->err};
-    }
     // Room for every record at once: growing the tables line by line moves all the
     // records before them each time.
     std::size_t types = tables.Types.size(), objects = tables.Objects.size();
     for (const auto& f : taken) {
+      if (f->crash) std::rethrow_exception(f->crash);
+      if (f->err) return {{}, f->err};
       types += f->read.Types.size();
       objects += f->read.Objects.size();
     }
