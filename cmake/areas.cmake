@@ -128,10 +128,12 @@ function(kvx_build_areas)
       target_link_libraries(${lib}_tests PRIVATE ${lib} kvx_test_support
                             GTest::gtest GTest::gmock GTest::gtest_main)
       kvx_test_compile_settings(${lib}_tests)
-      # A skipped test shows as skipped in CTest's summary, not as passed.
+      # A skipped test shows as skipped in CTest's summary, not as passed. The Maven
+      # runs of a test are short, and the JIT's first tier alone halves their CPU time.
       gtest_discover_tests(${lib}_tests DISCOVERY_MODE PRE_TEST
                            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-                           PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]")
+                           PROPERTIES TIMEOUT 600 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+                                      ENVIRONMENT "MAVEN_OPTS=-XX:TieredStopAtLevel=1")
     endif()
     if(${area}_bench AND TARGET benchmark::benchmark)
       add_executable(${lib}_bench ${${area}_bench})

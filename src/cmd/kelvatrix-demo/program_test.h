@@ -21,6 +21,7 @@
 #include "osutils/temporary_directory_test.h"
 #include "testsupport/source_dir.h"
 #include "testsupport/time_limits.h"
+#include "testsupport/maven_jvm.h"
 
 namespace kelvatrix::cmd::kelvatrix_demo::testing {
 
@@ -174,6 +175,7 @@ class MavenExampleTest : public ProgramTest {
     ASSERT_EQ(osutils::WriteFileAtomically(project / ".mvn/maven.config",
                                            std::string("-Dmaven.repo.local=") + kvxMavenRepository() + "\n", 0600),
               nullptr);
+    ASSERT_EQ(testsupport::WriteMavenTestJvmConfig(project.Path()), nullptr);
     std::string mvn = RunShell("command -v mvn").Output;
     while (!mvn.empty() && mvn.back() == '\n') mvn.pop_back();
     ASSERT_FALSE(mvn.empty());

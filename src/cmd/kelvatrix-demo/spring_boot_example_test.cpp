@@ -13,6 +13,7 @@
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
 #include "testsupport/source_dir.h"
+#include "testsupport/maven_jvm.h"
 
 namespace kelvatrix::cmd::kelvatrix_demo {
 namespace {
@@ -42,6 +43,7 @@ class SpringBootExample : public ProgramTest {
     ASSERT_EQ(osutils::WriteFileAtomically(project / ".mvn/maven.config",
                                            std::string("-Dmaven.repo.local=") + kvxMavenRepository() + "\n", 0600),
               nullptr);
+    ASSERT_EQ(testsupport::WriteMavenTestJvmConfig(project.Path()), nullptr);
   }
 
   ProgramRun UnitTests() {

@@ -85,13 +85,23 @@ target_link_libraries(kelvatrix-stdlib-java-agreement PRIVATE kvx_java kvx_test_
 target_compile_definitions(kelvatrix-stdlib-java-agreement PRIVATE
   "KVX_STDLIB_JAVA_ARCHIVE=\"${KVX_STDLIB_JAVA_ARCHIVE}\"")
 add_dependencies(kelvatrix-stdlib-java-agreement kvx_stdlib_java_archive kvx_kelvatrix_jar kvx_java_jars)
-add_test(NAME kelvatrix-stdlib-java.agreement COMMAND kelvatrix-stdlib-java-agreement)
-set_tests_properties(kelvatrix-stdlib-java.agreement PROPERTIES TIMEOUT 1200)
+# Four shards of the goldens, so that the longest test of the suite is a quarter as
+# long and shares the cores with the rest instead of ending the run alone.
+set(kvx_agreement_shards 4)
+math(EXPR kvx_agreement_last "${kvx_agreement_shards} - 1")
+foreach(shard RANGE ${kvx_agreement_last})
+  add_test(NAME kelvatrix-stdlib-java.agreement.${shard} COMMAND kelvatrix-stdlib-java-agreement)
+  set_tests_properties(kelvatrix-stdlib-java.agreement.${shard} PROPERTIES TIMEOUT 1200
+    ENVIRONMENT "KELVATRIX_AGREEMENT_SHARD=${shard}/${kvx_agreement_shards}")
+endforeach()
 
 # The engine's solver shortcuts change nothing that is written: the Go semantic corpus,
 # the Go example and the goldens of loops and collections, written with and without
 # them, byte for byte (scripts/written-tests compares every corpus when asked).
-add_test(NAME kelvatrix.written-tests-without-solver-shortcuts
-         COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/written-tests shortcuts ${CMAKE_BINARY_DIR}/written-tests-shortcuts)
-set_tests_properties(kelvatrix.written-tests-without-solver-shortcuts PROPERTIES TIMEOUT 1800
-  ENVIRONMENT "KELVATRIX_BUILD_DIR=${CMAKE_BINARY_DIR};KELVATRIX_WRITTEN_TESTS_CORPORA=gosemantics example-golang java-agreement;KELVATRIX_AGREEMENT_FILES=Sets.java,Queues.java,Roundings.java,NumberTexts.java,Loops.java,Collections.java")
+# One test a corpus, so that they run side by side.
+foreach(corpus IN ITEMS gosemantics example-golang java-agreement)
+  add_test(NAME kelvatrix.written-tests-without-solver-shortcuts.${corpus}
+           COMMAND bash ${CMAKE_SOURCE_DIR}/scripts/written-tests shortcuts ${CMAKE_BINARY_DIR}/written-tests-shortcuts/${corpus})
+  set_tests_properties(kelvatrix.written-tests-without-solver-shortcuts.${corpus} PROPERTIES TIMEOUT 1800
+    ENVIRONMENT "KELVATRIX_BUILD_DIR=${CMAKE_BINARY_DIR};KELVATRIX_WRITTEN_TESTS_CORPORA=${corpus};KELVATRIX_AGREEMENT_FILES=Sets.java,Queues.java,Roundings.java,NumberTexts.java,Loops.java,Collections.java")
+endforeach()

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -151,6 +152,16 @@ TEST(JavaStandardLibraryAgreement, EngineResultsHoldOnTheRealJdk) {
     std::erase_if(translated.Result->Files,
                   [&](const auto& entry) { return kept.count(fs::path(entry.first).filename().string()) == 0; });
     ASSERT_FALSE(translated.Result->Files.empty()) << "no golden file is named in KELVATRIX_AGREEMENT_FILES=" << only;
+  }
+  // KELVATRIX_AGREEMENT_SHARD=I/N keeps every N-th golden from the I-th on, so that CTest
+  // runs the goldens as N tests side by side instead of one long test that ends last.
+  if (const char* shard = std::getenv("KELVATRIX_AGREEMENT_SHARD"); shard != nullptr && *shard != '\0') {
+    unsigned index = 0, count = 0;
+    ASSERT_EQ(std::sscanf(shard, "%u/%u", &index, &count), 2) << "KELVATRIX_AGREEMENT_SHARD=" << shard;
+    ASSERT_LT(index, count) << "KELVATRIX_AGREEMENT_SHARD=" << shard;
+    std::size_t position = 0;
+    std::erase_if(translated.Result->Files, [&](const auto&) { return position++ % count != index; });
+    ASSERT_FALSE(translated.Result->Files.empty()) << "no golden file in KELVATRIX_AGREEMENT_SHARD=" << shard;
   }
 
   // Every golden function explored first, then its tests written per file by the

@@ -13,6 +13,7 @@
 #include "model/errors/compound_error.h"
 #include "osutils/files.h"
 #include "testsupport/source_dir.h"
+#include "testsupport/maven_jvm.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 namespace {
@@ -224,6 +225,7 @@ class CommandTestJava : public ::testing::Test {
     ASSERT_EQ(osutils::WriteFileAtomically(project / ".mvn/maven.config",
                                            std::string("-Dmaven.repo.local=") + kvxMavenRepository() + "\n", 0600),
               nullptr);
+    ASSERT_EQ(testsupport::WriteMavenTestJvmConfig(project.Path()), nullptr);
     registry.RegisterAdapter(language::common::NewAdapter("Java", model::language::LanguageJava, ".java"));
     engine->files = {project / "src/test/java/com/acme/FooTest.java"};
   }

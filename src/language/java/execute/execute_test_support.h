@@ -24,6 +24,7 @@
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
 #include "testsupport/source_dir.h"
+#include "testsupport/maven_jvm.h"
 
 namespace kelvatrix::language::java::execute::testing {
 
@@ -114,6 +115,7 @@ class Project {
     EXPECT_EQ(osutils::WriteFileAtomically(data + "/.mvn/maven.config",
                                            std::string("-Dmaven.repo.local=") + kvxMavenRepository() + "\n", 0600),
               nullptr);
+    EXPECT_EQ(testsupport::WriteMavenTestJvmConfig(data), nullptr);
     EXPECT_EQ(osutils::MakeDirectories(root / "build", 0700), nullptr);
     context = std::make_shared<model::AnalyzeContext>();
     context->Workspace =

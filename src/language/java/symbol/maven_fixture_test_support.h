@@ -16,6 +16,7 @@
 #include "osutils/files.h"
 #include "osutils/temporary_directory_test.h"
 #include "testsupport/source_dir.h"
+#include "testsupport/maven_jvm.h"
 
 namespace kelvatrix::language::java::symbol::testing {
 
@@ -42,6 +43,7 @@ class MavenProject {
     EXPECT_EQ(osutils::MakeDirectories(Data() + "/.mvn", 0700), nullptr);
     EXPECT_EQ(osutils::WriteFileAtomically(Data() + "/.mvn/maven.config", "--global-settings=" + settings + "\n", 0600),
               nullptr);
+    EXPECT_EQ(testsupport::WriteMavenTestJvmConfig(Data()), nullptr);
     SaveStandardLibrary(Cache());
   }
   ~MavenProject() { ForgetLibraries(); }
