@@ -172,6 +172,28 @@ TEST_F(KeptFiles, AnEditSavedDuringSkeletonsSurvives) {
   }
 }
 
+// Skeletons add lines to the user's test file: its byte-order mark, line endings and
+// layout stay, and the new lines take its line ending.
+TEST_F(KeptFiles, GoSkeletonsAddLinesOnly) {
+  WriteFiles(dir, {{"calc.go", kCalc + "\nfunc Sub(a int, b int) int {\n\treturn a - b\n}\n"}});
+  const std::string head = "\xEF\xBB\xBFpackage c\r\n\r\nimport \"testing\"\r\n";
+  const std::string own = "\r\nfunc TestAdd(t *testing.T) {\r\n  if Add(1, 2) != 3 { t.Fail() }\r\n}\r\n";
+  WriteFiles(dir, {{"calc_test.go", head + own}});
+  ProgramRun r = Run({"unit-test-skeletons", "--workspace", dir}, GoPath());
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  const std::string now = Slurp(dir + "/calc_test.go");
+  EXPECT_TRUE(now.starts_with(head)) << now;
+  EXPECT_NE(now.find(own), std::string::npos) << now;
+  EXPECT_NE(now.find("func TestSub(t *testing.T) {\r\n"), std::string::npos) << now;
+  for (std::size_t at = now.find('\n'); at != std::string::npos; at = now.find('\n', at + 1)) {
+    ASSERT_EQ(now[at - 1], '\r') << "a bare line feed at byte " << at << ":\n" << now;
+  }
+  EXPECT_EQ(RunShell("gofmt -e " + ShellQuote(dir + "/calc_test.go") + " >/dev/null; echo status $?").Output,
+            "status 0\n");
+  // The log's place of the new test is its place in the written file.
+  EXPECT_NE(r.Stderr.find("generated test at calc_test.go:31:24"), std::string::npos) << r.Stderr << now;
+}
+
 // A generated file that another user owns, with its own group and mode, keeps them
 // when a run replaces it; a read-only one is not replaced.
 TEST_F(KeptFiles, AReplacedFileKeepsOwnerGroupAndModeAndAReadOnlyOneStays) {
