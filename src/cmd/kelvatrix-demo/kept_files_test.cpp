@@ -194,6 +194,36 @@ TEST_F(KeptFiles, GoSkeletonsAddLinesOnly) {
   EXPECT_NE(r.Stderr.find("generated test at calc_test.go:31:24"), std::string::npos) << r.Stderr << now;
 }
 
+// A run filtered to one method explores that method and keeps the tests of the others.
+TEST_F(KeptFiles, AFilteredJavaRunKeepsTheTestsOfTheOtherFunctions) {
+  const std::string source =
+      "package com.x;\n\npublic class Bag {\n    private int size;\n\n    public Bag(int size) {\n"
+      "        if (size < 0) {\n            throw new IllegalArgumentException(\"negative\");\n        }\n"
+      "        this.size = size;\n    }\n\n    public int add(int n) {\n        if (n > 10) {\n"
+      "            return size + 10;\n        }\n        return size + n;\n    }\n}\n";
+  WriteFiles(project.Path(), {{"src/com/x/Bag.java", source}});
+  const std::vector<std::string> env = {"KELVATRIX_JAVA_JAR_PATH=" + std::string(kvxJavaJarPath())};
+  const std::string path = project / "src/com/x/BagKelvatrixTest.java";
+  ProgramRun full = Run({"ut", "--workspace", project.Path()}, env);
+  ASSERT_EQ(full.Status, 0) << full.Stderr;
+  const std::string before = Slurp(path);
+  ASSERT_NE(before.find("public void Bag1() {"), std::string::npos) << before;
+
+  ProgramRun filtered = Run({"ut", "--workspace", project.Path(), "src/com/x/Bag.java::add"}, env);
+  ASSERT_EQ(filtered.Status, 0) << filtered.Stderr;
+  const std::string after = Slurp(path);
+  auto count = [](const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(after, "@Test"), count(before, "@Test")) << after;
+  EXPECT_EQ(count(after, "public void Bag"), count(before, "public void Bag")) << after;
+  // The constructor's tests stay as they were written.
+  const std::string constructorTests = before.substr(0, before.find("\t@Test\n\tpublic void add"));
+  EXPECT_TRUE(after.starts_with(constructorTests)) << after;
+}
+
 // A generated file that another user owns, with its own group and mode, keeps them
 // when a run replaces it; a read-only one is not replaced.
 TEST_F(KeptFiles, AReplacedFileKeepsOwnerGroupAndModeAndAReadOnlyOneStays) {
