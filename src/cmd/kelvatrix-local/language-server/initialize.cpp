@@ -168,7 +168,10 @@ Error Server::refuseOutsideWorkspaces(const std::string& filePath) {
     if (directory.size() > 1 && directory.ends_with("/")) directory.pop_back();
     if (osutils::IsBelow(clean, directory)) return nullptr;
   }
-  return NewError(fmt::Sprintf("%s lies outside the editor's workspaces: no tests are written for it", filePath));
+  // An error answer, not a message beside a null one: the editor asked for a write.
+  return JoinErrors({jsonrpc::ErrInvalidParams,
+                     NewError(fmt::Sprintf("%s lies outside the editor's workspaces: no tests are written for it",
+                                           filePath))});
 }
 
 Error Server::recordFileExtension(const lsp::DocumentURI& uri) {
