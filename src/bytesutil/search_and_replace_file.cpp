@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "executil/os_error.h"
+#include "osutils/files.h"
 #include "model/errors/internal_error.h"
 #include "strconv/utf8.h"
 
@@ -133,20 +134,8 @@ Error SearchAndReplaceFile(const std::string& path, std::string_view pattern, st
   close(fd);
 
   std::string result = ReplaceAll(text, re, replacement);
-  fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CREAT | O_CLOEXEC, st.st_mode & 07777);
-  if (fd < 0) return Failure(executil::NewOsError("open", path, errno), path);
-  std::size_t done = 0;
-  while (done < result.size()) {
-    ssize_t n = write(fd, result.data() + done, result.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      close(fd);
-      return Failure(executil::NewOsError("write", path, e), path);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (close(fd) != 0) return Failure(executil::NewOsError("close", path, errno), path);
+  // Beside and renamed over: a failed write leaves the build file as it was.
+  if (Error err = osutils::WriteFileAtomically(path, result, st.st_mode & 07777)) return Failure(err, path);
   return nullptr;
 }
 

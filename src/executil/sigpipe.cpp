@@ -9,6 +9,9 @@ void IgnoreSigpipe() {
   sa.sa_handler = SIG_IGN;
   sigemptyset(&sa.sa_mask);
   ::sigaction(SIGPIPE, &sa, nullptr);
+  // A file-size limit fails the write (EFBIG), which leaves the old file in place,
+  // instead of ending the program part way.
+  ::sigaction(SIGXFSZ, &sa, nullptr);
 }
 
 }  // namespace kelvatrix::executil

@@ -76,13 +76,13 @@ int ChildMain(void* arg) {
   // Nothing else crosses exec, whatever a library opened without O_CLOEXEC.
   Sys(SYS_close_range, 3, ~0U, CLOSE_RANGE_CLOEXEC);
   if (a->dir != nullptr && Sys(SYS_chdir, reinterpret_cast<long>(a->dir)) != 0) Fail(a, 1);
-  // Handlers of this program mean nothing in the child; SIGPIPE, which the program
-  // ignores, gets its default back.
+  // Handlers of this program mean nothing in the child; SIGPIPE and SIGXFSZ, which the
+  // program ignores, get their defaults back.
   for (int sig = 1; sig <= 64; ++sig) {
     if (sig == SIGKILL || sig == SIGSTOP) continue;
     KernelSigaction old{};
     if (Sys(SYS_rt_sigaction, sig, 0, reinterpret_cast<long>(&old), 8) != 0) continue;
-    if (sig == SIGPIPE || (old.handler != SIG_DFL && old.handler != SIG_IGN)) {
+    if (sig == SIGPIPE || sig == SIGXFSZ || (old.handler != SIG_DFL && old.handler != SIG_IGN)) {
       KernelSigaction dfl{};
       dfl.handler = SIG_DFL;
       Sys(SYS_rt_sigaction, sig, reinterpret_cast<long>(&dfl), 0, 8);

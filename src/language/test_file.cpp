@@ -12,6 +12,7 @@
 
 #include "fmt/sprintf.h"
 #include "log/log.h"
+#include "osutils/files.h"
 #include "model/config/errors.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -87,33 +88,13 @@ WriteTestFileResult WriteTestFile(const model::UnitTestFile& file) {
   if (Error e = MakeDirectories(DirectoryOf(path))) return {{}, e};
   std::string_view data(reinterpret_cast<const char*>(file.Data.data()), file.Data.size());
   log::Debugf("Unit test file %q with data: %s", path, std::string(data));
-  // O_NOFOLLOW: a symbolic link placed where the test file goes is not followed.
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return {{}, PathError("open", path, errno)};
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = errno != 0 ? errno : EINVAL;
-    ::close(fd);
-    return {{}, PathError("open", path, S_ISREG(st.st_mode) ? err : EINVAL)};
-  }
-  // An existing file gets the mode of a new one.
-  if (::fchmod(fd, 0600) != 0) {
-    int err = errno;
-    ::close(fd);
-    return {{}, PathError("chmod", path, err)};
-  }
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return {{}, PathError("write", path, err)};
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return {{}, PathError("close", path, errno)};
+  // A symbolic link placed where the test file goes is not followed, and an existing
+  // file gets the mode of a new one.
+  osutils::AtomicWriteOptions options;
+  options.Mode = 0600;
+  options.KeepMode = false;
+  options.RefuseLink = true;
+  if (Error e = osutils::WriteFileAtomically(path, data, options)) return {{}, e};
   return {path, nullptr};
 }
 

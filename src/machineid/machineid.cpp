@@ -35,21 +35,7 @@ Error ContainerIDError(std::string_view why) {
 }
 
 Error WriteNewFile(const std::string& path, std::string_view bytes) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return executil::NewOsError("open", path, errno);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return executil::NewOsError("write", path, e);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) return executil::NewOsError("close", path, errno);
-  return nullptr;
+  return osutils::WriteFileAtomically(path, bytes, 0600);
 }
 
 }  // namespace

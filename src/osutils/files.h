@@ -4,6 +4,7 @@
 // walking a tree in lexical order.
 
 #include <sys/types.h>
+#include <time.h>
 
 #include <functional>
 #include <string>
@@ -22,10 +23,56 @@ struct ReadFileResult {
 /// The whole content of a file.
 ReadFileResult ReadFile(const std::string& path);
 
-/// Writes `bytes` to a temporary file beside `path` and renames it over `path`, so a
-/// concurrent reader sees the old or the new content, never a part. A new file gets
-/// `mode` less the file-creation mask; an existing file keeps its mode.
+/// What a file was when it was read, to tell whether it changed since; a file that
+/// did not exist has `Exists` false.
+struct FileIdentity {
+  bool Exists = false;
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  off_t Size = 0;
+  struct timespec Modified {};
+  struct timespec Changed {};
+
+  bool operator==(const FileIdentity& o) const;
+};
+
+struct FileIdentityResult {
+  FileIdentity Identity;
+  Error Err;
+};
+
+/// The identity of `name` in the open directory `dirFd` (`AT_FDCWD` for a path), the
+/// last element not followed; a missing file is no error.
+FileIdentityResult IdentityOfFile(int dirFd, const std::string& name);
+
+/// How `WriteFileAtomically` treats the file it replaces.
+struct AtomicWriteOptions {
+  /// The mode of a new file, less the file-creation mask.
+  mode_t Mode = 0600;
+  /// Whether an existing file keeps its mode; otherwise it gets `Mode`.
+  bool KeepMode = true;
+  /// When set, the write is refused unless the file is still what it was.
+  const FileIdentity* Expected = nullptr;
+  /// Whether a symbolic link at the path is refused instead of followed.
+  bool RefuseLink = false;
+};
+
+/// Writes `bytes` to a temporary file beside `path`, syncs it and renames it over
+/// `path`, so a reader sees the old or the new content, never a part, and a failed
+/// write (a full disk, a size limit, an end of the process) leaves the old file as it
+/// was. A new file gets `mode` less the file-creation mask; an existing file keeps
+/// its mode, owner and group, and one that may not be written is refused. A symbolic
+/// link at `path` stays: the file it names is replaced.
 Error WriteFileAtomically(const std::string& path, std::string_view bytes, mode_t mode);
+Error WriteFileAtomically(const std::string& path, std::string_view bytes, const AtomicWriteOptions& options);
+/// The same for the entry `name` of the open directory `dirFd`; a link there is
+/// refused. `shownPath` names the file in errors.
+Error WriteFileAtomicallyAt(int dirFd, const std::string& name, const std::string& shownPath, std::string_view bytes,
+                            const AtomicWriteOptions& options);
+
+/// Removes the temporary files of `WriteFileAtomically` that a process which no
+/// longer exists left in the open directory `dirFd` (killed while it wrote).
+void RemoveStaleTemporaryFiles(int dirFd);
 
 /// Creates `dir` and its missing ancestors with `mode` less the file-creation mask.
 Error MakeDirectories(const std::string& dir, mode_t mode);

@@ -1,6 +1,7 @@
 #include "osutils/files.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +42,68 @@ TEST(Files, AtomicWriteKeepsTheModeOfAnExistingFile) {
             }),
             nullptr);
   EXPECT_EQ(seen, (std::vector<std::string>{dir.Path(), path}));
+}
+
+// Renaming over a file needs only the directory's permission: the file's own counts.
+TEST(Files, AtomicWriteRefusesAReadOnlyFileAndKeepsOwnerAndLinks) {
+  testing::TemporaryDirectory dir;
+  std::string path = dir / "ro";
+  ASSERT_EQ(WriteFileAtomically(path, "old", 0444), nullptr);
+  ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+  Error refused = WriteFileAtomically(path, "new", 0644);
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->Text(), "open " + path + ": permission denied");
+  EXPECT_EQ(ReadFile(path).Bytes, "old");
+
+  std::string owned = dir / "owned";
+  ASSERT_EQ(WriteFileAtomically(owned, "old", 0640), nullptr);
+  if (::geteuid() == 0) ASSERT_EQ(::chown(owned.c_str(), 65534, 65533), 0);
+  ASSERT_EQ(::chmod(owned.c_str(), 0640), 0);
+  ASSERT_EQ(WriteFileAtomically(owned, "new", 0600), nullptr);
+  struct stat st {};
+  ASSERT_EQ(::stat(owned.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  if (::geteuid() == 0) {
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(st.st_gid, 65533u);
+  }
+
+  // A link stays a link; the file it names gets the content.
+  ASSERT_EQ(::symlink("owned", (dir / "link").c_str()), 0);
+  ASSERT_EQ(WriteFileAtomically(dir / "link", "through", 0600), nullptr);
+  ASSERT_EQ(::lstat((dir / "link").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(ReadFile(owned).Bytes, "through");
+  AtomicWriteOptions refuseLink;
+  refuseLink.RefuseLink = true;
+  EXPECT_NE(WriteFileAtomically(dir / "link", "x", refuseLink), nullptr);
+  EXPECT_EQ(ReadFile(owned).Bytes, "through");
+}
+
+TEST(Files, AtomicWriteWithAnExpectedIdentityLeavesAChangedFile) {
+  testing::TemporaryDirectory dir;
+  std::string path = dir / "f";
+  ASSERT_EQ(WriteFileAtomically(path, "read", 0644), nullptr);
+  FileIdentityResult read = IdentityOfFile(AT_FDCWD, path);
+  ASSERT_EQ(read.Err, nullptr);
+  ASSERT_TRUE(read.Identity.Exists);
+  AtomicWriteOptions options;
+  options.Expected = &read.Identity;
+  ASSERT_EQ(WriteFileAtomically(dir / "edited", "x", 0644), nullptr);
+  ASSERT_EQ(::rename((dir / "edited").c_str(), path.c_str()), 0);  // the user's save
+  Error refused = WriteFileAtomically(path, "ours", options);
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->Text(), path + " changed since it was read: it was left as it is");
+  EXPECT_EQ(ReadFile(path).Bytes, "x");
+
+  FileIdentity absent;
+  options.Expected = &absent;
+  EXPECT_NE(WriteFileAtomically(path, "ours", options), nullptr);  // appeared meanwhile
+  ASSERT_EQ(WriteFileAtomically(dir / "new", "ours", options), nullptr);
+  FileIdentityResult now = IdentityOfFile(AT_FDCWD, path);
+  options.Expected = &now.Identity;
+  ASSERT_EQ(WriteFileAtomically(path, "ours", options), nullptr);
+  EXPECT_EQ(ReadFile(path).Bytes, "ours");
 }
 
 TEST(Files, ErrorsCarryGoTexts) {

@@ -26,6 +26,16 @@ const std::map<std::string, std::string> kModule = {
     {"l.go", "package l\n\nfunc F(a int) int {\n\tif a > 3 {\n\t\treturn 1\n\t}\n\treturn 2\n}\n"},
 };
 
+// The test cases of a written Go test file.
+std::size_t Cases(const std::string& file) {
+  std::size_t n = 0;
+  for (std::size_t at = file.find("validate(t, &testCase{"); at != std::string::npos;
+       at = file.find("validate(t, &testCase{", at + 1)) {
+    ++n;
+  }
+  return n;
+}
+
 class HostileProjects : public ProgramTest {
  protected:
   TemporaryDirectory project;
@@ -118,6 +128,8 @@ TEST_F(HostileProjects, InterruptsAtRandomMomentsNeverCutOrLoseTestFiles) {
       const std::string path = dir + "/" + name + "_kelvatrix_test.go";
       std::string now = Slurp(path);
       ASSERT_NE(now, "") << name << " lost\n" << r.Stderr;
+      // A file whose exploration the interrupt cut short keeps the earlier run's cases.
+      EXPECT_GE(Cases(now), Cases(before[name])) << name << " shrank:\n" << now << "\nlog:\n" << r.Stderr;
       if (now == before[name]) continue;
       auto parsed = RunShell("gofmt -e " + ShellQuote(path) + " >/dev/null 2>&1; echo status $?");
       EXPECT_EQ(parsed.Output, "status 0\n") << name << " cut:\n" << now;

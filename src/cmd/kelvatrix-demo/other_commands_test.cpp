@@ -152,19 +152,22 @@ TEST_F(OtherCommands, TestRunnerEndsWhatTheCommandLeftHoldingItsOutput) {
   EXPECT_TRUE(gone);
 }
 
-// Generated tests with missing and unused imports (the repair's own golden case),
-// in a GOPATH project.
+// Generated tests with missing and unused imports (the repair's own golden case, as
+// the program names its test files), in a GOPATH project.
 TEST_F(OtherCommands, FixRepairsGeneratedTestsSoThatGoVetPasses) {
   std::string dir = project / "src/fix";
   ASSERT_EQ(osutils::testing::CopyTree(std::string(KVX_SOURCE_DIR) + "/src/language/golang/repair/testdata/imports/in", dir),
             nullptr);
-  ASSERT_EQ(::chmod((dir + "/a/missing_test.go").c_str(), 0640), 0);
+  for (const char* name : {"unused", "missing", "mixed"}) {
+    fs::rename(dir + "/a/" + name + "_test.go", dir + "/a/" + name + "_kelvatrix_test.go");
+  }
+  ASSERT_EQ(::chmod((dir + "/a/missing_kelvatrix_test.go").c_str(), 0640), 0);
   std::string gopath = project.Path() + ":" + KVX_GO_TESTING_GOPATH;
   ProgramRun r = Run({"fix", "--language", "golang", "--workspace", dir}, {"GOPATH=" + gopath, "GO111MODULE=off"});
   ASSERT_EQ(r.Status, 0) << r.Stderr;
-  EXPECT_NE(r.Stderr.find("Repairing a/missing_test.go"), std::string::npos) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("Repairing a/missing_kelvatrix_test.go"), std::string::npos) << r.Stderr;
   struct stat st {};
-  ASSERT_EQ(::stat((dir + "/a/missing_test.go").c_str(), &st), 0);
+  ASSERT_EQ(::stat((dir + "/a/missing_kelvatrix_test.go").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
   auto vet = osutils::testing::RunShell("cd " + osutils::testing::ShellQuote(dir) + " && HOME=" +
                                         osutils::testing::ShellQuote(home.Path()) + " GO111MODULE=off GOFLAGS= GOPATH=" +

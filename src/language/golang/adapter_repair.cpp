@@ -5,6 +5,7 @@
 #include "language/golang/adapter.h"
 #include "language/golang/ast/build_context.h"
 #include "language/golang/repair/repair.h"
+#include "language/golang/test_file.h"
 #include "model/analyze_context.h"
 #include "model/errors/internal_error.h"
 #include "model/workspace.h"
@@ -26,6 +27,9 @@ RepairResult Adapter::Repair(const model::AnalyzeContext& analyzeContext) {
   withEnv.SetEnv(std::move(env));
   auto rules = repair::Rules();
   auto r = repair::ApplyRules(rules, analyzeContext.Workspace->Project->DataPath, withEnv);
+  // The rules mend generated tests: the user's own sources and tests are not rewritten,
+  // even where a rule would tidy them.
+  std::erase_if(r.RepairedFiles, [](const auto& file) { return !file.first.ends_with(kKelvatrixTestFileSuffix); });
   return {std::move(r.RepairedFiles), std::move(r.Problems), std::move(r.Err)};
 }
 

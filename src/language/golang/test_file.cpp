@@ -10,6 +10,8 @@
 #include "language/golang/ast/generator.h"
 #include "language/golang/ast/package_of.h"
 #include "language/golang/ast/predeclared.h"
+#include "language/existing_file_insertion.h"
+#include "language/golang/imports_apart.h"
 #include "language/test_file.h"
 #include "model/ast/naming.h"
 #include "model/config/store.h"
@@ -18,6 +20,7 @@
 #include "model/errors/panic.h"
 #include "model/filter.h"
 #include "model/test_generation.h"
+#include "osutils/files.h"
 
 namespace kelvatrix::language::golang {
 
@@ -177,6 +180,60 @@ std::shared_ptr<model::UnitTestFile> createUnitTestFile(const std::string& dataP
 
 namespace {
 
+Error keepUsersLines(const TestFileStart& start, const model::ProjectFile& source, const std::string& style,
+                     const std::shared_ptr<const ast::GoHelper>& helper, model::UnitTestFile& written) {
+  osutils::ReadFileResult raw = osutils::ReadFile(start.Path);
+  if (raw.Err) return NewInternalError(raw.Err, start.Path);
+  // The file printed alone, as the styler prints it.
+  auto scope = m::Scope::NewScope();
+  scope.MarkDependency();
+  for (const auto& [name, type] : ast::DefaultImports()) scope.AddIfNotExists(name, type);
+  auto alone = unittest::NewTestStyler(start.Source, false, std::make_shared<ast::Generator>(std::move(scope), source.Package),
+                                       style, helper);
+  if (alone.Err) return alone.Err;
+  alone.Styler->ReadPackageOf(start.Path);
+  auto printedAlone = alone.Styler->TestFile();
+  if (printedAlone.Err) return printedAlone.Err;
+  const std::string& printedOriginal = printedAlone.File->Source();
+  const std::string printed(written.Data.begin(), written.Data.end());
+
+  InsertedLines inserted = InsertAddedLines(raw.Bytes, printedOriginal, printed);
+  std::vector<std::size_t> regrouped;  // printed line to line of what was inserted
+  if (inserted.Err) {
+    // An import added to the file's one import line would change that line: the new
+    // imports get a declaration of their own.
+    if (auto apart = ImportsApart(printedOriginal, printed)) {
+      InsertedLines again = InsertAddedLines(raw.Bytes, printedOriginal, apart->Text);
+      if (!again.Err) {
+        inserted = std::move(again);
+        regrouped = std::move(apart->LineOf);
+      }
+    }
+  }
+  if (inserted.Err) {
+    return NewInternalError(NewError("refusing to rewrite " + start.Path + ": " + inserted.Err->Text()), start.Path);
+  }
+  auto lineOf = [&](int64_t line) -> int64_t {
+    if (line <= 0) return line;
+    std::size_t at = static_cast<std::size_t>(line);
+    if (!regrouped.empty()) at = at <= regrouped.size() ? regrouped[at - 1] : 0;
+    if (at == 0 || at > inserted.LineOf.size() || inserted.LineOf[at - 1] == 0) return line;
+    return static_cast<int64_t>(inserted.LineOf[at - 1]);
+  };
+  auto remap = [&](const std::shared_ptr<FileRange>& range) {
+    if (!range) return;
+    range->Start.Line = lineOf(range->Start.Line);
+    range->End.Line = lineOf(range->End.Line);
+  };
+  for (const auto& test : written.Tests) {
+    if (!test) continue;
+    remap(test->Range);
+    remap(test->Cursor);
+  }
+  written.Data.assign(inserted.Text.begin(), inserted.Text.end());
+  return nullptr;
+}
+
 GenerateUnitTestResult generate(const model::AnalyzeContext& context, const AnalyzeTests& given,
                                 std::shared_ptr<const ast::GoHelper> helper) {
   if (given.empty()) return {};
@@ -228,7 +285,11 @@ GenerateUnitTestResult generate(const model::AnalyzeContext& context, const Anal
   }
   auto finished = made.Styler->TestFile();
   if (finished.Err) return {{}, {}, finished.Err};
-  return {{createUnitTestFile(workspace.Project->DataPath, *finished.File, start.Path, finished.Tests)}, {}, nullptr};
+  auto written = createUnitTestFile(workspace.Project->DataPath, *finished.File, start.Path, finished.Tests);
+  if (!start.IsKelvatrixTestFile && IsExistingNonDirectory(start.Path)) {
+    if (Error err = keepUsersLines(start, *target.File, style.value, helper, *written)) return {{}, {}, err};
+  }
+  return {{written}, {}, nullptr};
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
 #include "language/java/test_file.h"
 
 #include <map>
+#include <optional>
+#include <set>
+#include <string_view>
 
 #include "language/java/adapter.h"
 #include "language/java/left_out_problem.h"
+#include "language/java/ast/format.h"
 #include "language/java/ast/name_operations.h"
 #include "language/java/ast/naming.h"
 #include "language/java/ast/treesitter/compilation_unit.h"
 #include "language/java/test_framework_choice.h"
+#include "language/java/unittest/test_generator_junit.h"
 #include "language/java/unittest/test_names.h"
 #include "language/java/workspace/test_files.h"
 #include "language/test_file.h"
@@ -20,6 +25,7 @@
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 #include "model/errors/problem.h"
+#include "model/filter.h"
 #include "model/notification/notifier.h"
 #include "model/test_record.h"
 #include "osutils/files.h"
@@ -50,6 +56,70 @@ std::pair<std::string, Error> TestClassSuffix(const model::Workspace& workspace,
   if (err) return {"", err};
   if (own.size() == 1 && own.front().ends_with("Tests.java")) return {"Tests", nullptr};
   return {"Test", nullptr};
+}
+
+// The lines (first and last, from 1) of an earlier generated file's test methods of
+// the functions whose tests are written now ("add3", "add3_2" for "add"), so that a
+// filtered run replaces only those and keeps the tests of the functions it did not
+// explore; none when a method's place is not known.
+std::optional<std::vector<std::pair<int64_t, int64_t>>> LinesOfTestsOf(const ast::CompilationUnit& unit,
+                                                                      const AnalyzeTests& tests) {
+  std::set<std::string> bases;
+  for (const auto& test : tests) {
+    if (test && test->Symbol && test->Symbol->Function) {
+      bases.insert(unittest::TestMethodBaseName(test->Symbol->Function->Name, 0).Name);
+    }
+  }
+  auto digits = [](std::string_view s) {
+    return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  auto isTestOf = [&](std::string_view name) {
+    for (const std::string& base : bases) {
+      if (base.empty() || !name.starts_with(base)) continue;
+      std::string_view rest = name.substr(base.size());
+      std::size_t mark = rest.find('_');
+      if (digits(rest.substr(0, mark)) && (mark == std::string_view::npos || digits(rest.substr(mark + 1)))) return true;
+    }
+    return false;
+  };
+  std::vector<std::pair<int64_t, int64_t>> out;
+  if (!unit.Types) return out;
+  for (const auto& type : *unit.Types) {
+    auto cls = ast::As<ast::ClassOrInterfaceDeclaration>(type);
+    if (!cls || !cls->Members) continue;
+    for (const auto& member : *cls->Members) {
+      auto method = ast::As<ast::MethodDeclaration>(member);
+      if (!method || !method->Name || !isTestOf(method->Name->Identifier)) continue;
+      if (!method->Range || method->Range->BeginLine <= 0 || method->Range->EndLine < method->Range->BeginLine) {
+        return std::nullopt;
+      }
+      out.emplace_back(method->Range->BeginLine, method->Range->EndLine);
+    }
+  }
+  return out;
+}
+
+// The text without the given lines, each run with the blank line before it.
+std::optional<std::string> WithoutLines(const std::string& text, const std::vector<std::pair<int64_t, int64_t>>& runs) {
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    std::size_t next = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(std::string_view(text).substr(start, next - start));
+    start = next;
+  }
+  auto blank = [](std::string_view line) { return line.find_first_not_of(" \t\r\n") == std::string_view::npos; };
+  std::vector<bool> drop(lines.size(), false);
+  for (auto [first, last] : runs) {
+    if (static_cast<std::size_t>(last) > lines.size()) return std::nullopt;
+    for (int64_t l = first; l <= last; ++l) drop[static_cast<std::size_t>(l - 1)] = true;
+    if (first >= 2 && blank(lines[static_cast<std::size_t>(first - 2)])) drop[static_cast<std::size_t>(first - 2)] = true;
+  }
+  std::string out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (!drop[i]) out += lines[i];
+  }
+  return out;
 }
 
 // Java's default values for a test of a symbol that has none: the adapter's values,
@@ -176,6 +246,27 @@ UnitTestFileResult generateUnitTestFileForType(const model::AnalyzeContext& cont
   const model::Workspace& workspace = *context.Workspace;
   auto start = testFileForProject(workspace, target, testClassName);
   if (start.Err) return {nullptr, {}, start.Err};
+  if (!model::Filter::Arguments(context.Filter.get()).empty() && PolicyOf(workspace) != model::TestFilePolicyAppend &&
+      IsRegularFile(start.Path)) {
+    // A filter narrows what is explored, not what is kept: the earlier file's tests of
+    // the other functions stay. One that does not parse is left as it is.
+    // The file's own text without those tests, parsed again, keeps the layout of the
+    // others; the new tests are added to it.
+    osutils::ReadFileResult text = osutils::ReadFile(start.Path);
+    if (text.Err) return {nullptr, {}, NewInternalError(text.Err, start.Path)};
+    auto earlier = ast::treesitter::ParseSourceAsCompilationUnit(text.Bytes);
+    if (!earlier.Problems.empty() || !earlier.File || !earlier.File->Content) {
+      return {nullptr, {}, NewInternalError(ErrParse, start.Path)};
+    }
+    auto runs = LinesOfTestsOf(*earlier.File->Content, tests);
+    std::optional<std::string> kept = runs ? WithoutLines(text.Bytes, *runs) : std::nullopt;
+    if (!kept) return {nullptr, {}, NewInternalError(NewError("cannot tell the tests of " + start.Path + " apart"), start.Path)};
+    auto reparsed = ast::treesitter::ParseSourceAsCompilationUnit(*kept);
+    if (!reparsed.Problems.empty() || !reparsed.File || !reparsed.File->Content) {
+      return {nullptr, {}, NewInternalError(ErrParse, start.Path)};
+    }
+    start.Unit = reparsed.File->Content;
+  }
   model::UnitTestStyle style = testStyleForProject(workspace);
   UnitTestFileResult out;
   TestFrameworkChoice framework = testFrameworkForCompilationUnit(workspace, start.Unit);

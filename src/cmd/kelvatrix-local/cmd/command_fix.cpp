@@ -1,5 +1,7 @@
 #include "cmd/kelvatrix-local/cmd/command_fix.h"
 
+#include <sys/stat.h>
+
 #include "cmd/kelvatrix-local/cmd/command_pattern.h"
 #include "cmd/kelvatrix-local/cmd/workspace_filter_options.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
@@ -9,6 +11,7 @@
 #include "model/analyze_context.h"
 #include "model/errors/joined_error.h"
 #include "model/workspace.h"
+#include "osutils/files.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
@@ -27,16 +30,27 @@ const reflect::Type* commandRepair::ReflectType() {
   return t;
 }
 
-Error WriteRepairedFile(const std::string& projectPath, const std::string& absolutePath, const std::string& content) {
+WriteRepairedResult WriteRepairedFile(const std::string& projectPath, const std::string& absolutePath,
+                                      const std::string& content) {
   // Only files below the workspace are written, whatever path the adapter names.
   generate::RelativePathResult relative = generate::RelativeBelow(projectPath, absolutePath);
-  if (relative.Err) return Joined(fmt::Sprintf("unable to write repaired source file: %q", absolutePath), relative.Err);
-  generate::StatBelowResult status = generate::StatFileBelow(projectPath, relative.Path);
-  if (status.Err) return Joined(fmt::Sprintf("unable to read existing source file: %q", absolutePath), status.Err);
-  if (Error err = generate::OverwriteFileBelow(projectPath, relative.Path, content)) {
-    return Joined(fmt::Sprintf("unable to write repaired source file: %q", absolutePath), err);
+  if (relative.Err) {
+    return {false, Joined(fmt::Sprintf("unable to write repaired source file: %q", absolutePath), relative.Err)};
   }
-  return nullptr;
+  generate::StatBelowResult status = generate::StatFileBelow(projectPath, relative.Path);
+  if (status.Err) {
+    return {false, Joined(fmt::Sprintf("unable to read existing source file: %q", absolutePath), status.Err)};
+  }
+  if (S_ISREG(status.Mode)) {
+    osutils::ReadFileResult old = osutils::ReadFile(absolutePath);
+    if (!old.Err && old.Bytes == content) return {false, nullptr};
+  }
+  // Written beside and renamed over: a failed write leaves the file as it was.
+  generate::WriteBelowResult written = generate::WriteFileBelow(projectPath, relative.Path, content);
+  if (written.Err) {
+    return {false, Joined(fmt::Sprintf("unable to write repaired source file: %q", absolutePath), written.Err)};
+  }
+  return {true, nullptr};
 }
 
 Error commandRepair::Execute(const std::vector<std::string>&) {
@@ -56,15 +70,20 @@ Error commandRepair::Execute(const std::vector<std::string>&) {
     if (repaired.Err) return repaired.Err;
 
     std::vector<Error> errs = repaired.Problems;
+    Int unwritten = 0;
     for (const auto& [path, content] : repaired.RepairedFiles) {
-      log::Infof("Repairing %s", path);
-      if (Error err = WriteRepairedFile(projectPath, context.Workspace->AbsolutePath(path), content)) {
-        errs.push_back(err);
+      WriteRepairedResult r = WriteRepairedFile(projectPath, context.Workspace->AbsolutePath(path), content);
+      if (r.Written) log::Infof("Repairing %s", path);
+      if (r.Err) {
+        errs.push_back(r.Err);
+        ++unwritten;
       }
     }
     for (const Error& err : errs) {
       if (err) log::Error(err);
     }
+    // The files stay as they were, but the user must learn that the repair did not land.
+    if (unwritten > 0) return NewError(fmt::Sprintf("could not write %d repaired files", unwritten));
     return nullptr;
   });
 }

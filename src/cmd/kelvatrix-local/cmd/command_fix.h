@@ -1,6 +1,6 @@
 #pragma once
-// The `fix` command: repairs a project's source files through its language's
-// adapter and writes them back in place.
+// The `fix` command: repairs a project's generated test files through its language's
+// adapter and writes back those that changed.
 
 #include <string>
 #include <vector>
@@ -24,7 +24,8 @@ class commandRepair : public frame::Object,
   const language::AdapterRegistry* adapters = nullptr;
 
   void setOptions(Command* root) override { options = root; }
-  /// Repairs the files; a file that cannot be written is logged, not a failure.
+  /// Repairs the files; a file that cannot be written is logged, keeps its content and
+  /// fails the command once the others are written.
   Error Execute(const std::vector<std::string>& args) override;
   /// Reports the failed step as "cli-command-test-<step>-error".
   Error HandleFatalError(std::string_view step, const Error& err) override;
@@ -36,7 +37,14 @@ class commandRepair : public frame::Object,
 };
 
 /// Writes one repaired file over the existing one below `projectPath` (the cleaned
-/// workspace) without following links, keeping its mode; the error says why not.
-Error WriteRepairedFile(const std::string& projectPath, const std::string& absolutePath, const std::string& content);
+/// workspace) without following links, beside it and renamed over it, keeping its
+/// mode, owner and group; a file whose content is already the repaired one is left
+/// alone (`Written` false). The error says why it was not written.
+struct WriteRepairedResult {
+  bool Written = false;
+  Error Err;
+};
+WriteRepairedResult WriteRepairedFile(const std::string& projectPath, const std::string& absolutePath,
+                                      const std::string& content);
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

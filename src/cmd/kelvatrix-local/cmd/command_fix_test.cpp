@@ -79,6 +79,32 @@ TEST_F(CommandFix, WritesEveryRepairedFileKeepingItsMode) {
   EXPECT_EQ(run.Raw[1].Decode<api::model::TelemetryEvent>().Action, "test");
 }
 
+// A file whose repaired content is what it holds is not touched; a rewritten one
+// keeps its owner, group and mode.
+TEST_F(CommandFix, LeavesUnchangedFilesAloneAndKeepsOwnerGroupAndMode) {
+  ASSERT_EQ(osutils::WriteFileAtomically(project / "same_kelvatrix_test.go", "same", 0644), nullptr);
+  ASSERT_EQ(osutils::WriteFileAtomically(project / "other_kelvatrix_test.go", "old", 0640), nullptr);
+  if (::geteuid() == 0) ASSERT_EQ(::chown((project / "other_kelvatrix_test.go").c_str(), 65534, 65533), 0);
+  struct stat same {};
+  ASSERT_EQ(::stat((project / "same_kelvatrix_test.go").c_str(), &same), 0);
+  go->result.RepairedFiles = {{"same_kelvatrix_test.go", "same"}, {"other_kelvatrix_test.go", "new"}};
+  testing::CommandRun run = Fix();
+  ASSERT_EQ(run.Err, nullptr) << run.Err->Text();
+  struct stat after {};
+  ASSERT_EQ(::stat((project / "same_kelvatrix_test.go").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, same.st_ino);
+  EXPECT_EQ(after.st_mtim.tv_nsec, same.st_mtim.tv_nsec);
+  EXPECT_EQ(run.Log.find("Repairing same_kelvatrix_test.go"), std::string::npos) << run.Log;
+  EXPECT_EQ(Read("other_kelvatrix_test.go"), "new");
+  EXPECT_EQ(Mode(project / "other_kelvatrix_test.go"), 0640u);
+  if (::geteuid() == 0) {
+    struct stat owned {};
+    ASSERT_EQ(::stat((project / "other_kelvatrix_test.go").c_str(), &owned), 0);
+    EXPECT_EQ(owned.st_uid, 65534u);
+    EXPECT_EQ(owned.st_gid, 65533u);
+  }
+}
+
 TEST_F(CommandFix, NeitherFollowsLinksNorLeavesTheWorkspace) {
   ASSERT_EQ(osutils::WriteFileAtomically(outside / "target.go", "outside", 0644), nullptr);
   fs::create_symlink(outside / "target.go", project / "link.go");
@@ -87,7 +113,9 @@ TEST_F(CommandFix, NeitherFollowsLinksNorLeavesTheWorkspace) {
   go->result.RepairedFiles = {{"link.go", "x"},          {"dir/target.go", "x"}, {"../escape.go", "x"},
                               {"missing.go", "x"},       {"ok.go", "new"}};
   testing::CommandRun run = Fix();
-  ASSERT_EQ(run.Err, nullptr) << run.Err->Text();
+  // The files that could not be written fail the run once the others are written.
+  ASSERT_NE(run.Err, nullptr);
+  EXPECT_EQ(run.Err->Text(), "could not write 4 repaired files");
   EXPECT_EQ(osutils::ReadFile(outside / "target.go").Bytes, "outside");
   EXPECT_TRUE(fs::is_symlink(project / "link.go"));
   EXPECT_FALSE(fs::exists(outside / "escape.go"));
@@ -116,7 +144,7 @@ TEST_F(CommandFix, AReadOnlyFileIsLoggedAndLeftAlone) {
         ::_exit(10);
       }
     }
-    Error written = WriteRepairedFile(path + "/", abs, "new");
+    Error written = WriteRepairedFile(path + "/", abs, "new").Err;
     if (!written) ::_exit(11);
     std::string text = written->Text();
     bool both = text.starts_with("unable to write repaired source file: \"" + abs + "\"\n") &&

@@ -14,6 +14,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
+#include "osutils/files.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::generate {
 
@@ -22,21 +23,11 @@ const Error ErrProgramEntryPointNotFound = NewError("program entry point not fou
 namespace {
 
 Error WriteWholeFile(const std::string& path, const std::vector<uint8_t>& data) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0660);
-  if (fd < 0) return executil::NewOsError("open", path, errno);
-  std::size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      int e = errno;
-      ::close(fd);
-      return executil::NewOsError("write", path, e);
-    }
-    done += std::size_t(n);
-  }
-  if (::close(fd) != 0) return executil::NewOsError("close", path, errno);
-  return nullptr;
+  osutils::AtomicWriteOptions options;
+  options.Mode = 0660;
+  options.RefuseLink = true;
+  return osutils::WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(data.data()), data.size()),
+                                      options);
 }
 
 }  // namespace

@@ -133,6 +133,12 @@ class Generator {
   /// Source paths with a function not explored to the end; their test files keep the
   /// tests of the functions that gave none now.
   std::set<std::string> filesNotExploredToTheEnd_;
+  /// Source paths whose exploration an interrupt cut short: a generated test file of
+  /// an earlier run stays as it is.
+  std::set<std::string> filesCutShort_;
+  /// Why an unfiltered run keeps the generated test files it did not rewrite; empty
+  /// when it deletes them.
+  std::string keepStaleReason_;
 
   UnitTestFilesResult update(const std::map<std::string, AnalyzeTests>& perFile, language::TestFileNamePattern pattern,
                              FileUpdatePolicy policy);

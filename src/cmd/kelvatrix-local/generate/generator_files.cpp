@@ -1,6 +1,9 @@
 // The test files of a run: numbering, rendering by the adapters, writing below the
 // workspace and removing stale generated files.
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -15,7 +18,9 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
+#include "model/result/result.h"
 #include "model/test_generation.h"
+#include "osutils/files.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::generate {
 
@@ -39,7 +44,10 @@ std::string AbsoluteOf(const std::string& workspacePath, const std::string& path
 // whose files could not be made in `failed`.
 Error writeTestFiles(const std::string& workspacePath, std::map<std::string, bool>& existing,
                      const std::vector<std::string>& sourcePaths, FileUpdatePolicy policy, bool hideInternal,
-                     const Step& step, std::vector<std::pair<std::string, Error>>& unwritten,
+                     const Step& step, const std::set<std::string>& cutShort,
+                     std::vector<std::pair<std::string, const model::UnitTestFile*>>& kept,
+                     const std::map<std::string, osutils::FileIdentity>* identities, const std::string& keepStale,
+                     std::vector<std::pair<std::string, Error>>& unwritten,
                      std::vector<std::pair<std::string, Error>>& failed) {
   auto userForm = [&](const Error& err) { return language::FormatError(nullptr, err, hideInternal); };
   for (const std::string& source : sourcePaths) {
@@ -62,8 +70,23 @@ Error writeTestFiles(const std::string& workspacePath, std::map<std::string, boo
       auto found = existing.find(absolute);
       // Never deleted afterwards, written or not.
       if (found != existing.end()) found->second = false;
+      if (found != existing.end() && cutShort.count(source) > 0) {
+        // Fewer tests than the earlier run found would replace it.
+        log::Infof("%s: kept unit test file %s of an earlier run, since the interrupt cut the exploration short",
+                   source, relative.Path);
+        kept.emplace_back(source, file.get());
+        continue;
+      }
+      // A file the user saved while the run worked on it stays as the user left it.
+      static const osutils::FileIdentity absent;
+      const osutils::FileIdentity* expected = nullptr;
+      if (identities) {
+        auto identity = identities->find(absolute);
+        expected = identity != identities->end() ? &identity->second : &absent;
+      }
       WriteBelowResult written = WriteFileBelow(
-          workspacePath, relative.Path, std::string_view(reinterpret_cast<const char*>(file->Data.data()), file->Data.size()));
+          workspacePath, relative.Path, std::string_view(reinterpret_cast<const char*>(file->Data.data()), file->Data.size()),
+          expected);
       if (!written.Err) {
         log::Infof(found != existing.end() ? "%s: updated unit test file %s" : "%s: generated unit test file %s", source,
                    relative.Path);
@@ -95,6 +118,10 @@ Error writeTestFiles(const std::string& workspacePath, std::map<std::string, boo
     if (relative.Err) {
       // Never delete what does not lie below the workspace.
       log::Errorf("Failed to find relative path for %q in workspace %q", absolute, workspacePath);
+      continue;
+    }
+    if (!keepStale.empty()) {
+      log::Infof("Kept unit test file %q of an earlier run, since %s", relative.Path, keepStale);
       continue;
     }
     log::Infof("Deleting unit test file %q", relative.Path);
@@ -137,6 +164,16 @@ UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>&
   }
   FindTestFilesResult existing = findTestFiles(Adapters, *AnalyzeContext, pattern);
   if (existing.Err) return {{}, existing.Err};
+  // The user's own test files as they are before the adapters read them; each is
+  // replaced only while it still is so.
+  const bool appended = pattern == language::TestFileNamePattern::TestFileNamePatternManual;
+  std::map<std::string, osutils::FileIdentity> identities;
+  if (appended) {
+    for (const auto& [path, unused] : existing.Files) {
+      osutils::FileIdentityResult identity = osutils::IdentityOfFile(AT_FDCWD, path);
+      if (!identity.Err) identities[path] = identity.Identity;
+    }
+  }
   const language::AdapterRegistry& registry = Registry();
 
   UnitTestFilesResult out;
@@ -198,9 +235,20 @@ UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>&
   };
   const std::string workspacePath = AnalyzeContext->Workspace->Project->DataPath;
   std::vector<std::pair<std::string, Error>> unwritten, failed;
+  std::vector<std::pair<std::string, const model::UnitTestFile*>> kept;
+  // Only the program's own files are kept whole: appended tests add to what is there.
+  static const std::set<std::string> none;
+  const std::set<std::string>& cutShort =
+      pattern == language::TestFileNamePattern::TestFileNamePatternKelvatrix ? filesCutShort_ : none;
   if (Error err = writeTestFiles(workspacePath, existing.Files, sources, policy,
-                                 AnalyzeContext->FeatureFlags.HideSensitiveInformation, step, unwritten, failed)) {
+                                 AnalyzeContext->FeatureFlags.HideSensitiveInformation, step, cutShort, kept,
+                                 appended ? &identities : nullptr, keepStaleReason_, unwritten, failed)) {
     return {{}, err};
+  }
+  // What was kept is the earlier run's: this run wrote none of the tests it found there.
+  for (const auto& [source, file] : kept) {
+    forgetTests(perFile.at(source));
+    std::erase_if(out.Files, [file = file](const auto& f) { return f.get() == file; });
   }
   for (const auto& [source, err] : failed) Result->AddProblem(NewUserProblemWithErrorSeverity(err, source));
   // Counted in the summary as errors, and in the command's outcome.
@@ -221,10 +269,18 @@ UnitTestFilesResult Generator::AppendTestFiles(const std::map<std::string, Analy
 
 UnitTestFilesResult Generator::UpdateKelvatrixTestSuite(const std::map<std::string, AnalyzeTests>& perFile) {
   bool unfiltered = model::Filter::Arguments(AnalyzeContext->Filter.get()).empty();
+  keepStaleReason_.clear();
   if (unfiltered && (!ExploredToTheEnd() || Interrupted())) {
     // The tests of what was not explored to the end would be lost.
     log::Info("Keeping the unit test files that were not rewritten, since not every function was explored to the end");
-    unfiltered = false;
+    keepStaleReason_ = "not every function was explored to the end";
+  } else if (unfiltered && std::any_of(Result->Problems.begin(), Result->Problems.end(), [](const auto& p) {
+               return p && model::result::BlocksFullAnalysis(*p);
+             })) {
+    // A source whose analysis failed (a package that no longer type-checks) gave no
+    // tests, which says nothing about the tests it gives.
+    log::Info("Keeping the unit test files that were not rewritten, since the analysis of some sources failed");
+    keepStaleReason_ = "the analysis of some sources failed";
   }
   return update(perFile, language::TestFileNamePattern::TestFileNamePatternKelvatrix,
                 unfiltered ? FileUpdatePolicy::FileUpdatePolicyOverwriteAll

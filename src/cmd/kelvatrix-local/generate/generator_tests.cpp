@@ -66,6 +66,7 @@ TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
         for (const auto& symbol : file->Symbols) {
           if (ctx.Ctx.IsDone()) {
             filesNotExploredToTheEnd_.insert(path);
+            filesCutShort_.insert(path);
             break;
           }
           SymbolTestsResult r = SymbolicExecutionTestsForSymbol(ctx.Ctx, symbol);
@@ -77,6 +78,7 @@ TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
           // An exploration that was cut or gave nothing says nothing about the tests
           // the function would give; one the engine skipped (no result) does.
           if (ctx.Ctx.IsDone() || r.Failed || (r.Result && r.Tests.empty())) filesNotExploredToTheEnd_.insert(path);
+          if (ctx.Ctx.IsDone()) filesCutShort_.insert(path);
           append(symbol, path, r.Tests);
           if (r.Result && r.Result->Metrics) {
             ++explored;

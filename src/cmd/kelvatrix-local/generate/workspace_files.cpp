@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "executil/os_error.h"
+#include "osutils/files.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::generate {
 
@@ -97,103 +97,22 @@ RelativePathResult RelativeBelow(const std::string& workspace, const std::string
   return {rel, nullptr};
 }
 
-namespace {
-
-// Truncates the open regular file and writes the content into it.
-Error ReplaceContent(int fd, const std::string& path, std::string_view content) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return executil::NewOsError("stat", path, errno);
-  if (!S_ISREG(st.st_mode)) return NewError("open " + path + ": not a regular file");
-  int flags = ::fcntl(fd, F_GETFL);
-  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  if (::ftruncate(fd, 0) != 0) return executil::NewOsError("truncate", path, errno);
-  const char* data = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, data, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return executil::NewOsError("write", path, errno);
-    data += n;
-    left -= std::size_t(n);
-  }
-  return nullptr;
-}
-
-constexpr std::string_view kTemporaryMark = ".kelvatrix-";
-constexpr std::string_view kTemporarySuffix = ".tmp";
-
-// The process id in the name of a temporary file of WriteFileBelow
-// (".NAME.kelvatrix-PID.tmp"), or 0.
-pid_t TemporaryFileOwner(std::string_view name) {
-  if (name.size() < 2 || name[0] != '.' || !name.ends_with(kTemporarySuffix)) return 0;
-  name.remove_suffix(kTemporarySuffix.size());
-  std::size_t mark = name.rfind(kTemporaryMark);
-  if (mark == std::string_view::npos || mark < 2) return 0;
-  std::string_view digits = name.substr(mark + kTemporaryMark.size());
-  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string_view::npos) return 0;
-  return static_cast<pid_t>(std::stol(std::string(digits)));
-}
-
-// Removes the temporary files that a process which no longer exists left behind in
-// the directory (killed while it wrote).
-void RemoveStaleTemporaryFiles(int dirFd) {
-  int copy = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (copy < 0) return;
-  DIR* dir = ::fdopendir(copy);
-  if (dir == nullptr) {
-    ::close(copy);
-    return;
-  }
-  std::vector<std::string> stale;
-  while (struct dirent* entry = ::readdir(dir)) {
-    pid_t owner = TemporaryFileOwner(entry->d_name);
-    if (owner <= 0 || owner == ::getpid()) continue;
-    if (::kill(owner, 0) == 0 || errno != ESRCH) continue;
-    stale.emplace_back(entry->d_name);
-  }
-  for (const std::string& name : stale) {
-    struct stat st {};
-    if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)) {
-      ::unlinkat(dirFd, name.c_str(), 0);
-    }
-  }
-  ::closedir(dir);
-}
-
-}  // namespace
-
 WriteBelowResult WriteFileBelow(const std::string& workspace, const std::string& relativePath,
-                                std::string_view content) {
+                                std::string_view content, const osutils::FileIdentity* expected) {
   OpenParentResult parent = OpenParent(workspace, relativePath, true);
   if (parent.Err) return {true, parent.Err};
-  const std::string path = workspace + "/" + relativePath;
-  RemoveStaleTemporaryFiles(parent.Dir.get());
-  mode_t mode = 0660;
-  struct stat st {};
-  if (::fstatat(parent.Dir.get(), parent.Name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-    if (!S_ISREG(st.st_mode)) return {false, NewError("open " + path + ": not a regular file")};
-    mode = st.st_mode & 07777;
-  } else if (errno != ENOENT) {
-    return {false, executil::NewOsError("lstat", path, errno)};
-  }
-  // The old file stays whole until the new one is complete on disk: a full disk or an
-  // end of the process mid-write leaves it as it was.
-  const std::string temporary =
-      "." + parent.Name + std::string(kTemporaryMark) + std::to_string(::getpid()) + std::string(kTemporarySuffix);
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  Fd file(::openat(parent.Dir.get(), temporary.c_str(), flags, mode));
-  if (!file.ok() && errno == EEXIST && ::unlinkat(parent.Dir.get(), temporary.c_str(), 0) == 0) {
-    file = Fd(::openat(parent.Dir.get(), temporary.c_str(), flags, mode));  // left by an ended run
-  }
-  if (!file.ok()) return {false, executil::NewOsError("open", workspace + "/" + temporary, errno)};
-  Error err = ReplaceContent(file.get(), path, content);
-  if (!err && ::fchmod(file.get(), mode) != 0) err = executil::NewOsError("chmod", path, errno);
-  if (!err && ::fsync(file.get()) != 0) err = executil::NewOsError("sync", path, errno);
-  if (!err && ::renameat(parent.Dir.get(), temporary.c_str(), parent.Dir.get(), parent.Name.c_str()) != 0) {
-    err = executil::NewOsError("rename", path, errno);
-  }
-  if (err) ::unlinkat(parent.Dir.get(), temporary.c_str(), 0);
-  return {false, err};
+  osutils::RemoveStaleTemporaryFiles(parent.Dir.get());
+  osutils::AtomicWriteOptions options;
+  options.Mode = 0660;
+  options.Expected = expected;
+  return {false, osutils::WriteFileAtomicallyAt(parent.Dir.get(), parent.Name, workspace + "/" + relativePath, content,
+                                                options)};
+}
+
+IdentityBelowResult IdentityOfFileBelow(const std::string& workspace, const std::string& relativePath) {
+  // Only compared with what the write below finds, which refuses links itself.
+  osutils::FileIdentityResult r = osutils::IdentityOfFile(AT_FDCWD, workspace + "/" + relativePath);
+  return {r.Identity, r.Err};
 }
 
 StatBelowResult StatFileBelow(const std::string& workspace, const std::string& relativePath) {
@@ -204,15 +123,6 @@ StatBelowResult StatFileBelow(const std::string& workspace, const std::string& r
     return {0, executil::NewOsError("lstat", workspace + "/" + relativePath, errno)};
   }
   return {st.st_mode, nullptr};
-}
-
-Error OverwriteFileBelow(const std::string& workspace, const std::string& relativePath, std::string_view content) {
-  OpenParentResult parent = OpenParent(workspace, relativePath, false);
-  if (parent.Err) return parent.Err;
-  const std::string path = workspace + "/" + relativePath;
-  Fd file(::openat(parent.Dir.get(), parent.Name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!file.ok()) return executil::NewOsError("open", path, errno);
-  return ReplaceContent(file.get(), path, content);
 }
 
 Error RemoveFileBelow(const std::string& workspace, const std::string& relativePath) {

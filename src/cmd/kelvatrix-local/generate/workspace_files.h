@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/errors/error.h"
+#include "osutils/files.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::generate {
 
@@ -27,11 +28,19 @@ struct WriteBelowResult {
   Error Err;
 };
 /// Writes the content as the regular file `relativePath` below `workspace` (created
-/// with mode 0660), replacing an existing regular file, whose mode it keeps, only once
-/// the new content is complete on disk. A link or any other kind of file at the place
-/// is refused.
+/// with mode 0660), replacing an existing regular file, whose mode, owner and group it
+/// keeps, only once the new content is complete on disk. A link or any other kind of
+/// file at the place is refused, and so is a file that may not be written. With
+/// `expected`, a file that is no longer what it was is left as it is (an error).
 WriteBelowResult WriteFileBelow(const std::string& workspace, const std::string& relativePath,
-                                std::string_view content);
+                                std::string_view content, const osutils::FileIdentity* expected = nullptr);
+
+/// What `relativePath` below `workspace` is now, to hand to `WriteFileBelow` later.
+struct IdentityBelowResult {
+  osutils::FileIdentity Identity;
+  Error Err;
+};
+IdentityBelowResult IdentityOfFileBelow(const std::string& workspace, const std::string& relativePath);
 
 /// The status of `relativePath` below `workspace`, reached without following links
 /// (the last element is not followed either).
@@ -40,11 +49,6 @@ struct StatBelowResult {
   Error Err;
 };
 StatBelowResult StatFileBelow(const std::string& workspace, const std::string& relativePath);
-
-/// Replaces the content of the existing regular file `relativePath` below
-/// `workspace`, reached without links; its inode and so its mode stay. Nothing is
-/// created, and a file that cannot be opened for writing is left unchanged.
-Error OverwriteFileBelow(const std::string& workspace, const std::string& relativePath, std::string_view content);
 
 /// Deletes `relativePath` below `workspace` when it is a regular file reached without
 /// links; anything else is refused.

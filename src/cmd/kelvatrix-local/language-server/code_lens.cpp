@@ -170,6 +170,7 @@ Error Server::handleCommandKelvatrixDuplicateTest(const std::string& command,
   }
   lsp::FilePathResult path = parsed.TestFile.Uri.FilePath();
   if (path.Err) return path.Err;
+  if (Error err = refuseOutsideWorkspaces(path.Path)) return err;
   model::Workspace workspace = workspaceFromFilePath(path.Path);
   if (!test) return NewInternalError(ErrUnexpectedNil, std::string("existing test"));
   generate::DuplicateTestResult duplicated = analyzeEngine->DuplicateTest(workspace, *test);

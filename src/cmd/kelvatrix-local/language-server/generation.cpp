@@ -141,6 +141,7 @@ Answer Server::handleRequestKelvatrixUnitTestSkeleton(const jsonrpc::Request& re
     }
     lsp::FilePathResult path = params.SourceFile.Uri.FilePath();
     if (path.Err) return {"", path.Err};
+    if (Error err = refuseOutsideWorkspaces(path.Path)) return {"", err};
     model::Workspace workspace = workspaceFromFilePath(path.Path);
     model::FilterArgument argument{params.SourceRange, RelativeTo(path.Path, workspace.Project->DataPath), ""};
     if (Error err = argument.Validate()) return {"", err};
@@ -169,6 +170,7 @@ Answer Server::handleRequestKelvatrixUnitTestSkeleton(const jsonrpc::Request& re
 Answer Server::generateUnitTests(const std::string& filePath, const std::shared_ptr<model::ast::location::Range>& range,
                                  const std::string& languageName, bool showErrorMessages, const std::string& reportUID,
                                  const TestHandler& handler) {
+  if (Error err = refuseOutsideWorkspaces(filePath)) return {"", err};
   model::Workspace workspace = workspaceFromFilePath(filePath);
   model::language::Language lang = LanguageOf(languageName, filePath);
   language::AdapterRef adapter;

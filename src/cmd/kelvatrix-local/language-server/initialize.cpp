@@ -2,6 +2,7 @@
 // the publishing of diagnostics.
 
 #include <algorithm>
+#include <filesystem>
 
 #include "cmd/kelvatrix-local/language-server/jsonrpc/wire_error.h"
 #include "cmd/kelvatrix-local/language-server/server.h"
@@ -157,6 +158,20 @@ model::Workspace Server::workspaceFromFilePath(const std::string& filePath) {
   std::string directory = osutils::ParentDirectory(filePath);
   if (!directory.ends_with("/")) directory += "/";
   return model::NewWorkspaceForDataPath(cachePath, directory);
+}
+
+Error Server::refuseOutsideWorkspaces(const std::string& filePath) {
+  if (workspaces.empty()) return nullptr;
+  const std::string clean = std::filesystem::path(filePath).lexically_normal().string();
+  for (const auto& [path, workspace] : workspaces) {
+    std::string directory = std::filesystem::path(path).lexically_normal().string();
+    if (directory.size() > 1 && directory.ends_with("/")) directory.pop_back();
+    if (osutils::IsBelow(clean, directory)) return nullptr;
+  }
+  // An error answer, not a message beside a null one: the editor asked for a write.
+  return JoinErrors({jsonrpc::ErrInvalidParams,
+                     NewError(fmt::Sprintf("%s lies outside the editor's workspaces: no tests are written for it",
+                                           filePath))});
 }
 
 Error Server::recordFileExtension(const lsp::DocumentURI& uri) {

@@ -117,6 +117,9 @@ class Server final : public cmd::LanguageServer, public jsonrpc::Handler {
   Error showTestFiles(const std::vector<std::shared_ptr<model::UnitTestFile>>& files);
   Error refreshFiles(const std::string& workspacePath);
   model::Workspace workspaceFromFilePath(const std::string& filePath);
+  /// An error when the editor named workspaces and none of them holds the file: tests
+  /// are written only inside the editor's workspaces.
+  Error refuseOutsideWorkspaces(const std::string& filePath);
   void handleErrorFromCall(const std::function<Error()>& operation, const std::string& reportUID);
 
  private:

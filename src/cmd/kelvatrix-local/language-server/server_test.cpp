@@ -237,6 +237,31 @@ TEST(ServerTest, AnswersACrashAndServesTheNextMessage) {
   EXPECT_EQ(s.Answer(3), R"({"jsonrpc":"2.0","id":3,"result":"pong"})");
 }
 
+// Tests are written only inside the editor's workspaces: a source elsewhere gets an
+// error answer before anything is analysed (the engine here would crash).
+TEST(ServerTest, RefusesToWriteTestsOutsideItsWorkspaces) {
+  Session s(std::make_shared<CrashingEngine>());
+  s.Initialize(1, kSettings, R"(,"workspaceFolders":[{"uri":"file:///w","name":"w"}])");
+  s.Answer(1);
+  int id = 2;
+  for (const char* method : {"kelvatrix/unit-test-skeleton", "kelvatrix/unit-test"}) {
+    for (const char* uri : {"file:///elsewhere/a.go", "file:///w/../elsewhere/a.go", "file:///wx/a.go"}) {
+      SCOPED_TRACE(std::string(method) + " " + uri);
+      s.Request(id, method,
+                std::string(R"({"language":"","sourceFile":{"uri":")") + uri + R"("},"sourceRange":null,"forceLLM":false})");
+      std::vector<Message> got = s.Until(id);
+      EXPECT_NE(got.back().Body.find(R"("error":{"code":-32602,"message":")"), std::string::npos) << got.back().Body;
+      EXPECT_NE(got.back().Body.find("lies outside the editor's workspaces: no tests are written for it"),
+                std::string::npos)
+          << got.back().Body;
+      ++id;
+    }
+  }
+  s.Request(id, "kelvatrix/unit-test-skeleton",
+            R"({"language":"","sourceFile":{"uri":"file:///w/a.go"},"sourceRange":null,"forceLLM":false})");
+  EXPECT_NE(s.Until(id).back().Body.find("recovered panic"), std::string::npos);
+}
+
 TEST(ServerTest, TellsBadInputApartAndNeverLogsOrReportsTheToken) {
   log::Level before = log::GetLevel();
   log::SetLevel(log::DebugLevel);

@@ -69,6 +69,12 @@ std::size_t BracketNesting(std::string_view s) {
 
 Error RefusedGoFile(const std::string& path) {
   if (!strconv::ValidString(path)) return NewInternalError(ErrGoFileNameNotUTF8, strconv::Quote(path));
+  // Loading a source takes many times its size (a 43 MB file took the whole run to
+  // the memory limit): a larger one is refused on its own and the others go on.
+  if (struct stat st {}; ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                         static_cast<std::uint64_t>(st.st_size) > kMaxGoSourceFileSize) {
+    return NewError("read " + path + ": the file is larger than " + std::to_string(kMaxGoSourceFileSize) + " bytes");
+  }
   std::string source;
   if (!readRegularFile(path, source)) return nullptr;
   if (std::size_t nesting = BracketNesting(source); nesting > kMaxSourceBracketNesting) {

@@ -1,6 +1,7 @@
 #include "language/golang/ast/source_check.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "language/golang/ast/errors.h"
 #include "model/errors/compound_error.h"
@@ -42,6 +43,20 @@ TEST(SourceCheck, RefusesNamesThatAreNoUTF8AndSourcesNestedTooDeeply) {
   ASSERT_TRUE(ContainsError(name, ErrGoFileNameNotUTF8));
   // The name is quoted with its byte escaped (and the data quoted again in the text).
   EXPECT_NE(name->Text().find("bad\\\\xff.go"), std::string::npos) << name->Text();
+}
+
+// A source above the limit is refused on its own, before anything reads it.
+TEST(SourceCheck, RefusesASourceLargerThanTheLimit) {
+  osutils::testing::TemporaryDirectory dir;
+  const std::string big = dir / "big.go", limit = dir / "limit.go";
+  ASSERT_EQ(osutils::WriteFileAtomically(big, "package p\n", 0644), nullptr);
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxGoSourceFileSize) + 1), 0);
+  ASSERT_EQ(osutils::WriteFileAtomically(limit, "package p\n", 0644), nullptr);
+  ASSERT_EQ(::truncate(limit.c_str(), static_cast<off_t>(kMaxGoSourceFileSize)), 0);
+  Error refused = RefusedGoFile(big);
+  ASSERT_NE(refused, nullptr);
+  EXPECT_EQ(refused->Text(), "read " + big + ": the file is larger than 8388608 bytes");
+  EXPECT_EQ(RefusedGoFile(limit), nullptr);
 }
 
 }  // namespace

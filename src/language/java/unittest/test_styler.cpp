@@ -10,10 +10,10 @@
 
 #include "executil/os_error.h"
 #include "language/java/ast/format.h"
+#include "language/existing_file_insertion.h"
 #include "language/java/ast/generator.h"
 #include "language/java/ast/name_operations.h"
 #include "language/java/ast/treesitter/compilation_unit.h"
-#include "language/java/unittest/existing_file_insertion.h"
 #include "language/java/unittest/mock_generator_mockito.h"
 #include "language/java/unittest/simplify_names.h"
 #include "language/java/unittest/spring_tables.h"

@@ -1,8 +1,8 @@
-#include "language/java/unittest/existing_file_insertion.h"
+#include "language/existing_file_insertion.h"
 
 #include <gtest/gtest.h>
 
-namespace kelvatrix::language::java::unittest {
+namespace kelvatrix::language {
 namespace {
 
 // The printer gives the text block back with its escape lost; the new method goes in
@@ -76,4 +76,4 @@ TEST(InsertAddedLines, AFileThatPrintsBackUnchangedGetsThePrintedText) {
 }
 
 }  // namespace
-}  // namespace kelvatrix::language::java::unittest
+}  // namespace kelvatrix::language

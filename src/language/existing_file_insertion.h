@@ -1,8 +1,9 @@
 #pragma once
-// Adding tests to a user's own test file without printing it anew. The printer does not
-// give every parsed construct back byte for byte (text-block escapes, `permits`
-// clauses, labels), so the file's own text is kept and only the lines that the new
-// nodes added are put into it, at the places where the printer put them.
+// Adding tests to a user's own test file without printing it anew. A printer does not
+// give every parsed construct back byte for byte (Java's text-block escapes, a layout
+// gofmt would change, line endings, a byte-order mark), so the file's own text is kept
+// and only the lines that the new nodes added are put into it, at the places where
+// the printer put them.
 
 #include <cstddef>
 #include <string>
@@ -10,7 +11,7 @@
 
 #include "model/errors/error.h"
 
-namespace kelvatrix::language::java::unittest {
+namespace kelvatrix::language {
 
 struct InsertedLines {
   /// The original text with the added lines.
@@ -30,4 +31,4 @@ struct InsertedLines {
 InsertedLines InsertAddedLines(const std::string& original, const std::string& printedOriginal,
                                const std::string& printedWithAdditions);
 
-}  // namespace kelvatrix::language::java::unittest
+}  // namespace kelvatrix::language

@@ -1,11 +1,11 @@
-#include "language/java/unittest/existing_file_insertion.h"
+#include "language/existing_file_insertion.h"
 
 #include <algorithm>
 #include <optional>
 #include <string_view>
 #include <utility>
 
-namespace kelvatrix::language::java::unittest {
+namespace kelvatrix::language {
 
 namespace {
 
@@ -202,4 +202,4 @@ InsertedLines InsertAddedLines(const std::string& original, const std::string& p
   return out;
 }
 
-}  // namespace kelvatrix::language::java::unittest
+}  // namespace kelvatrix::language
