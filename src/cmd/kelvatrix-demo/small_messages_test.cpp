@@ -1,6 +1,6 @@
 // Small mistakes end in one line that names what to mend, through the program itself:
 // a settings file that does not parse, filters that match nothing beside a broken
-// file, and a language server client that asks for what the server does not offer or
+// file, a trace that cannot be read, and a language server client that asks for what the server does not offer or
 // sends a frame that cannot be read.
 
 #include <gtest/gtest.h>
@@ -49,6 +49,11 @@ TEST_F(SmallMessages, EachMistakeEndsInOneLineThatNamesIt) {
       {"filters that match nothing beside a broken file",
        {{"src/p/p.go", kGo}, {"src/p/q.go", "package p\n\nfunc G(a int int {\n}\n"}}, {"ut", "nothing.go"}, 1,
        "no source file matches the filters"},
+      {"a trace that is none", {{"src/p/bad.trace", "not a trace"}}, {"trace", "--trace-file", "bad.trace",
+       "--output-file", "t.html"}, 1, "trace file bad.trace could not be read: failed to read header: read 11, err "
+       "unexpected EOF"},
+      {"a trace that does not exist", {{"src/p/p.go", kGo}}, {"trace", "--trace-file", "none.trace", "--output-file",
+       "t.html"}, 1, "trace file none.trace could not be read: open none.trace: no such file or directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
