@@ -1,6 +1,6 @@
 // Small mistakes end in one line that names what to mend, through the program itself:
 // a settings file that does not parse, filters that match nothing beside a broken
-// file, a trace that cannot be read, and a language server client that asks for what the server does not offer or
+// file, a Go file in Latin-1, a trace that cannot be read, and a language server client that asks for what the server does not offer or
 // sends a frame that cannot be read.
 
 #include <gtest/gtest.h>
@@ -49,6 +49,10 @@ TEST_F(SmallMessages, EachMistakeEndsInOneLineThatNamesIt) {
       {"filters that match nothing beside a broken file",
        {{"src/p/p.go", kGo}, {"src/p/q.go", "package p\n\nfunc G(a int int {\n}\n"}}, {"ut", "nothing.go"}, 1,
        "no source file matches the filters"},
+      {"a Go file in Latin-1", {{"src/p/p.go", "package p\n\n// Gr\xf6\xdfe \xe9\nfunc F(a int) int {\n\treturn a\n}\n"}},
+       {"ut"}, 1,
+       "analyzed none of the 1 source files: p.go:3:6: the file is not valid UTF-8, as Go source must be (convert it, "
+       "for example with iconv -f latin1 -t utf-8)"},
       {"a trace that is none", {{"src/p/bad.trace", "not a trace"}}, {"trace", "--trace-file", "bad.trace",
        "--output-file", "t.html"}, 1, "trace file bad.trace could not be read: failed to read header: read 11, err "
        "unexpected EOF"},
