@@ -70,6 +70,24 @@ TEST_F(SmallMessages, EachMistakeEndsInOneLineThatNamesIt) {
   }
 }
 
+// The call of a Spring Boot main, SpringApplication.run(App.class, args), picks the
+// overload run(Class<?>, String...) beside run(Class<?>[], String[]): no internal error.
+TEST_F(SmallMessages, AClassValueTakesTheOverloadWithoutAnArray) {
+  if (!std::filesystem::is_directory(std::string(kvxSourceDir()) + "/conf/language/java/dependencies/stdlib")) {
+    GTEST_SKIP() << "no Java standard library";
+  }
+  WriteFiles(project.Path(),
+             {{"src/main/java/com/acme/App.java",
+               "package com.acme;\n\npublic class App {\n  static Object run(Class<?> primary, String... args) {\n"
+               "    return null;\n  }\n\n  static Object run(Class<?>[] primaries, String[] args) {\n    return null;\n"
+               "  }\n\n  public static void main(String[] args) {\n    run(App.class, args);\n  }\n}\n"}});
+  ProgramRun r = Run({"ut"}, {"PATH=/usr/bin:/bin", "KELVATRIX_JAVA_JAR_PATH=" + std::string(kvxJavaJarPath())},
+                     project.Path());
+  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("not an array type"), std::string::npos) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("com.acme.App.main: computed 1 unit tests"), std::string::npos) << r.Stderr;
+}
+
 // The language server over its standard streams, fed by a shell that keeps the input
 // open until the answers came, so that no request is cut off by the end of the input.
 TEST_F(SmallMessages, TheLanguageServerRefusesWhatItDoesNotServe) {
