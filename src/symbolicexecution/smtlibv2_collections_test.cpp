@@ -74,6 +74,10 @@ class SMTLibv2Collections : public ::testing::Test {
     node->Declarations = std::vector<Ref<ast::Declaration>>{Field("value", ast::TypeInteger32),
                                                             Field("next", MakeNode<ast::TypePointer>(nodeRef()))};
     path->scope.Add("pkg/Node", node);
+    auto bag = MakeNode<ast::TypeStruct>();
+    bag->Name = "pkg/Bag";
+    bag->Declarations = std::vector<Ref<ast::Declaration>>{Field("items", Array(ast::TypeInteger32, ast::TypeInteger64, 0))};
+    path->scope.Add("pkg/Bag", bag);
     shape = MakeNode<ast::TypeStruct>();
     shape->Name = "pkg/Shape";
     shape->Modifier = ast::ModifierInterface;
@@ -101,6 +105,8 @@ TEST_F(SMTLibv2Collections, TermsOfCollectionExpressions) {
   auto ucs = Var("u", ast::TypeString32WithUCS2);
   const std::string S = smtLibv2TypeIDString(slice), M = smtLibv2TypeIDString(map);
   const std::string constant = "((as const (Array (_ BitVec 64) (_ BitVec 32))) #x00000000)";
+  auto callOfF = MakeNode<ast::Call>();
+  callOfF->Function = MakeNode<ast::Identifier>("f");
   const std::string emptyEntries =
       "((as const (Array (_ BitVec 32) (@MapValue (_ BitVec 32)))) (as @MapValueUndefined (@MapValue (_ BitVec 32))))";
   const std::string emptyKeys = "((as const (Array (_ BitVec 8) (_ BitVec 32))) #x00000000)";
@@ -214,8 +220,18 @@ TEST_F(SMTLibv2Collections, TermsOfCollectionExpressions) {
        "(bvadd (ite (not (has-object s_1)) #x0000000000000000 (" + S + ".slice-length (* s_1))) #x0000000000000001) #x00000002) "
        "(bvadd (ite (not (has-object s_1)) #x0000000000000000 (" + S + ".slice-length (* s_1))) #x0000000000000002) #x00000003) "
        "(bvadd (ite (not (has-object s_1)) #x0000000000000000 (" + S + ".slice-length (* s_1))) #x0000000000000003))"},
-      {"append to a field", MakeNode<ast::Append>(MakeNode<ast::ExpressionSelect>(Var("n", nodeRef()), "value"),
-                                                  std::vector<Ref<ast::Expression>>{I32("1")}),
+      // A slice field is a pointer to its slice, as a slice variable is.
+      {"append to a slice field", MakeNode<ast::Append>(MakeNode<ast::ExpressionSelect>(Var("b", MakeNode<ast::TypeReference>("pkg/Bag")), "items"),
+                                                        std::vector<Ref<ast::Expression>>{I32("1")}),
+       "(" + S + " (store (ite (not (has-object (@Tpkg/Bag.items b))) " + constant + " (" + S +
+           ".array (* (@Tpkg/Bag.items b)))) (ite (not (has-object (@Tpkg/Bag.items b))) #x0000000000000000 (" + S +
+           ".slice-length (* (@Tpkg/Bag.items b)))) #x00000001) (bvadd (ite (not (has-object (@Tpkg/Bag.items b))) "
+           "#x0000000000000000 (" + S + ".slice-length (* (@Tpkg/Bag.items b)))) #x0000000000000001))"},
+      {"append to an integer field", MakeNode<ast::Append>(MakeNode<ast::ExpressionSelect>(Var("n", nodeRef()), "value"),
+                                                           std::vector<Ref<ast::Expression>>{I32("1")}),
+       "error: unsupported node"},
+      {"append to a call's result", MakeNode<ast::Append>(callOfF,
+                                                          std::vector<Ref<ast::Expression>>{I32("1")}),
        "error: unsupported node"},
       {"append to a fixed array", MakeNode<ast::Append>(a, std::vector<Ref<ast::Expression>>{I32("1")}), "error: unsupported node"},
       {"append of an unknown name", MakeNode<ast::Append>(s, std::vector<Ref<ast::Expression>>{MakeNode<ast::Identifier>("nowhere")}),

@@ -191,7 +191,16 @@ SMTLibv2ExpressionResult smtLibv2ArrayStore(Path& path, ArrayStore& node) {
 SMTLibv2ExpressionResult smtLibv2ExpressionAppend(Path& path, ast::Append& node) {
   CollectionResult collection = variableCollection(path, node.Collection);
   if (collection.err) return Failed(collection.err);
-  if (!collection.variable) return Failed(nodeError(ErrUnsupportedNode, node));
+  if (!collection.variable) {
+    // A slice field (b.Items = append(b.Items, x)) is held as a variable holds its
+    // slice: a pointer to the slice object.
+    if (!ast::As<ast::ExpressionSelect>(node.Collection)) return Failed(nodeError(ErrUnsupportedNode, node));
+    auto encoded = smtLibv2Expression(path, node.Collection);
+    if (encoded.err) return encoded;
+    auto [fieldType, typeErr] = detail::ExpressionTypeOf(path.scope, node.Collection);
+    if (typeErr) return Failed(typeErr);
+    collection = {false, std::move(encoded.term), fieldType, std::move(encoded.constraints), nullptr};
+  }
   auto [type, err] = ast::ResolveAllReferences(path.scope, collection.type);
   if (err) return Failed(err);
   auto array = ast::As<ast::TypeArray>(type);
@@ -211,7 +220,8 @@ SMTLibv2ExpressionResult smtLibv2ExpressionAppend(Path& path, ast::Append& node)
   if (length.err) return length;
   SMTLibv2ExpressionResult zero = smtLibv2ArrayConstant(path, array->IndexType, array->Type);
   if (zero.err) return zero;
-  SMTLibv2ExpressionResult out{Term(), std::move(first.constraints), nullptr};
+  SMTLibv2ExpressionResult out{Term(), std::move(collection.constraints), nullptr};
+  out.constraints.Append(std::move(first.constraints));
   out.constraints.Append(std::move(length.constraints));
   out.constraints.Append(std::move(zero.constraints));
 

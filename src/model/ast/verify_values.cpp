@@ -188,7 +188,10 @@ Error LiteralComposite::Verify(Scope& scope) {
 
 Error Append::Verify(Scope& scope) {
   auto self = Self(*this);
-  if (!Elements || Elements->empty() || !As<Identifier>(Collection)) return NewInternalError(ErrUnsupportedNode, self);
+  // The collection is a variable or a field of one (b.Items = append(b.Items, x)).
+  if (!Elements || Elements->empty() || !(As<Identifier>(Collection) || As<ExpressionSelect>(Collection))) {
+    return NewInternalError(ErrUnsupportedNode, self);
+  }
   auto [r, err] = ResolveExpressionType(scope, Collection);
   if (err) return NewInternalError(err, self);
   auto a = As<TypeArray>(r);

@@ -204,8 +204,12 @@ TEST_F(VerifyValuesTest, Appends) {
   };
   EXPECT_FALSE(Verify(*append(Id("xs"), {Lit(TypeInteger32, "1")})));
   EXPECT_EQ(Root(Verify(*append(Id("xs"), {}))), ErrUnsupportedNode);
-  EXPECT_EQ(Root(Verify(*append(MakeNode<ExpressionSelect>(Id("xs"), "f"), {Lit(TypeInteger32, "1")}))),
-            ErrUnsupportedNode);
+  // A slice field grows as a slice variable does; other operands are refused.
+  auto call = MakeNode<Call>();
+  call->Function = Id("f");
+  scope.Add("bag", Var("bag", ClassWith("p/Bag", {Var("items", DynArray(TypeInteger32))})));
+  EXPECT_FALSE(Verify(*append(MakeNode<ExpressionSelect>(Id("bag"), "items"), {Lit(TypeInteger32, "1")})));
+  EXPECT_EQ(Root(Verify(*append(call, {Lit(TypeInteger32, "1")}))), ErrUnsupportedNode);
   auto toFixed = append(Id("fixed"), {Lit(TypeInteger32, "1")});
   EXPECT_EQ(Root(Verify(*toFixed)), ErrUnsupportedTypeKind);
   EXPECT_EQ(Root(toFixed->InferType(scope, InferZeroSizeType)), ErrUnsupportedAppendCollection);

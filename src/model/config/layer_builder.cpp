@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include "encoding/json.h"
+#include "fmt/errorf.h"
 #include "model/config/errors.h"
+#include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 
 namespace kelvatrix::model::config {
@@ -55,7 +57,17 @@ LayerResult FromFile(const AllowedSettings& allowed, const std::string& path) {
   if (bytes.size() > kMaxSettingsFileSize) {
     return {nullptr, NewInternalError(NewFileError("read", path, EFBIG), path)};
   }
-  return FromJSON(allowed, bytes);
+  // The user has to know which file to mend.
+  LayerResult r = FromJSON(allowed, bytes);
+  if (!r.err) return r;
+  auto* internal = dynamic_cast<const InternalError*>(r.err.get());
+  const std::string* key = internal != nullptr ? internal->Data.As<std::string>() : nullptr;
+  if (key != nullptr && ContainsError(r.err, ErrKeyDoesNotExist)) {
+    r.err = fmt::Errorf("settings file %s: unknown setting %q: %w", path, *key, ErrKeyDoesNotExist);
+  } else {
+    r.err = fmt::Errorf("settings file %s: %w", path, r.err);
+  }
+  return r;
 }
 
 LayerResult FromJSON(const AllowedSettings& allowed, std::string_view bytes) {

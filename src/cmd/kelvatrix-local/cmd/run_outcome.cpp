@@ -99,6 +99,13 @@ Error RunOutcome(const model::Result& result, const RunOutcomeContext& context) 
   }
   const std::size_t found = files.Found.size();
   const std::size_t analysed = files.Analyzed.size();
+  // Filters that match no file: the problems of files outside them (a broken file of
+  // the same package) do not say why nothing was analysed; a failure of the run
+  // itself, with no file, still does.
+  if (context.Filtered && result.Files.empty() &&
+      (fatal == nullptr || !model::result::ProblemFilePath(*fatal).empty())) {
+    return Outcome("no source file matches the filters");
+  }
   if (found > 0 && analysed == 0) {
     const model::AnalyzeProblem* why = blocking != nullptr ? blocking : fatal;
     return Outcome(fmt::Sprintf("analyzed none of the %d source files: %s", Int(found),

@@ -77,6 +77,9 @@ TEST(RunOutcome, FromTheProblemsAndFilesOfTheResult) {
        false, "analyzed no source file: mvn dependency:sources failed: exit status 1"},
       {"an empty workspace", {}, {}, false, "found no source files to analyze in /w"},
       {"filters that match nothing", {}, {}, true, "no source file matches the filters"},
+      {"filters that match nothing beside a broken file", {},
+       {Problem("missing ',' in parameter list", ProblemSeverityError, ProblemCategorySourceCode, "b.go")}, true,
+       "no source file matches the filters"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

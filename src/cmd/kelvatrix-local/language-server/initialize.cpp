@@ -27,7 +27,7 @@ namespace kelvatrix::cmd::kelvatrix_local::language_server {
 Answer Server::handleRequestInitialize(const jsonrpc::Request& request) {
   {
     std::lock_guard lock(environmentMutex);
-    if (!telemetryKelvatrixEnvironment->Client.Name.empty()) {
+    if (initialized || !telemetryKelvatrixEnvironment->Client.Name.empty()) {
       return {"", JoinErrors({jsonrpc::ErrInvalidRequest,
                               NewError("Server is already connected to a client and does not support serving "
                                        "multiple clients")})};
@@ -64,6 +64,7 @@ Answer Server::handleRequestInitialize(const jsonrpc::Request& request) {
       lsp::ExecuteCommandOptions{{"kelvatrix.test.duplicate", "kelvatrix.testReview.acceptTest"}};
   result.ServerInfo = lsp::PServerInfoMsg_initialize{"kelvatrix-language-server", std::string(kelvatrix::cmd::Version())};
   encoding::EncodeResult written = encoding::JSONMarshal(result);
+  if (!written.err) initialized = true;
   return {written.bytes, written.err};
 }
 

@@ -111,6 +111,12 @@ Error Server::Close() {
     if (Error err = telemetryClient->Close()) return NewInternalError(err);
   }
   Error err = connection->Close();
+  // A frame that could not be read ended the session: the command fails with it.
+  if (Error ended = connection->Err(); ended && ContainsError(ended, jsonrpc::ErrParse)) {
+    std::string line = ended->Text();
+    for (std::size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at)) line.replace(at, 1, ": ");
+    return NewError(line);
+  }
   if (!err || ContainsError(err, task::ErrCanceled) || ContainsError(err, encoding::ErrEndOfInput)) return nullptr;
   return NewInternalError(err);
 }
@@ -129,7 +135,10 @@ jsonrpc::HandlerResult Server::Handle(const task::Context& handleCtx, const json
         answer = {"", jsonrpc::ErrRequestCancelled};
         return nullptr;
       }
-      if (answer.Err) sendReportError("languageserver-error-listen-call", answer.Err);
+      // An editor asking for a method this server does not offer is no failure to report.
+      if (answer.Err && jsonrpc::CodeOf(answer.Err) != jsonrpc::CodeOf(jsonrpc::ErrMethodNotFound)) {
+        sendReportError("languageserver-error-listen-call", answer.Err);
+      }
     } else {
       answer.Err = handleNotification(handleCtx, request);
       if (answer.Err) sendReportError("languageserver-error-listen-notification", answer.Err);
@@ -184,7 +193,8 @@ Answer Server::handleRequest(const task::Context&, const jsonrpc::Request& reque
   if (method == "kelvatrix/unit-test-skeleton") return handleRequestKelvatrixUnitTestSkeleton(request);
   if (method == "textDocument/codeLens") return handleRequestTextDocumentCodeLens(request);
   if (method == "workspace/executeCommand") return handleRequestWorkspaceExecuteCommand(request);
-  return {"null", nullptr};
+  // The client learns that the method is not served rather than taking null for an answer.
+  return {"", jsonrpc::ErrMethodNotFound};
 }
 
 Error Server::handleNotification(const task::Context&, const jsonrpc::Request& request) {

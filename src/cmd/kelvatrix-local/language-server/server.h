@@ -212,6 +212,8 @@ class Server final : public cmd::LanguageServer, public jsonrpc::Handler {
   bool debugMode = false;
   language_server::diagnostics diagnostics;
   bool hasSeenShutdown = false;
+  // Set by the first initialize that succeeded; a later one is refused.
+  bool initialized = false;
   std::atomic<bool> exitedWithoutShutdown{false};
   std::chrono::nanoseconds telemetrySendEnvironmentRepeatTime = TelemetrySendEnvironmentRepeatTimeDefault;
   std::map<lsp::DocumentURI, testReview> testReviews;

@@ -46,7 +46,7 @@ TEST(ServerTest, LivesFromInitializeToShutdownAndExit) {
   EXPECT_EQ(s.Answer(3), R"({"jsonrpc":"2.0","id":3,"error":{"code":-32600,"message":"JSON RPC invalid request\n)"
                          R"(Server is already connected to a client and does not support serving multiple clients"}})");
   s.Request(4, "textDocument/hover", R"({"textDocument":{"uri":"file:///x.go"},"position":{"line":0,"character":0}})");
-  EXPECT_EQ(s.Answer(4), R"({"jsonrpc":"2.0","id":4,"result":null})");
+  EXPECT_EQ(s.Answer(4), R"({"jsonrpc":"2.0","id":4,"error":{"code":-32601,"message":"JSON RPC method not found"}})");
   s.Notify("initialized", "{}");
   s.Request(5, "kelvatrix/ping");
   EXPECT_EQ(s.Answer(5), R"({"jsonrpc":"2.0","id":5,"result":"pong"})");
@@ -79,15 +79,13 @@ TEST(ServerTest, RefusesBadSettingsAndKeepsTheOldOnes) {
   std::vector<Message> got = s.Until(1);
   EXPECT_EQ(got.back().Body, R"({"jsonrpc":"2.0","id":1,"result":null})");
   EXPECT_EQ(Session::Shown(got), (std::vector<std::string>{R"({"message":"missing configuration","type":1})"}));
-  // Without "clientInfo" a second initialize is accepted.
+  // An initialize that failed leaves the server uninitialized; one that succeeded, also
+  // without "clientInfo", makes every later one an invalid request.
   s.Request(2, "initialize", R"({"capabilities":{},"initializationOptions":{"Editor.DisableOnSave":true}})");
   EXPECT_NE(s.Answer(2).find("kelvatrix-language-server"), std::string::npos);
-  s.Request(3, "initialize", R"({"capabilities":{},"initializationOptions":{"Editor.NoSuchSetting":true}})");
-  got = s.Until(3);
-  ASSERT_EQ(Session::Shown(got).size(), 1u);
-  EXPECT_NE(Session::Shown(got)[0].find("Editor.NoSuchSetting"), std::string::npos) << Session::Shown(got)[0];
-  s.Request(4, "initialize", R"({"capabilities":{},"initializationOptions":[1]})");
-  EXPECT_EQ(Session::Shown(s.Until(4)), (std::vector<std::string>{R"({"message":"unknown configuration format","type":1})"}));
+  s.Request(3, "initialize", R"({"capabilities":{},"initializationOptions":{"Editor.DisableOnSave":false}})");
+  EXPECT_EQ(s.Answer(3), R"({"jsonrpc":"2.0","id":3,"error":{"code":-32600,"message":"JSON RPC invalid request\n)"
+                         R"(Server is already connected to a client and does not support serving multiple clients"}})");
   // The old settings stay: saving generates nothing, the progress report comes and goes.
   s.Notify("textDocument/didSave", R"({"textDocument":{"uri":"file:///nowhere/a.go"}})");
   s.Request(5, "kelvatrix/ping");
@@ -95,6 +93,17 @@ TEST(ServerTest, RefusesBadSettingsAndKeepsTheOldOnes) {
   for (const Message& m : s.Until(5)) methods.push_back(m.Method());
   EXPECT_EQ(methods, (std::vector<std::string>{"window/workDoneProgress/create", "$/progress", "$/progress", ""}));
   EXPECT_NE(s.logs->Text().find("Unit test generation on save is disabled."), std::string::npos);
+  // Bad settings in an initialize are shown; the server stays uninitialized.
+  {
+    Session other;
+    other.Request(3, "initialize", R"({"capabilities":{},"initializationOptions":{"Editor.NoSuchSetting":true}})");
+    got = other.Until(3);
+    ASSERT_EQ(Session::Shown(got).size(), 1u);
+    EXPECT_NE(Session::Shown(got)[0].find("Editor.NoSuchSetting"), std::string::npos) << Session::Shown(got)[0];
+    other.Request(4, "initialize", R"({"capabilities":{},"initializationOptions":[1]})");
+    EXPECT_EQ(Session::Shown(other.Until(4)),
+              (std::vector<std::string>{R"({"message":"unknown configuration format","type":1})"}));
+  }
 }
 
 TEST(ServerTest, PullsTheSettingsFromTheClient) {

@@ -1,8 +1,36 @@
 #include "language/golang/ast/parse_errors.h"
 
+#include <set>
+
 #include "model/analysis.h"
 
 namespace kelvatrix::language::golang::ast {
+
+namespace {
+
+// What Go's scanner says at each byte of a file in another encoding (Latin-1).
+bool isEncodingError(const SourceError& e) {
+  return e.Kind == "syntax" && (e.Msg == "illegal UTF-8 encoding" || e.Msg.starts_with("illegal character U+FFFD"));
+}
+
+}  // namespace
+
+std::vector<SourceError> OneEncodingErrorPerFile(const std::vector<SourceError>& errs) {
+  std::vector<SourceError> out;
+  std::set<std::string> seen;
+  for (const auto& e : errs) {
+    if (!isEncodingError(e)) {
+      out.push_back(e);
+      continue;
+    }
+    if (!seen.insert(e.Pos ? e.Pos->Filename : std::string()).second) continue;
+    SourceError first = e;
+    first.Msg = "the file is not valid UTF-8, as Go source must be (convert it, for example with iconv -f latin1 -t utf-8)";
+    first.Text = (e.Pos ? e.Pos->String() + ": " : std::string()) + first.Msg;
+    out.push_back(std::move(first));
+  }
+  return out;
+}
 
 std::shared_ptr<Problem> NewSourceCodeProblem(std::string file) {
   auto p = std::make_shared<Problem>();
@@ -36,7 +64,7 @@ Error ConvertGoErrorToProblem(const SourceError& err) {
 std::vector<Error> ConvertGoErrorToProblems(const std::vector<SourceError>& errs) {
   std::vector<Error> out;
   out.reserve(errs.size());
-  for (const auto& e : errs) out.push_back(ConvertGoErrorToProblem(e));
+  for (const auto& e : OneEncodingErrorPerFile(errs)) out.push_back(ConvertGoErrorToProblem(e));
   return out;
 }
 

@@ -23,6 +23,9 @@ model::ast::location::FileRange RangeAt(const std::optional<Position>& pos);
 /// position's file as its file; any other error is the error itself.
 Error ConvertGoErrorToProblem(const SourceError& err);
 std::vector<Error> ConvertGoErrorToProblems(const std::vector<SourceError>& errs);
+/// The errors with the scanner's encoding errors of each file (one per byte of a
+/// Latin-1 file) as one that says the file is not UTF-8.
+std::vector<SourceError> OneEncodingErrorPerFile(const std::vector<SourceError>& errs);
 
 /// Whether the error's text says that an import could not be loaded.
 bool IsUnknownImport(std::string_view text);

@@ -41,7 +41,7 @@ LoadingResult ParseFilesForFilter(std::string dataPath, const model::Filter* fil
   for (const auto& file : parsed.Files) {
     const std::string& path = file->Name();
     bool unusable = file->Root() == nullptr;
-    for (const auto& e : file->Errors()) {
+    for (const auto& e : OneEncodingErrorPerFile(file->Errors())) {
       unusable = true;
       auto p = NewSourceCodeProblem(CutPrefix(path, dataPath));
       if (e.Kind != "syntax") {

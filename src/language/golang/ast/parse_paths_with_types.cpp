@@ -190,7 +190,7 @@ LoadingResult ParsePathsWithTypes(const BuildContext& context, const std::vector
   }
   std::vector<SourceError> importErrors;
   for (const auto& e : load.Refused) result.Problems.push_back(ConvertGoErrorToProblem(e));
-  for (const auto& e : load.Reported) {
+  for (const auto& e : OneEncodingErrorPerFile(load.Reported)) {
     if (!IgnoreError(e.Text)) {
       result.Problems.push_back(ConvertGoErrorToProblem(e));
     } else if (IsUnknownImport(e.Text)) {

@@ -60,8 +60,9 @@ TEST(GoCalls, Table) {
       {"func literalCall() int { return func(a int) int { return a }(1) }",
        "block([return([call(function(<nil>, , [variable(a, reference(int))], [variable(, reference(int))], "
        "block([return([a])])), [1])])])"},
-      // Named function types are not translated.
-      {"func handler(h Handler) int { return h(1) }", "unknown type:\n\"ca/Handler\""},
+      // Function values are not translated: a function that takes one is refused alone.
+      {"func handler(h Handler) int { return h(1) }",
+       "handler at line 3: unsupported parameter type Handler (function values are not translated)"},
       {"func variadic() (int, int, int) { return sum(1), sum(1, 2, 3), sum(1, []int{2}...) }",
        "block([return([call(ca/sum, [1, nil]), "
        "call(ca/sum, [1, composite(array(reference(int), primitive(int, 64, false), 0), [2, 3])]), "
@@ -74,7 +75,8 @@ TEST(GoCalls, Table) {
        "call(select(&(c), Inc), []), declaration([p], [pointer(reference(ca/Counter))], [&(c)], ModifierNone), "
        "call(select(p, Inc), []), return([call(select(c, Get), [])])])"},
       // A method of an unnamed type has no receiver type to look the method up on.
-      {"func anonymous() struct{ f func() int } { return struct{ f func() int }{} }", WithDump("unknown type", "StructType")},
+      {"func anonymous() struct{ f func() int } { return struct{ f func() int }{} }",
+       "anonymous at line 3: unsupported result type struct{ f func() int } (unknown type)"},
       {"func unnamedReceiver() int { return anonymous().f() }", "unsupported type:\n\"struct{f func() int}\""},
       {"import \"lib\"\n\nfunc packageCall(x int) int { return lib.Double(x) }",
        "block([return([call(lib/Double, [x])])])"},
@@ -83,14 +85,14 @@ TEST(GoCalls, Table) {
   ExpectBodies("ca", kDeclarations, cases, "-appends=false", {{"lib/lib.go", "package lib\n\nfunc Double(x int) int { return 2 * x }\n"}});
 }
 
-// Only a type name converts: a parameter of a named function type is called. Named
+// Only a type name converts: a variable of a named function type is called. Named
 // function types have no model type, so both functions are reported afterwards, but
 // their translated bodies tell the call from the conversion.
 TEST(GoCalls, VariableOfNamedFunctionTypeIsCalled) {
   TemporaryDirectory gopath, cache;
   gopath.Write("src/nf/nf.go",
-               "package nf\n\ntype Handler func(int) int\n\nfunc Apply(h Handler) int { return h(1) }\n\n"
-               "func Convert() Handler { return Handler(nil) }\n");
+               "package nf\n\ntype Handler func(int) int\n\nfunc Apply() int { h := Handler(nil); return h(1) }\n\n"
+               "func Convert() bool { return Handler(nil) == nil }\n");
   auto r = Translate(ContextFor(gopath.Path(), cache.Path()), false);
   ASSERT_EQ(r.Err, nullptr) << r.Err->Text();
   std::map<std::string, std::string> bodies;
@@ -98,8 +100,8 @@ TEST(GoCalls, VariableOfNamedFunctionTypeIsCalled) {
     auto f = mast::As<mast::Function>(declaration);
     if (f && f->Body) bodies[f->Name] = f->Body->String();
   }
-  EXPECT_EQ(bodies["nf/Apply"], "block([return([call(h, [1])])])");
-  EXPECT_EQ(bodies["nf/Convert"], "block([return([cast(nil, reference(nf/Handler))])])");
+  EXPECT_NE(bodies["nf/Apply"].find("return([call(h, [1])])"), std::string::npos) << bodies["nf/Apply"];
+  EXPECT_EQ(bodies["nf/Convert"], "block([return([==(cast(nil, reference(nf/Handler)), nil)])])");
   EXPECT_FALSE(FindFunction(r.Result->Packages.at("nf"), "nf/Apply"));
 }
 

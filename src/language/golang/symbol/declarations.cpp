@@ -2,6 +2,7 @@
 // aliases and package-level variables, filed in the package, the global scope level
 // and the translator's maps.
 
+#include <algorithm>
 #include <set>
 #include <utility>
 
@@ -10,6 +11,7 @@
 #include "model/ast/naming.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/errors/problem.h"
 #include "model/symbol.h"
 
 namespace kelvatrix::language::golang::symbol {
@@ -60,7 +62,72 @@ std::string_view genericConstruct(const goast::Node& decl) {
   return "";
 }
 
+// What a refused declaration met, in one line: the innermost error's text, without
+// the data and traces of the internal errors around it.
+std::string refusedText(const Error& err) {
+  Error e = err;
+  for (int depth = 0; e && depth < 100; ++depth) {
+    if (auto* internal = dynamic_cast<const InternalError*>(e.get()); internal != nullptr && internal->Err) {
+      e = internal->Err;
+    } else if (auto* problem = dynamic_cast<const Problem*>(e.get()); problem != nullptr && problem->Err) {
+      e = problem->Err;
+    } else {
+      break;
+    }
+  }
+  std::string text;
+  if (auto* problem = e ? dynamic_cast<const Problem*>(e.get()) : nullptr) {
+    text = problem->Message;
+  } else if (e) {
+    text = e->Text();
+  }
+  return text.substr(0, text.find('\n'));
+}
+
 }  // namespace
+
+std::string Transpiler::sourceOf(const goast::Node& node) const {
+  if (!File || node.Pos < 0 || node.End <= node.Pos) return "";
+  const std::string& source = File->Source();
+  if (static_cast<std::size_t>(node.End) > source.size()) return "";
+  std::string text = source.substr(static_cast<std::size_t>(node.Pos), static_cast<std::size_t>(node.End - node.Pos));
+  // One line of the problem: a long or multi-line construct is cut.
+  constexpr std::size_t kLongest = 60;
+  std::size_t cut = std::min(text.find('\n'), kLongest);
+  if (cut < text.size()) text = text.substr(0, cut) + "...";
+  return text;
+}
+
+const goast::Node* Transpiler::functionValueField(const goast::Node* fields) const {
+  if (fields == nullptr) return nullptr;
+  for (const goast::Node* field : fields->Children(Field::FieldList_List)) {
+    const goast::Node* type = field->Child(Field::Field_Type);
+    if (type == nullptr) continue;
+    if (type->Is(NodeKind::FuncType)) return type;
+    // A named function type (type Op func(int) int) holds a function value as well.
+    const goast::TypeRecord* record = typeOf(*type);
+    const goast::TypeTables* tables = types();
+    if (record != nullptr && record->Kind == "named" && tables != nullptr) record = tables->Type(record->Underlying);
+    if (record != nullptr && record->Kind == "signature") return type;
+  }
+  return nullptr;
+}
+
+Error Transpiler::refusedSignature(const goast::Node& decl, const goast::Node* part, std::string_view kind,
+                                   const Error& err) const {
+  // A problem of its own (a runtime exception text, a located one) stays as it is.
+  if (std::dynamic_pointer_cast<const model::AnalyzeProblem>(err)) return err;
+  const goast::Node* name = decl.Child(Field::FuncDecl_Name);
+  std::string construct;
+  if (part != nullptr) {
+    construct = std::string(kind) + " " + sourceOf(*part) + " (" + refusedText(err) + ")";
+  } else {
+    construct = "signature (" + refusedText(err) + ")";
+  }
+  if (err->HasEraseStackTrace()) err->EraseStackTrace();
+  return unsupportedConstruct(part != nullptr ? *part : decl, std::string(name ? name->Text(Field::Ident_Name) : ""),
+                              construct);
+}
 
 Error Transpiler::unsupportedConstruct(const goast::Node& node, const std::string& name,
                                        std::string_view construct) const {
@@ -108,6 +175,22 @@ std::vector<Error> Transpiler::handleFileSignatures(const std::shared_ptr<model:
       }
       T().FileOfDeclaration[function] = file;
       PackageFiles[Package][record].FunctionDeclarations.push_back({decl, function});
+    } else if (decl->Is(NodeKind::GenDecl) && decl->Text(Field::GenDecl_Tok) == "type") {
+      // Each type of a group stands alone: a refused one leaves the others, and the
+      // functions that do not use it, translated.
+      const auto& specs = decl->Children(Field::GenDecl_Specs);
+      for (const goast::Node* spec : specs) {
+        auto d = handleTypeDeclaration(specs.size() == 1 ? *decl : *spec, *spec);
+        if (d.Err) {
+          errs.push_back(d.Err);
+          continue;
+        }
+        if (Error e = Package->AddDeclaration(d.Node)) {
+          errs.push_back(e);
+          continue;
+        }
+        T().FileOfDeclaration[d.Node] = file;
+      }
     } else if (decl->Is(NodeKind::GenDecl)) {
       auto declarations = handleGenDecl(*decl);
       if (declarations.Err) {
@@ -153,7 +236,7 @@ std::pair<Ref<mast::Function>, std::vector<Error>> Transpiler::handleFuncDeclSig
   if (const goast::Node* recv = decl.Child(Field::FuncDecl_Recv)) {
     const auto& fields = recv->Children(Field::FieldList_List);
     if (fields.size() != 1 || fields[0]->Children(Field::Field_Names).size() > 1) {
-      return {nullptr, {nodeError(ErrUnsupportedASTNode, decl)}};
+      return {nullptr, {refusedSignature(decl, recv, "receiver", NewError("more than one receiver"))}};
     }
     const goast::Node& field = *fields[0];
     std::string receiverName;
@@ -161,7 +244,7 @@ std::pair<Ref<mast::Function>, std::vector<Error>> Transpiler::handleFuncDeclSig
       receiverName = std::string(field.Children(Field::Field_Names)[0]->Text(Field::Ident_Name));
     }
     auto type = handleType(field.Child(Field::Field_Type));
-    if (type.Err) return {nullptr, {type.Err}};
+    if (type.Err) return {nullptr, {refusedSignature(decl, field.Child(Field::Field_Type), "receiver type", type.Err)}};
     if (TypeCheckDisabled()) {
       if (auto ref = mast::As<mast::TypeReference>(unwrapPointer(type.Node)); ref && !packagePrefix().empty()) {
         ref->Name = packagePrefix() + "/" + ref->Name;
@@ -174,8 +257,8 @@ std::pair<Ref<mast::Function>, std::vector<Error>> Transpiler::handleFuncDeclSig
     f->Receiver = receiver;
     auto ref = mast::As<mast::TypeReference>(unwrapPointer(type.Node));
     if (!ref) {
-      std::vector<std::string> data{type.Node ? type.Node->String() : "", readable(decl)};
-      return {nullptr, {NewInternalError(ErrUnsupportedASTNode, reflect::Any(data))}};
+      return {nullptr, {refusedSignature(decl, field.Child(Field::Field_Type), "receiver type",
+                                         NewError("not a named type"))}};
     }
     f->Name = ref->Name.empty() ? goName : ref->Name + "//" + goName;
   } else {
@@ -184,11 +267,20 @@ std::pair<Ref<mast::Function>, std::vector<Error>> Transpiler::handleFuncDeclSig
   }
 
   const goast::Node* funcType = decl.Child(Field::FuncDecl_Type);
-  auto params = handleFunctionParameters(funcType ? funcType->Child(Field::FuncType_Params) : nullptr);
-  if (params.Err) return {nullptr, {params.Err}};
+  // A parameter or result the translator cannot hold refuses the function alone, with
+  // a problem that names it and the type.
+  for (Field list : {Field::FuncType_Params, Field::FuncType_Results}) {
+    if (const goast::Node* type = functionValueField(funcType ? funcType->Child(list) : nullptr)) {
+      return {nullptr, {refusedSignature(decl, type, list == Field::FuncType_Params ? "parameter type" : "result type",
+                                         NewError("function values are not translated"))}};
+    }
+  }
+  const goast::Node* failed = nullptr;
+  auto params = handleFunctionParameters(funcType ? funcType->Child(Field::FuncType_Params) : nullptr, &failed);
+  if (params.Err) return {nullptr, {refusedSignature(decl, failed, "parameter type", params.Err)}};
   f->Parameters = std::move(params.Node);
-  auto results = handleFunctionReturns(funcType ? funcType->Child(Field::FuncType_Results) : nullptr);
-  if (results.Err) return {nullptr, {results.Err}};
+  auto results = handleFunctionReturns(funcType ? funcType->Child(Field::FuncType_Results) : nullptr, &failed);
+  if (results.Err) return {nullptr, {refusedSignature(decl, failed, "result type", results.Err)}};
   f->Returns = std::move(results.Node);
   renameRepeatedBlanks(*f);
   if (Error e = handleProgramEntryPointModifier(f)) return {nullptr, {e}};
@@ -240,23 +332,31 @@ Error Transpiler::handleProgramEntryPointModifier(const Ref<mast::Function>& fun
   return nullptr;
 }
 
-Handled<mast::List<Ref<mast::Variable>>> Transpiler::handleFunctionParameters(const goast::Node* fields) {
+Handled<mast::List<Ref<mast::Variable>>> Transpiler::handleFunctionParameters(const goast::Node* fields,
+                                                                                const goast::Node** failed) {
   mast::List<Ref<mast::Variable>> out;
   if (fields == nullptr) return {std::nullopt, nullptr};
   for (const goast::Node* field : fields->Children(Field::FieldList_List)) {
     auto vars = handleParameter(*field);
-    if (vars.Err) return {std::nullopt, vars.Err};
+    if (vars.Err) {
+      if (failed != nullptr) *failed = field->Child(Field::Field_Type);
+      return {std::nullopt, vars.Err};
+    }
     for (auto& v : vars.Node) append(out, v);
   }
   return {std::move(out), nullptr};
 }
 
-Handled<mast::List<Ref<mast::Variable>>> Transpiler::handleFunctionReturns(const goast::Node* fields) {
+Handled<mast::List<Ref<mast::Variable>>> Transpiler::handleFunctionReturns(const goast::Node* fields,
+                                                                             const goast::Node** failed) {
   mast::List<Ref<mast::Variable>> out;
   if (fields == nullptr) return {std::nullopt, nullptr};
   for (const goast::Node* field : fields->Children(Field::FieldList_List)) {
     auto vars = handleField(*field);
-    if (vars.Err) return {std::nullopt, vars.Err};
+    if (vars.Err) {
+      if (failed != nullptr) *failed = field->Child(Field::Field_Type);
+      return {std::nullopt, vars.Err};
+    }
     for (auto& v : vars.Node) {
       auto result = MakeNode<mast::Variable>();
       result->Name = v->Name;
@@ -273,15 +373,13 @@ Handled<std::vector<Ref<mast::Declaration>>> Transpiler::handleGenDecl(const goa
   const auto& specs = decl.Children(Field::GenDecl_Specs);
   if (tok == "import") return {{}, nullptr};
   if (tok == "type") {
-    if (specs.size() != 1) return {{}, nodeError(ErrUnsupportedTypeDeclaration, decl)};
-    if (std::string_view construct = genericConstruct(*specs[0]); !construct.empty()) {
-      const goast::Node* name = specs[0]->Child(Field::TypeSpec_Name);
-      return {{}, unsupportedConstruct(decl, std::string(name ? name->Text(Field::Ident_Name) : ""), construct)};
+    std::vector<Ref<mast::Declaration>> out;
+    for (const goast::Node* spec : specs) {
+      auto d = handleTypeDeclaration(specs.size() == 1 ? decl : *spec, *spec);
+      if (d.Err) return {{}, d.Err};
+      out.push_back(d.Node);
     }
-    auto d = handleTypeSpec(*specs[0]);
-    if (d.Err) return {{}, d.Err};
-    if (Error e = addGlobal(d.Node->DeclarationName(), d.Node, decl)) return {{}, e};
-    return {{d.Node}, nullptr};
+    return {std::move(out), nullptr};
   }
   if (tok == "var") {
     if (specs.size() != 1 || specs[0]->Child(Field::ValueSpec_Type) == nullptr) {
@@ -310,6 +408,26 @@ Handled<std::vector<Ref<mast::Declaration>>> Transpiler::handleGenDecl(const goa
     return {std::move(out), nullptr};
   }
   return {{}, nodeError(ErrUnsupportedDeclarationKind, decl)};
+}
+
+Handled<Ref<mast::Declaration>> Transpiler::handleTypeDeclaration(const goast::Node& at, const goast::Node& spec) {
+  const goast::Node* nameNode = spec.Child(Field::TypeSpec_Name);
+  std::string name(nameNode ? nameNode->Text(Field::Ident_Name) : "");
+  if (std::string_view construct = genericConstruct(spec); !construct.empty()) {
+    return {nullptr, unsupportedConstruct(at, name, construct)};
+  }
+  auto d = handleTypeSpec(spec);
+  if (d.Err) {
+    if (std::dynamic_pointer_cast<const model::AnalyzeProblem>(d.Err)) return d;
+    const goast::Node* type = spec.Child(Field::TypeSpec_Type);
+    std::string written = type != nullptr ? " " + sourceOf(*type) : std::string();
+    if (d.Err->HasEraseStackTrace()) d.Err->EraseStackTrace();
+    std::string why = refusedText(d.Err);
+    why = why == "unsupported type declaration" ? "" : " (" + why + ")";
+    return {nullptr, unsupportedConstruct(at, name, "type declaration" + written + why)};
+  }
+  if (Error e = addGlobal(d.Node->DeclarationName(), d.Node, at)) return {nullptr, e};
+  return d;
 }
 
 Handled<Ref<mast::Declaration>> Transpiler::handleTypeSpec(const goast::Node& spec) {

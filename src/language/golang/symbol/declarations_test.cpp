@@ -21,10 +21,13 @@ TEST(GoDeclarations, TableOfDeclarationsAndTypes) {
   std::vector<DeclarationCase> cases = {
       {"recv", "type T struct{}\nfunc (T) g() {}\nfunc (t *T) H() {}\n", {"struct(recv/T, [], [], [])"}, {}},
       {"consts", "const c = 1\nvar v int\n", {"variable(consts/v, reference(int))"}, {"unsupported declaration kind"}},
-      {"typegroup", "type (\n\tA int\n\tB int\n)\ntype C int\ntype D = int\n",
-       {"alias(typegroup/C, reference(int))", "alias(typegroup/D, reference(int))"},
-       {"unsupported type declaration"}},
-      {"othertypes", "type I interface{ M() }\ntype S []int\n", {}, {"unsupported type declaration", "unsupported type declaration"}},
+      // Each type of a group stands alone: the refused one is named, the others translate.
+      {"typegroup", "type (\n\tA int\n\tI interface{ M() }\n\tB int\n)\ntype C int\ntype D = int\n",
+       {"alias(typegroup/A, reference(int))", "alias(typegroup/B, reference(int))", "alias(typegroup/C, reference(int))",
+        "alias(typegroup/D, reference(int))"},
+       {"I at line 5: unsupported type declaration interface{ M() }"}},
+      {"othertypes", "type I interface{ M() }\ntype S []int\n", {},
+       {"I at line 3: unsupported type declaration interface{ M() }", "S at line 4: unsupported type declaration []int"}},
       {"vars", "var a, _, b int = 1, 2, 3\nvar z = 1\n",
        {"variable(vars/a, reference(int))", "variable(vars/b, reference(int))"},
        {"unsupported variable declaration"}},
@@ -44,12 +47,18 @@ TEST(GoDeclarations, TableOfDeclarationsAndTypes) {
         "variable(arrays/a, array(reference(int), primitive(int, 64, false), 4))"},
        {"unsupported array type", "unsupported declaration kind", "unsupported array type", "unsupported array type",
         "invalid syntax"}},
-      {"functypes", "var f func(a int) (string, error)\nvar g func(int)\nfunc v(xs ...string) {}\n",
+      // The parameters of a function type need no names; a function that takes or
+      // returns a function value is refused alone.
+      {"functypes",
+       "var f func(a int) (string, error)\nvar g func(int)\nfunc v(xs ...string) {}\n"
+       "func apply(f func(int) int, x int) int { return f(x) }\nfunc adder() func(int) int { return nil }\n",
        {"variable(functypes/f, function(<nil>, , [variable(a, reference(int))], [variable(, primitive(string, 22, "
         "false)), variable(, reference(error))], <nil>))",
+        "variable(functypes/g, function(<nil>, , [variable(_, reference(int))], [], <nil>))",
         "function(<nil>, functypes/v, [variable(xs, variadic(array(primitive(string, 22, false), primitive(int, 64, "
         "false), 0)))], [], <nil>)"},
-       {"parameter must have a name"}},
+       {"apply at line 6: unsupported parameter type func(int) int (function values are not translated)",
+        "adder at line 7: unsupported result type func(int) int (function values are not translated)"}},
       {"named", "import \"time\"\nvar a string\nvar b bool\nvar c byte\nvar d rune\nvar e error\nvar f time.Duration\n"
                 "type Point struct{}\nvar g Point\nvar h uintptr\nvar i complex64\nvar j struct{ X int }\nvar k chan int\n",
        {"variable(named/a, primitive(string, 22, false))", "variable(named/b, primitive(bool, 0, false))",
@@ -168,7 +177,9 @@ TEST(GoDeclarations, SignaturesOnlyWithoutTypes) {
   ASSERT_EQ(r.Result->Problems.size(), 2u) << r.Result->Problems[0]->Text();
   // The type checker refuses main with parameters; without types it is found here.
   EXPECT_NE(r.Result->Problems[0]->Text().find("call has incorrect amount of parameters"), std::string::npos);
-  EXPECT_NE(r.Result->Problems[1]->Text().find("unsupported AST node"), std::string::npos);
+  EXPECT_NE(r.Result->Problems[1]->Text().find("f at line 10: unsupported receiver (a, b T) (more than one receiver)"),
+            std::string::npos)
+      << r.Result->Problems[1]->Text();
   EXPECT_FALSE(r.Result->Packages.at("m")->Declarations);
   // The method is recorded with its prefixed receiver but joins no type and keeps no body.
   bool found = false;

@@ -70,7 +70,7 @@ TEST(GoExpressions, Table) {
        "block([declaration([f], [function(<nil>, , [variable(a, reference(int))], [variable(, reference(int))], <nil>)], "
        "[function(<nil>, , [variable(a, reference(int))], [variable(, reference(int))], "
        "block([return([+(a, ex/X)])]))], ModifierNone), return([call(f, [1])])])"},
-      {"func ch() chan int { return nil }", WithDump("unknown type", "ChanType")},
+      {"func ch() chan int { return nil }", "ch at line 3: unsupported result type chan int (unknown type)"},
       {"func receiveValue() int { return <-ch() }", WithDump("unknown operator", "UnaryExpr")},
       // A failing key or value, or operand of a star, is wrapped with the enclosing node.
       {"func keyValue(err error) map[string]*E { return map[string]*E{\"a\": err.(*E)} }",

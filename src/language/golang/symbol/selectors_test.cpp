@@ -54,7 +54,8 @@ TEST(GoSelectors, Table) {
       {"func interfaceMethod(err error) string { return err.Error() }", "unsupported type"},
       {"func embeddedNonStruct(n N) string { return n.Upper() }", "unsupported type"},
       // A method whose signature is refused is no member of its structure.
-      {"func (b Base) Bad(ch chan int) {}", WithDump("unknown type", "ChanType"), "", "se/Base//Bad"},
+      {"func (b Base) Bad(ch chan int) {}", "Bad at line 3: unsupported parameter type chan int (unknown type)", "",
+       "se/Base//Bad"},
       {"func missingMember(b Base) { b.Bad(nil) }", "unknown field or method:\n[]string{\"b\", \"Bad\"}"},
       // Named slice types are not translated, so the scope lacks them.
       {"type Ints []int\n\nfunc (Ints) Len() int { return 0 }\n\nfunc lacking(x Ints) int { return x.Len() }",

@@ -73,9 +73,9 @@ TEST(GoStatements, Table) {
       {"func deferred() { defer func() {}() }", WithDump("unknown node type", "DeferStmt")},
       {"func labelled(n int) {\nL:\n\tfor {\n\t\tbreak L\n\t}\n}", WithDump("unknown node type", "LabeledStmt")},
       {"func jump(n int) {\n\tfor {\n\t\tgoto done\n\t}\ndone:\n}", WithDump("unsupported node", "BranchStmt")},
-      {"func goroutine(f func()) { go f() }", "block([unsupported])"},
+      {"func goroutine() { go func() {}() }", "block([unsupported])"},
       // Channels have no model type, but statements on one are refused by their kind.
-      {"func ch() chan int { return nil }", WithDump("unknown type", "ChanType")},
+      {"func ch() chan int { return nil }", "ch at line 3: unsupported result type chan int (unknown type)"},
       {"func receiveStatement() { <-ch() }", WithDump("unknown node", "ExprStmt")},
       {"func commaOkReceive() bool { _, ok := <-ch(); return ok }", WithDump("unsupported node", "AssignStmt")},
       {"func commaOkReceiveAssign() (v int, ok bool) { v, ok = <-ch(); return }", WithDump("unsupported node", "AssignStmt")},

@@ -118,13 +118,29 @@ class Transpiler {
   std::pair<mast::Ref<mast::Function>, std::vector<Error>> handleFuncDeclSignature(
       const std::shared_ptr<model::AnalyzeFile>& file, const goast::Node& decl);
   Error handleProgramEntryPointModifier(const mast::Ref<mast::Function>& function);
-  Handled<mast::List<mast::Ref<mast::Variable>>> handleFunctionParameters(const goast::Node* fields);
-  Handled<mast::List<mast::Ref<mast::Variable>>> handleFunctionReturns(const goast::Node* fields);
+  /// The variables of a parameter or result list; `failed`, when given, is set to the
+  /// type of the field that could not be translated.
+  Handled<mast::List<mast::Ref<mast::Variable>>> handleFunctionParameters(const goast::Node* fields,
+                                                                          const goast::Node** failed = nullptr);
+  Handled<mast::List<mast::Ref<mast::Variable>>> handleFunctionReturns(const goast::Node* fields,
+                                                                       const goast::Node** failed = nullptr);
+  /// The problem of a function refused for its signature: it names the function, the
+  /// line and the part (`kind` and the source of `part`) with what it met.
+  Error refusedSignature(const goast::Node& decl, const goast::Node* part, std::string_view kind,
+                         const Error& err) const;
+  /// The type of the first field of a parameter or result list that holds a function
+  /// value, which the engine cannot call or make; null when none does.
+  const goast::Node* functionValueField(const goast::Node* fields) const;
+  /// A node's source text on one line, cut when long.
+  std::string sourceOf(const goast::Node& node) const;
   Handled<std::vector<mast::Ref<mast::Declaration>>> handleGenDecl(const goast::Node& decl);
   /// The unsupported problem of a construct that is refused as a whole (a generic
   /// function, method or type, a construct met in a body): "<name> at line <n>:
   /// unsupported <construct>".
   Error unsupportedConstruct(const goast::Node& node, const std::string& name, std::string_view construct) const;
+  /// One type of a type declaration, entered in the global scope; `at` is the node
+  /// its problems point to (the declaration, or the type in a group).
+  Handled<mast::Ref<mast::Declaration>> handleTypeDeclaration(const goast::Node& at, const goast::Node& spec);
   Handled<mast::Ref<mast::Declaration>> handleTypeSpec(const goast::Node& spec);
   Error handleFieldOfStruct(const mast::Ref<mast::TypeStruct>& s, const std::string& name,
                             const mast::Ref<mast::Type>& type, const goast::Node& rangeNode, bool embedded);

@@ -47,13 +47,24 @@ Handled<Ref<mast::Type>> Transpiler::dispatchType(const goast::Node& node) {
       return {variadic, nullptr};
     }
     case NodeKind::FuncType: {
-      auto params = handleFunctionParameters(expr->Child(Field::FuncType_Params));
-      if (params.Err) return {nullptr, params.Err};
+      // The parameters of a function type need no names (func(int) int).
+      mast::List<Ref<mast::Variable>> parameters;
+      if (const goast::Node* fields = expr->Child(Field::FuncType_Params)) {
+        for (const goast::Node* field : fields->Children(Field::FieldList_List)) {
+          auto vars = handleField(*field);
+          if (vars.Err) return {nullptr, vars.Err};
+          for (auto& v : vars.Node) {
+            if (v->Name.empty()) v->Name = "_";
+          }
+          if (!parameters) parameters.emplace();
+          parameters->insert(parameters->end(), vars.Node.begin(), vars.Node.end());
+        }
+      }
       auto results = handleFunctionReturns(expr->Child(Field::FuncType_Results));
       if (results.Err) return {nullptr, results.Err};
       auto f = MakeNode<mast::Function>();
       f->Modifier = mast::ModifierFunctionType;
-      f->Parameters = std::move(params.Node);
+      f->Parameters = std::move(parameters);
       f->Returns = std::move(results.Node);
       renameRepeatedBlanks(*f);
       f->SetCompactFileRange(location(expr));

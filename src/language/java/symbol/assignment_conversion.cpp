@@ -67,8 +67,11 @@ Handled<Ref<mast::Expression>> Transpiler::insertTypeCastsConversionAndPromotion
       if (!valueType) valueType = l;
       // A value that could not be translated ends the path; its problem says why.
       if (mast::As<mast::TypeUnsupported>(valueType)) return {};
+      // A value that is no array takes no array conversion: an overload with an array
+      // parameter (run(Class<?>[], String[]) beside run(Class<?>, String...)) does not
+      // apply to it.
       auto valueArray = mast::As<mast::TypeArray>(valueType);
-      if (!valueArray) return {nullptr, NewInternalError(ErrNotATypeArray, nodeData(valueType))};
+      if (!valueArray) return {};
       bool changed = false;
       if (literal && literal->Values) {
         for (auto& v : *literal->Values) {

@@ -169,5 +169,15 @@ TEST(JavaBodyProblems, RefusedTypingsAreOneProblemEach) {
   }
 }
 
+// An overload whose parameter is an array of a class does not apply to a value that is
+// no array: a Spring Boot main's run(App.class, args) takes run(Class<?>, String...).
+TEST(JavaBodyProblems, AnArrayOverloadDoesNotTakeAClassValue) {
+  ControlTranslation t(
+      "package p;\nclass T {\n  static Object run(Class<?> primary, String... args) {\n    return null;\n  }\n"
+      "  static Object run(Class<?>[] primaries, String[] args) {\n    return null;\n  }\n"
+      "  public static void main(String[] args) {\n    run(T.class, args);\n  }\n}\n");
+  EXPECT_TRUE(t.problems.empty()) << ::testing::PrintToString(t.problems);
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::symbol

@@ -150,7 +150,11 @@ TEST(JavaConversionTables, BoxingUnboxingAndAssignmentConversion) {
   EXPECT_EQ(Tables::Text((*ints->Values)[0]) + " " + Tables::Text((*ints->Values)[1]),
             "cast(1, primitive(int, 64, false)) cast(2, primitive(int, 64, false))");
   auto objects = MakeNode<mast::TypeArray>(BodyFixture::Pointer("java/lang/Object"), mast::TypeInteger32, 0);
-  EXPECT_EQ(t.t->insertTypeCastsConversionAndPromotion(objects, t.V("int"), assign).Err == nullptr, false);
+  // A value that is no array takes no array conversion, so an overload with an array
+  // parameter does not apply to it.
+  auto none = t.t->insertTypeCastsConversionAndPromotion(objects, t.V("int"), assign);
+  EXPECT_EQ(none.Err, nullptr);
+  EXPECT_EQ(none.Node, nullptr);
 }
 
 TEST(JavaConversionTables, ConditionalTyping) {
