@@ -119,7 +119,8 @@ void Explore(kelvatrixExecution& e, const task::Context& callerCtx, Clock::time_
     e.sendProblem(problem);
   }
   const std::size_t left = e.emptyScheduler(metrics::PathClosedReasonLeftover);
-  if (fullyCovered && left > 0 && HasLoop(e.function)) LogPathsLeftAtFullCoverage(e, left);
+  // A remark on the exploration, not on the tests: only for those who ask.
+  if (fullyCovered && left > 0 && HasLoop(e.function) && log::IsVerbose()) LogPathsLeftAtFullCoverage(e, left);
   if (log::IsLevelDebug()) {
     auto pending = e.State.PendingNodes();
     for (const auto& [node, goals] : pending.Entries()) {

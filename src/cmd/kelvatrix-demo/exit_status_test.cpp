@@ -185,8 +185,8 @@ TEST_F(ExitStatus, RunsEndWithAStatusThatSaysWhetherTheyDidTheirJob) {
     for (const std::string& text : c.logged) EXPECT_NE(r.Stderr.find(text), std::string::npos) << text << r.Stderr;
     // The user's mistakes and the run's failures come without this program's stack.
     EXPECT_EQ(r.Stderr.find("Stacktrace"), std::string::npos) << r.Stderr;
-    // Standard output is no terminal: the feedback line has no colour.
-    EXPECT_EQ(r.Stdout.find('\x1b'), std::string::npos) << r.Stdout;
+    // Standard error is no terminal: the feedback line has no colour.
+    EXPECT_EQ(r.Stderr.find('\x1b'), std::string::npos) << r.Stderr;
   }
 }
 

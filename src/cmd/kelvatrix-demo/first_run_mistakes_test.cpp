@@ -1,0 +1,122 @@
+// The mistakes a new user makes on the first runs, through the program itself: a
+// mistyped command, help of one command, output piped on, no mvn, the wrong folder.
+// Each ends in one clear line and the status that says so.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "cmd/kelvatrix-demo/program_test.h"
+
+namespace kelvatrix::cmd::kelvatrix_demo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace testing;
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+const std::string kPom =
+    "<project xmlns=\"http://maven.apache.org/POM/4.0.0\">\n  <modelVersion>4.0.0</modelVersion>\n"
+    "  <groupId>com.acme</groupId>\n  <artifactId>calc</artifactId>\n  <version>1.0</version>\n</project>\n";
+const std::string kCalc =
+    "package com.acme;\n\npublic class Calc {\n  public static int max(int a, int b) {\n    if (a > b) {\n"
+    "      return a;\n    }\n    return b;\n  }\n}\n";
+
+class FirstRunMistakes : public ProgramTest {
+ protected:
+  TemporaryDirectory project;
+};
+
+TEST_F(FirstRunMistakes, CommandWordsThatAreNoCommandsSayWhatIsMeant) {
+  const std::string commands =
+      "The commands are: fix, help, language-server, lint, run, symbols, test, test-runner, trace, "
+      "unit-test-skeletons, unit-tests, update, version";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string firstLine;  // of standard error
+  };
+  const std::vector<Case> cases = {
+      {{"unit-test"}, 1,
+       "ERROR: `unit-test' is neither a command nor a file: did you mean `kelvatrix unit-tests'? (kelvatrix help "
+       "lists the commands)"},
+      {{"--debug", "symbol"}, 1,
+       "ERROR: `symbol' is neither a command nor a file: did you mean `kelvatrix symbols'? (kelvatrix help lists the "
+       "commands)"},
+      {{"help", "nosuch"}, 1, "ERROR: unknown command `nosuch'. " + commands},
+      {{"help", "unit-test"}, 1, "ERROR: unknown command `unit-test': did you mean `unit-tests'? " + commands},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    ProgramRun r = Run(c.args, {}, project.Path());
+    EXPECT_EQ(r.Status, c.status) << r.Stderr;
+    EXPECT_EQ(FirstLine(r.Stderr), c.firstLine) << r.Stderr;
+    EXPECT_EQ(r.Stdout, "");
+  }
+
+  // A word that is a file of the folder stays a filter, however near a command.
+  WriteFiles(project.Path(), {{"tests/x.txt", "x"}});
+  ProgramRun filter = Run({"tests"}, {}, project.Path());
+  EXPECT_EQ(filter.Status, 1) << filter.Stderr;
+  EXPECT_NE(filter.Stderr.find("ERROR: found no source files to analyze in "), std::string::npos) << filter.Stderr;
+}
+
+TEST_F(FirstRunMistakes, HelpOfACommandIsItsOwnHelp) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"help", "unit-tests"}, {"help", "ut"}, {"h", "unit-tests"}}) {
+    SCOPED_TRACE(args[0] + " " + args[1]);
+    ProgramRun help = Run(args);
+    ProgramRun own = Run({"unit-tests", "--help"});
+    EXPECT_EQ(help.Status, 0) << help.Stderr;
+    EXPECT_TRUE(help.Stdout.starts_with("Usage:\n  kelvatrix [OPTIONS] unit-tests [unit-tests-OPTIONS] [filters...]\n"))
+        << help.Stdout;
+    EXPECT_EQ(help.Stdout, own.Stdout);
+  }
+}
+
+TEST_F(FirstRunMistakes, PipedOutputHoldsTheResultAlone) {
+  WriteFiles(project.Path(),
+             {{"src/p/p.go", "package p\n\nfunc F(a int) int {\n\treturn a\n}\n\nfunc G(a int) int {\n\treturn -a\n}\n"}});
+  ProgramRun r = Run({"symbols", "--workspace", project / "src/p"}, {"GOPATH=" + project.Path(), "GO111MODULE=off"});
+  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_EQ(std::count(r.Stdout.begin(), r.Stdout.end(), '\n'), 2) << r.Stdout;
+  EXPECT_TRUE(r.Stderr.ends_with(feedback)) << r.Stderr;
+}
+
+TEST_F(FirstRunMistakes, NoMavenIsOneLineWithoutAStack) {
+  WriteFiles(project.Path(), {{"pom.xml", kPom}, {"src/main/java/com/acme/Calc.java", kCalc}});
+  TemporaryDirectory bin;
+  for (const char* tool : {"java", "javac"}) {
+    std::error_code ec;
+    fs::create_symlink(fs::canonical("/usr/bin/" + std::string(tool), ec), bin / tool);
+  }
+  ProgramRun r = Run({"ut", "--workspace", project.Path()}, {"PATH=" + bin.Path()});
+  EXPECT_EQ(r.Status, 1) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("Stacktrace"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("Internal error"), std::string::npos) << r.Stderr;
+  EXPECT_TRUE(r.Stderr.ends_with("\nERROR: analyzed no source file: mvn is not on PATH: install it, or put the "
+                                 "directory that holds it on PATH\n"))
+      << r.Stderr;
+}
+
+TEST_F(FirstRunMistakes, ARunInTheSourcesOfAProjectNamesTheFolderToRunIn) {
+  WriteFiles(project.Path(), {{"pom.xml", kPom}, {"src/main/java/com/acme/Calc.java", kCalc}});
+  const std::string sources = project / "src/main/java";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"uts"}, {"ut", "--workspace", sources}}) {
+    SCOPED_TRACE(args.empty() ? "no arguments" : args[0]);
+    ProgramRun r = Run(args, {}, sources);
+    EXPECT_EQ(r.Status, 1) << r.Stderr;
+    EXPECT_EQ(FirstLine(r.Stderr), "ERROR: the workspace \"" + sources + "\" lies in the sources of the project \"" +
+                                       project.Path() + "\" (its pom.xml is there), so the tests would be written "
+                                       "beside the main classes: run kelvatrix in \"" + project.Path() +
+                                       "\", or give --workspace \"" + project.Path() + "\"")
+        << r.Stderr;
+    EXPECT_FALSE(fs::exists(sources + "/com/acme/CalcKelvatrixTest.java"));
+  }
+}
+
+}  // namespace
+}  // namespace kelvatrix::cmd::kelvatrix_demo
