@@ -118,5 +118,29 @@ TEST_F(FirstRunMistakes, ARunInTheSourcesOfAProjectNamesTheFolderToRunIn) {
   }
 }
 
+TEST_F(FirstRunMistakes, TestLibrariesTheBuildFileLacksAreNamed) {
+  const std::string pom =
+      "<project xmlns=\"http://maven.apache.org/POM/4.0.0\">\n  <modelVersion>4.0.0</modelVersion>\n"
+      "  <groupId>com.acme</groupId>\n  <artifactId>box</artifactId>\n  <version>1.0</version>\n  <dependencies>\n"
+      "    <dependency>\n      <groupId>org.junit.jupiter</groupId>\n      <artifactId>junit-jupiter</artifactId>\n"
+      "      <version>5.10.5</version>\n      <scope>test</scope>\n    </dependency>\n  </dependencies>\n</project>\n";
+  // An interface parameter (a Mockito mock) and a result without equals (commons-lang3).
+  WriteFiles(project.Path(),
+             {{"pom.xml", pom},
+              {"src/main/java/com/acme/Rates.java", "package com.acme;\n\npublic interface Rates {\n  int rate(int day);\n}\n"},
+              {"src/main/java/com/acme/Box.java",
+               "package com.acme;\n\npublic class Box {\n  int v;\n\n  public Box(int v) {\n    this.v = v;\n  }\n\n"
+               "  public static Box of(Rates r, int day) {\n    if (r.rate(day) > 3) {\n      return new Box(1);\n    }\n"
+               "    return new Box(2);\n  }\n}\n"}});
+  ProgramRun r = Run({"--code-disable-fetch-dependencies"}, {"KELVATRIX_JAVA_JAR_PATH=" + std::string(kvxJavaJarPath())},
+                     project.Path());
+  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("\nThe written tests import what pom.xml does not declare, so mvn test cannot compile them; "
+                          "add org.mockito:mockito-core:5.11.0 (test scope) and org.apache.commons:commons-lang3:3.14.0 "
+                          "(test scope) to its dependencies\n"),
+            std::string::npos)
+      << r.Stderr;
+}
+
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_demo
