@@ -60,7 +60,7 @@ TEST_F(FirstRunMistakes, CommandWordsThatAreNoCommandsSayWhatIsMeant) {
   WriteFiles(project.Path(), {{"tests/x.txt", "x"}});
   ProgramRun filter = Run({"tests"}, {}, project.Path());
   EXPECT_EQ(filter.Status, 1) << filter.Stderr;
-  EXPECT_NE(filter.Stderr.find("ERROR: found no source files to analyze in "), std::string::npos) << filter.Stderr;
+  EXPECT_TRUE(filter.Stderr.ends_with("\nERROR: no source file matches the filters\n")) << filter.Stderr;
 }
 
 TEST_F(FirstRunMistakes, HelpOfACommandIsItsOwnHelp) {
@@ -138,6 +138,20 @@ TEST_F(FirstRunMistakes, TestLibrariesTheBuildFileLacksAreNamed) {
   EXPECT_NE(r.Stderr.find("\nThe written tests import what pom.xml does not declare, so mvn test cannot compile them; "
                           "add org.mockito:mockito-core:5.11.0 (test scope) and org.apache.commons:commons-lang3:3.14.0 "
                           "(test scope) to its dependencies\n"),
+            std::string::npos)
+      << r.Stderr;
+}
+
+// A module already copied into a GOPATH tree: the run belongs at the tree's root.
+TEST_F(FirstRunMistakes, AModuleInAGopathTreeNamesTheTreesRoot) {
+  const std::string module = project / "src/example.com/shop";
+  WriteFiles(module, {{"go.mod", "module example.com/shop\n\ngo 1.21\n"},
+                      {"inventory/i.go", "package inventory\n\nfunc F(a int) int {\n\treturn a\n}\n"}});
+  ProgramRun r = Run({"symbols"}, {"GO111MODULE=off"}, module);
+  EXPECT_EQ(r.Status, 0) << r.Stderr;
+  EXPECT_NE(r.Stderr.find(module + " holds a Go module (go.mod) copied into the GOPATH tree " + project.Path() +
+                          ": run kelvatrix in " + project.Path() + " (cd " + project.Path() +
+                          " && GO111MODULE=off kelvatrix), the folder that holds src/"),
             std::string::npos)
       << r.Stderr;
 }
