@@ -133,6 +133,10 @@ class Generator {
   /// Source paths with a function not explored to the end; their test files keep the
   /// tests of the functions that gave none now.
   std::set<std::string> filesNotExploredToTheEnd_;
+  /// The function being explored, counted from 1, of how many the run explores; 0 of
+  /// 0 outside a run's loop.
+  std::size_t exploring_ = 0;
+  std::size_t toExplore_ = 0;
 
   UnitTestFilesResult update(const std::map<std::string, AnalyzeTests>& perFile, language::TestFileNamePattern pattern,
                              FileUpdatePolicy policy);
