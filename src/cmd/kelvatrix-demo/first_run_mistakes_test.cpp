@@ -156,5 +156,37 @@ TEST_F(FirstRunMistakes, AModuleInAGopathTreeNamesTheTreesRoot) {
       << r.Stderr;
 }
 
+// The remark that full coverage left loop paths without tests: only with --verbose,
+// and only where the coverage followed each branch both ways.
+TEST_F(FirstRunMistakes, TheFullCoverageRemarkHoldsWhereItIsMade) {
+  const std::string words =
+      "package com.acme;\n\npublic class Words {\n  public static int count(String s) {\n    int n = 0;\n"
+      "    boolean start = true;\n    for (int i = 0; i < s.length(); i++) {\n      char c = s.charAt(i);\n"
+      "      if (c == ' ') {\n        start = true;\n      } else if (CONDITION) {\n        n++;\n"
+      "        start = false;\n      }\n    }\n    return n;\n  }\n}\n";
+  const std::string remark = "com/acme/Words//count: every statement and branch is covered, so ";
+  struct Case {
+    std::string condition;
+    std::vector<std::string> args;
+    bool remarked;
+  };
+  const std::vector<Case> cases = {
+      {"start == true", {"--verbose"}, true},
+      // Taken false only from the second character on, which no test needs for the
+      // statements: no claim that the branches are covered.
+      {"start", {"--verbose"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.condition + (c.args.empty() ? "" : " --verbose"));
+    std::string source = words;
+    source.replace(source.find("CONDITION"), 9, c.condition);
+    fs::remove_all(project / "src");
+    WriteFiles(project.Path(), {{"src/main/java/com/acme/Words.java", source}});
+    ProgramRun r = Run(c.args, {}, project.Path());
+    EXPECT_EQ(r.Status, 0) << r.Stderr;
+    EXPECT_EQ(r.Stderr.find(remark) != std::string::npos, c.remarked) << r.Stderr;
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_demo
