@@ -11,7 +11,7 @@ const std::vector<TestLibrary>& TestLibraries() {
   // The versions of scripts/maven-artifacts.lock; a test keeps them equal.
   static const std::vector<TestLibrary> libraries = {
       {"org.junit.jupiter", "junit-jupiter", "5.10.5", {"org.junit.jupiter."},
-       {"junit-jupiter-api", "spring-boot-starter-test"}},
+       {"junit-jupiter-api", "junit-jupiter-engine", "junit-jupiter-params", "spring-boot-starter-test"}},
       {"junit", "junit", "4.13.2", {"org.junit.Test", "org.junit.Assert", "org.junit.Before", "org.junit.After",
                                     "org.junit.runner.", "org.junit.Ignore", "org.junit.Rule"},
        {"junit-vintage-engine"}},
