@@ -48,6 +48,7 @@ Error GeneralOptions::ParseArgs(Parser& parser, const std::vector<std::string>&)
   } else if (Verbose) {
     log::LevelInfo();
   }
+  log::SetVerbose(Verbose || Debug);
   return nullptr;
 }
 

@@ -479,6 +479,45 @@ ParserCommand* ParserCommand::Find(std::string_view word) const {
   return nullptr;
 }
 
+namespace {
+
+// Edits (insertion, deletion, change, swap of neighbours) between two words.
+std::size_t Distance(std::string_view a, std::string_view b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+}  // namespace
+
+ParserCommand* ParserCommand::Near(std::string_view word) const {
+  // Short words are near too much: "ls" is one letter from "ut".
+  if (word.size() < 3) return nullptr;
+  ParserCommand* best = nullptr;
+  std::size_t bestDistance = word.size() < 6 ? 2 : 3;
+  for (const auto& c : Commands) {
+    std::vector<std::string> words{c->Name};
+    words.insert(words.end(), c->Aliases.begin(), c->Aliases.end());
+    for (const std::string& w : words) {
+      if (w.size() < 3) continue;
+      std::size_t d = Distance(word, w);
+      if (d < bestDistance) {
+        bestDistance = d;
+        best = c.get();
+      }
+    }
+  }
+  return best;
+}
+
 std::vector<ParserOption*> ParserCommand::AllOptions() const {
   std::vector<ParserOption*> out;
   for (const auto& g : Groups) CollectOptions(*g, out);

@@ -114,6 +114,9 @@ class ParserCommand final : public model::config::ParsedCommand {
 
   /// The subcommand named `word` by name or alias, or null.
   ParserCommand* Find(std::string_view word) const;
+  /// The subcommand whose name or alias `word` most likely mistypes (a letter or two
+  /// off, swapped, missing or extra), or null when none is that near.
+  ParserCommand* Near(std::string_view word) const;
   /// The option of this command or of a parent, nearest first, or null.
   ParserOption* FindOptionByLongName(std::string_view longName) const;
   ParserOption* FindOptionByShortName(std::string_view shortName) const;

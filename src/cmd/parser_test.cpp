@@ -122,6 +122,20 @@ TEST(ParserRegistrationTest, OptionDeclaredTwice) {
   EXPECT_EQ(pe->Text(), "option `--a' declared twice");
 }
 
+// A mistyped command word is a letter or two off; short words and far ones name none.
+TEST(ParserNearTest, TheCommandAWordMistypes) {
+  Parsed p({});
+  ASSERT_EQ(p.err, nullptr);
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"needi", "needy"}, {"neddy", "needy"}, {"nedy", "needy"}, {"needys", "needy"}, {"wrapp", "wrap"},
+      {"wr", ""},         {"n", ""},          {"unit", ""},      {"needless", ""},
+  };
+  for (const auto& [word, near] : cases) {
+    const ParserCommand* c = p.parser.Top().Near(word);
+    EXPECT_EQ(c != nullptr ? c->Name : std::string(), near) << word;
+  }
+}
+
 class ParserTest : public ::testing::Test {
  protected:
   void TearDown() override {

@@ -1,5 +1,6 @@
 #include "log/log.h"
 
+#include <atomic>
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
@@ -86,6 +87,13 @@ void LevelInfo() { SetLevel(InfoLevel); }
 void LevelWarn() { SetLevel(WarnLevel); }
 void LevelError() { SetLevel(ErrorLevel); }
 bool IsLevelDebug() { return GetLevel() == DebugLevel; }
+
+namespace {
+std::atomic<bool> verboseRun{false};
+}  // namespace
+
+void SetVerbose(bool verbose) { verboseRun.store(verbose); }
+bool IsVerbose() { return verboseRun.load() || IsLevelDebug(); }
 bool IsLevelInfo() {
   Level l = GetLevel();
   return l == InfoLevel || l == DebugLevel;

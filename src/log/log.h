@@ -48,6 +48,10 @@ void LevelError();
 bool IsLevelDebug();
 /// Whether the level is info or debug.
 bool IsLevelInfo();
+/// Whether the run asked for more than the default lines (`verbose` or `debug`):
+/// the level alone cannot say, since the default is info too.
+void SetVerbose(bool verbose);
+bool IsVerbose();
 
 void SetFormatter(std::shared_ptr<const Formatter> f);
 void SetOutput(std::shared_ptr<Writer> w);

@@ -69,6 +69,27 @@ bool HasLoop(const ast::Ref<ast::Function>& f) {
   return found;
 }
 
+// Whether each `if` decides on a comparison, a negation or a type test: the outcomes
+// the coverage follows both ways. On a plain value (`else if (start)`) only the
+// statements are goals, so its false side may have gone untaken.
+bool BranchesAreGoals(const ast::Ref<ast::Function>& f) {
+  static const std::set<std::string> twoWay = {"<", ">", "<=", ">=", "==", "!=", "&&", "||", "!", "is_nil"};
+  bool all = true;
+  if (f && f->Body) {
+    (void)f->Body->Walk(nullptr, false, [&](ast::Scope*, ast::Node& n) -> ast::WalkAnswer {
+      if (auto i = ast::As<ast::StatementIf>(n); i && i->Condition) {
+        const auto& c = i->Condition;
+        bool followed = ast::IsA<ast::ExpressionInstanceOf>(*c);
+        if (auto b = ast::As<ast::ExpressionBinary>(c)) followed = twoWay.contains(b->Operator);
+        if (auto u = ast::As<ast::ExpressionUnary>(c)) followed = twoWay.contains(u->Operator);
+        all = all && followed;
+      }
+      return {all, nullptr};
+    });
+  }
+  return all;
+}
+
 void LogPathsLeftAtFullCoverage(const kelvatrixExecution& e, std::size_t left) {
   const std::string name = e.function ? e.function->Name.substr(0, e.function->Name.find('!')) : std::string();
   log::Infof("%s: every statement and branch is covered, so %d paths still open get no test (a loop runs only as "
@@ -119,7 +140,10 @@ void Explore(kelvatrixExecution& e, const task::Context& callerCtx, Clock::time_
     e.sendProblem(problem);
   }
   const std::size_t left = e.emptyScheduler(metrics::PathClosedReasonLeftover);
-  if (fullyCovered && left > 0 && HasLoop(e.function)) LogPathsLeftAtFullCoverage(e, left);
+  // A remark on the exploration, not on the tests: only for those who ask.
+  if (fullyCovered && left > 0 && HasLoop(e.function) && log::IsVerbose() && BranchesAreGoals(e.function)) {
+    LogPathsLeftAtFullCoverage(e, left);
+  }
   if (log::IsLevelDebug()) {
     auto pending = e.State.PendingNodes();
     for (const auto& [node, goals] : pending.Entries()) {

@@ -92,7 +92,9 @@ TEST(HandleLoopsZ3, LoopCoverageCoversSkippedEnteredAndEnteredTwice) {
   // Without it, entering the loop is the only goal of the loop itself; the log says
   // that the paths of more iterations got no test, and which setting asks for them.
   log::testing::CapturedLog captured;
+  log::SetVerbose(true);
   types::Result off = Analyze(SymbolOf(count), false);
+  log::SetVerbose(false);
   returned = Returned(off);
   EXPECT_EQ(std::set<int64_t>(returned.begin(), returned.end()).count(0), 1u);
   EXPECT_LE(returned.size(), 2u);
@@ -100,6 +102,11 @@ TEST(HandleLoopsZ3, LoopCoverageCoversSkippedEnteredAndEnteredTwice) {
       << captured.Text();
   EXPECT_NE(captured.Text().find("TestGeneration.LoopCoverage asks for loops run zero, one and more times"),
             std::string::npos);
+
+  // Without --verbose the remark is left out.
+  log::testing::CapturedLog quiet;
+  (void)Analyze(SymbolOf(count), false);
+  EXPECT_EQ(quiet.Text().find("every statement and branch"), std::string::npos) << quiet.Text();
 }
 
 // func Find(s string, c byte) int { for i := 0; i < len(s); i++ { if s[i] == c { return i } }; return -1 }

@@ -107,9 +107,10 @@ TEST_F(ExitStatus, RunsEndWithAStatusThatSaysWhetherTheyDidTheirJob) {
        "shop/s.go:3:8: could not import example.com/shop/inventory (cannot find package \"example.com/shop/inventory\" in "
        "any of: ",
        {dir + "/ holds a Go module (go.mod): kelvatrix reads Go projects in GOPATH layout, so a package that imports "
-            "another package of the module is not found; copy the module to <dir>/src/example.com/shop and run "
-            "kelvatrix there with GOPATH=<dir> GO111MODULE=off. The written tests import github.com/stretchr/testify, "
-            "which the module has to require (go get github.com/stretchr/testify).\n"}},
+            "another package of the module is not found. From the module's folder, ",
+        "mkdir -p $d/src/example.com/shop && cp -r . $d/src/example.com/shop && cd $d && GO111MODULE=off kelvatrix && "
+        "cd $d/src/example.com/shop && find . -name '*_kelvatrix_test.go' -exec cp --parents {} $m \\; && cd $m && "
+        "go get github.com/stretchr/testify/assert && go test ./...\n"}},
       {"generic functions and an uncovered construct are refused one by one", kGenerics, {"ut", "--workspace", "@/src/p"},
        {gopath, "GO111MODULE=off"}, 0, analyzing + "src/p/", "",
        {"p.go:3:1: unsupported: Max at line 3: unsupported generic function (generics are not translated)\n",
@@ -185,8 +186,8 @@ TEST_F(ExitStatus, RunsEndWithAStatusThatSaysWhetherTheyDidTheirJob) {
     for (const std::string& text : c.logged) EXPECT_NE(r.Stderr.find(text), std::string::npos) << text << r.Stderr;
     // The user's mistakes and the run's failures come without this program's stack.
     EXPECT_EQ(r.Stderr.find("Stacktrace"), std::string::npos) << r.Stderr;
-    // Standard output is no terminal: the feedback line has no colour.
-    EXPECT_EQ(r.Stdout.find('\x1b'), std::string::npos) << r.Stdout;
+    // Standard error is no terminal: the feedback line has no colour.
+    EXPECT_EQ(r.Stderr.find('\x1b'), std::string::npos) << r.Stderr;
   }
 }
 

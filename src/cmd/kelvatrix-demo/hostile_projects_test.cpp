@@ -152,7 +152,7 @@ TEST_F(HostileProjects, TenThousandFunctionsInOneFileStayWithinTheMemoryLimit) {
   WriteFiles(project.Path(), {{"go.mod", "module example.com/big\n\ngo 1.19\n"}, {"big.go", source}});
   ProgramRun r = Run({"symbols", "--workspace", project.Path(), "--memory-limit", "400"});
   EXPECT_EQ(r.Status, 0) << r.Stderr;
-  EXPECT_EQ(std::count(r.Stdout.begin(), r.Stdout.end(), '\n'), 10000 + 1) << r.Stderr;  // and the feedback line
+  EXPECT_EQ(std::count(r.Stdout.begin(), r.Stdout.end(), '\n'), 10000) << r.Stderr;
 }
 
 #if KVX_EMBEDDED_ASSETS

@@ -24,7 +24,8 @@ TEST_F(ProgramTest, Version) {
   ProgramRun r = Run({"--version"});
   EXPECT_EQ(r.Status, 0) << r.Stderr;
   EXPECT_EQ(r.Stdout, "kelvatrix " + std::string(Version() == "development" ? "" : "v") + std::string(Version()) +
-                          " on linux/amd64\n" + feedback);
+                          " on linux/amd64\n");
+  EXPECT_TRUE(r.Stderr.ends_with(feedback)) << r.Stderr;
   struct stat st {};
   ASSERT_EQ(::stat((home / ".config/kelvatrix").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0700u);
@@ -32,7 +33,7 @@ TEST_F(ProgramTest, Version) {
   r = Run({"--version-revision"});
   EXPECT_EQ(r.Status, 0);
   if (Revision().empty()) {
-    EXPECT_EQ(r.Stdout, "No revision defined\n" + feedback);
+    EXPECT_EQ(r.Stdout, "No revision defined\n");
   }
 }
 
@@ -41,8 +42,9 @@ TEST_F(ProgramTest, Help) {
   ProgramRun first = Run({"-h", "foo", "bar"});
   EXPECT_EQ(first.Status, 0) << first.Stderr;
   const std::string golden = std::string(KVX_SOURCE_DIR) + "/src/cmd/kelvatrix-demo/testdata/help.golden";
-  ASSERT_TRUE(first.Stdout.ends_with(feedback)) << first.Stdout;
-  std::string help = first.Stdout.substr(0, first.Stdout.size() - feedback.size());
+  // The feedback line goes to standard error: the help alone can be piped.
+  EXPECT_EQ(first.Stderr, feedback);
+  const std::string& help = first.Stdout;
   if (std::getenv("KELVATRIX_UPDATE_GOLDEN") != nullptr) {
     ASSERT_EQ(osutils::WriteFileAtomically(golden, help, 0644), nullptr);
   }
@@ -104,7 +106,7 @@ TEST_F(ProgramTest, SolverCheck) {
   EXPECT_EQ(junk.Status, 1) << junk.Stderr;
   EXPECT_TRUE(junk.Stderr.ends_with("\nERROR: found no source files to analyze in " + home.Path() + "\n")) << junk.Stderr;
   EXPECT_FALSE(std::filesystem::exists(bin / "asked"));
-  EXPECT_EQ(junk.Stdout, feedback);
+  EXPECT_EQ(junk.Stdout, "");
   EXPECT_NE(junk.Stderr.find("Analyzed 0 out of 0 source files\n"), std::string::npos) << junk.Stderr;
 #else
   ProgramRun junk = Run({"ut"}, {"PATH=" + bin.Path()});
@@ -162,7 +164,7 @@ TEST_F(ProgramTest, LogFileIsAppendedAndClosedBeforeTheFeedback) {
   ASSERT_EQ(osutils::WriteFileAtomically(io / "log", "old\n", 0600), nullptr);
   ProgramRun r = Run({"help", "--log-path", io / "log", "--debug"}, {"KELVATRIX_MEMORY_LIMIT=0"});
   EXPECT_EQ(r.Status, 0) << r.Stderr;
-  EXPECT_TRUE(r.Stdout.ends_with(feedback));
+  EXPECT_TRUE(r.Stderr.ends_with(feedback)) << r.Stderr;
   std::string logged = Slurp(io / "log");
   EXPECT_TRUE(logged.starts_with("old\n")) << logged;
   // Debug lines reach the log until the end of Init caps the level at info.

@@ -26,10 +26,8 @@ std::vector<std::string> Lines(const std::string& text) {
 
 class OtherCommands : public ProgramTest {
  protected:
-  // The printed lines without the feedback request that follows every run.
-  std::string Printed(const ProgramRun& r) {
-    return r.Stdout.ends_with(feedback) ? r.Stdout.substr(0, r.Stdout.size() - feedback.size()) : r.Stdout;
-  }
+  // The printed lines: the feedback request goes to standard error.
+  std::string Printed(const ProgramRun& r) { return r.Stdout; }
   TemporaryDirectory project;
 };
 

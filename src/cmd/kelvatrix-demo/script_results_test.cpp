@@ -71,11 +71,12 @@ TEST_F(ScriptResults, StatusAndStreamsOfEachCommand) {
          EXPECT_EQ(r.Stdout.find(feedback), std::string::npos);
          EXPECT_TRUE(r.Stderr.ends_with(feedback)) << r.Stderr;
        }},
-      {"no encoding: summary in the log, feedback on standard output",
+      {"no encoding: summary and feedback in the log, nothing on standard output",
        {"ut", "--workspace", module},
        0,
        [&](const ProgramRun& r) {
-         EXPECT_EQ(r.Stdout, feedback);
+         EXPECT_EQ(r.Stdout, "");
+         EXPECT_TRUE(r.Stderr.ends_with(feedback)) << r.Stderr;
          EXPECT_NE(r.Stderr.find("Analyzed 1 out of 1 source files\nHad 0 errors that block a full analysis\n"),
                    std::string::npos)
              << r.Stderr;
@@ -84,7 +85,7 @@ TEST_F(ScriptResults, StatusAndStreamsOfEachCommand) {
        {"symbols", "--workspace", project / "missing"},
        1,
        [&](const ProgramRun& r) {
-         EXPECT_EQ(r.Stdout, feedback);
+         EXPECT_EQ(r.Stdout, "");
          EXPECT_EQ(r.Stderr, "ERROR: the workspace \"" + project / "missing" +
                                  "\" does not exist: give --workspace the project's directory\n");
        }},
@@ -92,7 +93,7 @@ TEST_F(ScriptResults, StatusAndStreamsOfEachCommand) {
        {"symbols", "--workspace", project / "file"},
        1,
        [&](const ProgramRun& r) {
-         EXPECT_EQ(r.Stdout, feedback);
+         EXPECT_EQ(r.Stdout, "");
          EXPECT_EQ(r.Stderr, "ERROR: the workspace \"" + project / "file" +
                                  "\" is not a directory: give --workspace the project's directory\n");
        }},

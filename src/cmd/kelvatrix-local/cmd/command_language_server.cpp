@@ -23,8 +23,6 @@ Error commandLanguageServer::ParseArgs(frame::Parser& p, const std::vector<std::
 Error commandLanguageServer::Execute(const std::vector<std::string>&) {
   // The server sends its own telemetry, so no traced command here.
   options->initTelemetry();
-  // Standard output is the protocol's stream: the closing feedback line must not reach it.
-  options->FeedbackToStandardError = true;
   LanguageServerOptions serverOptions{
       .Context = task::Context(),
       .CachePath = options->Options.CachePath,

@@ -82,9 +82,6 @@ Error commandGenericTestGeneration::ParseArgs(frame::Parser& p, const std::vecto
 
 Error commandGenericTestGeneration::Init(frame::Object*) {
   wantStructuredOutput = !GeneralOptions.Output.empty() && GeneralOptions.Output != "none";
-  // Standard output then carries the result alone, which a script can parse.
-  const std::string& output = GeneralOptions.Output;
-  if (options != nullptr && (output == "go" || output == "json")) options->FeedbackToStandardError = true;
   // Accepted without effect, but a word that names no language is a typing mistake.
   if (Error err = CheckLanguageWords(WorkspaceFilterOptions.Workspace.Languages)) return err;
   std::string& workspace = WorkspaceFilterOptions.Workspace.WorkspacePath;
@@ -95,6 +92,7 @@ Error commandGenericTestGeneration::Init(frame::Object*) {
   }
   workspace = resolved;
   if (Error err = CheckWorkspaceDirectory(workspace)) return err;
+  if (Error err = CheckWorkspaceIsNoSourceFolder(workspace)) return err;
   return language::TestsPathBelowWorkspace(TestGeneration.TestsPath, workspace);
 }
 

@@ -44,9 +44,9 @@ Error Command::Close() {
     logEnvironmentInformation();
   }
   closeTelemetry();
-  if (!FeatureFlags.DisableFeedbackMessage) {
-    (void)(FeedbackToStandardError ? frame::WriteStandardError(FeedbackLine(ColourFor(STDERR_FILENO)))
-                                   : frame::WriteStandardOutput(FeedbackLine(ColourFor(STDOUT_FILENO))));
+  if (!FeatureFlags.DisableFeedbackMessage && !runFailed_) {
+    // Standard output is the run's result, for pipes and scripts.
+    (void)frame::WriteStandardError(FeedbackLine(ColourFor(STDERR_FILENO)));
   }
   if (memoryChecksOverLimit_.load() > 0) {
     // The memory limit stopped an exploration; its tests are written now.

@@ -1,6 +1,9 @@
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 
+#include <filesystem>
+
 #include "cmd/errors.h"
+#include "cmd/kelvatrix-local/cmd/command_help.h"
 #include "cmd/parser.h"
 #include "log/log.h"
 #include "model/errors/internal_error.h"
@@ -52,6 +55,21 @@ std::size_t CommandWordIndex(const frame::ParserCommand& top, const std::vector<
   return i;
 }
 
+// Whether `word` could be a filter: a pattern, a path, or a file or directory in the
+// current directory or the workspace given among `args`.
+bool CouldBeFilter(const std::string& word, const std::vector<std::string>& args) {
+  if (word.find_first_of("/.*?[:\\") != std::string::npos) return true;
+  std::error_code ec;
+  if (std::filesystem::exists(word, ec)) return true;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string workspace;
+    if (args[i] == "--workspace" && i + 1 < args.size()) workspace = args[i + 1];
+    if (args[i].starts_with("--workspace=")) workspace = args[i].substr(12);
+    if (!workspace.empty() && std::filesystem::exists(std::filesystem::path(workspace) / word, ec)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<std::string> Command::ArgumentHandler(frame::Parser& parser, const std::vector<std::string>& args) {
@@ -61,12 +79,22 @@ std::vector<std::string> Command::ArgumentHandler(frame::Parser& parser, const s
   if (first == "--version" || first == "--version-revision") return args;
   std::size_t word = CommandWordIndex(parser.Top(), args);
   if (word < args.size() && parser.Top().Find(args[word]) != nullptr) return args;
+  // A mistyped command would otherwise be a filter that matches nothing.
+  if (word < args.size() && !args[word].starts_with("-") && parser.Top().Near(args[word]) != nullptr &&
+      !CouldBeFilter(args[word], args)) {
+    mistypedCommand_ = args[word];
+  }
   std::vector<std::string> out{std::string(kDefaultCommand)};
   out.insert(out.end(), args.begin(), args.end());
   return out;
 }
 
 Error Command::ParseArgs(frame::Parser& parser, const std::vector<std::string>&) {
+  if (!mistypedCommand_.empty()) {
+    const frame::ParserCommand* near = parser.Top().Near(mistypedCommand_);
+    return NewError("`" + mistypedCommand_ + "' is neither a command nor a file: did you mean `" + Name() + " " +
+                    near->Name + "'? (" + Name() + " help lists the commands)");
+  }
   if (!HelpDefault) return nullptr;
   if (!WriteDefaultHelp(parser)) return NewError("default command not found in parser: " + std::string(kDefaultCommand));
   return frame::ErrHelp;
@@ -79,6 +107,7 @@ Error Command::HandleFatalError(std::string_view step, const Error& err) {
 }
 
 void Command::RecordRunError(const Error& err) {
+  runFailed_ = true;
   if (logFile_ >= 0) log::Error("ERROR: " + err->Text());
 }
 

@@ -95,10 +95,6 @@ class Command : public frame::Object,
   /// The event from which every command derives its own.
   std::shared_ptr<api::model::TelemetryEvent> TelemetryEventRoot;
 
-  /// Set by a command whose standard output carries a machine-readable result, so
-  /// that the feedback line goes to standard error instead.
-  bool FeedbackToStandardError = false;
-
   /// What the watchdog measures; tests put a fixed size in.
   MemoryMeasure memoryMeasure = HeapBytesAgainst;
 
@@ -113,7 +109,8 @@ class Command : public frame::Object,
   frame::MainResult Main(const task::Context&) override { return {}; }
   Error Close() override;
   Error HandleFatalError(std::string_view step, const Error& err) override;
-  /// Writes the whole error, stack traces included, to the log file when one is open.
+  /// Writes the whole error, stack traces included, to the log file when one is open;
+  /// a failed run ends on its error, without the feedback line.
   void RecordRunError(const Error& err) override;
   /// The error's text; without stack traces unless `debug` is set (the log file has
   /// them).
@@ -144,6 +141,10 @@ class Command : public frame::Object,
   void closeTelemetry();
 
   int logFile_ = -1;
+  /// The first word when it names neither a command nor a file but is near a command.
+  std::string mistypedCommand_;
+  /// Set when the run failed: its "ERROR:" line is then its last word.
+  bool runFailed_ = false;
   /// Checks that found the memory limit exceeded; after the first the run ends with 5.
   std::atomic<int> memoryChecksOverLimit_{0};
 };

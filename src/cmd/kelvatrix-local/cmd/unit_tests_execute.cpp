@@ -13,6 +13,7 @@
 #include "cmd/kelvatrix-local/telemetry/telemetry.h"
 #include "cmd/standard_output.h"
 #include "fmt/sprintf.h"
+#include "language/java/undeclared_test_libraries.h"
 #include "log/log.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/panic.h"
@@ -57,6 +58,13 @@ Error commandUnitTests::Execute(const std::vector<std::string>&) {
         log::Error(summaryErr);
       }
       log::Info(summary.Err ? std::string() : summary.Text);
+      std::vector<std::string> javaTests;
+      for (const auto& file : run.Files) {
+        if (file && file->Path.ends_with(".java")) javaTests.emplace_back(file->Data.begin(), file->Data.end());
+      }
+      const std::string undeclared =
+          language::java::UndeclaredTestLibrariesLine(WorkspaceFilterOptions.Workspace.WorkspacePath, javaTests);
+      if (!undeclared.empty()) log::Warn(undeclared);
     }
     std::ostringstream printed;
     Error printErr = model::result::PrintResults(printed, GeneralOptions.Output, *run.Result);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "executil/os_error.h"
 #include "fmt/sprintf.h"
@@ -102,6 +103,36 @@ Error CheckWorkspaceDirectory(const std::string& path) {
   }
   if (!S_ISDIR(st.st_mode)) {
     return NewError(fmt::Sprintf("the workspace %q is not a directory: give --workspace the project's directory", path));
+  }
+  return nullptr;
+}
+
+namespace {
+
+// The build file of a Java project in `dir`, or "".
+std::string JavaBuildFile(const std::filesystem::path& dir) {
+  std::error_code ec;
+  for (const char* name : {"pom.xml", "build.gradle", "build.gradle.kts"}) {
+    if (std::filesystem::is_regular_file(dir / name, ec)) return name;
+  }
+  return "";
+}
+
+}  // namespace
+
+Error CheckWorkspaceIsNoSourceFolder(const std::string& workspace) {
+  const std::filesystem::path ws(workspace);
+  if (!JavaBuildFile(ws).empty()) return nullptr;
+  for (std::filesystem::path dir = ws.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+    const std::string file = JavaBuildFile(dir);
+    const std::filesystem::path relative = ws.lexically_relative(dir);
+    if (!file.empty() && !relative.empty() && *relative.begin() == "src") {
+      return NewError(fmt::Sprintf("the workspace %q lies in the sources of the project %q (its %s is there), so the "
+                                   "tests would be written beside the main classes: run kelvatrix in %q, or give "
+                                   "--workspace %q",
+                                   workspace, dir.string(), file, dir.string(), dir.string()));
+    }
+    if (dir == dir.root_path()) break;
   }
   return nullptr;
 }

@@ -40,6 +40,11 @@ struct WorkspaceFilterOptions {
 /// A one-line error for the user unless the path is an existing directory.
 Error CheckWorkspaceDirectory(const std::string& path);
 
+/// A one-line error when the (absolute) workspace has no build file of its own but
+/// lies in the source tree of a Java project whose build file is above it: tests
+/// written there would land beside the main classes.
+Error CheckWorkspaceIsNoSourceFolder(const std::string& workspace);
+
 
 /// "unknown language %q; known: ..." for the first word that names no registered
 /// language, for the commands that accept the option without reading it.

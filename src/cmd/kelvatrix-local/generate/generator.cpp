@@ -1,11 +1,13 @@
 #include "cmd/kelvatrix-local/generate/generator.h"
 
+#include "executil/errors.h"
 #include "fmt/sprintf.h"
 #include "language/analyze_context_for_filter.h"
 #include "language/format_error.h"
 #include "language/transpilation.h"
 #include "log/log.h"
 #include "model/errors/catalogue.h"
+#include "model/errors/compound_error.h"
 #include "model/errors/panic.h"
 #include "strconv/quote.h"
 
@@ -33,7 +35,8 @@ Error addProblemToResults(const model::FeatureFlags& featureFlags, language::Ada
                           const Error& err) {
   language::FormatErrorResult formatted =
       language::FormatError(adapter, err, featureFlags.HideInternalDebugInformation);
-  if (!formatted.Err) log::Info(formatted.Text);
+  // A missing tool is the run's closing line ("mvn is not on PATH"), said once.
+  if (!formatted.Err && !ContainsError(err, executil::ErrNotFound)) log::Info(formatted.Text);
   result.AddProblem(err);
   return formatted.Err;
 }

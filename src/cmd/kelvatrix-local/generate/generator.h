@@ -139,6 +139,10 @@ class Generator {
   /// Why an unfiltered run keeps the generated test files it did not rewrite; empty
   /// when it deletes them.
   std::string keepStaleReason_;
+  /// The function being explored, counted from 1, of how many the run explores; 0 of
+  /// 0 outside a run's loop.
+  std::size_t exploring_ = 0;
+  std::size_t toExplore_ = 0;
 
   UnitTestFilesResult update(const std::map<std::string, AnalyzeTests>& perFile, language::TestFileNamePattern pattern,
                              FileUpdatePolicy policy);

@@ -1,7 +1,10 @@
 // `Tests` and the exploration of one symbol.
 
+#include <optional>
+
 #include "cmd/kelvatrix-local/generate/generator.h"
 #include "cmd/kelvatrix-local/generate/interrupt.h"
+#include "cmd/kelvatrix-local/generate/progress_ticker.h"
 #include "fmt/sprintf.h"
 #include "language/java/ast/naming.h"
 #include "log/log.h"
@@ -62,6 +65,9 @@ TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
       task::ContextWithCancel ctx = WithInterrupt(task::Background());
       // Solver processes per function and per test, so that their cost shows.
       Int explored = 0, solverProcesses = 0, tests = 0;
+      toExplore_ = 0;
+      for (const auto& [path, file] : files) toExplore_ += file->Symbols.size();
+      exploring_ = 0;
       for (const auto& [path, file] : files) {
         for (const auto& symbol : file->Symbols) {
           if (ctx.Ctx.IsDone()) {
@@ -69,6 +75,7 @@ TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
             filesCutShort_.insert(path);
             break;
           }
+          ++exploring_;
           SymbolTestsResult r = SymbolicExecutionTestsForSymbol(ctx.Ctx, symbol);
           if (r.Err) {
             ctx.Cancel();
@@ -88,6 +95,7 @@ TestsResult Generator::Tests(const FilesWithSymbols& files, TestType testType) {
         }
       }
       ctx.Cancel();
+      exploring_ = toExplore_ = 0;
       if (explored > 0) {
         log::Debugf("Started %d solver processes for %d functions (%.2f per function) and %d tests (%.2f per test)",
                     solverProcesses, explored, double(solverProcesses) / double(explored), tests,
@@ -108,6 +116,13 @@ SymbolTestsResult Generator::SymbolicExecutionTestsForSymbol(const task::Context
   const std::string filePath = symbol->File ? symbol->File->Path : std::string();
   const std::string name = filePath + ": " + adapter->ReadableSymbolName(function ? function->Name : std::string());
   log::Infof("%s: computing test cases", name);
+  // An exploration may take its whole time limit: a line now and then says it goes on.
+  std::optional<ProgressTicker> ticker;
+  if (toExplore_ > 0) {
+    ticker.emplace(std::chrono::seconds(12), [name, number = exploring_, total = toExplore_](double seconds) {
+      log::Info(ProgressLine(name, number, total, seconds));
+    });
+  }
 
   symbol->Symbol->File = symbol->File;
   auto workspace = std::make_shared<model::Workspace>(AnalyzeContext->Workspace->ForLanguage(language));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -72,17 +73,32 @@ std::optional<std::string> modulePath(const std::string& dataPath) {
   return std::string();
 }
 
-// Go modules are loaded as GOPATH trees: say so once at the start, with the layout
-// that works, before the imports between the module's packages fail one by one.
+// Go modules are loaded as GOPATH trees: say so once at the start, with steps that
+// work as written, before the imports between the module's packages fail one by one.
 void warnAboutModule(const std::string& dataPath) {
   std::optional<std::string> module = modulePath(dataPath);
   if (!module) return;
   std::string path = module->empty() ? std::string("<module path>") : *module;
-  log::Warn(fmt::Sprintf("%s holds a Go module (go.mod): kelvatrix reads Go projects in GOPATH layout, so a package that imports "
-             "another package of the module is not found; copy the module to <dir>/src/%s and run kelvatrix there "
-             "with GOPATH=<dir> GO111MODULE=off. The written tests import github.com/stretchr/testify, which the "
-             "module has to require (go get github.com/stretchr/testify).",
-             dataPath, path));
+  std::error_code ec;
+  std::string top = std::filesystem::weakly_canonical(std::filesystem::absolute(dataPath, ec), ec).string();
+  while (top.size() > 1 && top.back() == '/') top.pop_back();
+  const std::string copied = "/src/" + path;
+  // Already copied into a GOPATH tree: the run belongs at the tree's root.
+  if (!module->empty() && top.ends_with(copied) && top.size() > copied.size()) {
+    const std::string root = top.substr(0, top.size() - copied.size());
+    log::Warn(fmt::Sprintf("%s holds a Go module (go.mod) copied into the GOPATH tree %s: run kelvatrix in %s "
+                           "(cd %s && GO111MODULE=off kelvatrix), the folder that holds src/, so that the module's "
+                           "packages find each other.",
+                           top, root, root, root));
+    return;
+  }
+  log::Warn(fmt::Sprintf("%s holds a Go module (go.mod): kelvatrix reads Go projects in GOPATH layout, so a package that "
+                         "imports another package of the module is not found. From the module's folder, copy it into "
+                         "a GOPATH tree, run kelvatrix at the tree's root, copy the written tests back and add testify, "
+                         "which they import: m=$PWD; d=$(mktemp -d); mkdir -p $d/src/%s && cp -r . $d/src/%s && cd $d && "
+                         "GO111MODULE=off kelvatrix && cd $d/src/%s && find . -name '*_kelvatrix_test.go' -exec cp "
+                         "--parents {} $m \\; && cd $m && go get github.com/stretchr/testify/assert && go test ./...",
+                         dataPath, path, path, path));
 }
 
 // Without the go command and GOROOT the standard library's packages cannot be read,

@@ -1,12 +1,14 @@
 #include "language/java/build/maven/fetch_dependencies.h"
 
 #include "cache/directories.h"
+#include "executil/errors.h"
 #include "executil/run.h"
 #include "language/java/build/maven/dependency_list.h"
 #include "language/java/build/maven/dependency_order.h"
 #include "language/java/build/maven/dependency_tree.h"
 #include "language/java/build/maven/extract_dependencies.h"
 #include "log/log.h"
+#include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "osutils/files.h"
 
@@ -60,7 +62,14 @@ Error DownloadDependencies(const std::string& settingsFilePath, const std::strin
   log::Infof("Download Maven source dependencies for %s", pomPath);
   MavenRunResult run = runMavenCommand(settingsFilePath, pomPath, "dependency:sources", repositoryPath);
   if (run.Err) {
-    log::Errorf("Cannot download dependencies: %s\n%s", run.Err->Text(), run.Result ? run.Result->StdOut : "");
+    // A missing mvn is the run's one closing line; Maven's own output is what a failed
+    // goal needs, this program's stack only with debugging on.
+    if (ContainsError(run.Err, executil::ErrNotFound)) return run.Err;
+    std::string text = run.Err->Text();
+    if (std::size_t trace = text.find("\nStacktrace:"); trace != std::string::npos && !log::IsLevelDebug()) {
+      text.resize(trace);
+    }
+    log::Errorf("Cannot download dependencies: %s\n%s", text, run.Result ? run.Result->StdOut : "");
     return run.Err;
   }
   return nullptr;
