@@ -13,6 +13,7 @@
 #include "cmd/kelvatrix-local/telemetry/telemetry.h"
 #include "cmd/standard_output.h"
 #include "fmt/sprintf.h"
+#include "language/java/build/format_check.h"
 #include "log/log.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/panic.h"
@@ -57,6 +58,11 @@ Error commandUnitTests::Execute(const std::vector<std::string>&) {
         log::Error(summaryErr);
       }
       log::Info(summary.Err ? std::string() : summary.Text);
+      if (!run.Result->Tests.empty() && workspace.Project) {
+        if (std::string note = language::java::build::FormatCheckNote(workspace.Project->DataPath); !note.empty()) {
+          log::Info(note);
+        }
+      }
     }
     std::ostringstream printed;
     Error printErr = model::result::PrintResults(printed, GeneralOptions.Output, *run.Result);
