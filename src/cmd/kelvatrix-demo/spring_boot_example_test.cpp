@@ -109,7 +109,7 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
 // its 3xx and target; the lookup of the model attribute method that every request runs
 // first is stubbed on each path of the edit page, whose view depends on the path
 // variable. The REST handler over a concrete service takes the real bean, and the
-// repository class of a profile starts its context under that profile.
+// repository class of a profile, which needs no bean, gets plain tests.
 void ExpectTheWrittenPages(const ProgramRun& run, const std::string& page, const std::string& items,
                            const std::string& counter, const std::string& store) {
   for (const std::string* file : {&page, &items}) {
@@ -130,7 +130,10 @@ void ExpectTheWrittenPages(const ProgramRun& run, const std::string& page, const
   for (const char* answer : {"content().string(\"none\")", "content().string(\"lots\")"}) {
     EXPECT_NE(counter.find(answer), std::string::npos) << answer << counter;
   }
-  EXPECT_NE(store.find("@ActiveProfiles(\"jdbc\")"), std::string::npos) << store;
+  // The repository class takes nothing from the context: plain tests, each on an object
+  // of its own, need no profile and share no bean's state.
+  EXPECT_EQ(store.find("@SpringBootTest"), std::string::npos) << store;
+  EXPECT_NE(store.find("new LabelStore()"), std::string::npos) << store;
   EXPECT_EQ(run.Stderr.find("ItemPageController.initCreationForm: computed 0"), std::string::npos) << run.Stderr;
 }
 
