@@ -135,6 +135,8 @@ void ExpectTheWrittenPages(const ProgramRun& run, const std::string& page, const
   EXPECT_EQ(store.find("@SpringBootTest"), std::string::npos) << store;
   EXPECT_NE(store.find("new LabelStore()"), std::string::npos) << store;
   EXPECT_EQ(run.Stderr.find("ItemPageController.initCreationForm: computed 0"), std::string::npos) << run.Stderr;
+  // A final list its initializer builds and a call fills is the expected object's too.
+  EXPECT_EQ(run.Stderr.find("cannot set a final field"), std::string::npos) << run.Stderr;
 }
 
 // What both versions write: the handler over the injected service stubs the call its
