@@ -11,6 +11,8 @@
 #include "model/ast/member_cache.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
 
 namespace kelvatrix::language::java::unittest {
 
@@ -55,6 +57,28 @@ bool isStatelessBeanClass(const m::Scope& scope, const m::Ref<m::TypeStruct>& cl
     }
   }
   return !constructors || noArguments;
+}
+
+Error realCollaboratorLeftOut(m::Scope& scope, const model::AnalyzeTest& test) {
+  if (!test.Test || !test.Symbol || !test.Symbol->Function) return nullptr;
+  auto receiver = m::As<m::ExpressionUnary>(test.Test->Data.Receiver);
+  auto object = receiver ? m::As<m::LiteralComposite>(receiver->X) : nullptr;
+  if (!object || !object->Values) return nullptr;
+  auto [dependencies, err] = dependingSpringDependencies(scope, testClassTypeFQN(test));
+  if (err) return nullptr;
+  for (const auto& d : dependencies) {
+    if (!d.Type || d.Type->IsInterface() || isStatelessBeanClass(scope, d.Type)) continue;
+    for (const auto& value : *object->Values) {
+      auto field = m::As<m::ExpressionFieldValue>(value);
+      if (!field || field->Field != d.Field->Name || !field->Value) continue;
+      if (m::As<m::Mock>(field->Value) || m::IsA<m::Nil>(*field->Value)) continue;
+      return leftOutTestProblem(NewInternalError(
+          ErrUnsupportedType,
+          reflect::Any("the path ran the methods of the real " + ConvertPackagePathToJavaPackagePath(d.Type->Name) +
+                       ", which holds state: its mock bean would answer otherwise")));
+    }
+  }
+  return nullptr;
 }
 
 m::Ref<m::AnnotationRequestHandler> findAnnotationRequestHandler(const m::Function& f) {

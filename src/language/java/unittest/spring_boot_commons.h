@@ -49,6 +49,11 @@ model::ast::Ref<model::ast::AnnotationRequestHandler> findAnnotationRequestHandl
 std::string literalMember(const model::ast::Ref<model::ast::AnnotationExpression>& annotation,
                           const std::vector<std::string>& names);
 
+/// The warning that leaves out a test whose path ran the methods of a concrete
+/// collaborator with state (a class the engine does not mock), which the test class
+/// holds as a mock bean; null for any other test.
+Error realCollaboratorLeftOut(model::ast::Scope& scope, const model::AnalyzeTest& test);
+
 /// A concrete class without instance fields whose no-argument constructor Spring and
 /// Mockito can call: its bean is taken as it is rather than mocked.
 bool isStatelessBeanClass(const model::ast::Scope& scope, const model::ast::Ref<model::ast::TypeStruct>& cls);

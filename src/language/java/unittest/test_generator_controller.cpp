@@ -129,6 +129,8 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(con
     written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
     // A constructor whose plain test fails is left out, with the reason as a warning.
     if (written.second) return {{leftOutTestProblem(written.second)}, nullptr};
+  } else if (Error leftOut = realCollaboratorLeftOut(*TestGeneratorJUnit->Generator->Scope, test)) {
+    return {{leftOut}, nullptr};
   } else if (springCommons.Setup.WebMvcSlice && springCommons.canGenerateSpringBootTestForComponent("WebMvcTest")) {
     written = generateSpringBootControllerTest(test, problems);
     if (!written.first && !written.second) return {problems, nullptr};

@@ -57,6 +57,7 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootComponentLike::AddTest(
       // Without the test context's module a Mockito unit test still tests the class.
       springCommons.addMockitoRunnerIfNoTestContext();
     }
+    if (Error leftOut = realCollaboratorLeftOut(*TestGeneratorJUnit->Generator->Scope, test)) return {{leftOut}, nullptr};
     if (!query && needsNoBeans(test)) {
       // Nothing of the context reaches the class: a plain test builds the object the
       // path saw, where the context's one bean would keep what other tests left in it
