@@ -134,6 +134,8 @@ void ExpectTheWrittenPages(const ProgramRun& run, const std::string& page, const
   // of its own, need no profile and share no bean's state.
   EXPECT_EQ(store.find("@SpringBootTest"), std::string::npos) << store;
   EXPECT_NE(store.find("new LabelStore()"), std::string::npos) << store;
+  // Tests are numbered within their file: the other files' tests rename none here.
+  EXPECT_NE(store.find("public void add1()"), std::string::npos) << store;
   EXPECT_EQ(run.Stderr.find("ItemPageController.initCreationForm: computed 0"), std::string::npos) << run.Stderr;
   // A final list its initializer builds and a call fills is the expected object's too.
   EXPECT_EQ(run.Stderr.find("cannot set a final field"), std::string::npos) << run.Stderr;

@@ -13,12 +13,14 @@ namespace {
 namespace m = model::ast;
 
 const std::map<std::string, bool>& modelAttributeAnnotation() {
-  static const auto* names = new std::map<std::string, bool>{{"org/springframework/web/bind/annotation/ModelAttribute", true}};
+  static const auto* names =
+      new std::map<std::string, bool>{{"org/springframework/web/bind/annotation/ModelAttribute", true}};
   return *names;
 }
 
 const std::map<std::string, bool>& pathVariableAnnotation() {
-  static const auto* names = new std::map<std::string, bool>{{"org/springframework/web/bind/annotation/PathVariable", true}};
+  static const auto* names =
+      new std::map<std::string, bool>{{"org/springframework/web/bind/annotation/PathVariable", true}};
   return *names;
 }
 
@@ -38,7 +40,8 @@ bool isControllerClass(const m::TypeStruct& cls) {
     auto named = e ? m::As<m::TypeNamed>(e->Type) : nullptr;
     if (!named) continue;
     const std::string name = named->TypeName();
-    if (name == "org/springframework/stereotype/Controller" || name == "org/springframework/web/bind/annotation/RestController") {
+    if (name == "org/springframework/stereotype/Controller" ||
+        name == "org/springframework/web/bind/annotation/RestController") {
       return true;
     }
   }
@@ -73,7 +76,6 @@ std::vector<m::Ref<m::Function>> modelAttributeMethods(m::Scope& scope, const m:
     if (handlesRequest(*method)) continue;
     if (m::ContainsAnnotation(method->Annotations, modelAttributeAnnotation()).second) out.push_back(method);
   }
-  (void)scope;
   return out;
 }
 
@@ -83,7 +85,8 @@ bool HasModelAttributeMethods(m::Scope& scope, const m::TypeStruct& controller) 
   return isControllerClass(controller) && !modelAttributeMethods(scope, controller).empty();
 }
 
-ModelAttributeCalls ModelAttributeCallsBefore(m::Scope& scope, const m::Ref<m::TypeStruct>& parent, const m::Function& handler) {
+ModelAttributeCalls ModelAttributeCallsBefore(m::Scope& scope, const m::Ref<m::TypeStruct>& parent,
+                                              const m::Function& handler) {
   ModelAttributeCalls out;
   const auto& cls = parent;
   if (!cls || !isControllerClass(*cls) || !handlesRequest(handler)) return out;
