@@ -70,6 +70,26 @@ Callee FindCallee(Path& path, const ast::Ref<ast::Call>& node) {
 
 Error UnsupportedAccess(const ast::Ref<ast::Node>& data) { return NewInternalError(ErrUnsupportedAccess, data); }
 
+// A stub's array would have to be in memory for the path to read it, which a mocked
+// call's result is not (a mocked Collection's toArray(), which addAll calls): the
+// path gets no test rather than one over an array the model never had.
+Error ArrayResultOfMock(Path& path, const ast::Function& fn) {
+  if (!fn.Returns) return nullptr;
+  for (const auto& result : *fn.Returns) {
+    if (!result) continue;
+    auto [resolved, err] = ast::resolve(path.scope, result->Type, kAliasesPointersAndVariadic);
+    if (err || !resolved || !ast::IsA<ast::TypeArray>(*resolved)) continue;
+    std::string name = ast::FunctionName(fn.Name);
+    name = name.substr(0, name.find('!'));
+    auto problem = std::make_shared<Problem>();
+    problem->Message = "the mocked call " + name +
+                       " returns an array, which the analysis does not model; the path gets no test";
+    problem->Severity = ProblemSeverityUnsupported;
+    return problem;
+  }
+  return nullptr;
+}
+
 // The declared receiver type resolved for an inherited part; the part of a generic
 // instance is that of its class.
 std::pair<ast::Ref<ast::Type>, Error> SuperType(Path& path, const ast::Ref<ast::Type>& declared) {
@@ -501,6 +521,11 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
       MockLookup mock = path.parameters.GetMock(path.scope, variable);
       if (mock.err) return handlerError(mock.err);
       if (mock.mock) {
+        if (Error unsupported = ArrayResultOfMock(path, *fn)) {
+          if (Error err = path.Return()) return handlerError(err);
+          for (int64_t i = 0; i < levels; ++i) path.Pop();
+          return Exit(unsupported);
+        }
         if (Error err = path.Return()) return handlerError(err);
         MockCallResult recorded = path.recordMockCall(fn, arguments, mock.mock, levels);
         if (recorded.err) return handlerError(recorded.err);

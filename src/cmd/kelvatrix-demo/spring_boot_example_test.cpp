@@ -1,6 +1,9 @@
 // The program on the Spring Boot fixture (testdata/spring-boot: a REST controller over
-// an interface-typed service, an MVC controller, a service over a Spring Data
-// repository, a JPA entity with a Set and a LocalDate, a component), built once with
+// an interface-typed service and one over a concrete service, MVC controllers with
+// Thymeleaf views and a model attribute lookup, a service over a Spring Data
+// repository and one over a repository answering a Collection, a repository class of
+// a profile, a JPA entity with a Set and a LocalDate, a class with a final list, a
+// component), built once with
 // Spring Boot 3.5 and once with 4.0, with library fetching off: every written test
 // compiles under Maven and passes.
 
@@ -92,7 +95,9 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
   EXPECT_NE(maven.find("status 0"), std::string::npos) << maven;
   EXPECT_EQ(maven.find("InaccessibleObject"), std::string::npos) << maven;
   for (const char* passing : {"PageControllerKelvatrixTest", "SimpleGreetingServiceKelvatrixTest", "PriceCalculatorKelvatrixTest",
-                              "ItemServiceKelvatrixTest", "LabelKelvatrixTest", "ItemKelvatrixTest"}) {
+                              "ItemServiceKelvatrixTest", "LabelKelvatrixTest", "ItemKelvatrixTest",
+                              "ItemPageControllerKelvatrixTest", "CounterControllerKelvatrixTest", "LabelStoreKelvatrixTest",
+                              "CatalogServiceKelvatrixTest", "BasketKelvatrixTest"}) {
     EXPECT_EQ(maven.find(std::string("<<< FAILURE! -- in com.example.shop.") + passing), std::string::npos) << passing << maven;
   }
   for (std::size_t at = maven.find("[ERROR]   "); at != std::string::npos; at = maven.find("[ERROR]   ", at + 1)) {
@@ -100,6 +105,42 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
     EXPECT_EQ(line.find("KelvatrixTest."), std::string::npos) << line;
   }
   EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0\n"), std::string::npos) << maven;
+}
+
+// The Thymeleaf pages: a view handler expects its view and never a body, a redirect
+// its 3xx and target; the lookup of the model attribute method that every request runs
+// first is stubbed on each path of the edit page, whose view depends on the path
+// variable. The REST handler over a concrete service takes the real bean, and the
+// repository class of a profile, which needs no bean, gets plain tests.
+void ExpectTheWrittenPages(const ProgramRun& run, const std::string& page, const std::string& items,
+                           const std::string& counter, const std::string& store) {
+  for (const std::string* file : {&page, &items}) {
+    EXPECT_EQ(file->find("content().string(\"\")"), std::string::npos) << *file;
+  }
+  EXPECT_NE(page.find("view().name(\"home\")"), std::string::npos) << page;
+  for (const char* part : {"perform(get(\"/items/new\"))\n\t\t\t.andExpect(status().isOk())\n\t\t\t.andExpect(view().name(\"items/form\"));",
+                           "perform(get(\"/items/{itemId}/edit\", 1001L))\n\t\t\t.andExpect(status().is3xxRedirection())\n"
+                           "\t\t\t.andExpect(redirectedUrl(\"/items/new\"));",
+                           "perform(post(\"/items/{itemId}/delete\", 0L))\n\t\t\t.andExpect(status().is3xxRedirection())"}) {
+    EXPECT_NE(items.find(part), std::string::npos) << part << items;
+  }
+  // The edit page's two views and the delete each stub the lookup.
+  EXPECT_GE(Occurrences(items, "when(itemRepository.findFirstById(any(Long.class))).thenReturn(parameter);"), 3u) << items;
+  EXPECT_EQ(Occurrences(items, "itemPageController.initUpdateForm("), 0u) << items;
+  EXPECT_NE(counter.find("@Import({ Counter.class })"), std::string::npos) << counter;
+  EXPECT_EQ(counter.find("private Counter counter;"), std::string::npos) << counter;
+  for (const char* answer : {"content().string(\"none\")", "content().string(\"lots\")"}) {
+    EXPECT_NE(counter.find(answer), std::string::npos) << answer << counter;
+  }
+  // The repository class takes nothing from the context: plain tests, each on an object
+  // of its own, need no profile and share no bean's state.
+  EXPECT_EQ(store.find("@SpringBootTest"), std::string::npos) << store;
+  EXPECT_NE(store.find("new LabelStore()"), std::string::npos) << store;
+  // Tests are numbered within their file: the other files' tests rename none here.
+  EXPECT_NE(store.find("public void add1()"), std::string::npos) << store;
+  EXPECT_EQ(run.Stderr.find("ItemPageController.initCreationForm: computed 0"), std::string::npos) << run.Stderr;
+  // A final list its initializer builds and a call fills is the expected object's too.
+  EXPECT_EQ(run.Stderr.find("cannot set a final field"), std::string::npos) << run.Stderr;
 }
 
 // What both versions write: the handler over the injected service stubs the call its
@@ -177,6 +218,8 @@ TEST_F(SpringBootExample, SpringBoot3TestsCompileStartTheirContextsAndPass) {
   EXPECT_NE(page.find("assertInstanceOf(IllegalArgumentException.class, thrown.getCause());"), std::string::npos) << page;
   EXPECT_NE(page.find("view().name(\"home\")"), std::string::npos) << page;
   ExpectTheWrittenAssertions(run, controller, Written("ItemKelvatrixTest"), Written("ItemServiceKelvatrixTest"));
+  ExpectTheWrittenPages(run, Written("PageControllerKelvatrixTest"), Written("ItemPageControllerKelvatrixTest"),
+                        Written("CounterControllerKelvatrixTest"), Written("LabelStoreKelvatrixTest"));
   ExpectTheWrittenTestsRun(MavenTest());
 }
 
@@ -192,6 +235,8 @@ TEST_F(SpringBootExample, SpringBoot4TestsCompileStartTheirContextsAndPass) {
             std::string::npos)
       << controller;
   ExpectTheWrittenAssertions(run, controller, Written("ItemKelvatrixTest"), Written("ItemServiceKelvatrixTest"));
+  ExpectTheWrittenPages(run, Written("PageControllerKelvatrixTest"), Written("ItemPageControllerKelvatrixTest"),
+                        Written("CounterControllerKelvatrixTest"), Written("LabelStoreKelvatrixTest"));
   ExpectTheWrittenTestsRun(MavenTest());
 }
 

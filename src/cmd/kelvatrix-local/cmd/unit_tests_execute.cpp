@@ -13,6 +13,7 @@
 #include "cmd/kelvatrix-local/telemetry/telemetry.h"
 #include "cmd/standard_output.h"
 #include "fmt/sprintf.h"
+#include "language/java/build/format_check.h"
 #include "language/java/undeclared_test_libraries.h"
 #include "log/log.h"
 #include "model/errors/compound_error.h"
@@ -65,6 +66,11 @@ Error commandUnitTests::Execute(const std::vector<std::string>&) {
       const std::string undeclared =
           language::java::UndeclaredTestLibrariesLine(WorkspaceFilterOptions.Workspace.WorkspacePath, javaTests);
       if (!undeclared.empty()) log::Warn(undeclared);
+      if (!run.Result->Tests.empty() && workspace.Project) {
+        if (std::string note = language::java::build::FormatCheckNote(workspace.Project->DataPath); !note.empty()) {
+          log::Info(note);
+        }
+      }
     }
     std::ostringstream printed;
     Error printErr = model::result::PrintResults(printed, GeneralOptions.Output, *run.Result);

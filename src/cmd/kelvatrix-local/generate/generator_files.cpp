@@ -157,7 +157,6 @@ FindTestFilesResult findTestFiles(const std::vector<language::AdapterRef>& adapt
 
 UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>& perFile,
                                       language::TestFileNamePattern pattern, FileUpdatePolicy policy) {
-  uint64_t nextID = 1;
   std::vector<std::string> sources;
   for (const auto& [path, tests] : perFile) {
     if (!tests.empty()) sources.push_back(path);
@@ -194,6 +193,8 @@ UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>&
     AnalyzeTests tests = perFile.at(source);
     model::SortAnalyzeTestByOrder(tests);
     bool skeletons = false;
+    // Numbered within the file: a test gained or lost in another file renames none here.
+    uint64_t nextID = 1;
     for (const auto& t : tests) {
       if (t->IsSkeleton()) {
         skeletons = true;

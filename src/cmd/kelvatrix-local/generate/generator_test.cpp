@@ -17,7 +17,9 @@ namespace {
 
 bool Has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
 
-TEST_F(DriverTest, NumbersTestsBySourcePathAndWritesThemBelowTheWorkspace) {
+// Each file's tests are numbered from 1: a test gained or lost in one file renames
+// none in another.
+TEST_F(DriverTest, NumbersTestsWithinEachFileAndWritesThemBelowTheWorkspace) {
   AddSymbol("b.go", "B1");
   AddSymbol("b.go", "B2");
   AddSymbol("a.go", "A1");
@@ -28,7 +30,7 @@ TEST_F(DriverTest, NumbersTestsBySourcePathAndWritesThemBelowTheWorkspace) {
   ASSERT_EQ(r.Files.size(), 2u);
   EXPECT_EQ(r.Files[0]->Path, "a_kelvatrix_test.go");
   EXPECT_EQ(Read(workspaceDir + "/a_kelvatrix_test.go"), "a.go:1\na.go:2\n");
-  EXPECT_EQ(Read(workspaceDir + "/b_kelvatrix_test.go"), "b.go:3\nb.go:4\n");
+  EXPECT_EQ(Read(workspaceDir + "/b_kelvatrix_test.go"), "b.go:1\nb.go:2\n");
   EXPECT_EQ(r.Result->Tests.size(), 4u);
   EXPECT_EQ(r.Result->Files.size(), 2u);
   for (const char* line : {"a.go: A1: computing test cases", "a.go: A1: computed 1 unit tests",

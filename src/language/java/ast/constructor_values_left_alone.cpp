@@ -45,6 +45,7 @@ ReceiverLeavingFields LeavingTheConstructorsValues(m::Scope& scope, const m::Fun
     if (leftAlone) {
       out.leftAlone.second.insert(field->Field);
     } else {
+      if (field && unchanged && values.fields.contains(field->Field)) out.changed.insert(field->Field);
       kept.push_back(v);
     }
   }
@@ -52,11 +53,16 @@ ReceiverLeavingFields LeavingTheConstructorsValues(m::Scope& scope, const m::Fun
   return out;
 }
 
-LeavingAlone::LeavingAlone(Generator& generator, std::pair<std::string, std::set<std::string>> fields)
+LeavingAlone::LeavingAlone(Generator& generator, std::pair<std::string, std::set<std::string>> fields,
+                           std::set<std::string> changed)
     : generator_(generator) {
+  generator_.ConstructorValuesChanged = {fields.first, std::move(changed)};
   generator_.ConstructorValuesLeftAlone = std::move(fields);
 }
 
-LeavingAlone::~LeavingAlone() { generator_.ConstructorValuesLeftAlone = {}; }
+LeavingAlone::~LeavingAlone() {
+  generator_.ConstructorValuesLeftAlone = {};
+  generator_.ConstructorValuesChanged = {};
+}
 
 }  // namespace kelvatrix::language::java::ast

@@ -20,6 +20,8 @@ struct ReceiverLeavingFields {
   model::ast::Ref<model::ast::Expression> receiver;
   std::pair<std::string, std::set<std::string>> leftAlone;
   Error err;
+  /// With `unchanged` given: the fields the constructor sets that the call changed.
+  std::set<std::string> changed;
 };
 
 /// The receiver `receiver` of `function`'s test without the fields its constructor
@@ -33,7 +35,8 @@ ReceiverLeavingFields LeavingTheConstructorsValues(model::ast::Scope& scope, con
 /// Keeps `Generator::ConstructorValuesLeftAlone` set while one receiver is built.
 class LeavingAlone {
  public:
-  LeavingAlone(Generator& generator, std::pair<std::string, std::set<std::string>> fields);
+  LeavingAlone(Generator& generator, std::pair<std::string, std::set<std::string>> fields,
+               std::set<std::string> changed = {});
   ~LeavingAlone();
   LeavingAlone(const LeavingAlone&) = delete;
   LeavingAlone& operator=(const LeavingAlone&) = delete;

@@ -109,6 +109,10 @@ class Generator {
   /// The class and the fields of the receiver being built that keep what its
   /// constructor gave them: its value leaves them out, and no call sets them.
   std::pair<std::string, std::set<std::string>> ConstructorValuesLeftAlone;
+  /// The class and the final fields of the expected receiver after a call that its
+  /// constructor built and the call changed in place (an element added to a final list):
+  /// the expected object gets their values by reflection, as the object the call changed.
+  std::pair<std::string, std::set<std::string>> ConstructorValuesChanged;
   ast::FileHandler* FileHandler = nullptr;
   std::vector<Error> Problems;
   /// The test's mocked arguments by the names of their variables: a value holding one

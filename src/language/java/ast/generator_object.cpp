@@ -411,7 +411,9 @@ GeneratedValue Generator::objectCreation(const m::Ref<m::Type>& type, const Ref<
 
   for (const auto& field : leftOver) {
     const auto* changed = fields.Values.Find(field.raw());
-    if (field->Modifier.Has(m::ModifierFinal)) {
+    const bool rebuilt =
+        ConstructorValuesChanged.first == cls->Name && ConstructorValuesChanged.second.contains(field->Name);
+    if (field->Modifier.Has(m::ModifierFinal) && !rebuilt) {
       if (!changed) continue;
       // Named as the user wrote it: the reason of a test left out.
       const m::Ref<m::TypeStruct>& owner = (*changed)->Parent ? (*changed)->Parent : cls;

@@ -74,6 +74,50 @@ bool hasGetter(m::Scope& scope, const m::TypeStruct& cls, const std::string& fie
 
 bool hasNoAnnotation(const m::Variable& parameter) { return !parameter.Annotations || parameter.Annotations->empty(); }
 
+m::Ref<m::AnnotationExpression> annotationOfType(const m::List<m::Ref<m::Annotation>>& annotations, const std::string& name) {
+  if (!annotations) return nullptr;
+  for (const auto& a : *annotations) {
+    auto e = m::As<m::AnnotationExpression>(a);
+    if (e && e->Type && e->Type->TypeName() == name) return e;
+  }
+  return nullptr;
+}
+
+bool hasAnnotationOfType(const m::List<m::Ref<m::Annotation>>& annotations, const std::string& name) {
+  return annotationOfType(annotations, name) != nullptr;
+}
+
+bool isReferenceParameter(const m::Variable& parameter) { return m::IsA<m::TypePointer>(*parameter.Type); }
+
+bool implementsWebMvcConfigurer(const m::TypeStruct& cls) {
+  for (const auto* list : {&cls.Implements, &cls.Inherits}) {
+    if (!*list) continue;
+    for (const auto& t : **list) {
+      auto named = m::As<m::TypeNamed>(m::ResolvePointer(t));
+      if (named && named->TypeName() == "org/springframework/web/servlet/config/annotation/WebMvcConfigurer") return true;
+    }
+  }
+  return false;
+}
+
+bool isConfigurerCallback(const m::Function& f) {
+  if (f.Modifier.Has(m::ModifierStatic) || f.Modifier.IsConstructor()) return false;
+  std::string name = m::FunctionName(f.Name);
+  name = name.substr(0, name.find('!'));
+  return name.starts_with("add") || name.starts_with("configure") || name.starts_with("extend");
+}
+
+bool isSuppliedNeverNull(const m::Variable& parameter) {
+  for (const char* name : {"org/springframework/web/bind/annotation/ModelAttribute", "jakarta/validation/constraints/NotNull",
+                           "javax/validation/constraints/NotNull", "org/springframework/lang/NonNull"}) {
+    if (hasAnnotationOfType(parameter.Annotations, name)) return true;
+  }
+  auto path = annotationOfType(parameter.Annotations, "org/springframework/web/bind/annotation/PathVariable");
+  if (!path) return false;
+  auto required = m::As<m::Literal>(path->GetAnnotationAttributeValue({"required"}));
+  return !required || required->Value != "false";
+}
+
 }  // namespace
 
 std::pair<bool, Error> isTypePOJO(m::Scope& scope, const m::Ref<m::Type>& typ) {
@@ -133,7 +177,27 @@ NeverNilObjectsResult NeverNilObjects(m::Scope& scope, const m::Ref<m::Type>& pa
       }
     }
   }
+  if (!controller && implementsWebMvcConfigurer(*cls) && isConfigurerCallback(*function)) {
+    // Spring calls the configurer's callbacks with its registries and lists.
+    NeverNilObjectsResult out;
+    if (!function->Parameters) return out;
+    for (const auto& parameter : *function->Parameters) {
+      if (!parameter || !isReferenceParameter(*parameter)) continue;
+      out.statements.push_back(m::MakeNode<m::ExpressionUnary>("never_nil", m::MakeNode<m::Identifier>(parameter->Name)));
+    }
+    return out;
+  }
   if (!controller) return {};
+  // An @InitBinder method gets its binder, and whatever else it takes, from Spring.
+  if (hasAnnotationOfType(function->Annotations, "org/springframework/web/bind/annotation/InitBinder")) {
+    NeverNilObjectsResult out;
+    if (!function->Parameters) return out;
+    for (const auto& parameter : *function->Parameters) {
+      if (!parameter || !isReferenceParameter(*parameter)) continue;
+      out.statements.push_back(m::MakeNode<m::ExpressionUnary>("never_nil", m::MakeNode<m::Identifier>(parameter->Name)));
+    }
+    return out;
+  }
   bool handler = false;
   if (function->Annotations) {
     for (const auto& a : *function->Annotations) {
@@ -147,7 +211,14 @@ NeverNilObjectsResult NeverNilObjects(m::Scope& scope, const m::Ref<m::Type>& pa
   if (!handler || !function->Parameters) return {};
   NeverNilObjectsResult out;
   for (const auto& parameter : *function->Parameters) {
-    if (!parameter || !hasNoAnnotation(*parameter)) continue;
+    if (!parameter) continue;
+    // A model attribute is always bound to an object, a required path variable always
+    // has its text, and a parameter the handler's validation forbids null never is.
+    if (isReferenceParameter(*parameter) && isSuppliedNeverNull(*parameter)) {
+      out.statements.push_back(m::MakeNode<m::ExpressionUnary>("never_nil", m::MakeNode<m::Identifier>(parameter->Name)));
+      continue;
+    }
+    if (!hasNoAnnotation(*parameter)) continue;
     auto [pojo, err] = isTypePOJO(scope, parameter->Type);
     if (err) return {{}, err};
     bool bean = false;

@@ -1,7 +1,9 @@
 #pragma once
 // Assumptions that the translated request handlers of Spring controllers make: each
 // parameter without annotation whose type is a plain data class (a POJO or a
-// JavaBean) is never nil, since Spring binds a fresh object to it.
+// JavaBean) is never nil, since Spring binds a fresh object to it; nor is a model
+// attribute, a required path variable, a parameter marked NotNull or NonNull, or
+// anything an @InitBinder method takes.
 
 #include <utility>
 #include <vector>

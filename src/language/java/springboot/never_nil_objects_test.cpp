@@ -157,5 +157,50 @@ TEST(NeverNilObjects, ControllerHandlers) {
   EXPECT_TRUE(failed.statements.empty());
 }
 
+// What Spring itself hands a controller's methods is never null: a model attribute, a
+// required path variable, a parameter marked NotNull, an InitBinder's binder; an
+// optional path variable may be.
+TEST(NeverNilObjects, FrameworkSuppliedArguments) {
+  auto marked = [](const std::string& name, m::Ref<m::Type> type, const std::string& annotation, bool optional = false) {
+    auto p = gs::Param(name, std::move(type));
+    auto a = Unresolved(annotation);
+    if (optional) {
+      a->MemberValues.emplace();
+      (*a->MemberValues)["required"] = m::MakeNode<m::Literal>(m::TypeBoolean, "false");
+    }
+    p->Annotations = std::vector<m::Ref<m::Annotation>>{a};
+    return p;
+  };
+  const std::string web = "org/springframework/web/bind/annotation/";
+  auto method = [&](m::Ref<m::Annotation> annotation, std::vector<m::Ref<m::Variable>> params) {
+    auto f = gs::Method("a/Pages", "handle", std::move(params), gs::Body({}));
+    f->Annotations = std::vector<m::Ref<m::Annotation>>{std::move(annotation)};
+    return f;
+  };
+  struct Case {
+    std::string name;
+    m::Ref<m::Function> function;
+    std::string want;
+  } cases[] = {
+      {"handler", method(Mapping({m::RequestMethod::RequestMethodGet}),
+                         {marked("item", Ptr("a/Listed"), web + "ModelAttribute"), marked("id", Ptr("java/lang/Long"), web + "PathVariable"),
+                          marked("other", Ptr("java/lang/Long"), web + "PathVariable", true),
+                          marked("name", Ptr("java/lang/String"), "jakarta/validation/constraints/NotNull"),
+                          marked("n", m::TypeInteger32, web + "PathVariable")}),
+       "never_nil(item) never_nil(id) never_nil(name)"},
+      {"init binder", method(Unresolved(web + "InitBinder"), {gs::Param("binder", Ptr("org/springframework/web/bind/WebDataBinder"))}),
+       "never_nil(binder)"},
+      {"neither", method(Unresolved(web + "ModelAttribute"), {marked("id", Ptr("java/lang/Long"), web + "PathVariable")}), ""},
+  };
+  for (const auto& c : cases) {
+    Scope s;
+    auto pages = ClassOf("a/Pages", {c.function});
+    pages->Annotations = std::vector<m::Ref<m::Annotation>>{Unresolved("org/springframework/stereotype/Controller")};
+    NeverNilObjectsResult got = NeverNilObjects(s.scope, pages, c.function);
+    ASSERT_EQ(got.err, nullptr) << c.name;
+    EXPECT_EQ(Assumed(got), c.want) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::language::java::springboot

@@ -4,6 +4,7 @@
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
+#include "language/java/springboot/model_attribute_calls.h"
 #include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/mangling.h"
 #include "language/java/symbol/tables.h"
@@ -281,7 +282,28 @@ BodyOutcome Transpiler::handleMethodDeclarationBody(language::Context& ctx, cons
         for (const auto& p : f->Parameters.value_or(std::vector<Ref<mast::Variable>>{})) {
           Scope().AddIfNotExists(p->Name, p);
         }
-        auto body = handleBlock(ctx, method->Body);
+        jast::Ref<jast::BlockStmt> block = method->Body;
+        springboot::ModelAttributeCalls before = springboot::ModelAttributeCallsBefore(Scope(), mast::As<mast::TypeStruct>(parent), *f);
+        if (!before.unknownArguments.empty() && block) {
+          // The request's path starts in a lookup whose arguments the analysis cannot
+          // give: the handler gets no test rather than one over unstubbed lookups.
+          auto problem = std::make_shared<Problem>();
+          problem->Message = "a request to " + jast::ReadableSymbolName(f->Name) + " runs the model attribute method " +
+                             before.unknownArguments + " first, whose arguments are not known; it gets no test";
+          problem->Severity = ProblemSeverityUnsupported;
+          ctx.AddProblem(problem);
+          f->Body = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{MakeNode<mast::Unsupported>()});
+          return nullptr;
+        }
+        if (!before.statements.empty() && block) {
+          // Spring calls the model attribute methods before the handler, on every request.
+          auto withCalls = jast::MakeNode<jast::BlockStmt>();
+          withCalls->Statements = std::move(before.statements);
+          if (block->Statements) withCalls->Statements->insert(withCalls->Statements->end(), block->Statements->begin(),
+                                                                block->Statements->end());
+          block = withCalls;
+        }
+        auto body = handleBlock(ctx, block);
         if (body.Err) return body.Err;
         f->Body = body.Node;
         auto symbol = SymbolOfFunction.find(f);

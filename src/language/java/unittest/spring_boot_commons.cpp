@@ -1,12 +1,18 @@
 #include "language/java/unittest/spring_boot_commons.h"
 
+#include <cctype>
+
 #include "language/java/ast/naming.h"
 #include "language/java/springboot/injected_dependencies.h"
+#include "language/java/unittest/node_builders.h"
 #include "language/java/unittest/spring_tables.h"
 #include "language/test_file.h"
 #include "model/ast/annotation.h"
+#include "model/ast/member_cache.h"
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
+#include "model/errors/catalogue.h"
+#include "model/errors/internal_error.h"
 
 namespace kelvatrix::language::java::unittest {
 
@@ -33,6 +39,47 @@ bool isPointerTo(const m::Ref<m::Type>& t, const std::string& name) {
 }
 
 }  // namespace
+
+bool isStatelessBeanClass(const m::Scope& scope, const m::Ref<m::TypeStruct>& cls) {
+  if (!cls || cls->IsInterface() || cls->Modifier.Has(m::ModifierAbstract)) return false;
+  auto [fields, err] = m::FieldsIncludingInheritedFields(scope, cls);
+  if (err) return false;
+  for (const auto& field : fields) {
+    if (field && !field->Name.starts_with("@")) return false;
+  }
+  bool constructors = false, noArguments = false;
+  if (cls->Declarations) {
+    for (const auto& d : *cls->Declarations) {
+      auto f = m::As<m::Function>(d);
+      if (!f || !f->Modifier.IsConstructor() || f->Modifier.IsImplicit()) continue;
+      constructors = true;
+      noArguments = noArguments || !f->Parameters || f->Parameters->empty();
+    }
+  }
+  return !constructors || noArguments;
+}
+
+Error realCollaboratorLeftOut(m::Scope& scope, const model::AnalyzeTest& test) {
+  if (!test.Test || !test.Symbol || !test.Symbol->Function) return nullptr;
+  auto receiver = m::As<m::ExpressionUnary>(test.Test->Data.Receiver);
+  auto object = receiver ? m::As<m::LiteralComposite>(receiver->X) : nullptr;
+  if (!object || !object->Values) return nullptr;
+  auto [dependencies, err] = dependingSpringDependencies(scope, testClassTypeFQN(test));
+  if (err) return nullptr;
+  for (const auto& d : dependencies) {
+    if (!d.Type || d.Type->IsInterface() || isStatelessBeanClass(scope, d.Type)) continue;
+    for (const auto& value : *object->Values) {
+      auto field = m::As<m::ExpressionFieldValue>(value);
+      if (!field || field->Field != d.Field->Name || !field->Value) continue;
+      if (m::As<m::Mock>(field->Value) || m::IsA<m::Nil>(*field->Value)) continue;
+      return leftOutTestProblem(NewInternalError(
+          ErrUnsupportedType,
+          reflect::Any("the path ran the methods of the real " + ConvertPackagePathToJavaPackagePath(d.Type->Name) +
+                       ", which holds state: its mock bean would answer otherwise")));
+    }
+  }
+  return nullptr;
+}
 
 m::Ref<m::AnnotationRequestHandler> findAnnotationRequestHandler(const m::Function& f) {
   if (!f.Annotations) return nullptr;
@@ -265,14 +312,38 @@ Error testGeneratorSpringBootCommons::mockOrAutowireDependingComponentsIfNotExis
   if (err) return err;
   if (dependencies.empty()) return nullptr;
   std::string fieldAnnotation = isMockitoExtension ? "Mock" : Setup.MockBeanAnnotation();
-  TestFileHandler->AddImport(isMockitoExtension ? "org.mockito.Mock" : Setup.MockBeanImport(), false, false);
+  // A class without state behind the field is the real bean: the path ran its methods,
+  // and the test expects what they answer. A Mockito test spies on it; a slice of the
+  // context imports it; a whole context has it already.
+  const bool slice = hasClassAnnotation("WebMvcTest");
+  std::vector<std::string> imported;
   for (const auto& dependency : dependencies) {
     const auto& component = dependency.Type;
     auto [componentPackage, componentClass] = m::SymbolPackageAndRootTypeName(component->Name);
     std::string className = classNameOfPath(component->Name);
+    if (componentPackage != package) TestFileHandler->AddImport(ConvertPackagePathToJavaPackagePath(component->Name), false, false);
+    if (isStatelessBeanClass(scope, component)) {
+      if (isMockitoExtension) {
+        TestFileHandler->AddImport("org.mockito.Spy", false, false);
+        addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {"Spy"});
+      } else if (slice) {
+        imported.push_back(className);
+      }
+      continue;
+    }
+    TestFileHandler->AddImport(isMockitoExtension ? "org.mockito.Mock" : Setup.MockBeanImport(), false, false);
     auto member = addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {fieldAnnotation});
     if (member && member->Name) MockedDependencies.push_back({dependency.Field->Name, member->Name->Identifier, component});
-    if (componentPackage != package) TestFileHandler->AddImport(ConvertPackagePathToJavaPackagePath(component->Name), false, false);
+  }
+  if (!imported.empty() && !hasClassAnnotation("Import")) {
+    auto classes = MakeNode<ArrayInitializerExpr>();
+    classes->Values.emplace();
+    for (const auto& c : imported) classes->Values->push_back(MakeNode<ClassExpr>(classType(c)));
+    auto annotation = MakeNode<SingleMemberAnnotationExpr>();
+    annotation->Name = MakeNode<Name>(nullptr, "Import");
+    annotation->MemberValue = classes;
+    TestFileHandler->AddAnnotation(annotation);
+    TestFileHandler->AddImport("org.springframework.context.annotation.Import", false, false);
   }
   return nullptr;
 }
@@ -334,6 +405,27 @@ std::pair<Ref<MethodDeclaration>, Error> testGeneratorSpringBootCommons::createT
   return TestFramework->TestMethod(*test.Test, name.Name, "", {});
 }
 
+void testGeneratorSpringBootCommons::activateProfileOf(m::Scope& scope, const std::string& classPath) {
+  if (hasClassAnnotation("ActiveProfiles")) return;
+  auto [type, err] = scope.GetType(classPath);
+  auto cls = m::As<m::TypeStruct>(type);
+  if (err || !cls) return;
+  static const std::map<std::string, bool> profile{{"org/springframework/context/annotation/Profile", true}};
+  auto [annotation, found] = m::ContainsAnnotation(cls->Annotations, profile);
+  if (!found) return;
+  // A plain profile name; a negation or an expression holds without activating one.
+  std::string name = literalMember(annotation, {"", "value"});
+  if (name.empty()) return;
+  for (char c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_' && c != '.') return;
+  }
+  auto active = MakeNode<SingleMemberAnnotationExpr>();
+  active->Name = MakeNode<Name>(nullptr, "ActiveProfiles");
+  active->MemberValue = stringLiteral(name);
+  TestFileHandler->AddAnnotation(active);
+  TestFileHandler->AddImport("org.springframework.test.context.ActiveProfiles", false, false);
+}
+
 std::pair<Ref<MethodDeclaration>, Error> testGeneratorSpringBootCommons::generateDefaultSpringBootTest(
     TestGeneratorJUnit& testGenerator, const model::AnalyzeTest& test, bool needsTestAnnotationDependencies) {
   std::string classPath = testClassTypeFQN(test);
@@ -354,6 +446,7 @@ std::pair<Ref<MethodDeclaration>, Error> testGeneratorSpringBootCommons::generat
     annotation = markerAnnotation("SpringBootTest");
   }
   addTestClassAnnotationIfNotExists(annotation, "org.springframework.boot.test.context.SpringBootTest");
+  activateProfileOf(*testGenerator.Generator->Scope, classPath);
   TestFileHandler->AddImport("org.springframework.beans.factory.annotation.Autowired", false, false);
   auto component = addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(className), className, {"Autowired"});
   if (Error err = autowireDependingComponentsIfNotExist(*testGenerator.Generator->Scope, classPath)) return {nullptr, err};

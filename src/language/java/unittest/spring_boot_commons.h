@@ -49,6 +49,15 @@ model::ast::Ref<model::ast::AnnotationRequestHandler> findAnnotationRequestHandl
 std::string literalMember(const model::ast::Ref<model::ast::AnnotationExpression>& annotation,
                           const std::vector<std::string>& names);
 
+/// The warning that leaves out a test whose path ran the methods of a concrete
+/// collaborator with state (a class the engine does not mock), which the test class
+/// holds as a mock bean; null for any other test.
+Error realCollaboratorLeftOut(model::ast::Scope& scope, const model::AnalyzeTest& test);
+
+/// A concrete class without instance fields whose no-argument constructor Spring and
+/// Mockito can call: its bean is taken as it is rather than mocked.
+bool isStatelessBeanClass(const model::ast::Scope& scope, const model::ast::Ref<model::ast::TypeStruct>& cls);
+
 /// The class path of the tested function (its name up to the first "//").
 std::string testClassTypeFQN(const model::AnalyzeTest& test);
 /// The last "/" element of a class path.
@@ -80,6 +89,8 @@ class testGeneratorSpringBootCommons {
     return mockOrAutowireDependingComponentsIfNotExist(scope, typeFQN, true);
   }
   std::pair<ast::Ref<ast::MethodDeclaration>, Error> createTestMethod(const model::AnalyzeTest& test);
+  /// Activates the profile of a class that Spring creates only under one (@Profile).
+  void activateProfileOf(model::ast::Scope& scope, const std::string& classPath);
   std::pair<ast::Ref<ast::MethodDeclaration>, Error> generateDefaultSpringBootTest(TestGeneratorJUnit& testGenerator,
                                                                                   const model::AnalyzeTest& test,
                                                                                   bool needsTestAnnotationDependencies);

@@ -4,6 +4,7 @@
 
 #include "language/java/ast/boxed_types.h"
 #include "language/java/ast/default_values.h"
+#include "language/java/springboot/model_attribute_calls.h"
 #include "language/java/unittest/node_builders.h"
 #include "language/java/unittest/spring_tables.h"
 #include "language/test_file.h"
@@ -104,6 +105,22 @@ Error TestGeneratorSpringBootController::failsOnlyOnANullStub(const model::Analy
                                "assert nothing"))));
 }
 
+// The analysed path of a handler starts in the controller's model attribute methods,
+// as a request's does: a direct call, which skips them, would expect what only the
+// request gives.
+Error TestGeneratorSpringBootController::skipsModelAttributeMethods(const model::AnalyzeTest& test) {
+  const auto& f = *test.Symbol->Function;
+  auto mapping = findAnnotationRequestHandler(f);
+  if (!mapping || !mapping->Methods || mapping->Methods->empty()) return nullptr;
+  auto& scope = *TestGeneratorJUnit->Generator->Scope;
+  auto [type, err] = scope.GetType(testClassTypeFQN(test));
+  auto cls = m::As<m::TypeStruct>(type);
+  if (err || !cls || !springboot::HasModelAttributeMethods(scope, *cls)) return nullptr;
+  return leftOutTestProblem(NewInternalError(
+      ErrUnsupportedType, reflect::Any(std::string("a direct call of the handler skips the model attribute methods "
+                                                   "that a request runs first"))));
+}
+
 ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(const model::AnalyzeTest& test) {
   std::vector<Error> problems;
   std::pair<Ref<MethodDeclaration>, Error> written;
@@ -112,6 +129,8 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(con
     written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
     // A constructor whose plain test fails is left out, with the reason as a warning.
     if (written.second) return {{leftOutTestProblem(written.second)}, nullptr};
+  } else if (Error leftOut = realCollaboratorLeftOut(*TestGeneratorJUnit->Generator->Scope, test)) {
+    return {{leftOut}, nullptr};
   } else if (springCommons.Setup.WebMvcSlice && springCommons.canGenerateSpringBootTestForComponent("WebMvcTest")) {
     written = generateSpringBootControllerTest(test, problems);
     if (!written.first && !written.second) return {problems, nullptr};
@@ -121,8 +140,10 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootController::AddTest(con
     if (hasRequestBuilder(*test.Symbol->Function)) {
       if (Error leftOut = failsOnlyOnANullStub(test)) return {{leftOut}, nullptr};
     }
+    if (Error leftOut = skipsModelAttributeMethods(test)) return {{leftOut}, nullptr};
     written = springCommons.generateMockitoTest(*TestGeneratorJUnit, test);
   } else {
+    if (Error leftOut = skipsModelAttributeMethods(test)) return {{leftOut}, nullptr};
     written = TestGeneratorJUnit->generateUnitTestAddTestInternal(test, "");
   }
   if (written.second) return {problems, written.second};
@@ -144,6 +165,10 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
   if (Error err = springCommons.autowireDependingComponentsIfNotExist(*g.Scope, controllerPath)) return {nullptr, err};
 
   if (!hasRequestBuilder(*test.Symbol->Function)) {
+    if (Error leftOut = skipsModelAttributeMethods(test)) {
+      problems.push_back(leftOut);
+      return {nullptr, nullptr};
+    }
     auto controller = springCommons.addMemberIfNotExists(ConvertNameFromCamelToLowerCamel(controllerName), controllerName,
                                                          {"Autowired"});
     return springCommons.generateOnManagedReceiver(*TestGeneratorJUnit, test, controller->Name->Identifier);
@@ -193,9 +218,15 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
     }
   }
   if (!shellErr && thrownStatements.empty()) {
-    chain = statusAssertionCall(chain, status);
-    if (status == SpringBootControllerStatusCodeOk) {
-      chain = viewAssertionCallIfNeeded(test, chain);
+    if (status != SpringBootControllerStatusCodeOk) {
+      chain = statusAssertionCall(chain, status);
+    } else if (rendersView(*test.Symbol->Function)) {
+      // The rendered page is the template's, which the analysis never saw: the view
+      // and the model are what the handler decided.
+      chain = statusAndViewAssertionCalls(test, chain);
+      chain = modelAssertionCallIfNeeded(chain, *test.Symbol->Function);
+    } else {
+      chain = statusAssertionCall(chain, status);
       chain = modelAssertionCallIfNeeded(chain, *test.Symbol->Function);
       chain = responseBodyAssertionCall(test, chain);
     }

@@ -69,7 +69,10 @@ class TestGeneratorSpringBootController final : public ast::TestGenerator {
 
   // The response (test_generator_controller_response.cpp).
   ast::Ref<ast::Expression> statusAssertionCall(ast::Ref<ast::Expression> chain, int status);
-  ast::Ref<ast::Expression> viewAssertionCallIfNeeded(const model::AnalyzeTest& test, ast::Ref<ast::Expression> chain);
+  /// Whether the handler answers with a view name: its page is rendered, not its result written.
+  static bool rendersView(const model::ast::Function& handler);
+  /// The status, and for a view its name, or its redirect or forward target.
+  ast::Ref<ast::Expression> statusAndViewAssertionCalls(const model::AnalyzeTest& test, ast::Ref<ast::Expression> chain);
   ast::Ref<ast::Expression> modelAssertionCallIfNeeded(ast::Ref<ast::Expression> chain, const model::ast::Function& handler);
   ast::Ref<ast::Expression> responseBodyAssertionCall(const model::AnalyzeTest& test, ast::Ref<ast::Expression> chain);
   /// Whether the type is a plain data class or a Java bean; resolution errors become problems.
@@ -84,6 +87,9 @@ class TestGeneratorSpringBootController final : public ast::TestGenerator {
   /// The warning that leaves out the test of a handler failing with a
   /// NullPointerException on a null a stub returned; null for any other test.
   Error failsOnlyOnANullStub(const model::AnalyzeTest& test);
+  /// The warning that leaves out a direct call of a request handler whose controller
+  /// has model attribute methods; null otherwise.
+  Error skipsModelAttributeMethods(const model::AnalyzeTest& test);
   /// A problem of a test that is still written.
   /// The statements that expect the handler to throw `exception` out of the request.
   std::vector<ast::Ref<ast::Statement>> expectedHandlerException(const ast::Ref<ast::Expression>& perform,

@@ -132,12 +132,34 @@ Ref<Expression> TestGeneratorSpringBootController::statusAssertionCall(Ref<Expre
   return expectation(std::move(chain), callOf(callOf(nullptr, "status", {}), check, {}));
 }
 
-Ref<Expression> TestGeneratorSpringBootController::viewAssertionCallIfNeeded(const model::AnalyzeTest& test,
-                                                                             Ref<Expression> chain) {
+bool TestGeneratorSpringBootController::rendersView(const m::Function& handler) {
+  return !hasResponseBody(handler) && isFunctionReturningString(handler);
+}
+
+Ref<Expression> TestGeneratorSpringBootController::statusAndViewAssertionCalls(const model::AnalyzeTest& test,
+                                                                               Ref<Expression> chain) {
   const auto& f = *test.Symbol->Function;
-  if (hasResponseBody(f) || !isFunctionReturningString(f)) return chain;
+  auto* file = springCommons.TestFileHandler;
+  if (!rendersView(f)) return statusAssertionCall(std::move(chain), SpringBootControllerStatusCodeOk);
   std::string view = extractStringFromReturnArgument(test).first;
-  springCommons.TestFileHandler->AddImport(std::string(kMatchers) + "view", true, false);
+  file->AddImport(std::string(kMatchers) + "status", true, false);
+  // A redirect answers 3xx with the target in Location; a forward is a 200 whose
+  // target MockMvc records; neither renders a page. A target with URI template
+  // variables or a relative one is expanded by Spring: only its status is known.
+  for (const char* prefix : {"redirect:", "forward:"}) {
+    if (!view.starts_with(prefix)) continue;
+    const bool redirect = std::string(prefix) == "redirect:";
+    const std::string target = view.substr(std::string(prefix).size());
+    chain = expectation(std::move(chain), callOf(callOf(nullptr, "status", {}), redirect ? "is3xxRedirection" : "isOk", {}));
+    if (target.starts_with("/") && target.find('{') == std::string::npos) {
+      const char* matcher = redirect ? "redirectedUrl" : "forwardedUrl";
+      file->AddImport(std::string(kMatchers) + matcher, true, false);
+      chain = expectation(std::move(chain), callOf(nullptr, matcher, {stringLiteral(target)}));
+    }
+    return chain;
+  }
+  chain = statusAssertionCall(std::move(chain), SpringBootControllerStatusCodeOk);
+  file->AddImport(std::string(kMatchers) + "view", true, false);
   return expectation(std::move(chain), callOf(callOf(nullptr, "view", {}), "name", {stringLiteral(view)}));
 }
 

@@ -575,7 +575,7 @@ Error TestGeneratorJUnit::receiverAssertion(const model::AnalyzeTest& analyzed, 
   ast::ReceiverLeavingFields left =
       ast::LeavingTheConstructorsValues(*Generator->Scope, *function, test.Result->Data.Receiver, test.Data.Receiver);
   if (left.err) return left.err;
-  ast::LeavingAlone leaving{*Generator, std::move(left.leftAlone)};
+  ast::LeavingAlone leaving{*Generator, std::move(left.leftAlone), std::move(left.changed)};
   auto after = m::As<m::ExpressionUnary>(left.receiver);
   if (!function->Receiver || !after || after->Operator != "&") {
     return NewInternalError(ErrMalformedData, reflect::Any(analyzed.Test));

@@ -57,7 +57,14 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootComponentLike::AddTest(
       // Without the test context's module a Mockito unit test still tests the class.
       springCommons.addMockitoRunnerIfNoTestContext();
     }
-    if (contextAvailable && springCommons.canGenerateSpringBootTestForComponent(annotation)) {
+    if (Error leftOut = realCollaboratorLeftOut(*TestGeneratorJUnit->Generator->Scope, test)) return {{leftOut}, nullptr};
+    if (!query && needsNoBeans(test)) {
+      // Nothing of the context reaches the class: a plain test builds the object the
+      // path saw, where the context's one bean would keep what other tests left in it
+      // (and exist only under its profile). Its tests are left out as a plain
+      // writer leaves them out.
+      return TestGeneratorJUnit->AddTest(test);
+    } else if (contextAvailable && springCommons.canGenerateSpringBootTestForComponent(annotation)) {
       if (query) {
         written = generateSpringBootDataJPATest(test);
       } else {
@@ -73,6 +80,35 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootComponentLike::AddTest(
   if (written.second) return {{}, written.second};
   springCommons.TestFileHandler->AddTestMethod(written.first);
   return {{}, nullptr};
+}
+
+bool TestGeneratorSpringBootComponentLike::needsNoBeans(const model::AnalyzeTest& test) {
+  // A test class that already runs in a context keeps its kind.
+  if (springCommons.hasDifferentTestAnnotation("") || springCommons.canGenerateMockitoTest()) return false;
+  auto& scope = *TestGeneratorJUnit->Generator->Scope;
+  const std::string classPath = testClassTypeFQN(test);
+  auto [dependencies, err] = dependingSpringDependencies(scope, classPath);
+  if (err || !dependencies.empty()) return false;
+  auto [type, typeErr] = scope.GetType(classPath);
+  auto cls = model::ast::As<model::ast::TypeStruct>(type);
+  if (typeErr || !cls || !cls->Declarations) return false;
+  // A field Spring fills by a value or a context of its own is no constructor's.
+  for (const auto& d : *cls->Declarations) {
+    auto field = model::ast::As<model::ast::Variable>(d);
+    if (!field || !field->Annotations) continue;
+    for (const auto& a : *field->Annotations) {
+      auto e = model::ast::As<model::ast::AnnotationExpression>(a);
+      auto named = e ? model::ast::As<model::ast::TypeNamed>(e->Type) : nullptr;
+      if (!named) return false;
+      const std::string name = named->TypeName();
+      const std::string simple = name.substr(name.rfind('/') + 1);
+      if (simple == "Value" || simple == "PersistenceContext" || simple == "Autowired" || simple == "Inject" ||
+          simple == "Resource" || simple == "PersistenceUnit") {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 std::pair<ast::Ref<ast::MethodDeclaration>, Error> TestGeneratorSpringBootComponentLike::generateSpringBootDataJPATest(

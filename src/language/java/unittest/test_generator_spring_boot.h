@@ -28,6 +28,9 @@ class TestGeneratorSpringBootComponentLike final : public ast::TestGenerator {
 
   /// The test method of a repository query method in a JPA test context.
   std::pair<ast::Ref<ast::MethodDeclaration>, Error> generateSpringBootDataJPATest(const model::AnalyzeTest& test);
+  /// Whether the class takes nothing from the context: no bean, value or persistence
+  /// context is injected, so a plain test of it needs none.
+  bool needsNoBeans(const model::AnalyzeTest& test);
 
   SpringBootComponentKind kind;
   std::unique_ptr<unittest::TestGeneratorJUnit> TestGeneratorJUnit;

@@ -7,4 +7,6 @@ public interface ItemRepository extends JpaRepository<Item, Long> {
     List<Item> findByName(String name);
 
     long countByName(String name);
+
+    Item findFirstById(Long id);
 }

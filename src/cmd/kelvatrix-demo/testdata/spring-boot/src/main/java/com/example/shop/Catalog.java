@@ -1,0 +1,7 @@
+package com.example.shop;
+
+import java.util.Collection;
+
+public interface Catalog {
+    Collection<Item> findAll();
+}
