@@ -5,6 +5,7 @@
 #include "encoding/encoding.h"
 #include "language/java/build/gradle_dependencies.h"
 #include "language/java/build/maven/dependency_tree.h"
+#include "language/java/build/maven/fetch_dependencies.h"
 #include "language/java/workspace/maven_properties.h"
 #include "language/java/workspace/project_configuration.h"
 #include "model/errors/internal_error.h"
@@ -131,8 +132,10 @@ model::DependencyLoader::Result DependencyLoaderMaven::Dependencies() {
   }
   return dependenciesForProject(
       cachePath, projectPath, defaultProjectFileNamesMaven, callerIDDependencyLoaderMaven, propertyIDDependencyLoaderMaven,
-      [](const std::string& project) {
-        build::maven::DependenciesResult r = build::maven::MavenDependencies(project);
+      [this](const std::string& project) {
+        // The same Maven start fetches the libraries' sources later in the run.
+        build::maven::DependenciesResult r =
+            build::maven::ReportedDependencies(cachePath, osutils::JoinPath(project, "pom.xml"));
         return DependencyTreesResult{std::move(r.Dependencies), r.Err};
       },
       declared);
