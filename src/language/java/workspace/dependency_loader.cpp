@@ -133,7 +133,7 @@ model::DependencyLoader::Result DependencyLoaderMaven::Dependencies() {
   return dependenciesForProject(
       cachePath, projectPath, defaultProjectFileNamesMaven, callerIDDependencyLoaderMaven, propertyIDDependencyLoaderMaven,
       [this](const std::string& project) {
-        // The same Maven start fetches the libraries' sources later in the run.
+        // One Maven start gives this tree and the libraries' sources the fetch needs.
         build::maven::DependenciesResult r =
             build::maven::ReportedDependencies(cachePath, osutils::JoinPath(project, "pom.xml"));
         return DependencyTreesResult{std::move(r.Dependencies), r.Err};
