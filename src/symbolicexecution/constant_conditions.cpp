@@ -17,6 +17,8 @@ namespace {
 // solver.
 constexpr int kMaxDepth = 256;
 
+constexpr uint32_t kUnderlying = ast::resolveOptionUnwrapTypeAlias;
+
 bool IsFoldable(const ast::Literal& l) {
   const auto& t = l.Type;
   if (!t) return false;
@@ -77,8 +79,9 @@ ast::Ref<ast::Literal> Fold(Path& path, const ast::Ref<ast::Node>& x, int depth)
   if (auto v = ast::As<ast::Variable>(x)) {
     auto value = Fold(path, path.DeclaredValue(v->Name), depth + 1);
     if (!value || !v->Type) return nullptr;
-    // A value of another width than its variable's type is converted in the script.
-    auto [type, err] = ast::resolve(path.scope, v->Type, ast::resolveOptionNone);
+    // A value of another width than its variable's type is converted in the script;
+    // an alias (Go's int of int64) is its type's encoding.
+    auto [type, err] = ast::resolve(path.scope, v->Type, kUnderlying);
     if (err || !type || ast::CompareNodes(type.raw(), value->Type.raw()) != 0) return nullptr;
     return value;
   }
@@ -121,7 +124,7 @@ bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint) {
   if (path.DeclaredValue((*d->Name)[0])) return false;
   auto value = Fold(path, (*d->Value)[0], 0);
   if (!value) return false;
-  auto [type, err] = ast::resolve(path.scope, (*d->Type)[0], ast::resolveOptionNone);
+  auto [type, err] = ast::resolve(path.scope, (*d->Type)[0], kUnderlying);
   return !err && type && ast::CompareNodes(type.raw(), value->Type.raw()) == 0;
 }
 

@@ -70,6 +70,37 @@ TEST(ConstantConditions, FoldsWhatThePathFixedAndNothingElse) {
   for (const auto& c : cases) EXPECT_EQ(ConstantCondition(*path, c.condition), c.want) << c.name;
 }
 
+// Go's int is an alias of a 64-bit integer, its literals of the integer itself: a
+// counter of an alias type folds as one of its type, one of an alias of another width
+// does not.
+TEST(ConstantConditions, ACounterOfAnAliasTypeFoldsAsOneOfItsType) {
+  auto path = Path::NewPath(testing::EngineScope());
+  const auto& i64 = ast::TypeInteger64;
+  auto alias = [](const std::string& name, const ast::Ref<ast::Type>& type) {
+    auto a = ast::MakeNode<ast::TypeAlias>();
+    a->Name = name;
+    a->Type = type;
+    return a;
+  };
+  auto goInt = alias("int", i64);
+  auto narrow = alias("short", ast::TypeInteger32);
+  Declare(*path, "i_0", goInt, Lit(i64, "0"));
+  Declare(*path, "t_0", goInt, Bin("+", Version("i_0", goInt), Lit(i64, "1")));
+  Declare(*path, "i_1", goInt, Version("t_0", goInt));
+  Declare(*path, "n_0", narrow, Lit(i64, "1"));
+  auto i1 = Version("i_1", goInt);
+  EXPECT_EQ(ConstantCondition(*path, Bin("<", i1, Lit(i64, "10"))), true);
+  EXPECT_EQ(ConstantCondition(*path, Bin("<", i1, Lit(i64, "1"))), false);
+  EXPECT_EQ(ConstantCondition(*path, Bin("&&", Bin("add_s_no_of", i1, Lit(i64, "1")), Bin("add_s_no_uf", i1, Lit(i64, "1")))),
+            true);
+  EXPECT_EQ(ConstantCondition(*path, Bin("==", Version("n_0", narrow), Lit(i64, "1"))), std::nullopt);
+  auto d = ast::MakeNode<ast::StatementDeclaration>();
+  d->Name = std::vector<std::string>{"i_2"};
+  d->Type = std::vector<ast::Ref<ast::Type>>{goInt};
+  d->Value = std::vector<ast::Ref<ast::Expression>>{Bin("+", i1, Lit(i64, "1"))};
+  EXPECT_TRUE(DeclaresConstant(*path, d));
+}
+
 // The guards of a sum or difference hold exactly when its exact value lies in the
 // operands' range; a guard of the other signedness or over an input is the solver's.
 TEST(ConstantConditions, FoldsTheRangeGuardsOfSumsAndDifferences) {

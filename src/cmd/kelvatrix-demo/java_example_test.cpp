@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -53,7 +54,10 @@ TEST_F(JavaExample, WritesAJUnit5TestFileThatMavenRunsAndRewritesItFromTheCache)
   ASSERT_NE(firstJUnit, std::string::npos) << written;
   EXPECT_EQ(written.find("import org.junit.jupiter"), firstJUnit) << written;
   EXPECT_TRUE(WrittenPart(written, "assertThrows(IllegalArgumentException.class, () -> {", first));
-  EXPECT_NE(Slurp(tools / "calls").find("dependency:sources"), std::string::npos);
+  // A project folder seen for the first time starts Maven once for all it needs.
+  const std::string calls = Slurp(tools / "calls");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), '\n'), 1) << calls;
+  EXPECT_NE(calls.find("dependency:sources"), std::string::npos) << calls;
 
   ASSERT_EQ(osutils::WriteFileAtomically(tools / "calls", "", 0600), nullptr);
   ProgramRun second = Kelvatrix({"--cache-path", cache.Path()});

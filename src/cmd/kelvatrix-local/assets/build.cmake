@@ -94,6 +94,16 @@ const EmbeddedTree* EmbeddedAssets() { return nullptr; }
     string(APPEND entries "    {\"${path}\", kvx_asset_${i}_begin, kvx_asset_${i}_end},\n")
     math(EXPR i "${i} + 1")
   endforeach()
+  # The digest is computed when the assets change, not at every start.
+  set(digest_list ${kvx_assets_dir}/embedded_assets_files.txt)
+  string(REPLACE ";" "\n" digest_lines "${assets}")
+  file(CONFIGURE OUTPUT ${digest_list} CONTENT "${digest_lines}\n")
+  set(digest_header ${kvx_assets_dir}/embedded_assets_digest_gen.h)
+  add_custom_command(OUTPUT ${digest_header}
+    COMMAND ${CMAKE_COMMAND} -DLIST=${digest_list} -DOUTPUT=${digest_header} -P ${kvx_assets_source_dir}/digest.cmake
+    DEPENDS ${files} ${digest_list} ${kvx_assets_source_dir}/digest.cmake
+    COMMENT "Digesting the embedded assets"
+    VERBATIM)
   set(blob ${kvx_assets_dir}/embedded_assets_gen.S)
   file(CONFIGURE OUTPUT ${blob} CONTENT "// Generated: the asset bytes.
   .section .rodata.kvx_assets,\"a\"
@@ -103,6 +113,7 @@ ${asm}  .section .note.GNU-stack,\"\",@progbits
 #include <array>
 
 #include \"cmd/kelvatrix-local/cmd/embedded_assets.h\"
+#include \"embedded_assets_digest_gen.h\"
 
 ${declarations}
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
@@ -110,7 +121,7 @@ namespace kelvatrix::cmd::kelvatrix_local::cmd {
 const EmbeddedTree* EmbeddedAssets() {
   static const std::array<EmbeddedFile, ${i}> files{{
 ${entries}  }};
-  static const EmbeddedTree tree(files);
+  static const EmbeddedTree tree(files, KVX_EMBEDDED_ASSETS_DIGEST);
   return &tree;
 }
 
@@ -121,7 +132,8 @@ ${entries}  }};
     add_dependencies(kvx_asset_files ${producers})
   endif()
   set_source_files_properties(${blob} PROPERTIES OBJECT_DEPENDS "${files}")
-  add_library(kvx_embedded_assets STATIC ${blob} ${index})
+  add_library(kvx_embedded_assets STATIC ${blob} ${index} ${digest_header})
+  target_include_directories(kvx_embedded_assets PRIVATE ${kvx_assets_dir})
   add_dependencies(kvx_embedded_assets kvx_asset_files)
   target_link_libraries(kvx_embedded_assets PRIVATE kvx_commands)
   target_link_libraries(kelvatrix PRIVATE kvx_embedded_assets)

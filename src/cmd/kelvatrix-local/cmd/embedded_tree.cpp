@@ -39,13 +39,14 @@ Error WalkDirectory(const std::map<std::string, std::string_view>& files, const 
 
 }  // namespace
 
-EmbeddedTree::EmbeddedTree(std::span<const EmbeddedFile> files) {
+EmbeddedTree::EmbeddedTree(std::span<const EmbeddedFile> files, std::string_view digest) : digest_(digest) {
   for (const EmbeddedFile& f : files) {
     files_[f.Path] = std::string_view(f.Begin, static_cast<std::size_t>(f.End - f.Begin));
   }
 }
 
 void EmbeddedTree::Add(std::string path, std::string bytes) {
+  digest_ = {};
   owned_.push_back(std::make_unique<std::string>(std::move(bytes)));
   files_[std::move(path)] = *owned_.back();
 }

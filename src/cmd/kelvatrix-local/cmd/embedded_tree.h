@@ -31,8 +31,9 @@ struct EmbeddedFileContent {
 class EmbeddedTree {
  public:
   EmbeddedTree() = default;
-  /// A tree over bytes that live as long as the program (the linked-in assets).
-  explicit EmbeddedTree(std::span<const EmbeddedFile> files);
+  /// A tree over bytes that live as long as the program (the linked-in assets), with
+  /// the digest the build computed of them (see `embeddedTreeDigest`), if any.
+  explicit EmbeddedTree(std::span<const EmbeddedFile> files, std::string_view digest = {});
 
   /// Adds a file with its own copy of the bytes (test trees).
   void Add(std::string path, std::string bytes);
@@ -50,7 +51,11 @@ class EmbeddedTree {
 
   bool Empty() const { return files_.empty(); }
 
+  /// The digest the build computed; empty for a tree made at run time.
+  std::string_view BuildDigest() const { return digest_; }
+
  private:
+  std::string_view digest_;
   std::map<std::string, std::string_view> files_;
   std::vector<std::unique_ptr<std::string>> owned_;
 };

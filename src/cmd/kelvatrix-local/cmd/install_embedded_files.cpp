@@ -47,10 +47,10 @@ std::string InstalledDigest(const std::string& installDirectory) {
   return bytesutil::TrimSpace(r.Bytes);
 }
 
-// The tree's digest, computed on first use: a release never needs it.
+// The tree's digest: the build's, or computed on first use (a release never needs it).
 class TreeDigest {
  public:
-  explicit TreeDigest(const EmbeddedTree& tree) : tree_(tree) {}
+  explicit TreeDigest(const EmbeddedTree& tree) : tree_(tree), digest_(tree.BuildDigest()) {}
   const std::string& Get() {
     if (digest_.empty()) digest_ = embeddedTreeDigest(tree_);
     return digest_;

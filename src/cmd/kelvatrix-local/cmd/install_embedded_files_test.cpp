@@ -7,7 +7,9 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "cmd/kelvatrix-local/cmd/assets_test_support.h"
 #include "cmd/kelvatrix-local/cmd/install_tree.h"
@@ -332,6 +334,64 @@ TEST(EmbeddedTreeTest, WalksInLexicalOrderWithDirectoriesBeforeTheirContent) {
   EXPECT_EQ(seen, (std::vector<std::string>{"static/", "static/a/", "static/a/b/", "static/a/b/c", "static/a/z",
                                             "static/a.txt", "static/b.txt"}));
   EXPECT_NE(tree.Walk("missing", [](const std::string&, bool) { return nullptr; }), nullptr);
+}
+
+// A linked-in tree carries the digest its build computed: a start takes it as it is,
+// without reading the assets, and installs when it differs from the installed one.
+TEST_F(InstallEmbeddedFilesTest, TheBuildsDigestDecidesWithoutReadingTheAssets) {
+  EmbeddedTree built = TestTree();
+  std::vector<std::string> paths, bytes;
+  (void)built.Walk("static", [&](const std::string& path, bool isDirectory) -> Error {
+    if (!isDirectory) {
+      paths.push_back(path);
+      bytes.emplace_back(built.Open(path).Bytes);
+    }
+    return nullptr;
+  });
+  std::vector<EmbeddedFile> files;
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    files.push_back({paths[i].c_str(), bytes[i].data(), bytes[i].data() + bytes[i].size()});
+  }
+  const std::string given(64, 'a');
+  EmbeddedTree linked(files, given);
+  ASSERT_EQ(installEmbeddedFiles(share.Path(), linked, "development").Err, nullptr);
+  EXPECT_EQ(Content(Install() + "/digest"), given);
+  {
+    LogCapture log;
+    ASSERT_EQ(installEmbeddedFiles(share.Path(), linked, "development").Err, nullptr);
+    EXPECT_EQ(log.Text().find("Installing"), std::string::npos) << log.Text();
+  }
+  EmbeddedTree rebuilt(files, std::string(64, 'b'));
+  LogCapture log;
+  ASSERT_EQ(installEmbeddedFiles(share.Path(), rebuilt, "development").Err, nullptr);
+  EXPECT_TRUE(log.Has("The assets of this development version differ from the installed ones")) << log.Text();
+  // A file added at run time leaves the tree without the build's digest.
+  rebuilt.Add("static/bin/new", "new");
+  EXPECT_EQ(rebuilt.BuildDigest(), "");
+}
+
+// The build's digest of the linked-in assets is the one the program computes of a tree.
+TEST(EmbeddedTreeTest, TheBuildComputesTheSameDigest) {
+  TemporaryDirectory dir;
+  EmbeddedTree tree;
+  std::string list;
+  // "a-b" sorts before "a/b" as a path but after it in a walk.
+  const std::pair<const char*, std::string> entries[] = {
+      {"static/a/b", "one"}, {"static/a-b", std::string("two\0with a NUL", 14)}, {"static/empty", ""}};
+  int i = 0;
+  for (const auto& [path, content] : entries) {
+    std::string file = dir / ("f" + std::to_string(i++));
+    ASSERT_EQ(osutils::WriteFileAtomically(file, content, 0600), nullptr);
+    tree.Add(path, content);
+    list += std::string(path) + "|" + file + "\n";
+  }
+  ASSERT_EQ(osutils::WriteFileAtomically(dir / "list", list, 0600), nullptr);
+  osutils::testing::CommandOutput run = osutils::testing::RunShell(
+      "cmake -DLIST='" + dir / "list" + "' -DOUTPUT='" + dir / "digest.h" + "' -P '" + kvxSourceDir() +
+      "/src/cmd/kelvatrix-local/assets/digest.cmake' 2>&1");
+  ASSERT_EQ(run.Status, 0) << run.Output;
+  EXPECT_EQ(Content(dir / "digest.h"), "// Generated: the digest of the embedded assets.\n#define KVX_EMBEDDED_ASSETS_DIGEST \"" +
+                                           embeddedTreeDigest(tree) + "\"\n");
 }
 
 }  // namespace

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "bytesutil/hex_digest.h"
 #include "cmd/kelvatrix-local/cmd/install_unpack.h"
@@ -132,15 +135,17 @@ EntriesResult installedEntries(const EmbeddedTree& tree) {
 }
 
 std::string embeddedTreeDigest(const EmbeddedTree& tree) {
-  bytesutil::Sha256 digest;
+  std::vector<std::string> lines;
   (void)tree.Walk(std::string(kAssetRoot), [&](const std::string& path, bool isDirectory) -> Error {
     if (isDirectory) return nullptr;
     EmbeddedFileContent file = tree.Open(path);
-    // Each path and length goes in, so that no two trees give the same stream.
-    digest.Add(path + '\0' + std::to_string(file.Bytes.size()) + '\0');
-    digest.Add(file.Bytes);
+    lines.push_back(path + '\t' + std::to_string(file.Bytes.size()) + '\t' + bytesutil::Sha256Hex(file.Bytes));
     return nullptr;
   });
+  // The walk visits a directory's names in order, not the whole paths.
+  std::sort(lines.begin(), lines.end());
+  bytesutil::Sha256 digest;
+  for (const auto& line : lines) digest.Add(line + '\n');
   return digest.Hex();
 }
 

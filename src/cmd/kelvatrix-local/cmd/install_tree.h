@@ -33,7 +33,10 @@ struct EntriesResult {
 /// copied file (".gz" dropped) and every directory an archive is unpacked into.
 EntriesResult installedEntries(const EmbeddedTree& tree);
 
-/// The SHA-256 digest (64 hexadecimal digits) of every path and content of the tree.
+/// The SHA-256 digest (64 hexadecimal digits) of every path and content of the tree:
+/// of the lines "path TAB size TAB SHA-256 of the content", one a file in byte order
+/// of the paths. The build computes the same of the linked-in assets (digest.cmake),
+/// so that a start need not read them all.
 std::string embeddedTreeDigest(const EmbeddedTree& tree);
 
 /// Installs every entry below "static" into `installDirectory`, in the walk's order:

@@ -54,8 +54,10 @@ class MavenProject {
     out.close();
     std::string mvn = dir_ / "bin/mvn";
     fs::create_directories(dir_ / "bin");
-    std::ofstream(mvn) << "#!/bin/sh\nfor a in \"$@\"; do goal=$a; done\n"
-                       << "[ \"$goal\" = dependency:list ] && cat " << ShellQuote(list) << "\nexit 0\n";
+    // Maven prints each goal's lines below its header, all goals of a start in order.
+    std::ofstream(mvn) << "#!/bin/sh\nfor a in \"$@\"; do [ \"$a\" = dependency:list ] && "
+                       << "echo '[INFO] --- dependency:3.6.1:list (default-cli) @ p ---' && cat " << ShellQuote(list)
+                       << "; done\nexit 0\n";
     ::chmod(mvn.c_str(), 0755);
     ::setenv("PATH", ((dir_ / "bin") + ":" + path_).c_str(), 1);
     if (withSources.empty()) return;

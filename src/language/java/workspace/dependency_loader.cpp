@@ -5,6 +5,7 @@
 #include "encoding/encoding.h"
 #include "language/java/build/gradle_dependencies.h"
 #include "language/java/build/maven/dependency_tree.h"
+#include "language/java/build/maven/fetch_dependencies.h"
 #include "language/java/workspace/maven_properties.h"
 #include "language/java/workspace/project_configuration.h"
 #include "model/errors/internal_error.h"
@@ -131,8 +132,10 @@ model::DependencyLoader::Result DependencyLoaderMaven::Dependencies() {
   }
   return dependenciesForProject(
       cachePath, projectPath, defaultProjectFileNamesMaven, callerIDDependencyLoaderMaven, propertyIDDependencyLoaderMaven,
-      [](const std::string& project) {
-        build::maven::DependenciesResult r = build::maven::MavenDependencies(project);
+      [this](const std::string& project) {
+        // One Maven start gives this tree and the libraries' sources the fetch needs.
+        build::maven::DependenciesResult r =
+            build::maven::ReportedDependencies(cachePath, osutils::JoinPath(project, "pom.xml"));
         return DependencyTreesResult{std::move(r.Dependencies), r.Err};
       },
       declared);

@@ -132,6 +132,7 @@ kelvatrix::Error Loader::loadFile(const std::string& path) {
 }
 
 kelvatrix::Error Loader::loadDirectory(const std::string& path, bool shouldLoadSubDirectories) {
+  if (!shouldLoadSubDirectories && loadedDirectories.count(cache::CleanPath(path)) != 0) return nullptr;
   std::vector<std::shared_ptr<ast::File>> loaded;
   kelvatrix::Error err = WalkSourceTree(path, [&](const std::string& walked, EntryType type,
                                                   const kelvatrix::Error& walkErr) -> kelvatrix::Error {
@@ -167,6 +168,7 @@ kelvatrix::Error Loader::loadDirectory(const std::string& path, bool shouldLoadS
     return addProblems(r.Problems);
   });
   if (err) return NewInternalError(err, path);
+  loadedDirectories.insert(cache::CleanPath(path));
   for (const auto& f : loaded) {
     if (kelvatrix::Error e = loadImports(*f)) return e;
   }
@@ -188,13 +190,13 @@ kelvatrix::Error Loader::loadImports(const ast::File& file) {
     }
     // The file that declares the name: a nested class or a static member lies in the
     // file of an enclosing class, one or more levels up.
+    // The source directory itself names no file: "<sources>.java" lies beside it.
     std::string candidate = joined;
-    while (true) {
+    while (candidate.size() > sourceDirectoryPath.size()) {
       if (IsFileNotDirectory(candidate + ".java")) {
         if (kelvatrix::Error err = loadDirectory(osutils::ParentDirectory(candidate), false)) return err;
         break;
       }
-      if (candidate.size() <= sourceDirectoryPath.size()) break;
       std::string parent = osutils::ParentDirectory(candidate);
       if (parent == candidate) break;
       candidate = parent;

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ class Loader {
   std::map<std::string, bool> initialDirectoryPaths;
   std::vector<std::string> initialFilePaths;
   std::map<std::string, bool> visitedFilePaths;
+  // Directories whose files were all read: every import of every file names one, and
+  // walking it again would only find visited files.
+  std::set<std::string> loadedDirectories;
   std::vector<std::shared_ptr<ast::File>> sourceFiles;
   std::vector<std::shared_ptr<treesitter::File>> testFiles;
   std::vector<kelvatrix::Error> problems;

@@ -76,6 +76,8 @@ TEST_F(JavaLoader, SourceAndTestDirectories) {
 }
 
 TEST_F(JavaLoader, ImportsOfWalkedFilesAreFollowed) {
+  // Beside the source directory, so no import names it (java.util.List climbs to it).
+  Write(dir / "src/main/java.java", "class Beside {}\n");
   Loader l = NewProjectLoader();
   l.AddPath(dir / "src/main/java/app", false);
   ASSERT_EQ(l.Load(), nullptr);
