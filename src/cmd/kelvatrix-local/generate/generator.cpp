@@ -31,8 +31,10 @@ const language::AdapterRegistry& Generator::Registry() const {
 
 Error addProblemToResults(const model::FeatureFlags& featureFlags, language::Adapter* adapter, model::Result& result,
                           const Error& err) {
-  language::FormatErrorResult formatted =
-      language::FormatError(adapter, err, featureFlags.HideInternalDebugInformation);
+  // One line each unless the user asked for the details.
+  language::FormatErrorResult formatted = log::ProblemDetails
+                                              ? language::FormatError(adapter, err, featureFlags.HideInternalDebugInformation)
+                                              : language::FormatErrorLine(adapter, err);
   if (!formatted.Err) log::Info(formatted.Text);
   result.AddProblem(err);
   return formatted.Err;
