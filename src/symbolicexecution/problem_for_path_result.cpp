@@ -66,6 +66,20 @@ std::vector<ast::StackEntry> TraceOutsideRuntime(const ast::Scope& scope) {
 
 }  // namespace
 
+location::FileRange UserLocation(const ast::Scope& scope, const location::FileRange& where) {
+  const auto& stack = scope.Stack;
+  // Each frame's call location lies in the frame before it: the first one named is in
+  // the explored function's file.
+  std::string userFile;
+  for (std::size_t i = 1; i < stack.size() && userFile.empty(); ++i) userFile = stack[i].CallLocation.Start.File;
+  if (userFile.empty() || where.Start.File.empty() || where.Start.File == userFile) return where;
+  for (std::size_t i = stack.size(); i-- > 1;) {
+    const location::FileRange& call = stack[i].CallLocation;
+    if (call.Start.File == userFile && call.Start.Line > 0) return call;
+  }
+  return where;
+}
+
 PathResultProblem problemForPathResult(Path& path, const PathResult& result,
                                        const ast::Ref<ast::Expression>& exception) {
   std::string message;
@@ -102,6 +116,7 @@ PathResultProblem problemForPathResult(Path& path, const PathResult& result,
     where = range;
   }
 
+  where = UserLocation(path.scope, where);
   auto problem = std::make_shared<model::AnalyzeProblem>();
   problem->Message = message;
   problem->Severity = ProblemSeverityCritical;
