@@ -11,6 +11,7 @@
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 #include "pretty/pretty.h"
+#include "strconv/quote.h"
 #include "strconv/utf8.h"
 
 namespace kelvatrix::language {
@@ -153,6 +154,8 @@ std::string ShortData(const reflect::Any& data) {
       text.find("  ") != std::string::npos) {
     return "";
   }
+  // A name that is not UTF-8 (a file name) is shown quoted, its bytes escaped.
+  if (!strconv::ValidString(text)) return strconv::Quote(text);
   return TrimSpace(text);
 }
 
