@@ -24,7 +24,13 @@ namespace {
 
 std::string Indent(std::string_view text) { return bytesutil::PrefixContinuationLinesWith(text, "\t"); }
 
-std::string DefaultText(const reflect::Any& value) { return fmt::Sprintf("%v", value); }
+// A value whose text cannot be made (a tree without its types) is printed as its
+// record instead of as the failure of its text.
+std::string DefaultText(const reflect::Any& value) {
+  std::string text = fmt::Sprintf("%v", value);
+  if (text.find("%!v(PANIC=") != std::string::npos) return formatAsGoCode(value);
+  return text;
+}
 
 // Go's strings.TrimSpace: Unicode white space too (U+00A0, U+3000, ...); invalid
 // UTF-8 is not space.
