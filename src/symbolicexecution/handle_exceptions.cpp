@@ -81,7 +81,7 @@ HandlerResult Throw(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     origin.Function = function;
     // Thrown inside a library: the problem names the user's call, which the unwound
     // stack no longer shows when the exception reaches the top.
-    origin.CallLocation = UserLocation(path.scope, range);
+    origin.CallLocation = UserLocation(path.scope, function, range);
   } else if (userStackFrame) {
     origin = *userStackFrame;
   } else {
