@@ -1,5 +1,8 @@
 #include "language/format_error.h"
 
+#include <cctype>
+#include <map>
+
 #include "bytesutil/lines.h"
 #include "fmt/sprintf.h"
 #include "mathutil/unicode_class.h"
@@ -8,6 +11,7 @@
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
 #include "pretty/pretty.h"
+#include "strconv/quote.h"
 #include "strconv/utf8.h"
 
 namespace kelvatrix::language {
@@ -20,7 +24,13 @@ namespace {
 
 std::string Indent(std::string_view text) { return bytesutil::PrefixContinuationLinesWith(text, "\t"); }
 
-std::string DefaultText(const reflect::Any& value) { return fmt::Sprintf("%v", value); }
+// A value whose text cannot be made (a tree without its types) is printed as its
+// record instead of as the failure of its text.
+std::string DefaultText(const reflect::Any& value) {
+  std::string text = fmt::Sprintf("%v", value);
+  if (text.find("%!v(PANIC=") != std::string::npos) return formatAsGoCode(value);
+  return text;
+}
 
 // Go's strings.TrimSpace: Unicode white space too (U+00A0, U+3000, ...); invalid
 // UTF-8 is not space.
@@ -94,6 +104,121 @@ formatErrorRecursiveResult FormatProblem(Adapter* adapter, const Problem& proble
   return {p, nullptr};
 }
 
+// A Go syntax node of a dump ("*ast.ChanType {") in the words of the language.
+std::string GoNodeWords(std::string_view dump) {
+  std::size_t at = dump.find("*ast.");
+  if (at == std::string_view::npos) return "";
+  std::size_t end = at + 5;
+  while (end < dump.size() && (std::isalnum(static_cast<unsigned char>(dump[end])) != 0)) ++end;
+  const std::string node(dump.substr(at + 5, end - at - 5));
+  // A type declaration is named by the type it declares.
+  if (node == "TypeSpec") {
+    if (std::size_t type = dump.find("Type: *ast.", end); type != std::string_view::npos) {
+      return GoNodeWords(dump.substr(type + 6));
+    }
+  }
+  static const std::map<std::string, std::string> words{
+      {"ArrayType", "an array or slice type"}, {"BranchStmt", "a break, continue, goto or fallthrough"},
+      {"ChanType", "a channel type"},          {"DeferStmt", "a defer statement"},
+      {"Ellipsis", "a variadic parameter"},    {"FuncLit", "a function literal"},
+      {"FuncType", "a function type"},         {"GoStmt", "a go statement"},
+      {"IndexListExpr", "a generic instantiation"}, {"InterfaceType", "an interface type"},
+      {"LabeledStmt", "a labelled statement"}, {"MapType", "a map type"},
+      {"SelectStmt", "a select statement"},    {"SendStmt", "a channel send"},
+      {"StructType", "a struct type"},         {"TypeSpec", "a type declaration"},
+      {"TypeSwitchStmt", "a type switch"},     {"UnaryExpr", "a unary expression"},
+  };
+  auto it = words.find(node);
+  return it != words.end() ? it->second : node.empty() ? "" : "Go syntax " + node;
+}
+
+// The first line of a text, without the colon that announced the data dump below it;
+// a dumped Go syntax node is named instead.
+std::string FirstLine(std::string_view text) {
+  const std::size_t newline = text.find('\n');
+  std::string out = TrimSpace(text.substr(0, newline));
+  while (!out.empty() && out.back() == ':') out = TrimSpace(std::string_view(out).substr(0, out.size() - 1));
+  if (newline != std::string_view::npos) {
+    if (std::string node = GoNodeWords(text.substr(newline)); !node.empty()) out += " (" + node + ")";
+  }
+  return out;
+}
+
+// Data that is already in the user's words: a short text (or list of texts) of one
+// line. Trees, records, addresses and solver answers stay in the detailed log.
+std::string ShortData(const reflect::Any& data) {
+  std::string text;
+  if (const auto* s = data.As<std::string>()) {
+    text = *s;
+  } else if (const auto* list = data.As<std::vector<std::string>>()) {
+    for (const std::string& item : *list) text += (text.empty() ? "" : " ") + item;
+  } else {
+    return "";
+  }
+  constexpr std::size_t kMaxShortData = 160;
+  if (text.size() > kMaxShortData || text.find('\n') != std::string::npos || text.find("0x") != std::string::npos ||
+      text.find("  ") != std::string::npos) {
+    return "";
+  }
+  // A name that is not UTF-8 (a file name) is shown quoted, its bytes escaped.
+  if (!strconv::ValidString(text)) return strconv::Quote(text);
+  return TrimSpace(text);
+}
+
+constexpr int kMaxBriefDepth = 32;
+
+// What went wrong in one line: the kinds of nested internal errors with short data.
+std::string BriefText(const Error& err, int depth) {
+  if (!err || depth > kMaxBriefDepth) return "";
+  if (const auto* ie = dynamic_cast<const InternalError*>(err.get())) {
+    std::string m = BriefText(ie->Err, depth + 1);
+    if (std::string d = ShortData(ie->Data); !d.empty()) {
+      m += (m.empty() ? "" : ": ") + d;
+    } else if (const auto* dump = ie->Data.As<std::string>()) {
+      if (std::string node = GoNodeWords(*dump); !node.empty()) m += " (" + node + ")";
+    }
+    return m;
+  }
+  if (const auto* ce = dynamic_cast<const CompoundError*>(err.get())) return BriefText(ce->Current, depth + 1);
+  if (const auto* problem = dynamic_cast<const Problem*>(err.get())) {
+    if (problem->Message.empty()) return BriefText(problem->Err, depth + 1);
+    return FirstLine(problem->Message);
+  }
+  return FirstLine(err->Text());
+}
+
+formatErrorRecursiveResult BriefParameters(Adapter* adapter, const Error& err, int depth) {
+  formatErrorParameters p;
+  const auto* problem = dynamic_cast<const Problem*>(err.get());
+  if (!problem || depth > kMaxBriefDepth) {
+    if (dynamic_cast<const InternalError*>(err.get())) p.Severity = ProblemSeverityInternal;
+    p.Message = BriefText(err, depth);
+    return {p, nullptr};
+  }
+  p.FilePath = problem->File;
+  p.Location = problem->Location;
+  p.Severity = problem->Severity;
+  if (problem->Message.empty() && problem->Err) {
+    auto inner = BriefParameters(adapter, problem->Err, depth + 1);
+    if (!inner.Parameters.FilePath.empty()) p.FilePath = inner.Parameters.FilePath;
+    if (!(inner.Parameters.Location.Start == NoFileLocation)) p.Location = inner.Parameters.Location;
+    if (p.Severity == ProblemSeverityUnknown) p.Severity = inner.Parameters.Severity;
+    p.Message = inner.Parameters.Message;
+  } else if (adapter != nullptr) {
+    auto m = adapter->ReadableProblemMessage(*problem);
+    if (m.Err) return {{}, m.Err};
+    p.Message = FirstLine(m.Message);
+  } else {
+    p.Message = FirstLine(problem->Message);
+  }
+  if (const auto* ap = dynamic_cast<const model::AnalyzeProblem*>(problem)) {
+    p.FilePath = ap->File;
+    if (p.FilePath.empty() && ap->Origin.File) p.FilePath = ap->Origin.File->Path;
+    if (ap->Origin.Symbol && ap->Origin.Symbol->Function) p.SymbolName = ap->Origin.Symbol->Function->Name;
+  }
+  return {p, nullptr};
+}
+
 }  // namespace
 
 std::string FormatSeverity(ProblemSeverity severity) {
@@ -158,6 +283,19 @@ FormatErrorResult FormatError(Adapter* adapter, const Error& err, bool hideInter
   const auto& p = r.Parameters;
   Location start{p.Location.Start.Line, p.Location.Start.Column};
   return {FormatErrorFromParameters(adapter, p.FilePath, start, p.Severity, p.SymbolName, p.Message), nullptr};
+}
+
+FormatErrorResult FormatErrorLine(Adapter* adapter, const Error& err) {
+  auto r = BriefParameters(adapter, err, 0);
+  if (r.Err) return {{}, r.Err};
+  const auto& p = r.Parameters;
+  Location start{p.Location.Start.Line, p.Location.Start.Column};
+  std::string line = FormatErrorFromParameters(adapter, p.FilePath, start, p.Severity, p.SymbolName, p.Message);
+  // A symbol name or message of several lines still gives one line.
+  for (char& c : line) {
+    if (c == '\n' || c == '\t') c = ' ';
+  }
+  return {line, nullptr};
 }
 
 std::string FormatErrorFromParameters(Adapter* adapter, const std::string& filePath, const Location& start,

@@ -34,6 +34,11 @@ std::string FormatSeverity(ProblemSeverity severity);
 /// error comes from the adapter's `ReadableProblemMessage`; `adapter` may be null.
 FormatErrorResult FormatError(Adapter* adapter, const Error& err, bool hideInternalDebugInformation);
 
+/// The error as one line for the log: as `FormatError`, with only the first line of
+/// each message and the kinds of nested internal errors, their data only where it is a
+/// short text; dumps of trees and records, addresses and stack traces are left out.
+FormatErrorResult FormatErrorLine(Adapter* adapter, const Error& err);
+
 /// "path:line:column: severity: symbol: message", each piece only when present, the
 /// location only with a path; continuation lines indented by a tab.
 std::string FormatErrorFromParameters(Adapter* adapter, const std::string& filePath,

@@ -188,5 +188,45 @@ TEST(ExceptionFromProblem, ReadsTheExceptionOfAMessage) {
   EXPECT_TRUE(ExceptionFromProblem(broken).Err);
 }
 
+
+// The log's form: one line, the kinds of nested internal errors, data only where it is
+// a short text, a dumped Go node by its name, and no trace, record or address.
+TEST(FormatErrorLine, EachProblemIsOneLine) {
+  auto record = std::make_shared<Problem>();
+  record->File = "a.go";
+  record->Severity = ProblemSeverityUnsupported;
+  record->Err = NewInternalError(NewError("unsupported type declaration"),
+                                 std::string("     0  *ast.TypeSpec {\n     1  .  Name: *ast.Ident {\n"
+                                             "     2  .  Type: *ast.InterfaceType {\n"));
+  auto nested = NewProblem("b.go", 4, 2, ProblemSeverityUnsupported,
+                           "F at line 4: unsupported construct: Internal error: unknown type:\n\t\"     0  *ast.ChanType {\"");
+  struct Case {
+    const char* name;
+    Error err;
+    std::string want;
+  };
+  const std::vector<Case> cases = {
+      {"a Go dump as data", record, "a.go: unsupported: unsupported type declaration (an interface type)"},
+      {"a Go dump in the message", nested,
+       "b.go:4:2: unsupported: F at line 4: unsupported construct: Internal error: unknown type (a channel type)"},
+      {"short text data", NewInternalError(ErrUnknownIdentifier, std::string("this")),
+       "internal error: unknown identifier: this"},
+      {"a record as data", NewInternalError(ErrMalformedData, reflect::Any(std::vector<Int>{1, 2})),
+       "internal error: malformed data"},
+      {"a name that is not UTF-8", NewInternalError(NewError("not UTF-8"), std::string("src/bad\xff.go")),
+       "internal error: not UTF-8: \"src/bad\\xff.go\""},
+      {"an address as data", NewInternalError(NewError("boom"), std::string("&{0 0x55895fb59970}")),
+       "internal error: boom"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = FormatErrorLine(nullptr, c.err);
+    ASSERT_EQ(r.Err, nullptr);
+    EXPECT_EQ(r.Text, c.want);
+    EXPECT_EQ(r.Text.find('\n'), std::string::npos);
+    EXPECT_EQ(r.Text.find("Stacktrace"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace kelvatrix::language

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "cache/cache_path.h"
 #include "fmt/sprintf.h"
 #include "osutils/files.h"
 
@@ -20,7 +21,14 @@ bool IsTestsPathKey(std::string_view key) {
 }  // namespace
 
 Error TestsPathBelowWorkspace(std::string& testsPath, const std::string& workspace) {
-  if (!testsPath.starts_with('/')) return nullptr;
+  if (!testsPath.starts_with('/')) {
+    // A relative path is taken below the workspace: one that climbs out of it ("../x")
+    // would write where the user never asked.
+    const std::string cleaned = cache::CleanPath(testsPath);
+    if (cleaned != ".." && !cleaned.starts_with("../")) return nullptr;
+    return NewError(fmt::Sprintf(
+        "the tests path %q lies outside the workspace %q: give --tests-path a directory below it", testsPath, workspace));
+  }
   std::string path = osutils::JoinPath("/", testsPath);
   // A directory that exists is compared as the resolved workspace is, through its links.
   char resolved[PATH_MAX];
@@ -54,9 +62,10 @@ Error CheckTestsPathsInForce(model::config::HierarchicalStore& store, const std:
       model::config::Lookup l = layer ? layer->GetIfExists(key) : model::config::Lookup{};
       if (!l.found) continue;
       const auto* text = l.value.As<std::string>();
-      if (text == nullptr || !text->starts_with('/')) break;
+      if (text == nullptr) break;
       std::string path = *text;
       if (Error err = TestsPathBelowWorkspace(path, workspace)) return err;
+      if (path == *text) break;
       model::config::LayerRef copy = layer->Clone();
       copy->Set(key, path);
       copy->SetImmutable();

@@ -12,7 +12,8 @@ namespace kelvatrix::language {
 /// Makes an absolute tests path relative to the (resolved, absolute) workspace, below
 /// which test files are written; a one-line error when it lies outside, where it would
 /// otherwise be placed below the workspace under its absolute name. A relative path
-/// stays as it is.
+/// stays as it is, unless it climbs out of the workspace ("../elsewhere"): the same
+/// error.
 Error TestsPathBelowWorkspace(std::string& testsPath, const std::string& workspace);
 
 /// Checks every tests path in force in `store` ("TestGeneration.TestsPath", plain or of

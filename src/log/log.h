@@ -25,6 +25,10 @@ namespace kelvatrix::log {
 /// displays; false at start.
 inline std::atomic<bool> HideSensitiveInformation{false};
 
+/// Whether the user asked for the details of each problem (the debug option or a log
+/// file): data dumps and stack traces. Without it each problem is logged as one line.
+inline std::atomic<bool> ProblemDetails{false};
+
 /// Looks up an environment variable; empty when it is not set.
 using EnvironmentLookup = std::function<std::optional<std::string>(std::string_view name)>;
 

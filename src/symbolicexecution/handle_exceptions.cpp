@@ -15,6 +15,7 @@
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handle_error_paths.h"
+#include "symbolicexecution/problem_for_path_result.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -78,7 +79,9 @@ HandlerResult Throw(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     auto [range, rerr] = decodeRange(path, function, *at.range);
     if (rerr) return handlerError(rerr);
     origin.Function = function;
-    origin.CallLocation = range;
+    // Thrown inside a library: the problem names the user's call, which the unwound
+    // stack no longer shows when the exception reaches the top.
+    origin.CallLocation = UserLocation(path.scope, function, range);
   } else if (userStackFrame) {
     origin = *userStackFrame;
   } else {

@@ -66,6 +66,41 @@ std::vector<ast::StackEntry> TraceOutsideRuntime(const ast::Scope& scope) {
 
 }  // namespace
 
+namespace {
+
+// The directory that holds the source tree of a file of `function`: its directory
+// without the package's path ("src/main/java/" for com/acme/Bag.java). A library's
+// files lie below another root than the project's.
+std::string SourceRoot(const std::string& file, const ast::Ref<ast::Function>& function) {
+  std::string dir = file.substr(0, file.rfind('/') == std::string::npos ? 0 : file.rfind('/') + 1);
+  const std::string package = function ? ast::SymbolPackage(function->Name) + "/" : std::string();
+  if (package.size() > 1 && dir.ends_with(package) &&
+      (dir.size() == package.size() || dir[dir.size() - package.size() - 1] == '/')) {
+    dir.resize(dir.size() - package.size());
+  }
+  return dir;
+}
+
+}  // namespace
+
+location::FileRange UserLocation(const ast::Scope& scope, const ast::Ref<ast::Function>& function,
+                                 const location::FileRange& where) {
+  const auto& stack = scope.Stack;
+  // Each frame's call location lies in the frame before it: the first one named is in
+  // the explored function's file.
+  std::string userRoot;
+  for (std::size_t i = 1; i < stack.size() && userRoot.empty(); ++i) {
+    if (!stack[i].CallLocation.Start.File.empty()) userRoot = SourceRoot(stack[i].CallLocation.Start.File, stack[i - 1].Function);
+  }
+  if (userRoot.empty() || where.Start.File.empty() || SourceRoot(where.Start.File, function) == userRoot) return where;
+  // The innermost call made from a file of the project's source tree.
+  for (std::size_t i = stack.size(); i-- > 1;) {
+    const location::FileRange& call = stack[i].CallLocation;
+    if (call.Start.Line > 0 && SourceRoot(call.Start.File, stack[i - 1].Function) == userRoot) return call;
+  }
+  return where;
+}
+
 PathResultProblem problemForPathResult(Path& path, const PathResult& result,
                                        const ast::Ref<ast::Expression>& exception) {
   std::string message;
@@ -102,6 +137,7 @@ PathResultProblem problemForPathResult(Path& path, const PathResult& result,
     where = range;
   }
 
+  if (!exception) where = UserLocation(path.scope, path.scope.Stack.empty() ? nullptr : path.scope.Stack.back().Function, where);
   auto problem = std::make_shared<model::AnalyzeProblem>();
   problem->Message = message;
   problem->Severity = ProblemSeverityCritical;

@@ -21,6 +21,12 @@ struct PathResultProblem {
 PathResultProblem problemForPathResult(Path& path, const PathResult& result,
                                        const ast::Ref<ast::Expression>& exception);
 
+/// Where a problem at `where`, a place in `function` (the innermost frame), shows to
+/// the user: `where` itself unless `function` belongs to a library, else the innermost
+/// call made by a function of the project (the user's line that called into it).
+model::ast::location::FileRange UserLocation(const ast::Scope& scope, const ast::Ref<ast::Function>& function,
+                                             const model::ast::location::FileRange& where);
+
 /// The runtime class whose frames a problem's location looks through.
 inline constexpr const char* kRuntimeClassName = "kelvatrix/Kelvatrix";
 

@@ -26,7 +26,7 @@ TEST(GoSemanticsCorpus, WrittenTestsAssertWhatGoDoes) {
   EXPECT_EQ(run.Output.find("recovered panic"), std::string::npos) << run.Output;
   EXPECT_EQ(run.Output.find("found errors"), std::string::npos) << run.Output;
   // A global of unknown value is reported once for the function that reads it.
-  EXPECT_NE(run.Output.find("semantics.Check: unsupported read of a global variable of unknown value\n\tdata: "
+  EXPECT_NE(run.Output.find("semantics.Check: unsupported read of a global variable of unknown value: "
                             "semantics/ErrNeg"),
             std::string::npos)
       << run.Output;
@@ -125,7 +125,7 @@ TEST(GoValidCode, SkippedFilesAreNamedAndTheRestLoads) {
   EXPECT_NE(run.Output.find("Go file name is not valid UTF-8 (and 1 more errors that block a full analysis)\n"),
             std::string::npos)
       << run.Output;
-  EXPECT_NE(run.Output.find("src/bad\xff/a.go: error: Go file name is not valid UTF-8\n\tdata: \"" + project +
+  EXPECT_NE(run.Output.find("src/bad\xff/a.go: error: Go file name is not valid UTF-8: \"" + project +
                             "/src/bad\\xff/a.go\""),
             std::string::npos)
       << run.Output;

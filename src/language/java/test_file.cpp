@@ -206,15 +206,16 @@ GenerateUnitTestResult generate(const model::AnalyzeContext& context, const Anal
   return out;
 }
 
-// A test case the writer refused, as a problem of the test file that names it. A test
-// left out on purpose keeps its severity and blocks nothing; any other failure is an
-// error, whose whole text goes to the debug log.
+// A test case the writer refused, as a problem of the test file that names it. The
+// file was written with the other tests, so a refused test is a warning like every
+// other left-out test, never an error that fails the run; a test left out on purpose
+// keeps its own severity. The whole text of a failure goes to the debug log.
 Error testCaseProblem(const model::AnalyzeTest& test, const Error& err, const std::string& testFilePath) {
   if (const Problem* own = AsProblem(err); own && own->Severity == ProblemSeverityUnsupported) {
     return LeftOutTestProblem(test, LeftOutReason(err), ProblemSeverityUnsupported, testFilePath);
   }
   log::Debugf("%s: %s", testFilePath, err->Text());
-  return LeftOutTestProblem(test, LeftOutReason(err), ProblemSeverityError, testFilePath);
+  return LeftOutTestProblem(test, LeftOutReason(err), ProblemSeverityWarning, testFilePath);
 }
 
 // The problems of a test the writer handed no method for, each naming the test; one

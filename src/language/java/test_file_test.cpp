@@ -91,7 +91,8 @@ TEST_F(JavaGenerateUnitTest, NewFileWithThePositionsOfItsTests) {
   }
 }
 
-// A test case that cannot be written is a problem of its file; the others are kept.
+// A test case that cannot be written is a warning of its file, as every left-out test;
+// the others are kept.
 TEST_F(JavaGenerateUnitTest, ATestThatCannotBeWrittenKeepsTheOthers) {
   auto broken = TestOf(f.Symbol("add"), 3,
                        {.Arguments = {Int("1")}, .Returns = std::vector<m::Ref<m::Expression>>{Int("3")},
@@ -104,7 +105,7 @@ TEST_F(JavaGenerateUnitTest, ATestThatCannotBeWrittenKeepsTheOthers) {
   auto problem = std::dynamic_pointer_cast<const Problem>(r.Problems.back());
   ASSERT_NE(problem, nullptr) << ErrText(r.Problems.back());
   EXPECT_EQ(problem->File, TestPath("CalcKelvatrixTest.java"));
-  EXPECT_EQ(problem->Severity, ProblemSeverityError);
+  EXPECT_EQ(problem->Severity, ProblemSeverityWarning);
   EXPECT_TRUE(problem->MessageText().starts_with("com.example.Calc.add: test add3 left out: ")) << problem->MessageText();
   EXPECT_EQ(problem->MessageText().find("Stacktrace"), std::string::npos) << problem->MessageText();
   EXPECT_EQ(r.LeftOut, (std::vector<std::shared_ptr<model::ProjectTest>>{broken->Test}));

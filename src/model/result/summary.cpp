@@ -106,8 +106,9 @@ SummaryResult summaryFromResult(model::Result& result) {
       ++userProblems;
       continue;
     }
-    // The same test as the rule that decides the run's exit status.
-    if (BlocksFullAnalysis(*p)) {
+    // The same test as the rule that decides the run's exit status: where no file was
+    // analysed, the failure that kept them all from the analysis ends the run too.
+    if (BlocksFullAnalysis(*p) || (files.Analyzed.empty() && !dependency && Fatal(p->Severity))) {
       ++userErrors;
       continue;
     }
@@ -128,6 +129,9 @@ SummaryResult summaryFromResult(model::Result& result) {
                      explanations.end());
   if (other.Count > 0) explanations.push_back(other);
 
+  // A run that found no source file at all did not do its job either: the count says
+  // so as the exit status does.
+  if (files.Found.empty() && userErrors == 0) userErrors = 1;
   // A file that could not be parsed or type-checked was found, not analysed.
   const Int analyzed = Int(files.Analyzed.size());
   const Int tests = Int(result.Tests.size());

@@ -113,8 +113,25 @@ TEST(Summary, AWrappedOverflowIsNeitherAPotentialProblemNorAnIssue) {
   EXPECT_NE(text.find("* 1 case of \"other issues\""), std::string::npos) << text;
 }
 
+// The count of errors agrees with the exit status: a run that analysed no file, or
+// found none, did not do its job, whatever kept the files out.
+TEST(Summary, ARunThatAnalysedNoFileCountsWhatStoppedIt) {
+  Result none;
+  EXPECT_TRUE(summaryFromResult(none).Text.starts_with(
+      "Analyzed 0 out of 0 source files\nHad 1 error that blocks a full analysis\n"));
+  Result cache;
+  cache.Problems = {ProblemOf("Internal error: mkdir /c: not a directory", ProblemSeverityInternal),
+                    ProblemOf("Internal error: mkdir /c: not a directory", ProblemSeverityInternal),
+                    ProblemOf("missing", ProblemSeverityError, ProblemCategorySourceCodeDependency)};
+  EXPECT_TRUE(summaryFromResult(cache).Text.starts_with(
+      "Analyzed 0 out of 0 source files\nHad 2 errors that block a full analysis\n"))
+      << summaryFromResult(cache).Text;
+}
+
 TEST(Summary, EqualCountsKeepAlphabeticalOrder) {
   Result r;
+  // A file was analysed: the refusals are kinds of problems, not a run that failed.
+  r.Files = {FileOf("a.go")};
   r.Problems = {ProblemOf("Internal error: unsupported type", ProblemSeverityInternal),
                 ProblemOf("Internal error: unknown type", ProblemSeverityInternal)};
   std::string text = summaryFromResult(r).Text;

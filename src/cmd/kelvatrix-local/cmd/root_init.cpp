@@ -22,6 +22,8 @@ Error Command::Init(frame::Object* subcommand) {
   const frame::GeneralOptions& general = Options.GeneralOptions;
   log::SetFormatter(std::make_shared<log::PlainTextFormatter>());
   if (!general.Debug && !general.Quiet && !general.Verbose) log::LevelInfo();
+  // Dumps and traces of problems are for those who ask for them.
+  log::ProblemDetails = general.Debug || !Options.LogPath.empty();
 
   if (!Options.LogPath.empty()) {
     // Without blocking: a FIFO without a reader fails at once instead of holding the run.

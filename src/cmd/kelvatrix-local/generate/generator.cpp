@@ -33,8 +33,10 @@ const language::AdapterRegistry& Generator::Registry() const {
 
 Error addProblemToResults(const model::FeatureFlags& featureFlags, language::Adapter* adapter, model::Result& result,
                           const Error& err) {
-  language::FormatErrorResult formatted =
-      language::FormatError(adapter, err, featureFlags.HideInternalDebugInformation);
+  // One line each unless the user asked for the details.
+  language::FormatErrorResult formatted = log::ProblemDetails
+                                              ? language::FormatError(adapter, err, featureFlags.HideInternalDebugInformation)
+                                              : language::FormatErrorLine(adapter, err);
   // A missing tool is the run's closing line ("mvn is not on PATH"), said once.
   if (!formatted.Err && !ContainsError(err, executil::ErrNotFound)) log::Info(formatted.Text);
   result.AddProblem(err);

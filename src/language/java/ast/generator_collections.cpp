@@ -7,7 +7,9 @@
 // in), a map by putting its entries.
 #include <algorithm>
 
+#include "fmt/sprintf.h"
 #include "language/java/ast/generator.h"
+#include "language/java/ast/naming.h"
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
@@ -69,16 +71,22 @@ ArrayElements ElementsOf(const m::Ref<m::Expression>& field) {
 }
 
 // The count of elements in use: the collection's "size" field, never more than the
-// array holds.
-std::pair<std::size_t, Error> SizeOf(const m::LiteralComposite& composite, std::size_t held) {
+// array holds. A size the elements do not back is named as Java would write the
+// collection, so that the user learns which value could not be written.
+std::pair<std::size_t, Error> SizeOf(const m::LiteralComposite& composite, std::size_t held, const std::string& className) {
   auto literal = m::As<m::Literal>(FieldOf(composite, "size"));
-  if (!literal) return {0, NewInternalError(ErrMalformedData, FieldOf(composite, "size"))};
+  auto refused = [&](const std::string& size) {
+    return NewInternalError(ErrMalformedData,
+                            reflect::Any(fmt::Sprintf("a %s of size %s holding %d elements", ReadableSymbolName(className),
+                                                      size, Int(held))));
+  };
+  if (!literal) return {0, refused("unknown")};
   std::size_t size = 0;
   for (char c : literal->Value) {
-    if (c < '0' || c > '9' || size > held) return {0, NewInternalError(ErrMalformedData, literal)};
+    if (c < '0' || c > '9' || size > held) return {0, refused(literal->Value)};
     size = size * 10 + static_cast<std::size_t>(c - '0');
   }
-  if (literal->Value.empty() || size > held) return {0, NewInternalError(ErrMalformedData, literal)};
+  if (literal->Value.empty() || size > held) return {0, refused(literal->Value)};
   return {size, nullptr};
 }
 
@@ -142,7 +150,7 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
     if (held.err) return {{}, nullptr, {}, held.err};
     std::size_t size = held.values.size();
     if (!view) {
-      auto [used, serr] = SizeOf(*value, held.values.size());
+      auto [used, serr] = SizeOf(*value, held.values.size(), cls->Name);
       if (serr) return {{}, nullptr, {}, serr};
       size = used;
     }
@@ -182,7 +190,7 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
   ArrayElements values = isList ? ArrayElements{} : ElementsOf(FieldOf(*held, "values"));
   if (values.err) return {{}, nullptr, {}, values.err};
   auto [size, serr] =
-      SizeOf(*held, isList ? keys.values.size() : std::min(keys.values.size(), values.values.size()));
+      SizeOf(*held, isList ? keys.values.size() : std::min(keys.values.size(), values.values.size()), cls->Name);
   if (serr) return {{}, nullptr, {}, serr};
   // The elements are added, the entries put, once the collection is in a variable: the
   // target, or one of its own.

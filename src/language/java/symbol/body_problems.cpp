@@ -36,7 +36,15 @@ void Locate(const language::Context& ctx, const std::string& text, int64_t line,
 std::string RefusalText(const InternalError& internal) {
   const auto* nested = dynamic_cast<const InternalError*>(internal.Err.get());
   std::string text = nested ? RefusalText(*nested) : internal.Err ? internal.Err->Text() : std::string("<nil>");
-  if (!internal.Data.IsNil()) text += ": " + fmt::Sprintf("%v", internal.Data);
+  if (!internal.Data.IsNil()) {
+    // A tree whose text cannot be made, or a dump of several lines, is no words of the
+    // user's: the kind alone says it.
+    std::string data = fmt::Sprintf("%v", internal.Data);
+    if (data.find("%!") == std::string::npos && data.find('\n') == std::string::npos &&
+        data.find("0x") == std::string::npos && data.size() <= 200) {
+      text += ": " + data;
+    }
+  }
   return text;
 }
 

@@ -38,11 +38,24 @@ CompilationUnitResult transpileFile(treesitter::File& treesitterFile) {
   CompilationUnitResult out;
   out.File = std::make_shared<ast::File>();
   out.File->FileName = treesitterFile.Path;
+  if (!treesitterFile.Errors.empty() && treesitterFile.Source.find('\0') != std::string::npos) {
+    // A binary file named .java: one problem of the file, not one per byte run the
+    // grammar could not take.
+    auto p = std::make_shared<model::AnalyzeProblem>();
+    p->Err = NewError("the file holds binary data (NUL bytes), not Java source text");
+    p->Severity = ProblemSeverityError;
+    p->Category = ProblemCategorySourceCode;
+    p->File = treesitterFile.Path;
+    out.Problems.push_back(std::move(p));
+    return out;
+  }
   if (!treesitterFile.Errors.empty()) {
     for (const auto& e : treesitterFile.Errors) {
       auto p = std::make_shared<model::AnalyzeProblem>();
       p->Err = e->Reason;
       p->Severity = ProblemSeverityError;
+      // A file that does not parse was not read: the run did not do its job.
+      p->Category = ProblemCategorySourceCode;
       p->File = treesitterFile.Path;
       p->Location.Start = {treesitterFile.Path, static_cast<int64_t>(e->Start.Row) + 1,
                            static_cast<int64_t>(e->Start.Column) + 1};
@@ -64,6 +77,7 @@ std::shared_ptr<model::AnalyzeProblem> TooLargeSourceProblem(const std::string& 
   auto p = std::make_shared<model::AnalyzeProblem>();
   p->Err = NewError("read " + path + ": the file is larger than " + std::to_string(kMaxJavaSourceFileSize) + " bytes");
   p->Severity = ProblemSeverityError;
+  p->Category = ProblemCategorySourceCode;
   p->File = path;
   return p;
 }
