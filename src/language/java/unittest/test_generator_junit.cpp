@@ -133,6 +133,8 @@ std::shared_ptr<model::ProjectTest> removeNondeterminism(const std::shared_ptr<m
   copy->SetMetric("projectTestIsNondeterministic", "false");
   auto result = std::make_shared<model::ProjectTestResult>();
   result->Test = copy;
+  // An exception the inputs alone lead to is still expected; nothing else is.
+  if (test->EndIsDeterministic() && test->Result) result->Problems = test->Result->Problems;
   copy->Result = result;
   if (copy->Data.Globals) {
     std::erase_if(*copy->Data.Globals, [](const auto& g) { return g.first.starts_with("java/util/Random"); });
