@@ -65,9 +65,10 @@ void ExpectOnlyTheCommentedExceptions(const std::string& written, const std::str
 }
 
 // `p[0][0] = c[0]` loads p[0] before the value and stores after it, as Java orders
-// them; every test sets the static field it reads, also to its default, so the order
-// in which JUnit runs them changes nothing.
-TEST_F(JavaExpectations, AssignmentsThrowInJavasOrderAndStaticFieldsAreSetByEachTest) {
+// them; an exception the inputs alone decide stays expected after a call of Random;
+// every test sets the static field it reads, also to its default, so the order in
+// which JUnit runs them changes nothing.
+TEST_F(JavaExpectations, ExceptionsInJavasOrderBesideRandomAndStaticFieldsSetByEachTest) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
   std::filesystem::remove(project / "pom.xml");
   std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
@@ -76,6 +77,32 @@ TEST_F(JavaExpectations, AssignmentsThrowInJavasOrderAndStaticFieldsAreSetByEach
 public class Grid {
     public static void copy(int[][] p, int[] c) {
         p[0][0] = c[0];
+    }
+}
+)"},
+                              {"src/main/java/com/acme/Dice.java", R"(package com.acme;
+
+import java.util.Random;
+
+public class Dice {
+    public static int roll(int[][] b, int i) {
+        Random r = new Random();
+        int k = r.nextInt(6);
+        return b[i][0] + k;
+    }
+}
+)"},
+                              {"src/main/java/com/acme/Coin.java", R"(package com.acme;
+
+import java.util.Random;
+
+public class Coin {
+    public static int maybe(int[] b) {
+        Random r = new Random();
+        if (r.nextInt(6) < 3) {
+            return b[0];
+        }
+        return 1;
     }
 }
 )"},
@@ -103,11 +130,19 @@ public class Board {
   const std::string board = Slurp(project / "src/main/java/com/acme/BoardKelvatrixTest.java");
   EXPECT_TRUE(WrittenPart(grid, "int[][] p = null;\n\t\tint[] c = null;", r));
   EXPECT_TRUE(NoWrittenPart(grid, "int[][] p = null;\n\t\tint[] c = {", r));
+  const std::string dice = Slurp(project / "src/main/java/com/acme/DiceKelvatrixTest.java");
+  EXPECT_TRUE(WrittenPart(dice, "int[][] b = null;\n\t\tint i = 0;\n\t\t// assertThrows(java.lang.NullPointerException", r));
+  EXPECT_TRUE(NoWrittenPart(dice, "assertEquals", r));
+  // Whether b[0] runs is Random's to decide: nothing is expected of it.
+  const std::string coin = Slurp(project / "src/main/java/com/acme/CoinKelvatrixTest.java");
+  EXPECT_TRUE(WrittenPart(coin, "int[] b = null;", r));
+  EXPECT_TRUE(NoWrittenPart(coin, "assertThrows", r));
   EXPECT_TRUE(WrittenPart(board, "Board.total = 0;", r));
   EXPECT_TRUE(WrittenPart(board, "Board.total = 101;", r));
 
   const std::string run = CompileAndRunWithJUnit5();
   ExpectOnlyTheCommentedExceptions(grid, run, "GridKelvatrixTest");
+  ExpectOnlyTheCommentedExceptions(dice, run, "DiceKelvatrixTest");
   EXPECT_NE(run.find("status 1"), std::string::npos) << run;
   EXPECT_EQ(FailedWith(run, "BoardKelvatrixTest"), (std::map<std::string, std::string>{})) << board << run;
 }
