@@ -169,6 +169,7 @@ DefaultValueTest DefaultValueTestForSymbol(ast::Scope& scope, const std::shared_
 
 bool ProjectTest::IsZeroValueTest() const { return MetricIsTrue(Metrics, "projectTestIsZeroValueTest"); }
 bool ProjectTest::IsNondeterministic() const { return MetricIsTrue(Metrics, "projectTestIsNondeterministic"); }
+bool ProjectTest::EndIsDeterministic() const { return MetricIsTrue(Metrics, "projectTestEndIsDeterministic"); }
 
 void ProjectTest::SetMetric(const std::string& key, const std::string& value) {
   if (!Metrics) Metrics.emplace();

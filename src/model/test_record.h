@@ -45,6 +45,9 @@ struct ProjectTest {
   bool IsZeroValueTest() const;
   /// Whether the metric "projectTestIsNondeterministic" is exactly "true".
   bool IsNondeterministic() const;
+  /// Whether the metric "projectTestEndIsDeterministic" is exactly "true": the inputs
+  /// alone lead a nondeterministic test to its exception.
+  bool EndIsDeterministic() const;
   void SetMetric(const std::string& key, const std::string& value);
 
   /// Checks the test's shape against the symbol (receiver, type arguments, one

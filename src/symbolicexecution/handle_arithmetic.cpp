@@ -168,6 +168,10 @@ Error checkNegativeShiftCount(kelvatrixExecution& e, Path& path, const ast::Ref<
 // `a[0] = a[1]++`.
 constexpr PathItemPhase assignmentPhaseTarget = 3;
 constexpr PathItemPhase assignmentPhaseComplete = 4;
+// Java evaluates the target's array reference and index (or the object of a field)
+// before the value; only the store's own null and index checks come after it, so
+// `p[0][0] = c[0]` with p null throws on `p[0]` first.
+constexpr PathItemPhase assignmentPhaseOperands = 5;
 
 bool targetComputesNothing(const ast::Ref<ast::Expression>& target) {
   bool pure = true;
@@ -183,11 +187,42 @@ bool targetComputesNothing(const ast::Ref<ast::Expression>& target) {
   return pure;
 }
 
+// Whether evaluating `operand` can throw on its own: an access, not a name or literal.
+bool MayThrow(const ast::Ref<ast::Expression>& operand) {
+  return operand && !ast::As<ast::Identifier>(operand) && !ast::As<ast::Literal>(operand);
+}
+
+// The parts of an assignment's target that Java evaluates before the value.
+std::vector<ast::Ref<ast::Expression>> TargetOperands(const ast::Ref<ast::Expression>& target) {
+  std::vector<ast::Ref<ast::Expression>> out;
+  ast::Ref<ast::Expression> t = target;
+  if (auto deref = ast::As<ast::ExpressionUnary>(t); deref && deref->Operator == "*") t = deref->X;
+  if (auto index = ast::As<ast::ExpressionIndex>(t)) {
+    if (MayThrow(index->Element)) out.push_back(index->Element);
+    if (MayThrow(index->Index)) out.push_back(index->Index);
+  } else if (auto select = ast::As<ast::ExpressionSelect>(t)) {
+    if (MayThrow(select->Element)) out.push_back(select->Element);
+  }
+  return out;
+}
+
+bool IsJava(const kelvatrixExecution& e) {
+  return e.languageAdapter && e.languageAdapter->Language() == model::language::LanguageJava;
+}
+
 HandlerResult BinaryValue(kelvatrixExecution& e, Path& path, const PathItemRef& item,
                           const ast::Ref<ast::ExpressionBinary>& node) {
   switch (item->Phase) {
     case expressionBinaryPhaseX:
       if (node->Operator == "=" && node->X && targetComputesNothing(node->X)) {
+        if (IsJava(e)) {
+          auto operands = TargetOperands(node->X);
+          if (!operands.empty()) {
+            item->Phase = assignmentPhaseOperands;
+            item->Index = 0;
+            return handlerEvaluate(operands.front(), item);
+          }
+        }
         item->Phase = assignmentPhaseTarget;
         return handlerEvaluate(node->Y, item);
       }
@@ -196,6 +231,16 @@ HandlerResult BinaryValue(kelvatrixExecution& e, Path& path, const PathItemRef& 
     case expressionBinaryPhaseY:
       item->Phase = expressionBinaryPhaseComplete;
       return handlerEvaluate(node->Y, item);
+    case assignmentPhaseOperands: {
+      // Their values only raise their exceptions; the target is evaluated whole after
+      // the value, as in Go.
+      auto operands = TargetOperands(node->X);
+      item->Index++;
+      if (item->Index < static_cast<int64_t>(operands.size())) return handlerEvaluate(operands[item->Index], item);
+      item->Results.reset();
+      item->Phase = assignmentPhaseTarget;
+      return handlerEvaluate(node->Y, item);
+    }
     case assignmentPhaseTarget:
       item->Phase = assignmentPhaseComplete;
       return handlerEvaluate(node->X, item);

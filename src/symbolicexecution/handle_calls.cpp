@@ -23,6 +23,7 @@
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/handle_calls.h"
+#include "symbolicexecution/nondeterministic_decisions.h"
 #include "symbolicexecution/handle_declarations.h"
 #include "symbolicexecution/handle_error_paths.h"
 #include "symbolicexecution/handle_exceptions.h"
@@ -627,7 +628,20 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
   path.parameters.ClearReturnArguments();
   if (Error err = path.Return()) return handlerError(err);
   if (item->Results) {
-    for (const auto& v : *item->Results) HandUp(item->Parent, v);
+    // A random number is a value of its own, so that what the path decides on it can
+    // be told from what it decides on its inputs.
+    const bool random = fn && fn->Modifier.IsNondeterministic() && !fn->Modifier.IsConstructor() && fn->Returns &&
+                        fn->Returns->size() == 1 && (*fn->Returns)[0] &&
+                        ast::As<ast::TypePrimitive>((*fn->Returns)[0]->Type) && item->Results->size() == 1;
+    for (const auto& v : *item->Results) {
+      if (random && v) {
+        TemporaryResult t = path.AddTemporary(kNondeterministicResult, v);
+        if (t.err) return handlerError(t.err);
+        HandUp(item->Parent, t.expression);
+        continue;
+      }
+      HandUp(item->Parent, v);
+    }
   }
   if (receiverValue) {
     if (Error err = WriteBackReceiver(path, node, receiverValue, wholeObject)) return handlerError(err);

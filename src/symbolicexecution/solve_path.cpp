@@ -20,6 +20,7 @@
 #include "symbolicexecution/entry_type_arguments.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/execution.h"
+#include "symbolicexecution/nondeterministic_decisions.h"
 #include "symbolicexecution/preferred_values.h"
 #include "symbolicexecution/problem_for_path_result.h"
 #include "symbolicexecution/receiver_construction.h"
@@ -394,6 +395,10 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
     auto problem = problemForPathResult(path, result, exception);
     if (problem.err) return {nullptr, problem.err};
     test->Result->Problems.push_back(problem.problem);
+    // The inputs alone lead to this end: a test may expect it whatever Random gives.
+    if (path.isNondeterministic && DecisionsIgnoreNondeterministicResults(path)) {
+      test->SetMetric("projectTestEndIsDeterministic", "true");
+    }
   }
   return {test, nullptr};
 }

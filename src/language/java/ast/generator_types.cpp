@@ -206,8 +206,9 @@ StatementsResult Generator::GlobalAssignments(const std::map<std::string, m::Ref
     auto variable = m::As<m::Variable>(found);
     if (!variable || !variable->IsStatic()) return {{}, NewInternalError(ErrNotAStaticVariable, name)};
     if (variable->IsFinal()) continue;
-    // Only a value that differs from the default needs the assignment.
-    auto [needed, err] = assignmentValue(variable, value, false);
+    // Every value the test relies on is set, defaults too: an earlier test of the run
+    // may have left the field changed.
+    auto [needed, err] = assignmentValue(variable, value, true);
     if (err) return {{}, err};
     if (!needed) continue;
     std::string classPath = m::SymbolDeclaringType(name);

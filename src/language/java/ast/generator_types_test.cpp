@@ -180,21 +180,17 @@ TEST(GeneratorTypes, GlobalAssignmentsInNameOrder) {
   ASSERT_EQ(out.Err, nullptr) << out.Err->Text();
   EXPECT_EQ(PrintAll(out.Statements), "a.Config.count = 3;\na.Config.name = \"x\\ty\";\na.Config.over = 4;\n");
 
-  // A value equal to the declared default needs no assignment; another one does.
+  // A value equal to the declared default or the zero value is set too: a test before
+  // may have changed the field.
   auto withDefault = ModelVar("a/Config//level", m::TypeInteger32, m::ModifierVisibilityPublic | m::ModifierStatic);
   withDefault->DefaultValue = Lit(m::TypeInteger32, "5");
   t.g->Scope->Add(withDefault->Name, withDefault);
   auto same = t.g->GlobalAssignments({{"a/Config//level", Lit(m::TypeInteger32, "5")}});
   ASSERT_EQ(same.Err, nullptr);
-  EXPECT_TRUE(same.Statements.empty());
-  auto zeroOverDefault = t.g->GlobalAssignments({{"a/Config//level", Lit(m::TypeInteger32, "0")}});
-  ASSERT_EQ(zeroOverDefault.Err, nullptr);
-  EXPECT_EQ(PrintAll(zeroOverDefault.Statements), "a.Config.level = 0;\n");
-
-  // Zero values need no assignment.
+  EXPECT_EQ(PrintAll(same.Statements), "a.Config.level = 5;\n");
   auto zero = t.g->GlobalAssignments({{"a/Config//count", Lit(m::TypeInteger32, "0")}, {"a/Config//name", Str("")}});
   ASSERT_EQ(zero.Err, nullptr);
-  EXPECT_TRUE(zero.Statements.empty());
+  EXPECT_EQ(PrintAll(zero.Statements), "a.Config.count = 0;\na.Config.name = \"\";\n");
 }
 
 TEST(GeneratorTypes, GlobalAssignmentErrors) {

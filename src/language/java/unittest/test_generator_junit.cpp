@@ -133,6 +133,8 @@ std::shared_ptr<model::ProjectTest> removeNondeterminism(const std::shared_ptr<m
   copy->SetMetric("projectTestIsNondeterministic", "false");
   auto result = std::make_shared<model::ProjectTestResult>();
   result->Test = copy;
+  // An exception the inputs alone lead to is still expected; nothing else is.
+  if (test->EndIsDeterministic() && test->Result) result->Problems = test->Result->Problems;
   copy->Result = result;
   if (copy->Data.Globals) {
     std::erase_if(*copy->Data.Globals, [](const auto& g) { return g.first.starts_with("java/util/Random"); });
@@ -251,6 +253,53 @@ m::Ref<m::Type> TestGeneratorJUnit::typeOfFunction(const m::Ref<m::Type>& type) 
   return resolvedForFunction(*Generator->Scope, *Generator->SymbolFunction, type);
 }
 
+namespace {
+
+// The class a Java name written in a test denotes ("com.acme.Outer.Inner" is the model's
+// com/acme/Outer//Inner), private or nested in a private class; "" when it is neither.
+std::string privateClassOfJavaName(m::Scope& scope, const std::string& javaName) {
+  std::vector<std::string> parts;
+  for (std::size_t start = 0;;) {
+    std::size_t dot = javaName.find('.', start);
+    parts.push_back(javaName.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+    if (dot == std::string::npos) break;
+    start = dot + 1;
+  }
+  for (std::size_t packageParts = 0; packageParts < parts.size(); ++packageParts) {
+    std::string name;
+    for (std::size_t i = 0; i < packageParts; ++i) name += (i ? "/" : "") + parts[i];
+    bool found = false;
+    for (std::size_t i = packageParts; i < parts.size(); ++i) {
+      name += (i == 0 ? "" : i == packageParts ? "/" : "//") + parts[i];
+      auto cls = m::As<m::TypeStruct>(scope.Get(name));
+      if (!cls) break;
+      found = i + 1 == parts.size();
+      if (cls->Modifier.Has(m::ModifierVisibilityPrivate)) return ast::ConvertPackagePathToJavaPackagePath(name);
+    }
+    if (found) return "";
+  }
+  return "";
+}
+
+}  // namespace
+
+// A test whose values name a private class (an object of it, a collection cast to hold
+// it) would not compile: it is left out with the reason, as a signature that names one.
+Error TestGeneratorJUnit::privateClassNamed(m::Scope& scope, MethodDeclaration& method) {
+  std::string hidden;
+  (void)method.Walk(false, [&](Node& node) -> VisitAnswer {
+    if (!hidden.empty()) return {false, nullptr};
+    auto* type = dynamic_cast<ClassOrInterfaceType*>(&node);
+    if (type && type->Name && !type->Scope) hidden = privateClassOfJavaName(scope, type->Name->Identifier);
+    return {hidden.empty(), nullptr};
+  });
+  if (hidden.empty()) return nullptr;
+  auto problem = std::make_shared<Problem>();
+  problem->Severity = ProblemSeverityUnsupported;
+  problem->Message = ErrTestGenerationPrivateClass->Text() + ": its values hold " + hidden;
+  return problem;
+}
+
 bool isEnumCompanionMethod(m::Scope& scope, const m::Function& f) {
   if (!f.Receiver) return false;
   auto reference = m::As<m::TypeReference>(m::ResolvePointer(resolvedForFunction(scope, f, f.Receiver->Type)));
@@ -269,6 +318,7 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorJUnit::generateUnitTestAdd
   Generator->ReserveName("org");
   if (Error err = Generator->PrepareTest(analyzed)) return {nullptr, err};
   Error err = writeTest(analyzed, analyzed.Test, receiverName);
+  if (!err && Generator->CurrentFunction) err = privateClassNamed(*Generator->Scope, *Generator->CurrentFunction);
   Error exitErr = Generator->ExitTest(analyzed);
   if (exitErr) err = NewCompoundErrorIfNecessary(exitErr, err);
   if (err) return {nullptr, err};

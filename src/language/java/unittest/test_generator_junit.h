@@ -96,6 +96,8 @@ class TestGeneratorJUnit : public ast::TestGenerator {
   void append(const std::vector<ast::Ref<ast::Statement>>& statements);
   void append(const ast::Ref<ast::Statement>& statement) { append(std::vector<ast::Ref<ast::Statement>>{statement}); }
   model::ast::Ref<model::ast::Type> typeOfFunction(const model::ast::Ref<model::ast::Type>& type);
+  /// A problem when the written method names a private class; none when it names none.
+  Error privateClassNamed(model::ast::Scope& scope, ast::MethodDeclaration& method);
   struct Initialized {
     std::string Name;
     Error Err;

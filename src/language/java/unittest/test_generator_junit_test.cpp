@@ -79,6 +79,18 @@ TEST(TestGeneratorJUnit, NondeterministicTestOnlyCalls) {
   EXPECT_EQ(copy->Metrics->at("projectTestIsNondeterministic"), "false");
   EXPECT_FALSE(copy->Data.Globals.has_value());
   EXPECT_TRUE(copy->Result->Problems.empty());
+
+  // An exception the inputs alone lead to stays expected; the values are still left out.
+  auto decided = TestOf(symbol, 1,
+                        {.Arguments = {Int("1"), Int("2")},
+                         .Receiver = Object(Fixture::kCalc),
+                         .Problem = "nil dereference",
+                         .Metrics = {{"projectTestIsNondeterministic", "true"}, {"projectTestEndIsDeterministic", "true"}}});
+  const std::string written = WrittenMethod(decided);
+  EXPECT_NE(written.find("// assertThrows(NullPointerException.class, () -> {\n\t\tc.add(a, b);"),
+            std::string::npos)
+      << written;
+  EXPECT_EQ(removeNondeterminism(decided->Test)->Result->Problems.size(), 1u);
 }
 
 TEST(TestGeneratorJUnit, ThrowsClauseAndExpectedExceptions) {
