@@ -144,8 +144,7 @@ std::optional<Choice> MinimalConstructor(ast::Scope& scope, const ast::TypeStruc
 // fields).
 std::pair<std::optional<Choice>, Error> ConstructionOf(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
                                                        const std::string& object) {
-  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
-      ast::IsLibraryClassName(cls->Name)) {
+  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || ast::IsLibraryClassName(cls->Name)) {
     return {};
   }
   ast::GetterSetterAnalyzer analyzer(scope);
@@ -346,8 +345,8 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
                                                                     const std::string& receiver, bool byReflection) {
   auto [values, verr] = ast::ValuesOnConstruction(scope, cls, receiver);
   if (verr) return {nullptr, verr};
-  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
-      !ast::OnlyObjectAbove(scope, *cls) || ast::IsLibraryClassName(cls->Name)) {
+  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || !ast::OnlyObjectAbove(scope, *cls) ||
+      ast::IsLibraryClassName(cls->Name)) {
     return {};
   }
   auto constructor = ast::ParameterlessConstructor(scope, *cls);
@@ -476,8 +475,7 @@ std::pair<std::optional<Choice>, Error> ExpectedConstruction(ast::Scope& scope, 
                                                              const std::string& object) {
   auto [chosen, err] = ConstructionOf(scope, cls, object);
   if (err || chosen) return {chosen, err};
-  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
-      ast::IsLibraryClassName(cls->Name)) {
+  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || ast::IsLibraryClassName(cls->Name)) {
     return {};
   }
   if (auto constructor = ast::ParameterlessConstructor(scope, *cls)) return {Choice{constructor, {}, true}, nullptr};
