@@ -29,5 +29,8 @@ extern const Error ErrUnknownVariable;
 /// made: its part of the declared class is not known. Ends only its path.
 extern const Error ErrUnsupportedArrayCast;
 extern const Error ErrUnsupportedObjectOfUnmadeClass;
+/// A path on which a field the receiver's constructor sets holds another value than the
+/// constructor's, which the test cannot give it. Ends only its path.
+extern const Error ErrUnsupportedConstructorFieldValue;
 
 }  // namespace kelvatrix::symbolicexecution

@@ -429,6 +429,59 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
   return {refuse, nullptr};
 }
 
+Error ExpectedObjectRefused(const std::string& cls, const std::string& why) {
+  auto problem = std::make_shared<Problem>();
+  problem->Err = NewInternalError(ErrUnsupportedAccess, reflect::Any(std::vector<std::string>{cls, why}));
+  problem->Severity = ProblemSeverityUnsupported;
+  return problem;
+}
+
+// For a receiver that the writer builds through its minimal constructor with default
+// arguments: the exploration starts from the fields' default values, and the test
+// sets by reflection only the fields whose explored value differs from it, so a field
+// that constructor gives a value the test cannot set keeps the constructor's value in
+// Java. Of those the function uses, an object field the test gives by reflection ends
+// the paths on which it is null (the test leaves a null alone, and the object keeps
+// the constructor's value); any other ends every path with an unsupported problem.
+// None where the function uses no such field.
+std::pair<ast::Ref<ast::Statement>, Error> DefaultArgumentsFieldCheck(ast::Scope& scope,
+                                                                      const ast::Ref<ast::TypeStruct>& cls,
+                                                                      const ast::Function& function,
+                                                                      const ast::Function& constructor,
+                                                                      const std::string& receiver, bool byReflection) {
+  ast::GetterSetterAnalyzer analyzer(scope);
+  auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(cls);
+  if (aerr || !analysis) return {nullptr, aerr};
+  ConstructorSetFields set = FieldsOnlyTheConstructorSets(scope, cls, constructor, *analysis);
+  if (set.err) return {nullptr, set.err};
+  std::set<std::string> used;
+  std::set<const ast::Function*> seen;
+  FieldsUsed(scope, function, receiver, set.fields, used, seen);
+  std::vector<ast::Ref<ast::Statement>> checks;
+  for (const auto& field : used) {
+    const bool given = byReflection && GivenByReflection(scope, *cls, field);
+    auto refuse = ast::MakeNode<Callback>([name = cls->Name, field, given](Path&) -> Error {
+      auto problem = std::make_shared<Problem>();
+      problem->Err = NewInternalError(
+          given ? ErrUnsupportedConstructorFieldValue : ErrUnsupportedAccess,
+          reflect::Any(std::vector<std::string>{name, field, "a field only the constructor sets, to a value a test keeps"}));
+      problem->Severity = ProblemSeverityUnsupported;
+      return problem;
+    });
+    refuse->EndsPath = true;
+    if (!given) return {refuse, nullptr};
+    auto nil = ast::MakeNode<ast::Nil>();
+    if (Error nerr = nil->AddRedundantType(scope, FieldType(scope, *cls, field))) return {nullptr, nerr};
+    auto check = ast::MakeNode<ast::StatementIf>();
+    check->Condition = ast::MakeNode<ast::ExpressionBinary>(
+        std::string("=="), ast::MakeNode<ast::ExpressionSelect>(ast::MakeNode<ast::Identifier>(receiver), field), nil);
+    check->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{refuse});
+    checks.push_back(check);
+  }
+  if (checks.empty()) return {};
+  return {ast::MakeNode<ast::StatementBlock>(std::move(checks)), nullptr};
+}
+
 // A type as a reader of the constructor's signature knows it.
 std::string TypeText(const ast::Ref<ast::Type>& type) {
   auto t = ast::ResolvePointer(type);
@@ -459,13 +512,6 @@ std::string ConstructorText(const ast::TypeStruct& cls, const ast::Function& con
     first = false;
   }
   return text + ")";
-}
-
-Error ExpectedObjectRefused(const std::string& cls, const std::string& why) {
-  auto problem = std::make_shared<Problem>();
-  problem->Err = NewInternalError(ErrUnsupportedAccess, reflect::Any(std::vector<std::string>{cls, why}));
-  problem->Severity = ProblemSeverityUnsupported;
-  return problem;
 }
 
 // The constructor a test builds an expected object of `cls` with, named `object`, as
@@ -618,7 +664,12 @@ std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope&
   if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver, fieldsByReflection);
   // The method's own body takes the receiver as not null too.
   auto receiverNotNull = ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver));
-  return {EndingWhereItThrows(*chosen, receiverNotNull, true), nullptr};
+  auto construction = EndingWhereItThrows(*chosen, receiverNotNull, true);
+  if (!chosen->defaults) return {construction, nullptr};
+  auto [kept, kerr] = DefaultArgumentsFieldCheck(scope, cls, function, *chosen->constructor, receiver, fieldsByReflection);
+  if (kerr) return {nullptr, kerr};
+  if (!kept) return {construction, nullptr};
+  return {ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{construction, kept}), nullptr};
 }
 
 std::pair<ast::Ref<ast::Statement>, Error> ArgumentConstructionChecks(ast::Scope& scope, const ast::Function& function) {
