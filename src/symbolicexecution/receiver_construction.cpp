@@ -91,6 +91,47 @@ std::optional<Choice> ChooseConstructor(const ast::GetterSetterAnalysisOfStruct&
   return best;
 }
 
+// The constructor a test builds the receiver with when the class has only one it may
+// call and that one takes some of its parameters straight into fields: those
+// parameters get the fields' values, the others their default or zero value, as the
+// writer gives them.
+std::optional<Choice> OnlyConstructor(ast::Scope& scope, const ast::TypeStruct& cls,
+                                      const ast::GetterSetterAnalysisOfStruct& analysis,
+                                      const std::vector<ast::Ref<ast::Variable>>& fields, const std::string& receiver) {
+  ast::Ref<ast::Function> only;
+  for (const auto& f : cls.Methods(scope)) {
+    if (!f || !f->Modifier.IsConstructor() || f->Modifier.IsVisibilityPrivate() ||
+        ast::FunctionName(ast::SplitMangledName(f->Name).first) == "@@constructor") {
+      continue;
+    }
+    if (only) return std::nullopt;
+    only = f;
+  }
+  if (!only || !only->Parameters || only->Parameters->empty()) return std::nullopt;
+  const ast::SetterCall* call = nullptr;
+  for (const auto& analyzed : analysis.AnalyzedMethods) {
+    if (analyzed.Function.raw() == only.raw() && analyzed.MemberToValue) call = &analyzed;
+  }
+  if (!call) return std::nullopt;
+  Choice choice{only, {}};
+  for (const auto& parameter : *only->Parameters) {
+    if (!parameter || parameter->Name == "@@outer") return std::nullopt;
+    if (auto field = FieldOf(*call, *parameter, fields)) {
+      choice.arguments.push_back(
+          ast::MakeNode<ast::ExpressionSelect>(ast::MakeNode<ast::Identifier>(receiver), field->Name));
+      continue;
+    }
+    ast::Ref<ast::Expression> value = parameter->DefaultValue;
+    if (!value) {
+      auto [zero, zerr] = ast::ZeroValue(scope, parameter->Type);
+      if (zerr || !zero) return std::nullopt;
+      value = zero;
+    }
+    choice.arguments.push_back(value);
+  }
+  return choice;
+}
+
 // The writer's minimal constructor: one without parameters that a test may call, or
 // else the one of fewest object and then fewest primitive parameters, called with each
 // parameter's default or zero value; of a class whose constructors are all private,
@@ -157,7 +198,10 @@ std::pair<std::optional<Choice>, Error> ConstructionOf(ast::Scope& scope, const 
   if (ast::OnlyObjectAbove(scope, *cls)) {
     if (auto chosen = ChooseConstructor(*analysis, *fields, object)) return {chosen, nullptr};
   }
-  if (ast::AnyConstructorTakesAField(*analysis)) return {};
+  if (ast::AnyConstructorTakesAField(*analysis)) {
+    if (!ast::OnlyObjectAbove(scope, *cls)) return {};
+    return {OnlyConstructor(scope, *cls, *analysis, *fields, object), nullptr};
+  }
   return {MinimalConstructor(scope, *cls), nullptr};
 }
 
