@@ -28,5 +28,7 @@ const Error ErrUnsupportedObjectOfUnmadeClass =
     NewError("unsupported read of an object of a class below its declared one that the path did not make");
 const Error ErrUnsupportedConstructorFieldValue =
     NewError("unsupported value of a field that the receiver's constructor sets and a test cannot give");
+const Error ErrUnsupportedObjectCycle =
+    NewError("unsupported object that refers to itself through its fields (a cycle of references)");
 
 }  // namespace kelvatrix::symbolicexecution

@@ -32,5 +32,8 @@ extern const Error ErrUnsupportedObjectOfUnmadeClass;
 /// A path on which a field the receiver's constructor sets holds another value than the
 /// constructor's, which the test cannot give it. Ends only its path.
 extern const Error ErrUnsupportedConstructorFieldValue;
+/// An object stored into one of its own fields, or into an object it holds: a cycle
+/// of references, which the model cannot hold. Ends only its path.
+extern const Error ErrUnsupportedObjectCycle;
 
 }  // namespace kelvatrix::symbolicexecution

@@ -205,6 +205,18 @@ std::pair<std::optional<Choice>, Error> ConstructionOf(ast::Scope& scope, const 
   return {MinimalConstructor(scope, *cls), nullptr};
 }
 
+// A constructor call a check makes only to learn whether it throws: the object it
+// builds goes nowhere, so a cycle it makes (`parent = this`) is no value to refuse.
+std::vector<ast::Ref<ast::Statement>> CheckedConstructorCall(ast::Ref<ast::Statement> call) {
+  auto mark = [](bool on) {
+    return ast::MakeNode<Callback>([on](Path& path) -> Error {
+      path.SetStash(std::string(kStashConstructorCheck), on ? reflect::Any(true) : reflect::Any());
+      return nullptr;
+    });
+  };
+  return {mark(true), std::move(call), mark(false)};
+}
+
 // The statements in a try whose catch of any Throwable ends the path, with the problem
 // `why` gives where one is given.
 ast::Ref<ast::Statement> EndingWhereItThrows(std::vector<ast::Ref<ast::Statement>> body, Callback::Fn why = nullptr) {
@@ -229,7 +241,7 @@ ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast:
                                        chosen.arguments);
   std::vector<ast::Ref<ast::Statement>> body;
   if (first) body.push_back(std::move(first));
-  body.push_back(call);
+  for (auto& statement : CheckedConstructorCall(call)) body.push_back(std::move(statement));
   if (!chosen.defaults || !explained) return EndingWhereItThrows(std::move(body));
   const std::string name = ast::PathToSymbol(chosen.constructor->Name);
   return EndingWhereItThrows(std::move(body), [name](Path&) -> Error {
@@ -582,7 +594,7 @@ ast::Ref<ast::Statement> ExpectedObjectCheck(const ast::TypeStruct& cls, const C
   const std::string name = cls.Name;
   auto call = ast::MakeNode<ast::Call>(ast::MakeNode<ast::Identifier>(chosen.constructor->Name), std::nullopt,
                                        chosen.arguments);
-  auto throws = EndingWhereItThrows({call}, [name, constructor](Path&) -> Error {
+  auto throws = EndingWhereItThrows(CheckedConstructorCall(call), [name, constructor](Path&) -> Error {
     return ExpectedObjectRefused(name, "its constructor " + constructor +
                                            " throws for the values of the object a test expects after the call");
   });
