@@ -492,6 +492,16 @@ Error ExpectedObjectRefused(const std::string& cls, const std::string& why) {
   return problem;
 }
 
+// Whether a test sets the array field by reflection after the constructor ran, as it
+// does an object field: an instance array whose length the type does not fix.
+bool GivenArrayByReflection(ast::Scope& scope, const ast::TypeStruct& cls, const std::string& name) {
+  auto field = FieldNamed(scope, cls, name);
+  if (!field || field->IsStatic() || field->Modifier.IsFinal()) return false;
+  auto [resolved, err] = ast::resolve(scope, field->Type, ast::kAliasesAndVariadic);
+  auto array = err ? nullptr : ast::As<ast::TypeArray>(resolved);
+  return array && array->Size == 0;
+}
+
 // For a receiver that the writer builds through its minimal constructor with default
 // arguments: the exploration starts from the fields' default values, and the test
 // sets by reflection only the fields whose explored value differs from it, so a field
@@ -515,7 +525,7 @@ std::pair<ast::Ref<ast::Statement>, Error> DefaultArgumentsFieldCheck(ast::Scope
   FieldsUsed(scope, function, receiver, set.fields, used, seen);
   std::vector<ast::Ref<ast::Statement>> checks;
   for (const auto& field : used) {
-    const bool given = byReflection && GivenByReflection(scope, *cls, field);
+    const bool given = byReflection && (GivenByReflection(scope, *cls, field) || GivenArrayByReflection(scope, *cls, field));
     auto refuse = ast::MakeNode<Callback>([name = cls->Name, field, given](Path&) -> Error {
       auto problem = std::make_shared<Problem>();
       problem->Err = NewInternalError(
