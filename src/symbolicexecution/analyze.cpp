@@ -275,10 +275,12 @@ bool EndsOnlyItsPath(const Error& err) {
   // A write the model cannot make to every reference of its object, a mocked argument
   // a test could not hold where the model put it, a read of an object whose class the
   // path did not make, a mock's own hash code or text, and an array held as one of
-  // other elements.
+  // other elements, a field its receiver's constructor sets holding another value, and
+  // an object that refers to itself.
   return ContainsError(err, ErrUnsupportedWriteThroughAlias) || ContainsError(err, ErrMockHeldByInput) ||
          ContainsError(err, ErrMockOfNoArgument) || ContainsError(err, ErrUnsupportedObjectOfUnmadeClass) ||
-         ContainsError(err, ErrObjectMethodOfMock) || ContainsError(err, ErrUnsupportedArrayCast);
+         ContainsError(err, ErrObjectMethodOfMock) || ContainsError(err, ErrUnsupportedArrayCast) ||
+         ContainsError(err, ErrUnsupportedConstructorFieldValue) || ContainsError(err, ErrUnsupportedObjectCycle);
 }
 
 bool IsFatalError(const Error& err) {

@@ -26,5 +26,9 @@ const Error ErrUnsupportedArrayCast =
     NewError("unsupported cast of an array to an array of another element type (a String[] held as an Object[])");
 const Error ErrUnsupportedObjectOfUnmadeClass =
     NewError("unsupported read of an object of a class below its declared one that the path did not make");
+const Error ErrUnsupportedConstructorFieldValue =
+    NewError("unsupported value of a field that the receiver's constructor sets and a test cannot give");
+const Error ErrUnsupportedObjectCycle =
+    NewError("unsupported object that refers to itself through its fields (a cycle of references)");
 
 }  // namespace kelvatrix::symbolicexecution

@@ -29,5 +29,11 @@ extern const Error ErrUnknownVariable;
 /// made: its part of the declared class is not known. Ends only its path.
 extern const Error ErrUnsupportedArrayCast;
 extern const Error ErrUnsupportedObjectOfUnmadeClass;
+/// A path on which a field the receiver's constructor sets holds another value than the
+/// constructor's, which the test cannot give it. Ends only its path.
+extern const Error ErrUnsupportedConstructorFieldValue;
+/// An object stored into one of its own fields, or into an object it holds: a cycle
+/// of references, which the model cannot hold. Ends only its path.
+extern const Error ErrUnsupportedObjectCycle;
 
 }  // namespace kelvatrix::symbolicexecution

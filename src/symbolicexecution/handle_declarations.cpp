@@ -269,6 +269,38 @@ Error addAssignment(Path& path, const ast::Ref<ast::Expression>& assign, const a
   return assignValueToVariable(path, target.variable, target.value);
 }
 
+namespace {
+
+// The object an assignment target names, as it is now: the target was evaluated before
+// the rest of the statement (the index of `items[size++] = e`), which may have written
+// the same object since. A write into one field keeps the others' latest values.
+ast::Ref<ast::Expression> LatestVersion(Path& path, const ast::Ref<ast::Expression>& x) {
+  if (auto r = ast::As<VariableReference>(x)) {
+    auto current = path.ReferenceResolve(r);
+    if (!current || current->Name == r->Reference) return x;
+    return ast::MakeNode<VariableReference>(r->Name, r->Type, current->Name, r->ScopeLevelIndex);
+  }
+  if (auto v = ast::As<ast::Variable>(x)) {
+    const std::string name = nameOfSSAVariableName(v->Name);
+    if (!path.Defined(name)) return x;
+    auto current = path.Variable(name);
+    return current ? ast::Ref<ast::Expression>(current) : x;
+  }
+  if (auto sel = ast::As<ast::ExpressionSelect>(x)) {
+    auto element = LatestVersion(path, sel->Element);
+    if (element.raw() == sel->Element.raw()) return x;
+    return ast::MakeNode<ast::ExpressionSelect>(element, sel->Selector);
+  }
+  if (auto u = ast::As<ast::ExpressionUnary>(x); u && u->Operator == "*") {
+    auto operand = LatestVersion(path, u->X);
+    if (operand.raw() == u->X.raw()) return x;
+    return ast::MakeNode<ast::ExpressionUnary>("*", operand);
+  }
+  return x;
+}
+
+}  // namespace
+
 AssignmentTarget createAssignmentRecursive(Path& path, const ast::Ref<ast::Expression>& x,
                                            const ast::Ref<ast::Expression>& y) {
   if (auto v = ast::As<ast::Variable>(x)) {
@@ -310,11 +342,12 @@ AssignmentTarget createAssignmentRecursive(Path& path, const ast::Ref<ast::Expre
     auto [fields, ferr] = ast::Fields(path.scope, objectType);
     if (ferr) return {nullptr, nullptr, NewInternalError(ErrNotATypeStruct, ast::Ref<ast::Node>(objectType))};
     std::vector<ast::Ref<ast::Expression>> values;
+    const ast::Ref<ast::Expression> object = LatestVersion(path, sel->Element);
     for (const auto& f : *fields) {
       if (f->Name == sel->Selector) {
         values.push_back(y);
       } else {
-        values.push_back(ast::MakeNode<ast::ExpressionSelect>(sel->Element, f->Name));
+        values.push_back(ast::MakeNode<ast::ExpressionSelect>(object, f->Name));
       }
     }
     return createAssignmentRecursive(path, sel->Element,

@@ -7,6 +7,7 @@
 #include "model/errors/problem.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/handle_exceptions.h"
+#include "symbolicexecution/receiver_construction.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -93,6 +94,13 @@ bool WritesBelow(const ObjectPlace& target, const ObjectPlace& copied) {
 Error AliasWrite() {
   auto p = std::make_shared<Problem>();
   p->Err = ErrUnsupportedWriteThroughAlias;
+  p->Severity = ProblemSeverityUnsupported;
+  return p;
+}
+
+Error CycleWrite() {
+  auto p = std::make_shared<Problem>();
+  p->Err = ErrUnsupportedObjectCycle;
   p->Severity = ProblemSeverityUnsupported;
   return p;
 }
@@ -195,6 +203,16 @@ Error noteObjectWrite(Path& path, const ast::Ref<ast::Expression>& target, const
         written.root = OwnObjectRoot(written.root);
       }
     }
+    // An object stored into itself, or into an object it holds, would refer to itself:
+    // the model holds it by value, a copy that ends where the cycle closes.
+    const reflect::Any* checking = path.Stash(std::string(kStashConstructorCheck));
+    if ((!checking || checking->IsNil()) && IsObjectReference(path, value)) {
+      if (auto stored = PlaceOf(value)) {
+        std::optional<ObjectPlace> source =
+            !stored->local && stored->place.fields.empty() ? std::optional(stored->place) : SourceOf(path, *stored);
+        if (source && !source->root.empty() && WritesBelow(written, *source)) return CycleWrite();
+      }
+    }
     // A copy in a field is refused now; one in a local only when it is read again.
     for (const auto& copied : path.copiedPlaces) {
       if (!WritesBelow(written, copied) || path.writtenBackReceivers.count(copied.holder)) continue;
@@ -215,7 +233,10 @@ Error noteObjectWrite(Path& path, const ast::Ref<ast::Expression>& target, const
 Error withLocationOf(Path& path, const ast::Ref<ast::Node>& node, const Error& err) {
   const Problem* problem = AsProblem(err);
   if (!problem || problem->HasLocation()) return err;
-  if (!ContainsError(err, ErrUnsupportedWriteThroughAlias) && !ContainsError(err, ErrUnsupportedArrayCast)) return err;
+  if (!ContainsError(err, ErrUnsupportedWriteThroughAlias) && !ContainsError(err, ErrUnsupportedArrayCast) &&
+      !ContainsError(err, ErrUnsupportedObjectCycle)) {
+    return err;
+  }
   auto [range, rerr] = rangeOfNode(path, node);
   if (rerr || range.Start == ast::location::NoFileLocation) return err;
   auto located = std::make_shared<Problem>(*problem);

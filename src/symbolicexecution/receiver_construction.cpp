@@ -91,6 +91,47 @@ std::optional<Choice> ChooseConstructor(const ast::GetterSetterAnalysisOfStruct&
   return best;
 }
 
+// The constructor a test builds the receiver with when the class has only one it may
+// call and that one takes some of its parameters straight into fields: those
+// parameters get the fields' values, the others their default or zero value, as the
+// writer gives them.
+std::optional<Choice> OnlyConstructor(ast::Scope& scope, const ast::TypeStruct& cls,
+                                      const ast::GetterSetterAnalysisOfStruct& analysis,
+                                      const std::vector<ast::Ref<ast::Variable>>& fields, const std::string& receiver) {
+  ast::Ref<ast::Function> only;
+  for (const auto& f : cls.Methods(scope)) {
+    if (!f || !f->Modifier.IsConstructor() || f->Modifier.IsVisibilityPrivate() ||
+        ast::FunctionName(ast::SplitMangledName(f->Name).first) == "@@constructor") {
+      continue;
+    }
+    if (only) return std::nullopt;
+    only = f;
+  }
+  if (!only || !only->Parameters || only->Parameters->empty()) return std::nullopt;
+  const ast::SetterCall* call = nullptr;
+  for (const auto& analyzed : analysis.AnalyzedMethods) {
+    if (analyzed.Function.raw() == only.raw() && analyzed.MemberToValue) call = &analyzed;
+  }
+  if (!call) return std::nullopt;
+  Choice choice{only, {}};
+  for (const auto& parameter : *only->Parameters) {
+    if (!parameter || parameter->Name == "@@outer") return std::nullopt;
+    if (auto field = FieldOf(*call, *parameter, fields)) {
+      choice.arguments.push_back(
+          ast::MakeNode<ast::ExpressionSelect>(ast::MakeNode<ast::Identifier>(receiver), field->Name));
+      continue;
+    }
+    ast::Ref<ast::Expression> value = parameter->DefaultValue;
+    if (!value) {
+      auto [zero, zerr] = ast::ZeroValue(scope, parameter->Type);
+      if (zerr || !zero) return std::nullopt;
+      value = zero;
+    }
+    choice.arguments.push_back(value);
+  }
+  return choice;
+}
+
 // The writer's minimal constructor: one without parameters that a test may call, or
 // else the one of fewest object and then fewest primitive parameters, called with each
 // parameter's default or zero value; of a class whose constructors are all private,
@@ -144,8 +185,7 @@ std::optional<Choice> MinimalConstructor(ast::Scope& scope, const ast::TypeStruc
 // fields).
 std::pair<std::optional<Choice>, Error> ConstructionOf(ast::Scope& scope, const ast::Ref<ast::TypeStruct>& cls,
                                                        const std::string& object) {
-  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
-      ast::IsLibraryClassName(cls->Name)) {
+  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || ast::IsLibraryClassName(cls->Name)) {
     return {};
   }
   ast::GetterSetterAnalyzer analyzer(scope);
@@ -158,8 +198,23 @@ std::pair<std::optional<Choice>, Error> ConstructionOf(ast::Scope& scope, const 
   if (ast::OnlyObjectAbove(scope, *cls)) {
     if (auto chosen = ChooseConstructor(*analysis, *fields, object)) return {chosen, nullptr};
   }
-  if (ast::AnyConstructorTakesAField(*analysis)) return {};
+  if (ast::AnyConstructorTakesAField(*analysis)) {
+    if (!ast::OnlyObjectAbove(scope, *cls)) return {};
+    return {OnlyConstructor(scope, *cls, *analysis, *fields, object), nullptr};
+  }
   return {MinimalConstructor(scope, *cls), nullptr};
+}
+
+// A constructor call a check makes only to learn whether it throws: the object it
+// builds goes nowhere, so a cycle it makes (`parent = this`) is no value to refuse.
+std::vector<ast::Ref<ast::Statement>> CheckedConstructorCall(ast::Ref<ast::Statement> call) {
+  auto mark = [](bool on) {
+    return ast::MakeNode<Callback>([on](Path& path) -> Error {
+      path.SetStash(std::string(kStashConstructorCheck), on ? reflect::Any(true) : reflect::Any());
+      return nullptr;
+    });
+  };
+  return {mark(true), std::move(call), mark(false)};
 }
 
 // The statements in a try whose catch of any Throwable ends the path, with the problem
@@ -186,7 +241,7 @@ ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast:
                                        chosen.arguments);
   std::vector<ast::Ref<ast::Statement>> body;
   if (first) body.push_back(std::move(first));
-  body.push_back(call);
+  for (auto& statement : CheckedConstructorCall(call)) body.push_back(std::move(statement));
   if (!chosen.defaults || !explained) return EndingWhereItThrows(std::move(body));
   const std::string name = ast::PathToSymbol(chosen.constructor->Name);
   return EndingWhereItThrows(std::move(body), [name](Path&) -> Error {
@@ -346,8 +401,8 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
                                                                     const std::string& receiver, bool byReflection) {
   auto [values, verr] = ast::ValuesOnConstruction(scope, cls, receiver);
   if (verr) return {nullptr, verr};
-  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
-      !ast::OnlyObjectAbove(scope, *cls) || ast::IsLibraryClassName(cls->Name)) {
+  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || !ast::OnlyObjectAbove(scope, *cls) ||
+      ast::IsLibraryClassName(cls->Name)) {
     return {};
   }
   auto constructor = ast::ParameterlessConstructor(scope, *cls);
@@ -430,6 +485,69 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
   return {refuse, nullptr};
 }
 
+Error ExpectedObjectRefused(const std::string& cls, const std::string& why) {
+  auto problem = std::make_shared<Problem>();
+  problem->Err = NewInternalError(ErrUnsupportedAccess, reflect::Any(std::vector<std::string>{cls, why}));
+  problem->Severity = ProblemSeverityUnsupported;
+  return problem;
+}
+
+// Whether a test sets the array field by reflection after the constructor ran, as it
+// does an object field: an instance array whose length the type does not fix.
+bool GivenArrayByReflection(ast::Scope& scope, const ast::TypeStruct& cls, const std::string& name) {
+  auto field = FieldNamed(scope, cls, name);
+  if (!field || field->IsStatic() || field->Modifier.IsFinal()) return false;
+  auto [resolved, err] = ast::resolve(scope, field->Type, ast::kAliasesAndVariadic);
+  auto array = err ? nullptr : ast::As<ast::TypeArray>(resolved);
+  return array && array->Size == 0;
+}
+
+// For a receiver that the writer builds through its minimal constructor with default
+// arguments: the exploration starts from the fields' default values, and the test
+// sets by reflection only the fields whose explored value differs from it, so a field
+// that constructor gives a value the test cannot set keeps the constructor's value in
+// Java. Of those the function uses, an object field the test gives by reflection ends
+// the paths on which it is null (the test leaves a null alone, and the object keeps
+// the constructor's value); any other ends every path with an unsupported problem.
+// None where the function uses no such field.
+std::pair<ast::Ref<ast::Statement>, Error> DefaultArgumentsFieldCheck(ast::Scope& scope,
+                                                                      const ast::Ref<ast::TypeStruct>& cls,
+                                                                      const ast::Function& function,
+                                                                      const ast::Function& constructor,
+                                                                      const std::string& receiver, bool byReflection) {
+  ast::GetterSetterAnalyzer analyzer(scope);
+  auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(cls);
+  if (aerr || !analysis) return {nullptr, aerr};
+  ConstructorSetFields set = FieldsOnlyTheConstructorSets(scope, cls, constructor, *analysis);
+  if (set.err) return {nullptr, set.err};
+  std::set<std::string> used;
+  std::set<const ast::Function*> seen;
+  FieldsUsed(scope, function, receiver, set.fields, used, seen);
+  std::vector<ast::Ref<ast::Statement>> checks;
+  for (const auto& field : used) {
+    const bool given = byReflection && (GivenByReflection(scope, *cls, field) || GivenArrayByReflection(scope, *cls, field));
+    auto refuse = ast::MakeNode<Callback>([name = cls->Name, field, given](Path&) -> Error {
+      auto problem = std::make_shared<Problem>();
+      problem->Err = NewInternalError(
+          given ? ErrUnsupportedConstructorFieldValue : ErrUnsupportedAccess,
+          reflect::Any(std::vector<std::string>{name, field, "a field only the constructor sets, to a value a test keeps"}));
+      problem->Severity = ProblemSeverityUnsupported;
+      return problem;
+    });
+    refuse->EndsPath = true;
+    if (!given) return {refuse, nullptr};
+    auto nil = ast::MakeNode<ast::Nil>();
+    if (Error nerr = nil->AddRedundantType(scope, FieldType(scope, *cls, field))) return {nullptr, nerr};
+    auto check = ast::MakeNode<ast::StatementIf>();
+    check->Condition = ast::MakeNode<ast::ExpressionBinary>(
+        std::string("=="), ast::MakeNode<ast::ExpressionSelect>(ast::MakeNode<ast::Identifier>(receiver), field), nil);
+    check->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{refuse});
+    checks.push_back(check);
+  }
+  if (checks.empty()) return {};
+  return {ast::MakeNode<ast::StatementBlock>(std::move(checks)), nullptr};
+}
+
 // A type as a reader of the constructor's signature knows it.
 std::string TypeText(const ast::Ref<ast::Type>& type) {
   auto t = ast::ResolvePointer(type);
@@ -462,13 +580,6 @@ std::string ConstructorText(const ast::TypeStruct& cls, const ast::Function& con
   return text + ")";
 }
 
-Error ExpectedObjectRefused(const std::string& cls, const std::string& why) {
-  auto problem = std::make_shared<Problem>();
-  problem->Err = NewInternalError(ErrUnsupportedAccess, reflect::Any(std::vector<std::string>{cls, why}));
-  problem->Severity = ProblemSeverityUnsupported;
-  return problem;
-}
-
 // The constructor a test builds an expected object of `cls` with, named `object`, as
 // the writer chooses it; a class built through its constructor without parameters
 // gets that one.
@@ -476,8 +587,7 @@ std::pair<std::optional<Choice>, Error> ExpectedConstruction(ast::Scope& scope, 
                                                              const std::string& object) {
   auto [chosen, err] = ConstructionOf(scope, cls, object);
   if (err || chosen) return {chosen, err};
-  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
-      ast::IsLibraryClassName(cls->Name)) {
+  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || ast::IsLibraryClassName(cls->Name)) {
     return {};
   }
   if (auto constructor = ast::ParameterlessConstructor(scope, *cls)) return {Choice{constructor, {}, true}, nullptr};
@@ -494,7 +604,7 @@ ast::Ref<ast::Statement> ExpectedObjectCheck(const ast::TypeStruct& cls, const C
   const std::string name = cls.Name;
   auto call = ast::MakeNode<ast::Call>(ast::MakeNode<ast::Identifier>(chosen.constructor->Name), std::nullopt,
                                        chosen.arguments);
-  auto throws = EndingWhereItThrows({call}, [name, constructor](Path&) -> Error {
+  auto throws = EndingWhereItThrows(CheckedConstructorCall(call), [name, constructor](Path&) -> Error {
     return ExpectedObjectRefused(name, "its constructor " + constructor +
                                            " throws for the values of the object a test expects after the call");
   });
@@ -620,7 +730,12 @@ std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope&
   if (!chosen) return ConstructorSetFieldCheck(scope, cls, function, receiver, fieldsByReflection);
   // The method's own body takes the receiver as not null too.
   auto receiverNotNull = ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver));
-  return {EndingWhereItThrows(*chosen, receiverNotNull, true), nullptr};
+  auto construction = EndingWhereItThrows(*chosen, receiverNotNull, true);
+  if (!chosen->defaults) return {construction, nullptr};
+  auto [kept, kerr] = DefaultArgumentsFieldCheck(scope, cls, function, *chosen->constructor, receiver, fieldsByReflection);
+  if (kerr) return {nullptr, kerr};
+  if (!kept) return {construction, nullptr};
+  return {ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{construction, kept}), nullptr};
 }
 
 std::pair<ast::Ref<ast::Statement>, Error> ArgumentConstructionChecks(ast::Scope& scope, const ast::Function& function) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <optional>
 #include <utility>
 
@@ -14,6 +15,9 @@
 namespace kelvatrix::symbolicexecution {
 
 class Path;
+
+/// The stash key set while a check runs a constructor only to learn whether it throws.
+inline constexpr std::string_view kStashConstructorCheck = "constructorCheck";
 
 /// The version of the receiver once its constructor's values were made on it: the
 /// receiver a test builds is that version, not the one the path began with. None where

@@ -177,8 +177,8 @@ bool ConstructorAssignments(Scope& scope, const Function& function, const std::s
 
 std::pair<ConstructionValues, Error> ValuesOnConstruction(Scope& scope, const Ref<TypeStruct>& cls,
                                                           const std::string& receiver) {
-  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || (cls->TypeParameters && !cls->TypeParameters->empty()) ||
-      !OnlyObjectAbove(scope, *cls) || IsLibraryClassName(cls->Name)) {
+  if (!cls || cls->IsInterface() || cls->Modifier.IsAbstract() || !OnlyObjectAbove(scope, *cls) ||
+      IsLibraryClassName(cls->Name)) {
     return {};
   }
   auto constructor = ParameterlessConstructor(scope, *cls);

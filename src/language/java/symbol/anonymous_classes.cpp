@@ -50,6 +50,19 @@ Handled<Ref<mast::Expression>> Transpiler::handleAnonymousClass(language::Contex
   auto [base, berr] = mast::ResolveStruct(Scope(), written);
   if (berr) return {nullptr, berr};
   if (!base) return {nullptr, NewInternalError(ErrNotATypeStruct, nodeData(written))};
+  // `new HashMap<>() {{ put(k, v); }}`: the class's type arguments come from where the
+  // object goes, which the translation of its body does not know; the code is refused
+  // where it stands.
+  if (e->Type->TypeArguments && e->Type->TypeArguments->empty() && base->TypeParameters &&
+      !base->TypeParameters->empty()) {
+    auto problem = NewProblemWithErrorSeverity(
+        ErrUnsupportedASTNode, reflect::Any("an anonymous class of a generic class written with <> at " + describe(e.get())));
+    problem->Severity = ProblemSeverityUnsupported;
+    ctx.AddProblem(problem);
+    auto unsupported = MakeNode<mast::Unsupported>();
+    unsupported->SetCompactFileRange(range);
+    return {unsupported, nullptr};
+  }
 
   auto declaration = jast::MakeNode<jast::ClassOrInterfaceDeclaration>();
   declaration->Range = e->Range;

@@ -523,9 +523,11 @@ public final class Loose extends Base {
   ASSERT_EQ(problems.size(), 1u);
   EXPECT_THAT(problems[0], HasSubstr("\"p/Strict\", \"its constructor throws for the default values a test builds it with\""));
   problems.clear();
-  // The writer builds Loose with a null array and sets the field by reflection.
-  EXPECT_EQ(TestsFor(project, "p/Loose.java", "p/Loose//len", &problems, &translation).size(), 2u);
-  EXPECT_THAT(problems, ::testing::IsEmpty());
+  // The writer builds Loose through Loose(0), whose array a test replaces by reflection
+  // but never with null: the path of a null array gets no test, and says why.
+  EXPECT_EQ(TestsFor(project, "p/Loose.java", "p/Loose//len", &problems, &translation).size(), 1u);
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_THAT(problems[0], HasSubstr("\"p/Loose\", \"cells\", \"a field only the constructor sets"));
 }
 
 // A constructor part the translation could not take (the clock's `LocalDate.now()`)

@@ -100,6 +100,13 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionAssignment(language::
   auto target = handleExpression(ctx, e->Target).Node;
   auto range = location(ctx, e->Range);
   auto value = handleExpression(ctx, e->Value).Node;
+  // A field's array initializer (`String[][] box = {{"a"}}`) reaches here as an
+  // assignment of the initializer's values: they take the field's array type, nested
+  // levels included.
+  if (auto composite = mast::As<mast::LiteralComposite>(value); composite && !composite->Type && target) {
+    auto [type, terr] = mast::ResolveReferencesAndPointersExpressionType(Scope(), target);
+    if (auto array = terr ? nullptr : mast::As<mast::TypeArray>(type)) inferNestedElementTypes(composite, array, false);
+  }
   auto out = MakeNode<mast::ExpressionBinary>(std::string("="), target, value);
   out->SetCompactFileRange(range);
   if (e->Operator.value == "=") return {out, nullptr};

@@ -1,0 +1,282 @@
+// The program on classes whose objects Java builds in ways the model must follow or
+// refuse: constructors of generic classes, a constructor that fills a collection or
+// throws for some arguments, a field changed in an array store's index, an object that
+// refers to itself, and field initializers. Each written test compiles; the only
+// failures are the tests whose call is commented as throwing, each with the exception
+// the comment names.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "cmd/kelvatrix-demo/program_test.h"
+#include "osutils/files.h"
+
+namespace kelvatrix::cmd::kelvatrix_demo {
+namespace {
+
+using namespace testing;
+
+class JavaObjects : public MavenExampleTest {
+ protected:
+  void SetUp() override {
+    MavenExampleTest::SetUp();
+    if (HasFailure()) return;
+    std::filesystem::remove(project / "pom.xml");
+    std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  }
+
+  std::string Written(const std::string& cls) {
+    return Slurp(project / ("src/main/java/com/acme/" + cls + "KelvatrixTest.java"));
+  }
+};
+
+std::string SimpleName(std::string name) {
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+// The failed tests of a JUnit console summary ("Class.method"), each with the simple
+// name of the exception it ended in.
+std::map<std::string, std::string> FailedTests(const std::string& run) {
+  std::map<std::string, std::string> failed;
+  std::istringstream lines(run);
+  std::string current;
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t cls = line.find("className = '");
+    const std::size_t method = line.find("methodName = '");
+    if (cls != std::string::npos && method != std::string::npos) {
+      const std::size_t from = cls + 13;
+      const std::string name = line.substr(from, line.find('\'', from) - from);
+      const std::string m = line.substr(method + 14, line.find('\'', method + 14) - method - 14);
+      current = SimpleName(name) + "." + m;
+      continue;
+    }
+    const std::size_t at = line.find("=> ");
+    if (at == std::string::npos || current.empty()) continue;
+    std::string exception = line.substr(at + 3);
+    exception.resize(std::min(exception.find(':'), exception.size()));
+    failed[current] = SimpleName(exception);
+    current.clear();
+  }
+  return failed;
+}
+
+// The tests of the written files whose call is commented as throwing
+// ("// assertThrows(X.class, ..."), each with the simple name of that exception.
+std::map<std::string, std::string> CommentedThrows(const std::filesystem::path& sources) {
+  std::map<std::string, std::string> commented;
+  for (const auto& entry : std::filesystem::directory_iterator(sources)) {
+    const std::string file = entry.path().filename().string();
+    if (!file.ends_with("KelvatrixTest.java")) continue;
+    const std::string cls = file.substr(0, file.size() - 5);
+    std::istringstream lines(Slurp(entry.path().string()));
+    std::string method;
+    for (std::string line; std::getline(lines, line);) {
+      if (const std::size_t at = line.find("public void "); at != std::string::npos) {
+        method = line.substr(at + 12, line.find('(', at) - at - 12);
+      }
+      const std::size_t at = line.find("// assertThrows(");
+      if (at == std::string::npos) continue;
+      const std::size_t from = at + 16;
+      commented[cls + "." + method] = SimpleName(line.substr(from, line.find(".class", from) - from));
+    }
+  }
+  return commented;
+}
+
+// The written tests compile, some pass, and the failures are exactly the tests
+// commented as throwing, each with the exception Java throws.
+void ExpectOnlyTheCommentedExceptions(const std::string& run, const std::filesystem::path& sources) {
+  EXPECT_EQ(run.find("error:"), std::string::npos) << run;
+  EXPECT_EQ(run.find(" 0 tests successful"), std::string::npos) << run;
+  EXPECT_EQ(FailedTests(run), CommentedThrows(sources)) << run;
+}
+
+// Objects built through a constructor the model runs or refuses: a generic class's
+// delegating this(16) and its cast of an Object[] (the refused paths get no test, not
+// the fields' defaults), a raw generic array, a constructor that fills the list it
+// keeps, and a constructor that throws for a null name (a test builds the object with
+// one it accepts).
+TEST_F(JavaObjects, ObjectsAreBuiltThroughTheConstructorsATestCalls) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/G1.java", R"(package com.acme;
+
+public class G1<T> {
+    private T[] items;
+    private int top;
+
+    public G1() {
+        this(10);
+    }
+
+    @SuppressWarnings("unchecked")
+    public G1(int n) {
+        items = (T[]) new Object[n];
+        top = -1;
+    }
+
+    public int size() {
+        return top + 1;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/GArr.java", R"(package com.acme;
+
+public class GArr<E> {
+    private Object[] data;
+    private int size;
+
+    public GArr() {
+        this(16);
+    }
+
+    public GArr(int cap) {
+        data = new Object[cap];
+        size = 0;
+    }
+
+    public int cap() {
+        return data.length;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Table.java", R"(package com.acme;
+
+import java.util.LinkedList;
+
+public class Table<K, V> {
+    private LinkedList<K>[] buckets;
+
+    @SuppressWarnings("unchecked")
+    public Table(int n) {
+        buckets = new LinkedList[n];
+    }
+
+    public int width() {
+        return buckets.length;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/NoLoop.java", R"(package com.acme;
+
+import java.util.ArrayList;
+import java.util.List;
+
+public class NoLoop {
+    private List<Integer> items;
+
+    public NoLoop(int n) {
+        this.items = new ArrayList<>();
+        this.items.add(n);
+    }
+
+    public int second() {
+        return items.get(1);
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Msg.java", R"(package com.acme;
+
+public class Msg {
+    private String s;
+    private int n;
+
+    public Msg(String s, int n) {
+        this.s = s;
+        this.n = n + s.length();
+    }
+
+    public int n() {
+        return n;
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  for (const char* refused : {"com.acme.G1.size: computed 0 unit tests", "com.acme.GArr.cap: computed 0 unit tests",
+                              "com.acme.Table.width: computed 0 unit tests",
+                              "[com/acme/NoLoop items a field only the constructor sets, to a value a test keeps]"}) {
+    EXPECT_NE(r.Stderr.find(refused), std::string::npos) << refused << "\n" << r.Stderr;
+  }
+  EXPECT_TRUE(NoWrittenPart(Written("NoLoop"), "NoLoop n = new NoLoop(0);\n\t\t// assertThrows", r));
+  const std::string msg = Written("Msg");
+  EXPECT_TRUE(WrittenPart(msg, "Msg m = new Msg(\"", r));
+  EXPECT_TRUE(NoWrittenPart(msg, "new Msg(null, 0);\n\t\tfinal Field", r));
+
+  ExpectOnlyTheCommentedExceptions(CompileAndRunWithJUnit5(), project / "src/main/java/com/acme");
+}
+
+// A field changed in an array store's index stays changed in the expected object; an
+// object that refers to itself is refused, as a cycle; a field's nested array
+// initializer holds its strings, and an anonymous HashMap subclass written with <> is
+// refused where it stands.
+TEST_F(JavaObjects, StoresCyclesAndFieldInitializersAsJavaHasThem) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Stack2.java", R"(package com.acme;
+
+public class Stack2 {
+    private int[] items = new int[4];
+    private int size;
+
+    public void push(int e) {
+        items[size++] = e;
+    }
+
+    public void drop() {
+        items[--size] = 0;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Node.java", R"(package com.acme;
+
+public class Node {
+    public int val;
+    public Node parent;
+
+    public Node(int val) {
+        this.val = val;
+        this.parent = this;
+    }
+
+    public int depth() {
+        return parent == null ? 0 : 1;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Box.java", R"(package com.acme;
+
+import java.util.HashMap;
+import java.util.Map;
+
+public class Box {
+    private String[][] box = {{"a1", "b2"}, {"c3", "d4"}};
+    private Map<Character, Integer> roman = new HashMap<>() {{
+        put('I', 1);
+    }};
+
+    public String at(int i, int j) {
+        return box[i][j];
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  const std::string stack = Written("Stack2");
+  EXPECT_TRUE(WrittenPart(stack, "fieldSize.set(sExpected, 1);", r));
+  EXPECT_TRUE(WrittenPart(stack, "s.drop();", r));
+  EXPECT_NE(r.Stderr.find("Node.java:9:9: unsupported: com.acme.Node.Node: unsupported object that refers to itself"),
+            std::string::npos)
+      << r.Stderr;
+  EXPECT_TRUE(NoWrittenPart(Written("Node"), "expected.parent = new Node(", r));
+  EXPECT_TRUE(WrittenPart(Written("Box"), "String expected = \"a1\";", r));
+  EXPECT_NE(r.Stderr.find("an anonymous class of a generic class written with <>"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("internal error"), std::string::npos) << r.Stderr;
+
+  ExpectOnlyTheCommentedExceptions(CompileAndRunWithJUnit5(), project / "src/main/java/com/acme");
+}
+
+}  // namespace
+}  // namespace kelvatrix::cmd::kelvatrix_demo
