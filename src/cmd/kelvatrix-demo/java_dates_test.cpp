@@ -100,7 +100,7 @@ TEST_F(JavaDates, WithoutReflectionTheClocksFieldIsRefusedWhereItIsSet) {
             nullptr);
   ProgramRun r = Kelvatrix();
   EXPECT_NE(r.Stderr.find("Visit.java:9:16: unsupported: com.acme.Visit.getDate: "), std::string::npos) << r.Stderr;
-  EXPECT_NE(r.Stderr.find("[com/acme/Visit date a field the constructor sets from code that could not be translated]"),
+  EXPECT_NE(r.Stderr.find("unsupported access: com/acme/Visit date a field the constructor sets from code that could not be translated"),
             std::string::npos)
       << r.Stderr;
   EXPECT_TRUE(NoWrittenPart(Slurp(project / kWritten), "getDate()", r));

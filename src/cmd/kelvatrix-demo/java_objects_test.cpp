@@ -199,7 +199,7 @@ public class Msg {
   ProgramRun r = Kelvatrix();
   for (const char* refused : {"com.acme.G1.size: computed 0 unit tests", "com.acme.GArr.cap: computed 0 unit tests",
                               "com.acme.Table.width: computed 0 unit tests",
-                              "[com/acme/NoLoop items a field only the constructor sets, to a value a test keeps]"}) {
+                              "cannot give: com/acme/NoLoop items a field only the constructor sets, to a value a test keeps"}) {
     EXPECT_NE(r.Stderr.find(refused), std::string::npos) << refused << "\n" << r.Stderr;
   }
   EXPECT_TRUE(NoWrittenPart(Written("NoLoop"), "NoLoop n = new NoLoop(0);\n\t\t// assertThrows", r));

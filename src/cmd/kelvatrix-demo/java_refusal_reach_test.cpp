@@ -95,10 +95,10 @@ public class Base16InputStream extends FilterInputStream {
   EXPECT_TRUE(WrittenPart(counter, "Counter.twice(", r));
   EXPECT_TRUE(NoWrittenPart(counter, "changed()", r));
   EXPECT_TRUE(WrittenPart(Written("Base16InputStream"), "Base16InputStream.digit(", r));
-  EXPECT_NE(r.Stderr.find("[com/acme/Counter hasChanged its supertype java/util/Observable is unknown: the run cannot see its library]"),
+  EXPECT_NE(r.Stderr.find("unknown function: com/acme/Counter hasChanged its supertype java/util/Observable is unknown: the run cannot see its library"),
             std::string::npos)
       << r.Stderr;
-  EXPECT_NE(r.Stderr.find("[com/acme/Base16InputStream read its supertype java/io/FilterInputStream is unknown"),
+  EXPECT_NE(r.Stderr.find("unknown function: com/acme/Base16InputStream read its supertype java/io/FilterInputStream is unknown"),
             std::string::npos)
       << r.Stderr;
   EXPECT_NE(r.Stderr.find("super(...), a constructor of java.io.FilterInputStream, a class the run cannot see"),

@@ -115,10 +115,10 @@ TEST_F(RunStatusAndLog, TheStatusFollowsTheRuleAndEachProblemIsOneLine) {
        ut,
        0,
        "",
-       {"src/main/java/com/acme/Box.java: internal error: missing type\n",
-        "src/main/java/com/acme/Roman.java: error: unknown identifier: this\n"}},
+       {"src/main/java/com/acme/Roman.java: unsupported: unsupported AST node: an anonymous class of a generic class "
+        "written with <> at ObjectCreationExpr at 7:59\n"}},
       {"Go constructs that are refused give one line each", {{"p.go", kGoRefusals}}, {"ut"}, 0, "",
-       {"p.go: unsupported: unsupported type declaration (an interface type)\n",
+       {"p.go:3:1: unsupported: Shape at line 3: unsupported type declaration interface{ Area() float64 }\n",
         "p.go:17:1: unsupported: Run at line 17: unsupported construct: Internal error: unknown type (a channel type)\n"},
        true},
   };
@@ -163,10 +163,10 @@ TEST_F(RunStatusAndLog, TheStatusFollowsTheRuleAndEachProblemIsOneLine) {
   ProgramRun logged = Run({"ut", "--log-path", io / "log"}, env, gopath / "src/p");
   EXPECT_EQ(logged.Status, 0) << logged.Stderr;
   EXPECT_FALSE(HasDump(logged.Stderr)) << logged.Stderr;
-  EXPECT_NE(Slurp(io / "log").find("*ast.TypeSpec"), std::string::npos) << Slurp(io / "log");
+  EXPECT_NE(Slurp(io / "log").find("not a type:\n\t\"p/Shape\""), std::string::npos) << Slurp(io / "log");
   ProgramRun debug = Run({"--debug", "ut"}, env, gopath / "src/p");
   EXPECT_EQ(debug.Status, 0) << debug.Stderr;
-  EXPECT_NE(debug.Stderr.find("*ast.TypeSpec"), std::string::npos) << debug.Stderr;
+  EXPECT_NE(debug.Stderr.find("not a type:\n\t\"p/Shape\""), std::string::npos) << debug.Stderr;
 }
 
 }  // namespace

@@ -44,9 +44,8 @@ Error Command::Close() {
     logEnvironmentInformation();
   }
   closeTelemetry();
-  if (!FeatureFlags.DisableFeedbackMessage) {
-    // Standard output is the run's result, for pipes and scripts. A failed run's
-    // "ERROR:" line comes after this one.
+  if (!FeatureFlags.DisableFeedbackMessage && !runFailed_) {
+    // Standard output is the run's result, for pipes and scripts.
     (void)frame::WriteStandardError(FeedbackLine(ColourFor(STDERR_FILENO)));
   }
   if (memoryChecksOverLimit_.load() > 0) {

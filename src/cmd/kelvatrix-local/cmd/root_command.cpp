@@ -107,6 +107,7 @@ Error Command::HandleFatalError(std::string_view step, const Error& err) {
 }
 
 void Command::RecordRunError(const Error& err) {
+  runFailed_ = true;
   if (logFile_ >= 0) log::Error("ERROR: " + err->Text());
 }
 

@@ -143,6 +143,8 @@ class Command : public frame::Object,
   int logFile_ = -1;
   /// The first word when it names neither a command nor a file but is near a command.
   std::string mistypedCommand_;
+  /// Set when the run failed: its "ERROR:" line is then its last word.
+  bool runFailed_ = false;
   /// Checks that found the memory limit exceeded; after the first the run ends with 5.
   std::atomic<int> memoryChecksOverLimit_{0};
 };

@@ -118,6 +118,17 @@ bool isSuppliedNeverNull(const m::Variable& parameter) {
   return !required || required->Value != "false";
 }
 
+// Spring passes every object parameter of the method itself.
+NeverNilObjectsResult everyReferenceParameterNeverNil(const m::Function& function) {
+  NeverNilObjectsResult out;
+  if (!function.Parameters) return out;
+  for (const auto& parameter : *function.Parameters) {
+    if (!parameter || !isReferenceParameter(*parameter)) continue;
+    out.statements.push_back(m::MakeNode<m::ExpressionUnary>("never_nil", m::MakeNode<m::Identifier>(parameter->Name)));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::pair<bool, Error> isTypePOJO(m::Scope& scope, const m::Ref<m::Type>& typ) {
@@ -179,24 +190,12 @@ NeverNilObjectsResult NeverNilObjects(m::Scope& scope, const m::Ref<m::Type>& pa
   }
   if (!controller && implementsWebMvcConfigurer(*cls) && isConfigurerCallback(*function)) {
     // Spring calls the configurer's callbacks with its registries and lists.
-    NeverNilObjectsResult out;
-    if (!function->Parameters) return out;
-    for (const auto& parameter : *function->Parameters) {
-      if (!parameter || !isReferenceParameter(*parameter)) continue;
-      out.statements.push_back(m::MakeNode<m::ExpressionUnary>("never_nil", m::MakeNode<m::Identifier>(parameter->Name)));
-    }
-    return out;
+    return everyReferenceParameterNeverNil(*function);
   }
   if (!controller) return {};
   // An @InitBinder method gets its binder, and whatever else it takes, from Spring.
   if (hasAnnotationOfType(function->Annotations, "org/springframework/web/bind/annotation/InitBinder")) {
-    NeverNilObjectsResult out;
-    if (!function->Parameters) return out;
-    for (const auto& parameter : *function->Parameters) {
-      if (!parameter || !isReferenceParameter(*parameter)) continue;
-      out.statements.push_back(m::MakeNode<m::ExpressionUnary>("never_nil", m::MakeNode<m::Identifier>(parameter->Name)));
-    }
-    return out;
+    return everyReferenceParameterNeverNil(*function);
   }
   bool handler = false;
   if (function->Annotations) {
