@@ -54,17 +54,6 @@ std::string Pom(const std::string& parent) {
   return pom;
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-// The line after "ERROR: ", or "" when there is none.
-std::string ErrorLine(const std::string& text) {
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("ERROR: ")) return line.substr(7);
-  }
-  return "";
-}
-
 class ExitStatus : public ProgramTest {
  protected:
   TemporaryDirectory project;

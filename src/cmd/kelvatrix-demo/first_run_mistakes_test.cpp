@@ -15,8 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing;
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
 const std::string kPom =
     "<project xmlns=\"http://maven.apache.org/POM/4.0.0\">\n  <modelVersion>4.0.0</modelVersion>\n"
     "  <groupId>com.acme</groupId>\n  <artifactId>calc</artifactId>\n  <version>1.0</version>\n</project>\n";

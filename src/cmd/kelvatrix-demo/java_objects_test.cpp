@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "cmd/kelvatrix-demo/junit_failures_test_support.h"
 #include "cmd/kelvatrix-demo/program_test.h"
 #include "osutils/files.h"
 
@@ -35,55 +36,16 @@ class JavaObjects : public MavenExampleTest {
   }
 };
 
-std::string SimpleName(std::string name) {
-  const std::size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(dot + 1);
-}
-
-// The failed tests of a JUnit console summary ("Class.method"), each with the simple
-// name of the exception it ended in.
-std::map<std::string, std::string> FailedTests(const std::string& run) {
-  std::map<std::string, std::string> failed;
-  std::istringstream lines(run);
-  std::string current;
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t cls = line.find("className = '");
-    const std::size_t method = line.find("methodName = '");
-    if (cls != std::string::npos && method != std::string::npos) {
-      const std::size_t from = cls + 13;
-      const std::string name = line.substr(from, line.find('\'', from) - from);
-      const std::string m = line.substr(method + 14, line.find('\'', method + 14) - method - 14);
-      current = SimpleName(name) + "." + m;
-      continue;
-    }
-    const std::size_t at = line.find("=> ");
-    if (at == std::string::npos || current.empty()) continue;
-    std::string exception = line.substr(at + 3);
-    exception.resize(std::min(exception.find(':'), exception.size()));
-    failed[current] = SimpleName(exception);
-    current.clear();
-  }
-  return failed;
-}
-
-// The tests of the written files whose call is commented as throwing
-// ("// assertThrows(X.class, ..."), each with the simple name of that exception.
+// The tests of the written files whose call is commented as throwing, as
+// "Class.method", each with the simple name of that exception.
 std::map<std::string, std::string> CommentedThrows(const std::filesystem::path& sources) {
   std::map<std::string, std::string> commented;
   for (const auto& entry : std::filesystem::directory_iterator(sources)) {
     const std::string file = entry.path().filename().string();
     if (!file.ends_with("KelvatrixTest.java")) continue;
     const std::string cls = file.substr(0, file.size() - 5);
-    std::istringstream lines(Slurp(entry.path().string()));
-    std::string method;
-    for (std::string line; std::getline(lines, line);) {
-      if (const std::size_t at = line.find("public void "); at != std::string::npos) {
-        method = line.substr(at + 12, line.find('(', at) - at - 12);
-      }
-      const std::size_t at = line.find("// assertThrows(");
-      if (at == std::string::npos) continue;
-      const std::size_t from = at + 16;
-      commented[cls + "." + method] = SimpleName(line.substr(from, line.find(".class", from) - from));
+    for (const auto& [method, exception] : CommentedExceptions(Slurp(entry.path().string()))) {
+      commented[cls + "." + method] = exception;
     }
   }
   return commented;

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "cmd/kelvatrix-demo/junit_failures_test_support.h"
 #include "cmd/kelvatrix-demo/program_test.h"
 
 namespace kelvatrix::cmd::kelvatrix_demo {
@@ -16,44 +17,6 @@ namespace {
 using namespace testing;
 
 class JavaExpectations : public MavenExampleTest {};
-
-// The last name component of a Java class name: the test names some exceptions in full.
-std::string SimpleName(const std::string& name) { return name.substr(name.rfind('.') + 1); }
-
-// The exception each test method leaves in a comment (`// assertThrows(X.class, ...`),
-// by method name.
-std::map<std::string, std::string> CommentedExceptions(const std::string& written) {
-  std::map<std::string, std::string> out;
-  std::istringstream lines(written);
-  std::string method;
-  for (std::string line; std::getline(lines, line);) {
-    if (auto at = line.find("public void "); at != std::string::npos) {
-      method = line.substr(at + 12, line.find('(') - at - 12);
-    } else if (auto comment = line.find("// assertThrows("); comment != std::string::npos) {
-      std::string name = line.substr(comment + 16, line.find(".class") - comment - 16);
-      out[method] = SimpleName(name);
-    }
-  }
-  return out;
-}
-
-// The exception each failing test of a JUnit console run ended in, by method name.
-std::map<std::string, std::string> FailedWith(const std::string& run, const std::string& testClass) {
-  std::map<std::string, std::string> out;
-  std::istringstream lines(run);
-  std::string method;
-  const std::string marker = "JUnit Jupiter:" + testClass + ":";
-  for (std::string line; std::getline(lines, line);) {
-    if (auto at = line.find(marker); at != std::string::npos) {
-      method = line.substr(at + marker.size(), line.find('(', at) - at - marker.size());
-    } else if (auto arrow = line.find("=> "); arrow != std::string::npos && !method.empty()) {
-      std::string exception = line.substr(arrow + 3);
-      out[method] = SimpleName(exception.substr(0, exception.find(':')));
-      method.clear();
-    }
-  }
-  return out;
-}
 
 // The run of the written tests failed exactly where a comment expects an exception,
 // and with that exception.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,18 @@ namespace kelvatrix::cmd::kelvatrix_demo::testing {
 using osutils::testing::RunShell;
 using osutils::testing::ShellQuote;
 using osutils::testing::TemporaryDirectory;
+
+/// The first line of a program's output.
+inline std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
+/// The line after "ERROR: ", or "" when there is none.
+inline std::string ErrorLine(const std::string& text) {
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with("ERROR: ")) return line.substr(7);
+  }
+  return "";
+}
 
 struct ProgramRun {
   std::string Stdout;

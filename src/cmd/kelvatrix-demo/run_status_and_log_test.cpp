@@ -42,16 +42,6 @@ const std::string kGoRefusals =
     "\tch := make(chan int, 1)\n\tch <- n\n\treturn <-ch\n}\n\nfunc Defer(n int) (r int) {\n"
     "\tdefer func() { r++ }()\n\treturn n\n}\n";
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
-
-std::string ErrorLine(const std::string& text) {
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("ERROR: ")) return line.substr(7);
-  }
-  return "";
-}
-
 // The number in "Had N errors", or -1 when no summary was printed.
 int ErrorCount(const std::string& text) {
   std::size_t at = text.find("\nHad ");

@@ -18,15 +18,6 @@ using Files = std::map<std::string, std::string>;
 
 const std::string kGo = "package p\n\nfunc F(a int) int {\n\treturn a\n}\n";
 
-// The line after "ERROR: ", or "" when there is none.
-std::string ErrorLine(const std::string& text) {
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (line.starts_with("ERROR: ")) return line.substr(7);
-  }
-  return "";
-}
-
 class SmallMessages : public ProgramTest {
  protected:
   TemporaryDirectory project;
