@@ -1,26 +1,25 @@
 #include "cmd/kelvatrix-local/generate/progress_ticker.h"
 
+#include <utility>
+
 #include "fmt/sprintf.h"
+#include "task/recurring.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::generate {
 
-ProgressTicker::ProgressTicker(std::chrono::milliseconds interval, std::function<void(double seconds)> line) {
+ProgressTicker::ProgressTicker(std::chrono::milliseconds interval, std::function<void(double seconds)> line)
+    : running_(task::WithCancel(task::Background())) {
   const auto start = std::chrono::steady_clock::now();
-  thread_ = std::thread([this, interval, line = std::move(line), start] {
-    std::unique_lock<std::mutex> lock(mutex_);
-    while (!stop_.wait_for(lock, interval, [this] { return stopped_; })) {
-      line(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
+  // The recurring job runs at once too: that first call is no news.
+  task::BackgroundRecurring(running_.Ctx, stopped_, interval, [line = std::move(line), start, first = true]() mutable {
+    if (std::exchange(first, false)) return;
+    line(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   });
 }
 
 ProgressTicker::~ProgressTicker() {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stopped_ = true;
-  }
-  stop_.notify_all();
-  thread_.join();
+  running_.Cancel();
+  stopped_.Wait();
 }
 
 std::string ProgressLine(const std::string& name, std::size_t number, std::size_t total, double seconds) {

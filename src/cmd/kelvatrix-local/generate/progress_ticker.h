@@ -3,11 +3,11 @@
 // is not taken for a hang.
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
+
+#include "task/context.h"
+#include "task/wait_group.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::generate {
 
@@ -20,10 +20,8 @@ class ProgressTicker {
   ProgressTicker& operator=(const ProgressTicker&) = delete;
 
  private:
-  std::mutex mutex_;
-  std::condition_variable stop_;
-  bool stopped_ = false;
-  std::thread thread_;
+  task::ContextWithCancel running_;
+  task::WaitGroup stopped_;
 };
 
 /// "<function>: still exploring (function 3 of 12, 20 s so far)".

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 namespace kelvatrix::cmd::kelvatrix_local::generate {
 namespace {
