@@ -91,6 +91,14 @@ std::optional<Choice> ChooseConstructor(const ast::GetterSetterAnalysisOfStruct&
   return best;
 }
 
+// The argument the writer gives a constructor's parameter it has no value for: the
+// parameter's default, else its type's zero value; null when there is none.
+ast::Ref<ast::Expression> DefaultArgument(ast::Scope& scope, const ast::Variable& parameter) {
+  if (parameter.DefaultValue) return parameter.DefaultValue;
+  auto [zero, err] = ast::ZeroValue(scope, parameter.Type);
+  return err ? nullptr : zero;
+}
+
 // The constructor a test builds the receiver with when the class has only one it may
 // call and that one takes some of its parameters straight into fields: those
 // parameters get the fields' values, the others their default or zero value, as the
@@ -121,12 +129,8 @@ std::optional<Choice> OnlyConstructor(ast::Scope& scope, const ast::TypeStruct& 
           ast::MakeNode<ast::ExpressionSelect>(ast::MakeNode<ast::Identifier>(receiver), field->Name));
       continue;
     }
-    ast::Ref<ast::Expression> value = parameter->DefaultValue;
-    if (!value) {
-      auto [zero, zerr] = ast::ZeroValue(scope, parameter->Type);
-      if (zerr || !zero) return std::nullopt;
-      value = zero;
-    }
+    ast::Ref<ast::Expression> value = DefaultArgument(scope, *parameter);
+    if (!value) return std::nullopt;
     choice.arguments.push_back(value);
   }
   return choice;
@@ -168,12 +172,8 @@ std::optional<Choice> MinimalConstructor(ast::Scope& scope, const ast::TypeStruc
   Choice choice{best, {}, true};
   for (const auto& p : *best->Parameters) {
     if (!p || p->Name == "@@outer") return std::nullopt;
-    ast::Ref<ast::Expression> value = p->DefaultValue;
-    if (!value) {
-      auto [zero, zerr] = ast::ZeroValue(scope, p->Type);
-      if (zerr || !zero) return std::nullopt;
-      value = zero;
-    }
+    ast::Ref<ast::Expression> value = DefaultArgument(scope, *p);
+    if (!value) return std::nullopt;
     choice.arguments.push_back(value);
   }
   return choice;
