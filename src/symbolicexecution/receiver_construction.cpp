@@ -254,6 +254,23 @@ ast::Ref<ast::Statement> EndingWhereItThrows(const Choice& chosen, ast::Ref<ast:
   });
 }
 
+// Walks the body of `function` with its own receiver, parameters and locals declared:
+// a callee's body (the translator's "@@constructor" part, a method) names a `this` and
+// parameters the caller's scope does not hold.
+Error WalkBodyInItsScope(ast::Scope& scope, const ast::Function& function, const ast::WalkVisitor& visit) {
+  auto self = ast::Ref<ast::Function>::FromNode(const_cast<ast::Function*>(&function));
+  if (Error err = self->ScopeVisit(scope)) return err;
+  Error err;
+  try {
+    err = self->Body->Walk(&scope, false, visit);
+  } catch (...) {
+    self->ScopeExit(scope);
+    throw;
+  }
+  self->ScopeExit(scope);
+  return err;
+}
+
 // What the constructor, or the constructors and initializers of the same object it
 // calls (the translator's "@@constructor" bodies), assign on that object: the fields,
 // those of them given a value the translator could not take (`LocalDate.now()`), and
@@ -271,7 +288,7 @@ Error FieldsAssigned(ast::Scope& scope, const ast::Function& function, Assignmen
   const std::string self = function.Receiver && !function.Receiver->Name.empty() ? function.Receiver->Name : "this";
   const std::string owner = function.Name.substr(0, function.Name.find("//"));
   std::vector<ast::Ref<ast::Function>> callees;
-  Error err = function.Body->Walk(&scope, false, [&](ast::Scope*, ast::Node& node) -> ast::WalkAnswer {
+  Error err = WalkBodyInItsScope(scope, function, [&](ast::Scope*, ast::Node& node) -> ast::WalkAnswer {
     if (ast::IsA<ast::Unsupported>(node)) {
       // A part the translator could not take may assign any field.
       out.unknown = true;
@@ -347,7 +364,7 @@ void FieldsUsed(ast::Scope& scope, const ast::Function& function, const std::str
   if (!function.Body || !seen.insert(&function).second || seen.size() > 64) return;
   std::vector<ast::Ref<ast::Function>> callees;
   std::string owner = function.Name.substr(0, function.Name.find("//"));
-  function.Body->Walk(&scope, false, [&](ast::Scope*, ast::Node& node) -> ast::WalkAnswer {
+  (void)WalkBodyInItsScope(scope, function, [&](ast::Scope*, ast::Node& node) -> ast::WalkAnswer {
     if (auto select = ast::As<ast::ExpressionSelect>(node)) {
       auto object = ast::As<ast::Identifier>(select->Element);
       if (object && object->Name == receiver && fields.contains(select->Selector)) used.insert(select->Selector);

@@ -137,6 +137,10 @@ public class NoLoop {
         this.items.add(n);
     }
 
+    public int first() {
+        return items.get(0);
+    }
+
     public int second() {
         return items.get(1);
     }
@@ -164,7 +168,11 @@ public class Msg {
                               "cannot give: com/acme/NoLoop items a field only the constructor sets, to a value a test keeps"}) {
     EXPECT_NE(r.Stderr.find(refused), std::string::npos) << refused << "\n" << r.Stderr;
   }
-  EXPECT_TRUE(NoWrittenPart(Written("NoLoop"), "NoLoop n = new NoLoop(0);\n\t\t// assertThrows", r));
+  const std::string noLoop = Written("NoLoop");
+  EXPECT_TRUE(NoWrittenPart(noLoop, "NoLoop n = new NoLoop(0);\n\t\t// assertThrows", r));
+  // The constructor that fills its list runs, as a test of its own and for the receivers.
+  EXPECT_TRUE(WrittenPart(noLoop, "NoLoop actual = new NoLoop(n);", r));
+  EXPECT_EQ(r.Stderr.find("internal error"), std::string::npos) << r.Stderr;
   const std::string msg = Written("Msg");
   EXPECT_TRUE(WrittenPart(msg, "Msg m = new Msg(\"", r));
   EXPECT_TRUE(NoWrittenPart(msg, "new Msg(null, 0);\n\t\tfinal Field", r));
