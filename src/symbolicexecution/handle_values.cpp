@@ -8,6 +8,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
+#include "symbolicexecution/array_casts.h"
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/handle_declarations.h"
@@ -70,15 +71,6 @@ HandlerResult WrapOperand(Path& path, const PathItemRef& item, const ast::Ref<T>
   auto [type, err] = typeWithBoundTypeParameters(path, node->Type);
   if (err) return handlerError(err);
   return Value(path, item, node, ast::MakeNode<T>(x, type));
-}
-
-// An array held as one of another element type (a String[] as an Object[]) would be
-// another object to the solver, which writes through either name would not reach.
-bool IsArrayOfOtherElements(const ast::Ref<ast::Type>& from, const ast::Ref<ast::Type>& to) {
-  auto source = ast::As<ast::TypeArray>(from);
-  auto target = ast::As<ast::TypeArray>(to);
-  return source && target && source->Size == 0 && target->Size == 0 &&
-         ast::CompareNodes(source->Type.raw(), target->Type.raw()) != 0;
 }
 
 }  // namespace
@@ -153,7 +145,9 @@ HandlerResult handleExpressionCast(kelvatrixExecution& e, Path& path, const Path
     case 0: {
       auto [from, to, err] = node->VerifyCast(path.scope);
       if (err) return handlerError(NewInternalError(err, ast::Ref<ast::Node>(node)));
-      if (IsArrayOfOtherElements(from, to)) {
+      auto [other, oerr] = IsArrayOfOtherElements(path.scope, from, to);
+      if (oerr) return handlerError(oerr);
+      if (other) {
         auto problem = std::make_shared<Problem>();
         problem->Err = ErrUnsupportedArrayCast;
         problem->Severity = ProblemSeverityUnsupported;

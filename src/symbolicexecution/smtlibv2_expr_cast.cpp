@@ -8,6 +8,7 @@
 #include "model/errors/internal_error.h"
 #include "model/smtlib/commands.h"
 #include "model/smtlib/expressions.h"
+#include "symbolicexecution/array_casts.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
 #include "symbolicexecution/smtlibv2_expr_encoders.h"
@@ -135,6 +136,12 @@ SMTLibv2ExpressionResult smtLibv2ExpressionCast(Path& path, ast::ExpressionCast&
   auto x = smtLibv2Expression(path, node.X);
   if (x.err) return x;
   if (ast::As<ast::TypePointer>(from)) return x;
+  if (ast::As<ast::TypeArray>(from) && ast::As<ast::TypeArray>(to)) {
+    // The same array under its type parameter's name (`(T[]) new Object[n]`).
+    auto [other, oerr] = IsArrayOfOtherElements(path.scope, from, to);
+    if (oerr) return Failed(oerr);
+    if (!other) return x;
+  }
   if (fromPrimitive && toPrimitive) {
     auto term = primitiveCast(*fromPrimitive, *toPrimitive, x.term, node);
     if (term.err) return Failed(term.err);

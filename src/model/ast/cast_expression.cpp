@@ -98,7 +98,13 @@ CastTypes verifyCast(Scope& scope, ExpressionCast& n, const Ref<Type>& source, c
   if (auto a = As<TypeArray>(target)) {
     auto s = As<TypeArray>(source);
     if (!s) return RefusedWith(n, target);
-    auto [f, i, err] = verifyCast(scope, n, s->Type, a->Type);
+    // The elements cast as themselves: a type parameter's array (`(T[]) new Object[n]`)
+    // names its parameter.
+    auto [from, ferr] = resolve(scope, s->Type, kAliasesAndVariadic);
+    if (ferr) return {nullptr, nullptr, ferr};
+    auto [into, ierr] = resolve(scope, a->Type, kAliasesAndVariadic);
+    if (ierr) return {nullptr, nullptr, ierr};
+    auto [f, i, err] = verifyCast(scope, n, from, into);
     if (err) return {nullptr, nullptr, err};
     if (CompareNodes(s->IndexType.raw(), a->IndexType.raw()) != 0 || s->Size != a->Size) return RefusedWith(n, target);
     return possible;
