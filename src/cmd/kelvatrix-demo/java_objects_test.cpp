@@ -60,10 +60,10 @@ void ExpectOnlyTheCommentedExceptions(const std::string& run, const std::filesys
 }
 
 // Objects built through a constructor the model runs or refuses: a generic class's
-// delegating this(16) and its cast of an Object[] (the refused paths get no test, not
-// the fields' defaults), a raw generic array, a constructor that fills the list it
-// keeps, and a constructor that throws for a null name (a test builds the object with
-// one it accepts).
+// delegating this(16) and its cast of an Object[] (a method reading what the
+// parameterless constructor set gets no test, not the fields' defaults), a raw generic
+// array, a constructor that fills the list it keeps, and a constructor that throws for
+// a null name (a test builds the object with one it accepts).
 TEST_F(JavaObjects, ObjectsAreBuiltThroughTheConstructorsATestCalls) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/G1.java", R"(package com.acme;
@@ -164,10 +164,13 @@ public class Msg {
 )"}});
   ProgramRun r = Kelvatrix();
   for (const char* refused : {"com.acme.G1.size: computed 0 unit tests", "com.acme.GArr.cap: computed 0 unit tests",
-                              "com.acme.Table.width: computed 0 unit tests",
                               "cannot give: com/acme/NoLoop items a field only the constructor sets, to a value a test keeps"}) {
     EXPECT_NE(r.Stderr.find(refused), std::string::npos) << refused << "\n" << r.Stderr;
   }
+  // The cast of an Object[] to T[] and the raw generic array are the arrays Java makes.
+  EXPECT_TRUE(WrittenPart(Written("G1"), "G1<Object> actual = new G1<Object>(n);", r));
+  EXPECT_TRUE(WrittenPart(Written("Table"), "Table<Object, Object> actual = new Table<Object, Object>(n);", r));
+  EXPECT_TRUE(WrittenPart(Written("Table"), "int actual = o.width();", r));
   const std::string noLoop = Written("NoLoop");
   EXPECT_TRUE(NoWrittenPart(noLoop, "NoLoop n = new NoLoop(0);\n\t\t// assertThrows", r));
   // The constructor that fills its list runs, as a test of its own and for the receivers.

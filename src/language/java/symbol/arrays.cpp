@@ -3,6 +3,7 @@
 
 #include "language/java/symbol/tables.h"
 #include "language/java/symbol/transpiler.h"
+#include "model/ast/type_resolve.h"
 #include "model/ast/zero_value.h"
 #include "model/ast/predefined.h"
 #include "model/errors/catalogue.h"
@@ -90,6 +91,25 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionArrayCreation(languag
     return {make, nullptr};
   }
   return createMultidimensionalArrayMake(ctx, outermost, dimensions, e->Range);
+}
+
+void Transpiler::makeRawArrayAsTarget(const Ref<mast::Expression>& value, const Ref<mast::Type>& target) {
+  auto make = mast::As<mast::Make>(value);
+  auto made = make ? mast::As<mast::TypeArray>(make->Type) : nullptr;
+  if (!made || !target) return;
+  auto [resolved, err] = mast::resolve(Scope(), target, mast::kAliasesAndVariadic);
+  auto wanted = err ? nullptr : mast::As<mast::TypeArray>(resolved);
+  if (!wanted || wanted->Size != made->Size) return;
+  auto instanceOf = [](const Ref<mast::Type>& t) {
+    auto pointer = mast::As<mast::TypePointer>(t);
+    return mast::As<mast::TypeGenericInstance>(pointer ? pointer->Type : t);
+  };
+  auto raw = instanceOf(made->Type);
+  auto instance = instanceOf(wanted->Type);
+  if (!raw || !raw->IsRaw || !instance || instance->IsRaw) return;
+  if (mast::CompareNodes(raw->Type.raw(), instance->Type.raw()) != 0) return;
+  make->Type = MakeNode<mast::TypeArray>(wanted->Type, made->IndexType, made->Size);
+  make->Type->SetCompactFileRange(made->CompactFileRange);
 }
 
 Handled<Ref<mast::Expression>> Transpiler::createMultidimensionalArrayMake(

@@ -283,6 +283,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionGivenTo(language::Con
   }
   auto out = handleExpression(ctx, expression);
   pendingCallTarget_ = nullptr;
+  if (!out.Err) makeRawArrayAsTarget(out.Node, target);
   return out;
 }
 

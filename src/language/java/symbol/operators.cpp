@@ -107,6 +107,10 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionAssignment(language::
     auto [type, terr] = mast::ResolveReferencesAndPointersExpressionType(Scope(), target);
     if (auto array = terr ? nullptr : mast::As<mast::TypeArray>(type)) inferNestedElementTypes(composite, array, false);
   }
+  if (mast::As<mast::Make>(value) && target) {
+    auto [type, terr] = mast::ExpressionTypeOf(Scope(), target);
+    if (!terr) makeRawArrayAsTarget(value, type);
+  }
   auto out = MakeNode<mast::ExpressionBinary>(std::string("="), target, value);
   out->SetCompactFileRange(range);
   if (e->Operator.value == "=") return {out, nullptr};

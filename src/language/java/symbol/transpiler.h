@@ -811,6 +811,10 @@ class Transpiler {
   /// Gives a composite literal, and the composites nested in it, the array types.
   void inferNestedElementTypes(const mast::Ref<mast::LiteralComposite>& literal,
                                const mast::Ref<mast::TypeArray>& arrayType, bool keepLocation);
+  /// Makes a raw generic class's array (`new LinkedList[n]`) given to an array of an
+  /// instance of that class (`LinkedList<K>[]`) as the target's: Java makes the same
+  /// array of nulls for both.
+  void makeRawArrayAsTarget(const mast::Ref<mast::Expression>& value, const mast::Ref<mast::Type>& target);
   Handled<mast::Ref<mast::Expression>> createMultidimensionalArrayMake(
       language::Context& ctx, const mast::Ref<mast::TypeArray>& typ,
       const std::vector<mast::Ref<mast::Expression>>& dimensions, const std::shared_ptr<jast::Range>& nodeRange);
