@@ -112,7 +112,7 @@ public class Board {
 
 // A value whose Java form names a private nested class (an object of it, a collection
 // of it given to a constructor) is left out with the reason; the other tests of the
-// class compile. The model's Stack throws EmptyStackException when empty, and a
+// class compile, an inner class of a generic class named as Java names it. The model's Stack throws EmptyStackException when empty, and a
 // HashSet holds null.
 TEST_F(JavaExpectations, PrivateClassesInValuesAreLeftOutAndTheModelLibraryThrowsAsTheJDK) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
@@ -153,6 +153,20 @@ public class Sack<T> {
     }
 }
 )"},
+                              {"src/main/java/com/acme/Tab.java", R"(package com.acme;
+
+public class Tab<K, V> {
+    public class Entry {
+        public K key;
+    }
+
+    private Entry head;
+
+    public Entry head() {
+        return head;
+    }
+}
+)"},
                               {"src/main/java/com/acme/Piles.java", R"(package com.acme;
 
 import java.util.HashSet;
@@ -187,6 +201,9 @@ public class Piles {
   const std::string net = Slurp(project / "src/main/java/com/acme/NetKelvatrixTest.java");
   EXPECT_TRUE(WrittenPart(net, "n.count()", r));
   EXPECT_TRUE(NoWrittenPart(net, "Net.Edge", r));
+  // An inner class of a generic class is named through the outer class's instance.
+  const std::string tab = Slurp(project / "src/main/java/com/acme/TabKelvatrixTest.java");
+  EXPECT_TRUE(WrittenPart(tab, "Tab<Object, Object>.Entry actual = o.head();", r));
   const std::string piles = Slurp(project / "src/main/java/com/acme/PilesKelvatrixTest.java");
   EXPECT_TRUE(WrittenPart(piles, "// assertThrows(java.util.EmptyStackException.class", r));
   EXPECT_TRUE(WrittenPart(piles, ".add((String) null);", r));
@@ -194,6 +211,7 @@ public class Piles {
   const std::string run = CompileAndRunWithJUnit5();
   ExpectOnlyTheCommentedExceptions(piles, run, "PilesKelvatrixTest");
   EXPECT_EQ(FailedWith(run, "NetKelvatrixTest"), (std::map<std::string, std::string>{})) << net << run;
+  EXPECT_EQ(FailedWith(run, "TabKelvatrixTest"), (std::map<std::string, std::string>{})) << tab << run;
   EXPECT_NE(run.find(" 0 tests aborted"), std::string::npos) << run;
 }
 

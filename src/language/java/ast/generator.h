@@ -150,6 +150,9 @@ class Generator {
   // Types, declarations and assignments.
 
   std::pair<Ref<Type>, Error> ConvertTypeToJavaType(const model::ast::Ref<model::ast::Type>& type);
+  /// The generic outer class of the inner (non-static) class named `name` where that
+  /// class takes its outer class's type parameters; none otherwise.
+  std::pair<model::ast::Ref<model::ast::TypeStruct>, Error> GenericOuterOfInnerClass(const std::string& name);
   std::pair<Ref<ClassOrInterfaceType>, Error> TypeStructAsClassOrInterfaceType(
       const model::ast::Ref<model::ast::TypeStruct>& cls);
   StatementsResult VariableDeclarationWithAssignment(const model::ast::Ref<model::ast::Type>& type,

@@ -71,6 +71,34 @@ std::pair<Ref<Type>, Error> Generator::ConvertTypeToJavaType(const m::Ref<m::Typ
   if (auto g = m::As<m::TypeGenericInstance>(type)) {
     auto named = m::As<m::TypeNamed>(m::ResolvePointer(g->Type));
     if (!named) return R{nullptr, NewInternalError(ErrNotATypeNamed, type)};
+    std::vector<m::Ref<m::Type>> arguments = g->TypeArguments.value_or(std::vector<m::Ref<m::Type>>{});
+    // An inner class of a generic class takes its outer class's parameters first; Java
+    // names it through the outer class's instance (Outer<A>.Inner).
+    auto [outer, oerr] = GenericOuterOfInnerClass(named->TypeName());
+    if (oerr) return R{nullptr, oerr};
+    const std::size_t outerArity = outer && outer->TypeParameters ? outer->TypeParameters->size() : 0;
+    if (outer && outerArity > 0 && arguments.size() >= outerArity) {
+      std::vector<m::Ref<m::Type>> leading(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(outerArity));
+      auto [scope, serr] = ConvertTypeToJavaType(
+          m::MakeNode<m::TypeGenericInstance>(m::MakeNode<m::TypeReference>(outer->Name), std::move(leading), false));
+      if (serr) return R{nullptr, serr};
+      const std::string outerName = ConvertToJavaFQN(outer->Name);
+      std::string inner = ConvertToJavaFQN(named->TypeName());
+      if (inner.starts_with(outerName + ".")) inner.erase(0, outerName.size() + 1);
+      auto cls = NewClassType(std::move(inner));
+      cls->Scope = As<ClassOrInterfaceType>(scope);
+      if (!cls->Scope) return R{nullptr, NewInternalError(ErrNotATypeNamed, type)};
+      arguments.erase(arguments.begin(), arguments.begin() + static_cast<std::ptrdiff_t>(outerArity));
+      if (!arguments.empty()) {
+        cls->TypeArguments.emplace();
+        for (const auto& argument : arguments) {
+          auto [t, err] = ConvertTypeToJavaType(argument);
+          if (err) return R{nullptr, err};
+          cls->TypeArguments->push_back(t);
+        }
+      }
+      return R{cls, nullptr};
+    }
     auto cls = NewClassType(ConvertToJavaFQN(named->TypeName()));
     if (g->TypeArguments) {
       cls->TypeArguments.emplace();
@@ -108,6 +136,19 @@ std::pair<Ref<Type>, Error> Generator::ConvertTypeToJavaType(const m::Ref<m::Typ
     return R{wildcard, nullptr};
   }
   return R{nullptr, NewInternalError(ErrUnsupportedType, type)};
+}
+
+std::pair<m::Ref<m::TypeStruct>, Error> Generator::GenericOuterOfInnerClass(const std::string& name) {
+  using R = std::pair<m::Ref<m::TypeStruct>, Error>;
+  if (Scope == nullptr) return R{nullptr, nullptr};
+  auto cls = m::As<m::TypeStruct>(Scope->Get(name));
+  if (!cls || !cls->TypeParameters || cls->TypeParameters->empty()) return R{nullptr, nullptr};
+  auto field = cls->Field(*Scope, OuterIdentifier);
+  if (!field) return R{nullptr, nullptr};
+  auto [outer, err] = m::ResolveStruct(*Scope, field->Type);
+  if (err) return R{nullptr, err};
+  if (!outer || !outer->TypeParameters || outer->TypeParameters->empty()) return R{nullptr, nullptr};
+  return R{outer, nullptr};
 }
 
 std::pair<Ref<ClassOrInterfaceType>, Error> Generator::TypeStructAsClassOrInterfaceType(const m::Ref<m::TypeStruct>& cls) {
