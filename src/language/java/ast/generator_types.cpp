@@ -156,17 +156,31 @@ std::pair<Ref<ClassOrInterfaceType>, Error> Generator::TypeStructAsClassOrInterf
   if (!cls) return R{nullptr, NewInternalError(ErrNotATypeStruct, cls)};
   std::string name = IsEnumCompanion(cls) ? EnumName(cls->Name) : cls->Name;
   auto out = NewClassType(ConvertToJavaFQN(name));
-  if (cls->TypeParameters && !cls->TypeParameters->empty()) {
-    out->TypeArguments.emplace();
-    for (const auto& parameter : *cls->TypeParameters) {
-      if (!parameter) continue;
-      auto [bound, err] = Scope->GetType(parameter->Name);
-      if (err) return R{nullptr, err};
-      if (!bound) return R{nullptr, NewInternalError(ErrTypeParameterNotDefined, parameter)};
-      auto [t, convErr] = ConvertTypeToJavaType(bound);
-      if (convErr) return R{nullptr, convErr};
-      out->TypeArguments->push_back(t);
-    }
+  if (!cls->TypeParameters || cls->TypeParameters->empty()) return R{out, nullptr};
+  std::vector<m::Ref<m::Type>> arguments;
+  for (const auto& parameter : *cls->TypeParameters) {
+    if (!parameter) continue;
+    auto [bound, err] = Scope->GetType(parameter->Name);
+    if (err) return R{nullptr, err};
+    if (!bound) return R{nullptr, NewInternalError(ErrTypeParameterNotDefined, parameter)};
+    arguments.push_back(bound);
+  }
+  auto [outer, oerr] = GenericOuterOfInnerClass(cls->Name);
+  if (oerr) return R{nullptr, oerr};
+  if (outer) {
+    // Named through the outer class's instance, as the instance types are.
+    auto [t, err] = ConvertTypeToJavaType(
+        m::MakeNode<m::TypeGenericInstance>(m::MakeNode<m::TypeReference>(cls->Name), std::move(arguments), false));
+    if (err) return R{nullptr, err};
+    auto named = As<ClassOrInterfaceType>(t);
+    if (!named) return R{nullptr, NewInternalError(ErrNotATypeStruct, cls)};
+    return R{named, nullptr};
+  }
+  out->TypeArguments.emplace();
+  for (const auto& argument : arguments) {
+    auto [t, convErr] = ConvertTypeToJavaType(argument);
+    if (convErr) return R{nullptr, convErr};
+    out->TypeArguments->push_back(t);
   }
   return R{out, nullptr};
 }
