@@ -149,7 +149,7 @@ class Reader {
       std::string field;
       for (std::size_t i = 0; i < fieldStack_.size(); ++i) {
         if (i > 0) field.push_back('.');
-        field += fieldStack_[i];
+        field += *fieldStack_[i];
       }
       text += " into Go struct field " + (structType_ ? structType_->name : std::string()) + "." + field;
     } else {
@@ -322,7 +322,7 @@ class Reader {
       }
       const reflect::Type* outerStruct = structType_;
       structType_ = t;
-      fieldStack_.push_back(fi->name);
+      fieldStack_.push_back(&fi->name);
       bool ok = Value(fi->type, fv);
       fieldStack_.pop_back();
       structType_ = outerStruct;
@@ -590,7 +590,7 @@ class Reader {
   std::string_view s_;
   std::size_t pos_ = 0;
   const reflect::Type* structType_ = nullptr;
-  std::vector<std::string> fieldStack_;
+  std::vector<const std::string*> fieldStack_;  // names held by the field cache
 };
 
 }  // namespace
