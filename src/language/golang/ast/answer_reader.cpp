@@ -554,11 +554,16 @@ class TreeReader final : public encoding::JSONEvents {
   static Slot NodeSlot(Frame& top, const std::string& key) {
     if (key == "p") return Slot::Range;
     if (key == "t") return Slot::None;
-    for (const FieldDefinition& def : top.node->Definition().fields) {
-      if (def.name == key) {
-        top.field = &def;
-        return Slot::Field;
+    // go/ast's fields begin with a capital, the facts' keys do not; a field's first
+    // byte and length settle most comparisons (a quarter of reading a tree was here).
+    if (!key.empty() && key[0] >= 'A' && key[0] <= 'Z') {
+      for (const FieldDefinition& def : top.node->Definition().fields) {
+        if (def.name.size() == key.size() && def.name[0] == key[0] && def.name == key) {
+          top.field = &def;
+          return Slot::Field;
+        }
       }
+      return Slot::None;
     }
     if (key == "mode") return Slot::Mode;
     if (key == "value") return Slot::Value;
