@@ -98,9 +98,9 @@ std::vector<FieldInfo> Resolve(const reflect::Type* root) {
   return out;
 }
 
-}  // namespace
-
-const std::vector<FieldInfo>& Fields(const reflect::Type* t) {
+// The fields of each record, resolved once for the process; entries are never
+// removed, so references stay valid.
+const std::vector<FieldInfo>& SharedFields(const reflect::Type* t) {
   static std::mutex mu;
   static auto* cache = new std::unordered_map<const reflect::Type*, std::unique_ptr<std::vector<FieldInfo>>>();
   {
@@ -113,6 +113,18 @@ const std::vector<FieldInfo>& Fields(const reflect::Type* t) {
   auto& slot = (*cache)[t];
   if (!slot) slot = std::move(fields);
   return *slot;
+}
+
+}  // namespace
+
+const std::vector<FieldInfo>& Fields(const reflect::Type* t) {
+  // Every object of a record asks: the reading threads of a large answer would
+  // otherwise queue on the lock for each one.
+  thread_local std::unordered_map<const reflect::Type*, const std::vector<FieldInfo>*> local;
+  if (auto it = local.find(t); it != local.end()) return *it->second;
+  const std::vector<FieldInfo>& fields = SharedFields(t);
+  local.emplace(t, &fields);
+  return fields;
 }
 
 bool IsEmptyValue(const reflect::Type* t, const void* v) {

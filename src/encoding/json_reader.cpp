@@ -43,10 +43,14 @@ bool ParseFloat(std::string_view s, int bits, double* out) {
   // float, as strtof would: no text to copy and scan (the syntax trees' positions
   // and ids are all such numbers).
   std::string_view digits = s.starts_with('-') ? s.substr(1) : s;
-  if (!digits.empty() && digits.size() <= 15 &&
-      digits.find_first_not_of("0123456789") == std::string_view::npos) {
-    std::int64_t n = 0;
-    for (char c : digits) n = n * 10 + (c - '0');
+  bool whole = !digits.empty() && digits.size() <= 15;
+  std::int64_t n = 0;
+  for (std::size_t i = 0; whole && i < digits.size(); ++i) {
+    char c = digits[i];
+    whole = c >= '0' && c <= '9';
+    n = n * 10 + (c - '0');
+  }
+  if (whole) {
     double d = static_cast<double>(n);
     if (bits == 32) d = static_cast<float>(d);
     *out = s.starts_with('-') ? -d : d;
@@ -149,7 +153,7 @@ class Reader {
       std::string field;
       for (std::size_t i = 0; i < fieldStack_.size(); ++i) {
         if (i > 0) field.push_back('.');
-        field += fieldStack_[i];
+        field += *fieldStack_[i];
       }
       text += " into Go struct field " + (structType_ ? structType_->name : std::string()) + "." + field;
     } else {
@@ -322,7 +326,7 @@ class Reader {
       }
       const reflect::Type* outerStruct = structType_;
       structType_ = t;
-      fieldStack_.push_back(fi->name);
+      fieldStack_.push_back(&fi->name);
       bool ok = Value(fi->type, fv);
       fieldStack_.pop_back();
       structType_ = outerStruct;
@@ -590,7 +594,7 @@ class Reader {
   std::string_view s_;
   std::size_t pos_ = 0;
   const reflect::Type* structType_ = nullptr;
-  std::vector<std::string> fieldStack_;
+  std::vector<const std::string*> fieldStack_;  // names held by the field cache
 };
 
 }  // namespace

@@ -137,12 +137,21 @@ func encodeFiles(out *fileSink, fset *token.FileSet, files []*ast.File, info *ty
 			w := out.begin()
 			w.sep()
 			prev := 0
+			// A file refers to each of its objects and types many times: the shared
+			// id of each is looked up once, at its first use, which keeps the order.
+			objects, typeIDs := sharedIDs(len(r.local.objList)), sharedIDs(len(r.local.types))
 			for _, ref := range r.refs {
 				w.buf = append(w.buf, r.buf[prev:ref.offset]...)
 				if ref.object {
-					w.buf = appendID(w.buf, tables.objectID(r.local.objList[ref.id]))
+					if objects[ref.id] < 0 {
+						objects[ref.id] = tables.objectID(r.local.objList[ref.id])
+					}
+					w.buf = appendID(w.buf, objects[ref.id])
 				} else {
-					w.buf = appendID(w.buf, tables.typeID(r.local.types[ref.id]))
+					if typeIDs[ref.id] < 0 {
+						typeIDs[ref.id] = tables.typeID(r.local.types[ref.id])
+					}
+					w.buf = appendID(w.buf, typeIDs[ref.id])
 				}
 				prev = ref.offset
 			}
@@ -161,3 +170,12 @@ func encodeFiles(out *fileSink, fset *token.FileSet, files []*ast.File, info *ty
 }
 
 func appendID(b []byte, id int) []byte { return strconv.AppendInt(b, int64(id), 10) }
+
+// sharedIDs is a table of n ids, none known yet.
+func sharedIDs(n int) []int {
+	ids := make([]int, n)
+	for i := range ids {
+		ids[i] = -1
+	}
+	return ids
+}

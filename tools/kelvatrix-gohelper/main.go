@@ -15,6 +15,7 @@ import (
 	"fmt"
 	"os"
 	"runtime/debug"
+	"runtime/pprof"
 )
 
 // protocolVersion changes whenever requests or answers change shape.
@@ -81,6 +82,15 @@ func main() {
 		writeSchema(&w)
 		os.Stdout.Write(append(w.buf, '\n'))
 		return
+	}
+	// A CPU profile of the whole run, for measuring the loader against go vet.
+	if path := os.Getenv("KELVATRIX_GOHELPER_CPUPROFILE"); path != "" {
+		if f, err := os.Create(path); err == nil {
+			defer f.Close()
+			if pprof.StartCPUProfile(f) == nil {
+				defer pprof.StopCPUProfile()
+			}
+		}
 	}
 	serve(os.Stdin, os.Stdout)
 }

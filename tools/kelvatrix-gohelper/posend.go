@@ -8,7 +8,9 @@ import (
 )
 
 // spanSteps counts the calls of Pos and End of every spans, so that a test can
-// show that they grow with the tree and not with its square.
+// show that they grow with the tree and not with its square. Each spans counts
+// its own and adds them when its file is written: files are written side by
+// side, and an atomic add per call had every core contend for one cache line.
 var spanSteps atomic.Int64
 
 // spans gives Pos and End of every node of a tree at linear cost. go/ast derives
@@ -17,6 +19,7 @@ var spanSteps atomic.Int64
 // kept once computed. Where go/ast's method reads no child, it is called itself.
 type spans struct {
 	pos, end map[ast.Node]token.Pos
+	steps    int64
 }
 
 func newSpans() *spans {
@@ -24,7 +27,7 @@ func newSpans() *spans {
 }
 
 func (s *spans) Pos(n ast.Node) token.Pos {
-	spanSteps.Add(1)
+	s.steps++
 	c := posChild(n)
 	if c == nil {
 		return n.Pos()
@@ -38,7 +41,7 @@ func (s *spans) Pos(n ast.Node) token.Pos {
 }
 
 func (s *spans) End(n ast.Node) token.Pos {
-	spanSteps.Add(1)
+	s.steps++
 	c := endChild(n)
 	if c == nil {
 		return n.End()

@@ -78,6 +78,8 @@ func (e *fileEncoder) encode(fset *token.FileSet, f *ast.File, extra func()) {
 		extra()
 	}
 	w.endObject()
+	spanSteps.Add(e.spans.steps)
+	e.spans.steps = 0
 }
 
 func (e *fileEncoder) offset(p token.Pos) (int, bool) {
@@ -270,9 +272,14 @@ func (e *fileEncoder) typeFacts(n ast.Node) {
 			w.endObject()
 		}
 	}
-	if o := info.Implicits[n]; o != nil {
-		w.key("implicit")
-		e.objectRef(o)
+	// Only these nodes declare objects implicitly; a lookup in the package-wide map
+	// for every node costs more than the rest of the node's facts.
+	switch n.(type) {
+	case *ast.ImportSpec, *ast.CaseClause, *ast.Field:
+		if o := info.Implicits[n]; o != nil {
+			w.key("implicit")
+			e.objectRef(o)
+		}
 	}
 }
 

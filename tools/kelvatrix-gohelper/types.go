@@ -398,9 +398,8 @@ func (t *typeTables) writeObject(w *jsonWriter, o types.Object) {
 			w.bool(true)
 		}
 	}
-	if o.Pos().IsValid() {
-		w.key("pos")
-		writePosition(w, t.fset.Position(o.Pos()))
-	}
+	// No position: the caller finds declarations through the trees, and a file
+	// name with line and column for each of a package's objects was a tenth of a
+	// load's answer.
 	w.endObject()
 }

@@ -1,6 +1,7 @@
 // The program entry: a predictable environment first, then the root command under
 // its crash reporter.
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +26,10 @@ namespace local = kelvatrix::cmd::kelvatrix_local::cmd;
 
 int main(int argc, char** argv) {
   using namespace kelvatrix;
+  // Heaps grow 16 MiB at a time rather than by the few pages an allocation lacks:
+  // the trees of a large Go package otherwise cost a system call every few pages
+  // (a tenth of its loading's system time). Untouched pages are not resident.
+  mallopt(M_TOP_PAD, 16 << 20);
   // The Java support archives' directory is the one the environment names at start.
   if (Error err = language::java::build::InitializeJavaJARPath()) {
     (void)cmd::WriteStandardError("ERROR: " + err->Text() + "\n");

@@ -554,11 +554,16 @@ class TreeReader final : public encoding::JSONEvents {
   static Slot NodeSlot(Frame& top, const std::string& key) {
     if (key == "p") return Slot::Range;
     if (key == "t") return Slot::None;
-    for (const FieldDefinition& def : top.node->Definition().fields) {
-      if (def.name == key) {
-        top.field = &def;
-        return Slot::Field;
+    // go/ast's fields begin with a capital, the facts' keys do not; a field's first
+    // byte and length settle most comparisons (a quarter of reading a tree was here).
+    if (!key.empty() && key[0] >= 'A' && key[0] <= 'Z') {
+      for (const FieldDefinition& def : top.node->Definition().fields) {
+        if (def.name.size() == key.size() && def.name[0] == key[0] && def.name == key) {
+          top.field = &def;
+          return Slot::Field;
+        }
       }
+      return Slot::None;
     }
     if (key == "mode") return Slot::Mode;
     if (key == "value") return Slot::Value;
@@ -569,9 +574,12 @@ class TreeReader final : public encoding::JSONEvents {
     return top.number ? Slot::Number : Slot::None;
   }
 
+  // Frames are built and taken down in place: a frame is large (facts, selection,
+  // instance), and a package has a million nodes.
   bool Push(In in) {
-    stack_.push_back(Frame{in});
-    if (in == In::Skip) stack_.back().depth = 1;
+    Frame& f = stack_.emplace_back();
+    f.in = in;
+    if (in == In::Skip) f.depth = 1;
     return true;
   }
 
@@ -594,21 +602,27 @@ class TreeReader final : public encoding::JSONEvents {
   }
 
   bool End() {
-    Frame& top = stack_.back();
-    if (top.in == In::Skip && --top.depth > 0) return true;
-    Frame done = std::move(top);
-    stack_.pop_back();
+    Frame& done = stack_.back();
+    if (done.in == In::Skip && --done.depth > 0) return true;
     if (done.in == In::Node && !Finish(done)) return false;
-    if (stack_.empty()) {
+    if (stack_.size() == 1) {
       root_ = done.node;
+      stack_.pop_back();
       return true;
     }
-    Frame& parent = stack_.back();
+    Frame& parent = stack_[stack_.size() - 2];
+    Lower(done, parent);
+    stack_.pop_back();
+    return true;
+  }
+
+  // Hands a finished frame's value to the frame below it.
+  static void Lower(Frame& done, Frame& parent) {
     switch (done.in) {
       case In::Node:
         if (parent.in == In::List) {
           parent.list.push_back(done.node);
-          return true;
+          return;
         }
         parent.node->Fields[parent.field->index] = done.node;
         break;
@@ -629,7 +643,6 @@ class TreeReader final : public encoding::JSONEvents {
       case In::Skip: break;
     }
     if (parent.in != In::Ints) parent.slot = Slot::None;
-    return true;
   }
 
   // A node's object is complete: its range and facts.

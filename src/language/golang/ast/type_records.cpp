@@ -74,7 +74,6 @@ const reflect::Type* ObjectRecord::ReflectType() {
                                       .Field<&ObjectRecord::Field>("Field", {.json = "field"})
                                       .Field<&ObjectRecord::Embedded>("Embedded", {.json = "embedded"})
                                       .Field<&ObjectRecord::Alias>("Alias", {.json = "alias"})
-                                      .Field<&ObjectRecord::Pos>("Pos", {.json = "pos"})
                                       .Build();
   return t;
 }

@@ -80,7 +80,6 @@ struct ObjectRecord {
   bool Exported = false;
   std::string ImportedPath, ImportedName;  // of a package name
   bool Field = false, Embedded = false, Alias = false;
-  std::optional<Position> Pos;
   static const reflect::Type* ReflectType();
 };
 
