@@ -676,6 +676,8 @@ TEST_F(JavaExample, ASubModulesTestsDirectoryIsReadAgainstItsOwnFolder) {
   const std::string tests = "app/src/test/java2/com/acme/CalcKelvatrixTest.java";
   EXPECT_NE(r.Stderr.find("generated unit test file " + tests), std::string::npos) << r.Stderr;
   EXPECT_FALSE(std::filesystem::exists(project / "src")) << r.Stderr;
+  // The module's own POM declares what the tests import; the top one declares nothing.
+  EXPECT_EQ(r.Stderr.find("does not declare"), std::string::npos) << r.Stderr;
   ExpectMavenRanTheWrittenTests(MavenTest());
 }
 
