@@ -80,30 +80,6 @@ std::string KindText(const Error& err) {
   return m;
 }
 
-formatErrorRecursiveResult FormatProblem(Adapter* adapter, const Problem& problem, bool hide) {
-  formatErrorParameters p;
-  p.FilePath = problem.File;
-  p.Location = problem.Location;
-  p.Severity = problem.Severity;
-  if (problem.Message.empty() && problem.Err) {
-    auto inner = formatErrorRecursive(adapter, problem.Err, hide);
-    if (inner.Err) return {{}, inner.Err};
-    if (!inner.Parameters.FilePath.empty()) p.FilePath = inner.Parameters.FilePath;
-    if (!(inner.Parameters.Location.Start == NoFileLocation)) p.Location = inner.Parameters.Location;
-    p.Message = inner.Parameters.Message;
-    if (p.Severity == ProblemSeverityUnknown) p.Severity = inner.Parameters.Severity;
-    return {p, nullptr};
-  }
-  if (adapter != nullptr) {
-    auto m = adapter->ReadableProblemMessage(problem);
-    if (m.Err) return {{}, m.Err};
-    p.Message = m.Message;
-  } else {
-    p.Message = problem.Message;
-  }
-  return {p, nullptr};
-}
-
 // A Go syntax node of a dump ("*ast.ChanType {") in the words of the language.
 std::string GoNodeWords(std::string_view dump) {
   std::size_t at = dump.find("*ast.");
@@ -187,35 +163,87 @@ std::string BriefText(const Error& err, int depth) {
   return FirstLine(err->Text());
 }
 
-formatErrorRecursiveResult BriefParameters(Adapter* adapter, const Error& err, int depth) {
+// The form of the message: in full (nested errors as labelled lines when `Hide`,
+// else as a dump), or `Brief`, the first line with nested internal errors by kind.
+struct MessageForm {
+  bool Brief = false;
+  bool Hide = false;
+  // How deep a brief walk has gone: a cycle of problems ends in their text.
+  int Depth = 0;
+
+  MessageForm Inside() const { return {Brief, Hide, Depth + 1}; }
+};
+
+formatErrorRecursiveResult ErrorParameters(Adapter* adapter, const Error& err, const MessageForm& form);
+
+// A problem's file, place and severity, and its message: its own, or that of the error
+// it holds, whose file, place and (where the problem has none) severity then win. An
+// analysis problem names its file and function.
+formatErrorRecursiveResult ProblemParameters(Adapter* adapter, const Problem& problem, const MessageForm& form) {
   formatErrorParameters p;
-  const auto* problem = dynamic_cast<const Problem*>(err.get());
-  if (!problem || depth > kMaxBriefDepth) {
-    if (dynamic_cast<const InternalError*>(err.get())) p.Severity = ProblemSeverityInternal;
-    p.Message = BriefText(err, depth);
-    return {p, nullptr};
-  }
-  p.FilePath = problem->File;
-  p.Location = problem->Location;
-  p.Severity = problem->Severity;
-  if (problem->Message.empty() && problem->Err) {
-    auto inner = BriefParameters(adapter, problem->Err, depth + 1);
+  p.FilePath = problem.File;
+  p.Location = problem.Location;
+  p.Severity = problem.Severity;
+  if (problem.Message.empty() && problem.Err) {
+    auto inner = ErrorParameters(adapter, problem.Err, form.Inside());
+    // A log line is written even where an inner message cannot be worded.
+    if (inner.Err && !form.Brief) return {{}, inner.Err};
     if (!inner.Parameters.FilePath.empty()) p.FilePath = inner.Parameters.FilePath;
     if (!(inner.Parameters.Location.Start == NoFileLocation)) p.Location = inner.Parameters.Location;
     if (p.Severity == ProblemSeverityUnknown) p.Severity = inner.Parameters.Severity;
     p.Message = inner.Parameters.Message;
-  } else if (adapter != nullptr) {
-    auto m = adapter->ReadableProblemMessage(*problem);
-    if (m.Err) return {{}, m.Err};
-    p.Message = FirstLine(m.Message);
   } else {
-    p.Message = FirstLine(problem->Message);
+    std::string message = problem.Message;
+    if (adapter != nullptr) {
+      auto m = adapter->ReadableProblemMessage(problem);
+      if (m.Err) return {{}, m.Err};
+      message = std::move(m.Message);
+    }
+    p.Message = form.Brief ? FirstLine(message) : std::move(message);
   }
-  if (const auto* ap = dynamic_cast<const model::AnalyzeProblem*>(problem)) {
+  if (const auto* ap = dynamic_cast<const model::AnalyzeProblem*>(&problem)) {
     p.FilePath = ap->File;
     if (p.FilePath.empty() && ap->Origin.File) p.FilePath = ap->Origin.File->Path;
     if (ap->Origin.Symbol && ap->Origin.Symbol->Function) p.SymbolName = ap->Origin.Symbol->Function->Name;
   }
+  return {p, nullptr};
+}
+
+formatErrorRecursiveResult ErrorParameters(Adapter* adapter, const Error& err, const MessageForm& form) {
+  const auto* problem = dynamic_cast<const Problem*>(err.get());
+  if (form.Brief) {
+    if (problem && form.Depth <= kMaxBriefDepth) return ProblemParameters(adapter, *problem, form);
+    formatErrorParameters p;
+    if (dynamic_cast<const InternalError*>(err.get())) p.Severity = ProblemSeverityInternal;
+    p.Message = BriefText(err, form.Depth);
+    return {p, nullptr};
+  }
+  if (problem) return ProblemParameters(adapter, *problem, form);
+  formatErrorParameters p;
+  if (const auto* ce = dynamic_cast<const CompoundError*>(err.get())) {
+    if (form.Hide) {
+      std::string m;
+      if (ce->Current) m += "error: " + Indent(ce->Current->Text());
+      if (!ce->Data.IsNil()) m += "\ndata: " + Indent(DefaultText(ce->Data));
+      if (ce->Child) m += "\nchild error: " + Indent(ce->Child->Text());
+      p.Message = m;
+    } else {
+      p.Message = formatAsGoCode(reflect::Any(err));
+    }
+    return {p, nullptr};
+  }
+  if (const auto* ie = dynamic_cast<const InternalError*>(err.get())) {
+    p.Severity = ProblemSeverityInternal;
+    if (form.Hide) {
+      std::string m = Indent(KindText(ie->Err));
+      if (!ie->Data.IsNil()) m += "\ndata: " + Indent(DefaultText(ie->Data));
+      p.Message = m;
+    } else {
+      p.Message = formatAsGoCode(reflect::Any(err));
+    }
+    return {p, nullptr};
+  }
+  p.Message = err ? err->Text() : std::string();
   return {p, nullptr};
 }
 
@@ -236,45 +264,7 @@ std::string FormatSeverity(ProblemSeverity severity) {
 }
 
 formatErrorRecursiveResult formatErrorRecursive(Adapter* adapter, const Error& err, bool hide) {
-  if (const auto* ap = dynamic_cast<const model::AnalyzeProblem*>(err.get())) {
-    auto r = FormatProblem(adapter, *ap, hide);
-    if (r.Err) return r;
-    r.Parameters.FilePath = ap->File;
-    if (r.Parameters.FilePath.empty() && ap->Origin.File) r.Parameters.FilePath = ap->Origin.File->Path;
-    if (ap->Origin.Symbol && ap->Origin.Symbol->Function) {
-      r.Parameters.SymbolName = ap->Origin.Symbol->Function->Name;
-    }
-    return r;
-  }
-  if (const auto* ce = dynamic_cast<const CompoundError*>(err.get())) {
-    formatErrorParameters p;
-    if (hide) {
-      std::string m;
-      if (ce->Current) m += "error: " + Indent(ce->Current->Text());
-      if (!ce->Data.IsNil()) m += "\ndata: " + Indent(DefaultText(ce->Data));
-      if (ce->Child) m += "\nchild error: " + Indent(ce->Child->Text());
-      p.Message = m;
-    } else {
-      p.Message = formatAsGoCode(reflect::Any(err));
-    }
-    return {p, nullptr};
-  }
-  if (const auto* ie = dynamic_cast<const InternalError*>(err.get())) {
-    formatErrorParameters p;
-    p.Severity = ProblemSeverityInternal;
-    if (hide) {
-      std::string m = Indent(KindText(ie->Err));
-      if (!ie->Data.IsNil()) m += "\ndata: " + Indent(DefaultText(ie->Data));
-      p.Message = m;
-    } else {
-      p.Message = formatAsGoCode(reflect::Any(err));
-    }
-    return {p, nullptr};
-  }
-  if (const auto* problem = dynamic_cast<const Problem*>(err.get())) return FormatProblem(adapter, *problem, hide);
-  formatErrorParameters p;
-  p.Message = err ? err->Text() : std::string();
-  return {p, nullptr};
+  return ErrorParameters(adapter, err, {.Hide = hide});
 }
 
 FormatErrorResult FormatError(Adapter* adapter, const Error& err, bool hideInternalDebugInformation) {
@@ -286,7 +276,7 @@ FormatErrorResult FormatError(Adapter* adapter, const Error& err, bool hideInter
 }
 
 FormatErrorResult FormatErrorLine(Adapter* adapter, const Error& err) {
-  auto r = BriefParameters(adapter, err, 0);
+  auto r = ErrorParameters(adapter, err, {.Brief = true});
   if (r.Err) return {{}, r.Err};
   const auto& p = r.Parameters;
   Location start{p.Location.Start.Line, p.Location.Start.Column};

@@ -644,6 +644,43 @@ public class Greeting {
   ExpectMavenPassedEveryTest(MavenTest());
 }
 
+// A multi-module Maven project whose module names its own tests directory, relative
+// to its POM: the tests go below that module, where Maven's reactor compiles and runs
+// them.
+TEST_F(JavaExample, ASubModulesTestsDirectoryIsReadAgainstItsOwnFolder) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  std::string pom = Slurp(project / "pom.xml");
+  std::filesystem::create_directories(project / "app");
+  std::filesystem::rename(project / "src", project / "app/src");
+  std::filesystem::remove(project / "pom.xml");
+  auto module = [&](const std::string& name, const std::string& build) {
+    std::string text = pom;
+    text.replace(text.find("<artifactId>calc</artifactId>"), 29, "<artifactId>" + name + "</artifactId>");
+    text.replace(text.find("<build>"), 7, "<build>" + build);
+    return text;
+  };
+  testing::WriteFiles(
+      project.Path(),
+      {{"pom.xml",
+        "<project xmlns=\"http://maven.apache.org/POM/4.0.0\">\n  <modelVersion>4.0.0</modelVersion>\n"
+        "  <groupId>com.acme</groupId>\n  <artifactId>parent</artifactId>\n  <version>1.0</version>\n"
+        "  <packaging>pom</packaging>\n  <modules>\n    <module>core</module>\n    <module>app</module>\n"
+        "  </modules>\n</project>\n"},
+       {"app/pom.xml", module("app", "\n    <testSourceDirectory>src/test/java2</testSourceDirectory>")},
+       {"core/pom.xml", module("core", "")},
+       {"core/src/main/java/com/acme/Words.java",
+        "package com.acme;\n\npublic class Words {\n  public static int count(String s) {\n"
+        "    return s.isEmpty() ? 0 : 1;\n  }\n}\n"}});
+  ProgramRun r = Kelvatrix({"app/src/main/java/com/acme/Calc.java"});
+  ASSERT_EQ(r.Status, 0) << r.Stderr;
+  const std::string tests = "app/src/test/java2/com/acme/CalcKelvatrixTest.java";
+  EXPECT_NE(r.Stderr.find("generated unit test file " + tests), std::string::npos) << r.Stderr;
+  EXPECT_FALSE(std::filesystem::exists(project / "src")) << r.Stderr;
+  // The module's own POM declares what the tests import; the top one declares nothing.
+  EXPECT_EQ(r.Stderr.find("does not declare"), std::string::npos) << r.Stderr;
+  ExpectMavenRanTheWrittenTests(MavenTest());
+}
+
 // Without a build file the project is a bare source tree: each test file lies beside
 // its class, where no Maven or Gradle convention puts it elsewhere, and javac with the
 // JUnit console launcher compiles and passes it.

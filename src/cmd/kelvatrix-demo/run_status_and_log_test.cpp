@@ -34,6 +34,10 @@ const std::string kRoman =
     "    private static final Map<Character, Integer> VALUES = new HashMap<>() {{\n        put('I', 1);\n    }};\n\n"
     "    public static int value(char c) {\n        Integer v = VALUES.get(c);\n        if (v == null) {\n"
     "            return 0;\n        }\n        return v;\n    }\n}\n";
+// An enum constant with a body of its own.
+const std::string kLevel =
+    "package com.acme;\n\npublic enum Level {\n    LOW { int weight() { return 1; } };\n\n"
+    "    abstract int weight();\n}\n";
 const std::string kBroken = "package com.acme;\n\npublic class Broken {\n  public int f( {\n    return 1;\n  }\n}\n";
 const std::string kGoRefusals =
     "package p\n\ntype Shape interface{ Area() float64 }\n\ntype Sq struct{ S float64 }\n\n"
@@ -100,13 +104,14 @@ TEST_F(RunStatusAndLog, TheStatusFollowsTheRuleAndEachProblemIsOneLine) {
        "src/main/java/com/acme/Big.java: read "},
       {"a tests directory of the POM outside the project", {}, ut, 1,
        "the tests path \"../elsewhere\" lies outside the workspace", {}, false, "../elsewhere"},
-      {"a field initializer of arrays and an anonymous subclass give one line per problem",
-       {{"Box.java", kBox}, {"Roman.java", kRoman}},
+      {"a field initializer of arrays and an anonymous subclass give one line per problem, with its place",
+       {{"Box.java", kBox}, {"Roman.java", kRoman}, {"Level.java", kLevel}},
        ut,
        0,
        "",
-       {"src/main/java/com/acme/Roman.java: unsupported: unsupported AST node: an anonymous class of a generic class "
-        "written with <> at ObjectCreationExpr at 7:59\n"}},
+       {"src/main/java/com/acme/Roman.java:7:59: unsupported: unsupported AST node: an anonymous class of a generic "
+        "class written with <> at ObjectCreationExpr at 7:59 (in com.acme.Roman.VALUES)\n",
+        "src/main/java/com/acme/Level.java:4:5: unsupported: unsupported AST node: EnumConstantDeclaration at 4:5\n"}},
       {"Go constructs that are refused give one line each", {{"p.go", kGoRefusals}}, {"ut"}, 0, "",
        {"p.go:3:1: unsupported: Shape at line 3: unsupported type declaration interface{ Area() float64 }\n",
         "p.go:17:1: unsupported: Run at line 17: unsupported construct: Internal error: unknown type (a channel type)\n"},

@@ -1,6 +1,7 @@
 #include "language/java/undeclared_test_libraries.h"
 
 #include <filesystem>
+#include <map>
 #include <regex>
 
 #include "osutils/files.h"
@@ -73,15 +74,17 @@ std::vector<const TestLibrary*> UndeclaredTestLibraries(const std::string& build
   return out;
 }
 
-std::string UndeclaredTestLibrariesLine(const std::string& projectDir, const std::vector<std::string>& testSources) {
-  const std::string buildFile = JavaBuildFileOf(projectDir);
-  if (buildFile.empty() || testSources.empty()) return "";
-  osutils::ReadFileResult read = osutils::ReadFile((std::filesystem::path(projectDir) / buildFile).string());
+namespace {
+
+// The line for the build file `buildFile` of the folder `dir`; "" when it lacks none.
+std::string LineOf(const std::string& dir, const std::string& buildFile, const std::string& shownBuildFile,
+                   const std::vector<std::string>& testSources) {
+  osutils::ReadFileResult read = osutils::ReadFile((std::filesystem::path(dir) / buildFile).string());
   if (read.Err) return "";
   std::vector<const TestLibrary*> missing = UndeclaredTestLibraries(read.Bytes, testSources);
   if (missing.empty()) return "";
   const bool maven = buildFile == "pom.xml";
-  std::string line = "The written tests import what " + buildFile + " does not declare, so " +
+  std::string line = "The written tests import what " + shownBuildFile + " does not declare, so " +
                      (maven ? "mvn test" : "gradle test") + " cannot compile them; add ";
   for (std::size_t i = 0; i < missing.size(); ++i) {
     const TestLibrary& l = *missing[i];
@@ -89,6 +92,31 @@ std::string UndeclaredTestLibrariesLine(const std::string& projectDir, const std
     line += l.Group + ":" + l.Artifact + ":" + l.Version + (maven ? " (test scope)" : " (testImplementation)");
   }
   return line + " to its dependencies";
+}
+
+}  // namespace
+
+std::vector<std::string> UndeclaredTestLibrariesLines(const std::string& projectDirIn,
+                                                      const std::vector<WrittenTestFile>& tests) {
+  osutils::AbsolutePathResult absolute = osutils::AbsolutePath(projectDirIn);
+  if (absolute.Err) return {};
+  const std::string& projectDir = absolute.Path;
+  // The folder of each test's build file, and the tests' texts by that folder.
+  std::map<std::string, std::vector<std::string>> byFolder;
+  for (const WrittenTestFile& test : tests) {
+    const std::string path = test.Path.starts_with('/') ? test.Path : osutils::JoinPath(projectDir, test.Path);
+    std::string dir = osutils::ParentDirectory(path);
+    while (JavaBuildFileOf(dir).empty() && osutils::IsBelow(dir, projectDir)) dir = osutils::ParentDirectory(dir);
+    if (dir == projectDir || osutils::IsBelow(dir, projectDir)) byFolder[dir].push_back(test.Source);
+  }
+  std::vector<std::string> lines;
+  for (const auto& [dir, sources] : byFolder) {
+    const std::string buildFile = JavaBuildFileOf(dir);
+    if (buildFile.empty()) continue;
+    const std::string shown = dir == projectDir ? buildFile : dir.substr(projectDir.size() + 1) + "/" + buildFile;
+    if (std::string line = LineOf(dir, buildFile, shown, sources); !line.empty()) lines.push_back(line);
+  }
+  return lines;
 }
 
 }  // namespace kelvatrix::language::java

@@ -31,8 +31,17 @@ std::string JavaBuildFileOf(const std::string& projectDir);
 std::vector<const TestLibrary*> UndeclaredTestLibraries(const std::string& buildFileText,
                                                         const std::vector<std::string>& testSources);
 
-/// The line that names each undeclared library with its coordinates and scope, for
-/// the project in `projectDir`; "" when its build file declares them all or it has none.
-std::string UndeclaredTestLibrariesLine(const std::string& projectDir, const std::vector<std::string>& testSources);
+/// A written test file: its path (absolute, or relative to the project) and text.
+struct WrittenTestFile {
+  std::string Path;
+  std::string Source;
+};
+
+/// For each build file that lacks libraries the written tests import, a line that
+/// names it (relative to `projectDir`) and each undeclared library with its
+/// coordinates and scope. A test belongs to the nearest build file above it, up to
+/// `projectDir`: a sub-module's own in a multi-module project.
+std::vector<std::string> UndeclaredTestLibrariesLines(const std::string& projectDir,
+                                                      const std::vector<WrittenTestFile>& tests);
 
 }  // namespace kelvatrix::language::java

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "osutils/files.h"
+#include "osutils/temporary_directory_test.h"
 #include "testsupport/source_dir.h"
 
 namespace kelvatrix::language::java {
@@ -44,6 +45,37 @@ TEST(UndeclaredTestLibraries, NamesWhatTheBuildFileLacks) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Named(UndeclaredTestLibraries(c.buildFile, {c.test})), c.missing);
   }
+}
+
+// In a multi-module project each written test is checked against its own module's
+// build file, and the line names that file.
+TEST(UndeclaredTestLibraries, EachTestIsCheckedAgainstTheBuildFileOfItsModule) {
+  osutils::testing::TemporaryDirectory root;
+  const std::string all =
+      "<artifactId>junit-jupiter</artifactId><artifactId>mockito-core</artifactId>"
+      "<artifactId>commons-lang3</artifactId>";
+  for (const auto& [path, text] : std::vector<std::pair<std::string, std::string>>{
+           {"pom.xml", "<modules><module>app</module><module>core</module></modules>"},
+           {"app/pom.xml", all},
+           {"core/pom.xml", "<artifactId>junit-jupiter</artifactId>"}}) {
+    ASSERT_EQ(osutils::MakeDirectories(osutils::ParentDirectory(root / path), 0700), nullptr);
+    ASSERT_EQ(osutils::WriteFileAtomically(root / path, text, 0600), nullptr);
+  }
+  const std::string test =
+      "import org.junit.jupiter.api.Test;\nimport org.mockito.Mockito;\n"
+      "import org.apache.commons.lang3.builder.EqualsBuilder;\n";
+  const std::string lacking =
+      "does not declare, so mvn test cannot compile them; add org.mockito:mockito-core:5.11.0 (test scope) and "
+      "org.apache.commons:commons-lang3:3.14.0 (test scope) to its dependencies";
+  EXPECT_EQ(UndeclaredTestLibrariesLines(root.Path() + "/", {{"app/src/test/java/com/acme/ATest.java", test},
+                                                             {root / "core/src/test/java/com/acme/BTest.java", test}}),
+            std::vector<std::string>{"The written tests import what core/pom.xml " + lacking});
+  // A test of the top folder belongs to the top build file.
+  EXPECT_EQ(UndeclaredTestLibrariesLines(root.Path(), {{"src/test/java/CTest.java", test}}),
+            std::vector<std::string>{"The written tests import what pom.xml does not declare, so mvn test cannot "
+                                     "compile them; add org.junit.jupiter:junit-jupiter:5.10.5 (test scope), "
+                                     "org.mockito:mockito-core:5.11.0 (test scope) and "
+                                     "org.apache.commons:commons-lang3:3.14.0 (test scope) to its dependencies"});
 }
 
 // The versions named are those the repository's own tests run with.

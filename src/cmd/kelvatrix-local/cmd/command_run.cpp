@@ -1,7 +1,6 @@
 #include "cmd/kelvatrix-local/cmd/command_run.h"
 
 #include "cmd/kelvatrix-local/cmd/command_pattern.h"
-#include "cmd/kelvatrix-local/cmd/coverage_file.h"
 #include "cmd/kelvatrix-local/cmd/notification_callback.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/kelvatrix-local/cmd/run_outcome.h"
@@ -53,10 +52,7 @@ Error commandRun::Execute(const std::vector<std::string>&) {
                                                         options->FeatureFlags, WorkspaceFilterOptions.Filters});
     }
     if (CoverageOutputOptions.CoverageFilePath.empty()) return nullptr;
-    CreateCoverageFileResult file = CoverageOutputOptions.CreateCoverageFile();
-    if (file.Err) return file.Err;
-    Error err = WriteCoverageJSON(file.Fd, CoverageOutputOptions.CoverageFilePath, run.Result->CoverageData);
-    return CloseCoverageFile(file.Fd, CoverageOutputOptions.CoverageFilePath, err);
+    return CoverageOutputOptions.CreateCoverageFile(run.Result->CoverageData);
   });
 }
 

@@ -7,7 +7,6 @@
 
 #include "cmd/kelvatrix-local/cmd/command_pattern.h"
 #include "cmd/kelvatrix-local/cmd/workspace_filter_options.h"
-#include "cmd/kelvatrix-local/cmd/coverage_file.h"
 #include "cmd/kelvatrix-local/cmd/root_command.h"
 #include "cmd/kelvatrix-local/generate/analyze_engine.h"
 #include "executil/run.h"
@@ -94,7 +93,7 @@ std::map<std::string, std::string> TestEnvironment(std::map<std::string, std::st
 }
 
 Error commandTest::Execute(const std::vector<std::string>&) {
-  Error err = RunTracedCommand(*options, "test", [&]() -> Error {
+  return RunTracedCommand(*options, "test", [&]() -> Error {
     if (Error e = RefuseFilters(WorkspaceFilterOptions.Filters)) return e;
     OneLanguageResult language = ParseOneLanguage(WorkspaceFilterOptions, adapters, kExecutingMultipleLanguages);
     if (language.Err) return language.Err;
@@ -122,9 +121,6 @@ Error commandTest::Execute(const std::vector<std::string>&) {
     log::Infof("Total coverage %f%%", run.Data.SummaryAsPercentage());
     return writeCoverageFile(run.Data);
   });
-  err = CloseCoverageFile(coverageFd_, CoverageOutputOptions.CoverageFilePath, err);
-  coverageFd_ = -1;
-  return err;
 }
 
 Error commandTest::goRun(const std::string& projectPath, const std::map<std::string, std::string>& environment) {
@@ -149,13 +145,7 @@ Error commandTest::goRun(const std::string& projectPath, const std::map<std::str
 
 Error commandTest::writeCoverageFile(const symbolicexecution::coverage::Data& data) {
   if (CoverageOutputOptions.CoverageFilePath.empty()) return nullptr;
-  CreateCoverageFileResult file = CoverageOutputOptions.CreateCoverageFile();
-  if (file.Err) return file.Err;
-  coverageFd_ = file.Fd;
-  if (Error e = WriteCoverageJSON(file.Fd, CoverageOutputOptions.CoverageFilePath, data)) {
-    return NewInternalError(e, CoverageOutputOptions.CoverageFilePath);
-  }
-  return nullptr;
+  return CoverageOutputOptions.CreateCoverageFile(data);
 }
 
 Error commandTest::HandleFatalError(std::string_view step, const Error& err) {

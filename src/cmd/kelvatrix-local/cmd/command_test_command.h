@@ -55,12 +55,10 @@ class commandTest : public frame::Object,
 
  private:
   Error goRun(const std::string& projectPath, const std::map<std::string, std::string>& environment);
-  /// Writes the data when a coverage file was asked for; the open file is kept in
-  /// `coverageFd_` until `Execute` closes it.
+  /// Writes the data when a coverage file was asked for.
   Error writeCoverageFile(const symbolicexecution::coverage::Data& data);
 
   Command* options = nullptr;
-  int coverageFd_ = -1;
 };
 
 /// The Go profile's name in the project directory.

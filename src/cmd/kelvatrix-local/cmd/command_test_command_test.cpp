@@ -134,6 +134,17 @@ TEST_F(CommandTestGo, AFailedRunStillWritesTheCoverageOfItsProfile) {
   EXPECT_EQ(run.Posts, testing::FailedPattern("cli-command-test-Execute-error"));
 }
 
+TEST_F(CommandTestGo, ACoverageFileThatMayNotBeWrittenStaysAsItWas) {
+  ScopedEnv profile("PROFILE_LINE", Project() + "a.go:3.14,5.2 1 1");
+  const std::string coverage = out / "coverage.json";
+  ASSERT_EQ(osutils::WriteFileAtomically(coverage, "earlier", 0444), nullptr);
+  testing::CommandRun run = Test({"--coverage-file", coverage});
+  ASSERT_NE(run.Err, nullptr);
+  EXPECT_TRUE(run.Err->Text().starts_with("Internal error: open " + coverage + ": permission denied")) << run.Err->Text();
+  EXPECT_EQ(osutils::ReadFile(coverage).Bytes, "earlier");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out.Path()), fs::directory_iterator()), 1) << "a leftover";
+}
+
 TEST_F(CommandTestGo, AnUnreadableProfileFailsTheCoverage) {
   ScopedEnv profile("PROFILE_DIR", "1");
   ScopedEnv exit("FAKE_EXIT", "3");

@@ -1,8 +1,6 @@
 #include "cmd/kelvatrix-local/cmd/coverage_output_options.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -10,6 +8,8 @@
 
 #include "executil/os_error.h"
 #include "model/errors/internal_error.h"
+#include "osutils/files.h"
+#include "symbolicexecution/coverage/data.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
@@ -23,23 +23,24 @@ const reflect::Type* CoverageOutputOptions::ReflectType() {
   return t;
 }
 
-CreateCoverageFileResult CoverageOutputOptions::CreateCoverageFile() const {
+Error CoverageOutputOptions::CreateCoverageFile(const symbolicexecution::coverage::Data& data) const {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path absolute = fs::absolute(CoverageFilePath, ec);
-  if (ec) return {-1, NewInternalError(NewError(ec.message()), CoverageFilePath)};
+  if (ec) return NewInternalError(NewError(ec.message()), CoverageFilePath);
   absolute = absolute.lexically_normal();
   fs::path directory = absolute.parent_path();
   std::string walked;
   for (const fs::path& element : directory) {
     walked = (fs::path(walked) / element).string();
     if (::mkdir(walked.c_str(), 0750) != 0 && errno != EEXIST) {
-      return {-1, executil::NewOsError("mkdir", walked, errno)};
+      return executil::NewOsError("mkdir", walked, errno);
     }
   }
-  int fd = ::open(absolute.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return {-1, NewInternalError(executil::NewOsError("open", absolute.string(), errno), absolute.string())};
-  return {fd, nullptr};
+  if (Error err = osutils::WriteFileAtomically(absolute.string(), data.MarshalJSON(), 0666)) {
+    return NewInternalError(err, absolute.string());
+  }
+  return nullptr;
 }
 
 }  // namespace kelvatrix::cmd::kelvatrix_local::cmd

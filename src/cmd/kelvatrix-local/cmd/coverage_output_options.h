@@ -7,19 +7,19 @@
 #include "model/errors/error.h"
 #include "reflect/type.h"
 
-namespace kelvatrix::cmd::kelvatrix_local::cmd {
+namespace kelvatrix::symbolicexecution::coverage {
+class Data;
+}
 
-struct CreateCoverageFileResult {
-  /// Open for writing; the caller closes it.
-  int Fd = -1;
-  Error Err;
-};
+namespace kelvatrix::cmd::kelvatrix_local::cmd {
 
 struct CoverageOutputOptions {
   std::string CoverageFilePath;
 
-  /// Creates the file (emptying an existing one) and its missing directories.
-  CreateCoverageFileResult CreateCoverageFile() const;
+  /// Writes the data's JSON form to the file, creating its missing directories. The
+  /// file is written beside and renamed over, so a failed write leaves an earlier
+  /// file whole; a failure is an internal error with the absolute path as data.
+  Error CreateCoverageFile(const symbolicexecution::coverage::Data& data) const;
 
   static const reflect::Type* ReflectType();
 };

@@ -59,13 +59,16 @@ Error commandUnitTests::Execute(const std::vector<std::string>&) {
         log::Error(summaryErr);
       }
       log::Info(summary.Err ? std::string() : summary.Text);
-      std::vector<std::string> javaTests;
+      std::vector<language::java::WrittenTestFile> javaTests;
       for (const auto& file : run.Files) {
-        if (file && file->Path.ends_with(".java")) javaTests.emplace_back(file->Data.begin(), file->Data.end());
+        if (file && file->Path.ends_with(".java")) {
+          javaTests.push_back({file->Path, std::string(file->Data.begin(), file->Data.end())});
+        }
       }
-      const std::string undeclared =
-          language::java::UndeclaredTestLibrariesLine(WorkspaceFilterOptions.Workspace.WorkspacePath, javaTests);
-      if (!undeclared.empty()) log::Warn(undeclared);
+      for (const std::string& line :
+           language::java::UndeclaredTestLibrariesLines(WorkspaceFilterOptions.Workspace.WorkspacePath, javaTests)) {
+        log::Warn(line);
+      }
       if (!run.Result->Tests.empty() && workspace.Project) {
         if (std::string note = language::java::build::FormatCheckNote(workspace.Project->DataPath); !note.empty()) {
           log::Info(note);

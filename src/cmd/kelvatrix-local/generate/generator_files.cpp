@@ -39,14 +39,24 @@ std::string AbsoluteOf(const std::string& workspacePath, const std::string& path
   return (fs::path(workspacePath) / path).lexically_normal().string();
 }
 
+// What a write leaves as it was: the earlier run's files and the user's edits.
+struct KeepRules {
+  /// The sources whose exploration an interrupt cut short: their existing files stay.
+  const std::set<std::string>* CutShort = nullptr;
+  /// The user's files as they were read: each is replaced only while it still is so.
+  /// Absent: no file is checked.
+  const std::map<std::string, osutils::FileIdentity>* Identities = nullptr;
+  /// Why stale generated files stay; empty: they are deleted.
+  std::string StaleReason;
+};
+
 // Writes the files of each source path; single failures are logged and skipped, the
-// test files that could not be written are collected in `unwritten` and the sources
-// whose files could not be made in `failed`.
+// files `keep` protects are collected in `kept`, the test files that could not be
+// written in `unwritten` and the sources whose files could not be made in `failed`.
 Error writeTestFiles(const std::string& workspacePath, std::map<std::string, bool>& existing,
                      const std::vector<std::string>& sourcePaths, FileUpdatePolicy policy, bool hideInternal,
-                     const Step& step, const std::set<std::string>& cutShort,
+                     const Step& step, const KeepRules& keep,
                      std::vector<std::pair<std::string, const model::UnitTestFile*>>& kept,
-                     const std::map<std::string, osutils::FileIdentity>* identities, const std::string& keepStale,
                      std::vector<std::pair<std::string, Error>>& unwritten,
                      std::vector<std::pair<std::string, Error>>& failed) {
   auto userForm = [&](const Error& err) { return language::FormatError(nullptr, err, hideInternal); };
@@ -70,7 +80,7 @@ Error writeTestFiles(const std::string& workspacePath, std::map<std::string, boo
       auto found = existing.find(absolute);
       // Never deleted afterwards, written or not.
       if (found != existing.end()) found->second = false;
-      if (found != existing.end() && cutShort.count(source) > 0) {
+      if (found != existing.end() && keep.CutShort && keep.CutShort->count(source) > 0) {
         // Fewer tests than the earlier run found would replace it.
         log::Infof("%s: kept unit test file %s of an earlier run, since the interrupt cut the exploration short",
                    source, relative.Path);
@@ -80,9 +90,9 @@ Error writeTestFiles(const std::string& workspacePath, std::map<std::string, boo
       // A file the user saved while the run worked on it stays as the user left it.
       static const osutils::FileIdentity absent;
       const osutils::FileIdentity* expected = nullptr;
-      if (identities) {
-        auto identity = identities->find(absolute);
-        expected = identity != identities->end() ? &identity->second : &absent;
+      if (keep.Identities) {
+        auto identity = keep.Identities->find(absolute);
+        expected = identity != keep.Identities->end() ? &identity->second : &absent;
       }
       WriteBelowResult written = WriteFileBelow(
           workspacePath, relative.Path, std::string_view(reinterpret_cast<const char*>(file->Data.data()), file->Data.size()),
@@ -120,8 +130,8 @@ Error writeTestFiles(const std::string& workspacePath, std::map<std::string, boo
       log::Errorf("Failed to find relative path for %q in workspace %q", absolute, workspacePath);
       continue;
     }
-    if (!keepStale.empty()) {
-      log::Infof("Kept unit test file %q of an earlier run, since %s", relative.Path, keepStale);
+    if (!keep.StaleReason.empty()) {
+      log::Infof("Kept unit test file %q of an earlier run, since %s", relative.Path, keep.StaleReason);
       continue;
     }
     log::Infof("Deleting unit test file %q", relative.Path);
@@ -237,13 +247,15 @@ UnitTestFilesResult Generator::update(const std::map<std::string, AnalyzeTests>&
   const std::string workspacePath = AnalyzeContext->Workspace->Project->DataPath;
   std::vector<std::pair<std::string, Error>> unwritten, failed;
   std::vector<std::pair<std::string, const model::UnitTestFile*>> kept;
-  // Only the program's own files are kept whole: appended tests add to what is there.
-  static const std::set<std::string> none;
-  const std::set<std::string>& cutShort =
-      pattern == language::TestFileNamePattern::TestFileNamePatternKelvatrix ? filesCutShort_ : none;
+  const KeepRules keep{
+      // Only the program's own files are kept whole: appended tests add to what is there.
+      .CutShort = pattern == language::TestFileNamePattern::TestFileNamePatternKelvatrix ? &filesCutShort_ : nullptr,
+      .Identities = appended ? &identities : nullptr,
+      .StaleReason = keepStaleReason_,
+  };
   if (Error err = writeTestFiles(workspacePath, existing.Files, sources, policy,
-                                 AnalyzeContext->FeatureFlags.HideSensitiveInformation, step, cutShort, kept,
-                                 appended ? &identities : nullptr, keepStaleReason_, unwritten, failed)) {
+                                 AnalyzeContext->FeatureFlags.HideSensitiveInformation, step, keep, kept, unwritten,
+                                 failed)) {
     return {{}, err};
   }
   // What was kept is the earlier run's: this run wrote none of the tests it found there.

@@ -36,17 +36,17 @@ Handled<Ref<mast::Declaration>> Transpiler::handleAnnotationDeclarationSignature
   if (Error err = exit.PushType(ts)) return {nullptr, err};
   addIdentifier(parent, ts);
   if (Error err = addDeclaration(ctx, parent, ts, d)) {
-    ctx.AddProblem(err);
+    addProblem(ctx, err);
     return {};
   }
   for (const auto& member : d->Members.value_or(std::vector<jast::Ref<jast::BodyDeclaration>>{})) {
     if (auto element = jast::As<jast::AnnotationMemberDeclaration>(member)) {
-      if (Error err = handleAnnotationMemberDeclarationSignature(ctx, ts, element)) ctx.AddProblem(err);
+      if (Error err = handleAnnotationMemberDeclarationSignature(ctx, ts, element)) addProblem(ctx, err);
     } else if (!jast::As<jast::ClassOrInterfaceDeclaration>(member) && !jast::As<jast::EnumDeclaration>(member) &&
                !jast::As<jast::FieldDeclaration>(member)) {
       // Nested types and constants of an annotation type are not declared; anything
       // else has no place in one.
-      ctx.AddProblem(nodeError(ErrUnsupportedASTNode, member.raw()));
+      addProblem(ctx, nodeError(ErrUnsupportedASTNode, member.raw()));
     }
   }
   return {ts, nullptr};

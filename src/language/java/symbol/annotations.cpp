@@ -68,13 +68,13 @@ Handled<mast::List<Ref<mast::Annotation>>> Transpiler::handleAnnotations(
   };
   for (const auto& annotation : *annotationExpressions) {
     auto [mapping, merr] = handleAnnotationRequestHandler(annotation);
-    if (merr) ctx.AddProblem(merr);
+    if (merr) addProblem(ctx, merr);
     if (mapping) out.push_back(mergeAnnotationRequestHandlers(mapping, inherited));
     mast::Map<Ref<mast::Expression>> values;
     if (auto single = jast::As<jast::SingleMemberAnnotationExpr>(annotation)) {
       auto value = memberValue(single->MemberValue);
       if (value.Err) {
-        ctx.AddProblem(value.Err);
+        addProblem(ctx, value.Err);
         continue;
       }
       values = std::map<std::string, Ref<mast::Expression>>{{"", value.Node}};
@@ -82,7 +82,7 @@ Handled<mast::List<Ref<mast::Annotation>>> Transpiler::handleAnnotations(
       for (const auto& pair : normal->Pairs.value_or(std::vector<jast::Ref<jast::MemberValuePair>>{})) {
         auto value = memberValue(pair->Value);
         if (value.Err) {
-          ctx.AddProblem(value.Err);
+          addProblem(ctx, value.Err);
           continue;
         }
         if (!values) values.emplace();
@@ -93,12 +93,12 @@ Handled<mast::List<Ref<mast::Annotation>>> Transpiler::handleAnnotations(
     if (!name) continue;
     auto type = handleType(ctx, jast::ConvertAnnotationNameToType(*name));
     if (type.Err) {
-      ctx.AddProblem(type.Err);
+      addProblem(ctx, type.Err);
       continue;
     }
     auto named = mast::As<mast::TypeNamed>(type.Node);
     if (!mast::As<mast::TypeReference>(type.Node) && !mast::As<mast::TypeUnsupported>(type.Node)) {
-      ctx.AddProblem(NewInternalError(ErrNotATypeReference,
+      addProblem(ctx, NewInternalError(ErrNotATypeReference,
                                       reflect::Any(type.Node ? Ref<mast::Node>(type.Node) : Ref<mast::Node>())));
       continue;
     }

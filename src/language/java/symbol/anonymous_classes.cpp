@@ -5,6 +5,7 @@
 
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/naming.h"
+#include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/handler_exit.h"
 #include "language/java/symbol/transpiler.h"
 #include "model/ast/expression_type.h"
@@ -58,7 +59,8 @@ Handled<Ref<mast::Expression>> Transpiler::handleAnonymousClass(language::Contex
     auto problem = NewProblemWithErrorSeverity(
         ErrUnsupportedASTNode, reflect::Any("an anonymous class of a generic class written with <> at " + describe(e.get())));
     problem->Severity = ProblemSeverityUnsupported;
-    ctx.AddProblem(problem);
+    // Named and placed as the other refusals of a body are.
+    addProblem(ctx, ClearBodyProblem(ctx, readableMemberName(), e->NodeRange() ? e->NodeRange()->BeginLine : 0, problem));
     auto unsupported = MakeNode<mast::Unsupported>();
     unsupported->SetCompactFileRange(range);
     return {unsupported, nullptr};

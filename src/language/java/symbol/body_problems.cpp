@@ -75,6 +75,27 @@ Error ClearBodyProblem(const language::Context& ctx, const std::string& member, 
   return p;
 }
 
+Error PlaceFileProblem(const language::Context& ctx, const Error& err, int64_t line, int64_t column) {
+  if (!err || !ctx.AnalyzeFile || !ctx.AnalyzeFile->File) return err;
+  // An analysis problem too.
+  const auto* own = dynamic_cast<const Problem*>(err.get());
+  if (own && own->HasLocation()) return err;
+  const auto* internal = dynamic_cast<const InternalError*>(own ? own->Err.get() : err.get());
+  const std::string text = internal ? RefusalText(*internal) : own ? own->MessageText() : err->Text();
+  if (int namedLine = 0, namedColumn = 0; ConstructPosition(text, namedLine, namedColumn)) {
+    line = namedLine;
+    column = namedColumn;
+  }
+  if (line <= 0) return err;
+  // A copy: the problem may be shared, as the reason of a taint.
+  auto placed = std::make_shared<model::AnalyzeProblem>(*model::AddFileOriginToError(*ctx.AnalyzeFile, err));
+  const std::string& file = ctx.AnalyzeFile->File->Path;
+  placed->File = file;
+  placed->Location.Start = {file, line, column};
+  placed->Location.End = placed->Location.Start;
+  return placed;
+}
+
 std::string ReadableJavaType(const model::ast::Ref<model::ast::Type>& type) {
   namespace mast = model::ast;
   if (auto pointer = mast::As<mast::TypePointer>(type)) return ReadableJavaType(pointer->Type);

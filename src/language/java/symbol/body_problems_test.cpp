@@ -38,6 +38,49 @@ class T {
   EXPECT_EQ(t.Body("kept"), "block([return([1])])");
 }
 
+// Problems made outside a method's body are placed where they were made too: a field's
+// initializer names the field, an enum constant with a body and a constructor that
+// is not found give their line and column.
+TEST(JavaBodyProblems, ProblemsOutsideAMethodBodyGiveTheirPlace) {
+  ControlTranslation t(R"(package p;
+class Box<X> {
+  Box() {}
+}
+class T {
+  static final Object M = new Box<>() {{ }};
+  enum E {
+    ONE { int v() { return 1; } };
+    abstract int v();
+  }
+  class Inner<X> { X x; }
+  int make() {
+    Inner<String> i = new Inner<>();
+    return 1;
+  }
+}
+)");
+  EXPECT_TRUE(t.Reported("unsupported AST node: an anonymous class of a generic class written with <> at "
+                         "ObjectCreationExpr at 6:27 (in p.T.M) at p/T.java:6:27"))
+      << ::testing::PrintToString(t.problems);
+  // Their errors stay: the summary counts them by kind.
+  const struct {
+    Error kind;
+    int64_t line, column;
+  } placed[] = {{ErrUnsupportedASTNode, 8, 5}, {ErrUnknownFunction, 13, 23}};
+  for (const auto& want : placed) {
+    bool found = false;
+    for (const Error& err : t.result.Problems) {
+      const auto* p = dynamic_cast<const Problem*>(err.get());
+      if (!p || !p->Err || !ContainsError(p->Err, want.kind)) continue;
+      found = true;
+      EXPECT_EQ(p->File, "p/T.java");
+      EXPECT_EQ(p->Location.Start.Line, want.line) << p->Text();
+      EXPECT_EQ(p->Location.Start.Column, want.column) << p->Text();
+    }
+    EXPECT_TRUE(found) << want.kind->Text() << "\n" << ::testing::PrintToString(t.problems);
+  }
+}
+
 // An internal error that no problem wraps names the method too, and its line, in the
 // words of its kind and data as the problem lines print them; its severity still says
 // what it is.

@@ -191,12 +191,12 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
         // says why the call stands as unsupported: a Spring Data repository extends
         // JpaRepository, whose methods are unknown without the library.
         auto [cls, cerr] = mast::ResolveStruct(Scope(), type);
-        ctx.AddProblem(unseenSupertypeCallProblem(!cerr && cls ? cls->Name : std::string(), unseen));
+        addProblem(ctx, unseenSupertypeCallProblem(!cerr && cls ? cls->Name : std::string(), unseen));
         return {unsupportedAt(range), nullptr};
       }
     }
     if (!resolved.Err && contravariant && ResultTypedByClassParameter(*resolved.Function)) {
-      ctx.AddProblem(ClearBodyProblem(
+      addProblem(ctx, ClearBodyProblem(
           ctx, readableMemberName(), 0,
           NewInternalError(ErrUnsupportedType, reflect::Any("the result of " + name + " through a bound `? super`, of a "
                                                             "type known only as some supertype (" +
@@ -232,7 +232,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
       auto current = currentType();
       std::string unseen = !current.Err && current.Node ? mast::UnseenSupertype(Scope(), current.Node) : "";
       if (!unseen.empty()) {
-        ctx.AddProblem(unseenSupertypeCallProblem(current.Node->TypeName(), unseen));
+        addProblem(ctx, unseenSupertypeCallProblem(current.Node->TypeName(), unseen));
         return {unsupportedAt(range), nullptr};
       }
     }
@@ -251,7 +251,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionMethodCall(language::
   if (resolved.Err) {
     if (ContainsError(resolved.Err, ErrEncounteredTypeUnsupportedNode)) return {unsupportedAt(range), nullptr};
     if (ContainsError(resolved.Err, ErrUnknownFunction)) {
-      ctx.AddProblem(resolved.Err);
+      addProblem(ctx, resolved.Err, e.get());
       return {unsupportedAt(range), nullptr};
     }
     return {nullptr, resolved.Err};

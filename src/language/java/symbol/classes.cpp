@@ -97,7 +97,7 @@ Handled<Ref<mast::Declaration>> Transpiler::handleClassDeclarationSignature(
 
   addIdentifier(parent, ts);
   if (Error err = addDeclaration(ctx, parent, ts, d)) {
-    ctx.AddProblem(err);
+    addProblem(ctx, err);
     return {};
   }
   if (parentStruct && !m.Has(mast::ModifierStatic)) {
@@ -131,7 +131,7 @@ Handled<Ref<mast::Declaration>> Transpiler::handleClassDeclarationSignature(
       err = NewInternalError(ErrUnsupportedASTNode,
                              reflect::Any(std::string(member ? jast::NodeKindName(member->KindOf()) : "<nil>")));
     }
-    if (err) ctx.AddProblem(err);
+    if (err) addProblem(ctx, err);
   }
 
   if (!hasConstructor && addImplicitConstructor) {
@@ -295,7 +295,7 @@ Error Transpiler::handleBodyDeclarationResolveTypes(language::Context& ctx, cons
         result->Type = convertPointerTypes(MakeNode<mast::TypeGenericInstance>(pointee, std::move(arguments), false));
       }
     }
-    if (Error err = handleMethodDeclarationResolveTypes(ctx, ts, f)) T().Taint(f, ctx.AddProblem(err));
+    if (Error err = handleMethodDeclarationResolveTypes(ctx, ts, f)) T().Taint(f, addProblem(ctx, err));
   }
   return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "language/java/ast/model_classes.h"
 #include "language/java/ast/name_operations.h"
 #include "language/java/ast/naming.h"
+#include "language/java/symbol/body_problems.h"
 #include "language/java/symbol/tables.h"
 #include "language/java/symbol/transpiler.h"
 #include "log/log.h"
@@ -85,7 +86,7 @@ Error Transpiler::handleCompilationUnitSignature(language::Context& ctx, const j
     }
     // An interface whose nested type failed comes back with the error, declared
     // with the members before that type.
-    if (handled.Err) ctx.AddProblem(handled.Err);
+    if (handled.Err) addProblem(ctx, handled.Err);
     if (handled.Node) file->Declarations.push_back(handled.Node);
   }
   return nullptr;
@@ -193,12 +194,18 @@ language::Context& Transpiler::contextOf(const std::shared_ptr<model::AnalyzeFil
 Error Transpiler::addProblemOfDeclaration(const Ref<mast::Node>& declaration, const Error& err) {
   auto file = T().FileOfDeclaration.find(declaration);
   if (file == T().FileOfDeclaration.end() || !file->second) return err;
-  return contextOf(file->second).AddProblem(err);
+  return addProblem(contextOf(file->second), err);
+}
+
+Error Transpiler::addProblem(language::Context& ctx, const Error& err, const jast::Node* node) {
+  const jast::Range* range = node != nullptr ? node->NodeRange().get() : nullptr;
+  return ctx.AddProblem(PlaceFileProblem(ctx, err, range ? range->BeginLine : 0, range ? range->BeginColumn : 0));
 }
 
 std::string Transpiler::readableMemberName() {
   auto [function, err] = Scope().Function();
-  return err || !function ? std::string() : jast::ReadableSymbolName(function->Name);
+  if (!err && function) return jast::ReadableSymbolName(function->Name);
+  return initializedField_ ? jast::ReadableSymbolName(initializedField_->Name) : std::string();
 }
 
 }  // namespace kelvatrix::language::java::symbol

@@ -74,7 +74,7 @@ bool Transpiler::completeFunctionAndVerify(language::Context& ctx, const Ref<mas
   Error pending;
   auto finish = [&](bool result) {
     if (pending) {
-      ctx.AddProblem(pending);
+      addProblem(ctx, pending);
       makeUnsupported(function);
     }
     // A pass that fails inside a function leaves that function's call entry behind,
@@ -117,7 +117,7 @@ bool Transpiler::completeFunctionAndVerify(language::Context& ctx, const Ref<mas
     return finish(faulty(err));
   }
   auto optimized = language::OptimizeAndVerify(Scope(), function);
-  for (const auto& problem : optimized.Problems) ctx.AddProblem(problem);
+  for (const auto& problem : optimized.Problems) addProblem(ctx, problem);
   if (optimized.Err) {
     pending = optimized.Err;
     return finish(faulty(optimized.Err));

@@ -49,7 +49,7 @@ Error Transpiler::deadMemberWarning(language::Context& ctx, const Error& named,
   const std::string& path = ctx.AnalyzeFile->File->Path;
   mast::location::FileRange where = mast::location::NoFileRange;
   if (member->NodeRange()) where = jast::FileRange(*member->NodeRange(), path);
-  return ctx.AddProblem(model::NewAnalyzeProblem(nodeError(named, member.raw()), where));
+  return addProblem(ctx, model::NewAnalyzeProblem(nodeError(named, member.raw()), where));
 }
 
 EnumDeclarations Transpiler::handleEnumDeclarationSignature(language::Context& ctx,
@@ -81,7 +81,7 @@ EnumDeclarations Transpiler::handleEnumDeclarationSignature(language::Context& c
   e->SetCompactFileRange(location(ctx, d->Range));
   if (Error err = enumExit.PushType(e)) return {nullptr, nullptr, err};
   if (Error err = addDeclaration(ctx, parent, e, d)) {
-    ctx.AddProblem(err);
+    addProblem(ctx, err);
     return {};
   }
 
@@ -94,7 +94,7 @@ EnumDeclarations Transpiler::handleEnumDeclarationSignature(language::Context& c
   if (Error err = companionExit.PushType(ec)) return {nullptr, nullptr, err};
   addIdentifier(parent, ec);
   if (Error err = addDeclaration(ctx, parent, ec, d)) {
-    ctx.AddProblem(err);
+    addProblem(ctx, err);
     return {};
   }
 
@@ -146,7 +146,7 @@ EnumDeclarations Transpiler::handleEnumDeclarationSignature(language::Context& c
     } else {
       err = nodeError(ErrUnsupportedASTNode, member.raw());
     }
-    if (err) ctx.AddProblem(err);
+    if (err) addProblem(ctx, err);
   }
   return {e, ec, enumCompanionSignature(ctx, e, ec)};
 }

@@ -108,7 +108,7 @@ Handled<Ref<mast::Expression>> Transpiler::translateExpression(language::Context
   if (r.Err) {
     if (!ContainsError(r.Err, ErrEncounteredTypeUnsupportedNode)) {
       const auto& range = e ? e->NodeRange() : nullptr;
-      ctx.AddProblem(ClearBodyProblem(ctx, readableMemberName(), range ? range->BeginLine : 0, r.Err));
+      addProblem(ctx, ClearBodyProblem(ctx, readableMemberName(), range ? range->BeginLine : 0, r.Err));
     }
     auto unsupported = MakeNode<mast::Unsupported>();
     if (e) unsupported->SetCompactFileRange(location(ctx, e->NodeRange()));

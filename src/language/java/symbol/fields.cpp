@@ -3,6 +3,8 @@
 // known), the instance initializers gathered for "@@init", the types, and the
 // default values of static fields and of final fields set by a literal.
 
+#include <utility>
+
 #include "language/java/symbol/transpiler.h"
 #include "log/log.h"
 #include "model/ast/naming.h"
@@ -116,6 +118,12 @@ Error Transpiler::handleFieldDeclarationBody(language::Context& ctx, const Ref<m
   auto declarator = javaDeclarationOf<jast::VariableDeclarator>(v);
   if (!declarator) return NewInternalError(ErrUnknownNode, nodeData(v));
   const int64_t level = Scope().CurrentScopeLevel();
+  // The initializer's problems name the field.
+  struct Restore {
+    mast::Ref<mast::Variable>& slot;
+    mast::Ref<mast::Variable> outer;
+    ~Restore() { slot = outer; }
+  } restore{initializedField_, std::exchange(initializedField_, v)};
   Error err = Scope().Scoped([&]() -> Error {
     if (initializesDefaultValue(*v, *declarator)) {
       auto self = MakeNode<mast::Variable>();

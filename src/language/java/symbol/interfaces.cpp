@@ -32,7 +32,7 @@ Handled<Ref<mast::Declaration>> Transpiler::handleInterfaceDeclarationSignature(
   const std::string simple = simpleName(*d);
   log::Debugf("Handle signature for interface %q", simple);
   if (d->ImplementedTypes && !d->ImplementedTypes->empty()) {
-    ctx.AddProblem(nodeError(ErrUnsupportedASTNode, d.get()));
+    addProblem(ctx, nodeError(ErrUnsupportedASTNode, d.get()));
     return {};
   }
 
@@ -61,7 +61,7 @@ Handled<Ref<mast::Declaration>> Transpiler::handleInterfaceDeclarationSignature(
 
   addIdentifier(parent, ti);
   if (Error err = addDeclaration(ctx, parent, ti, d)) {
-    ctx.AddProblem(err);
+    addProblem(ctx, err);
     return {};
   }
 
@@ -84,7 +84,7 @@ Handled<Ref<mast::Declaration>> Transpiler::handleInterfaceDeclarationSignature(
     } else {
       err = NewInternalError(ErrUnsupportedASTNode, reflect::Any(kindName(member)));
     }
-    if (err) ctx.AddProblem(err);
+    if (err) addProblem(ctx, err);
   }
   return {ti, nullptr};
 }

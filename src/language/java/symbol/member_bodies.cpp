@@ -74,7 +74,7 @@ Error Transpiler::handleClassAndInterfaceDeclarationBodies(language::Context& ct
           if (auto declared = javaDeclarationOf<jast::Node>(f); declared && declared->NodeRange()) {
             line = declared->NodeRange()->BeginLine;
           }
-          ctx.AddProblem(ClearBodyProblem(ctx, jast::ReadableSymbolName(f->Name), line, outcome.Err));
+          addProblem(ctx, ClearBodyProblem(ctx, jast::ReadableSymbolName(f->Name), line, outcome.Err));
           giveUnsupportedBody(f);
           if (f->Modifier.Has(mast::ModifierConstructor) && f->Returns && !f->Returns->empty()) {
             Ref<mast::Type> result = (*f->Returns)[0]->Type;
@@ -101,7 +101,7 @@ Error Transpiler::handleClassAndInterfaceDeclarationBodies(language::Context& ct
           ErrUnsupportedNode, reflect::Any(std::string(member ? mast::NodeKindName(member->KindOf()) : "<nil>")));
     }
     if (remove) {
-      T().Taint(member, removalReason ? ctx.AddProblem(removalReason) : nullptr);
+      T().Taint(member, removalReason ? addProblem(ctx, removalReason) : nullptr);
       auto [removedEarlier, err] = removeTaintedDeclarationFromStruct(ts, i);
       if (err) return err;
       if (removedEarlier && i > 0) --i;
@@ -136,13 +136,13 @@ Transpiler::FieldBody Transpiler::handleFieldBody(language::Context& ctx, const 
     return {};
   }
   if (Error err = handleFieldDeclarationBody(ctx, ts, v)) {
-    ctx.AddProblem(err);
+    addProblem(ctx, err);
     giveUnsupportedValue(ctx, v, declarator);
     return {};
   }
   if (!v->DefaultValue) return {};
   auto folded = mast::Optimize(&Scope(), v->DefaultValue);
-  for (const auto& problem : folded.problems) ctx.AddProblem(problem);
+  for (const auto& problem : folded.problems) addProblem(ctx, problem);
   if (folded.err) return {false, folded.err};
   if (HasCriticalProblem(folded.problems)) return {true, nullptr};
   if (folded.node) {

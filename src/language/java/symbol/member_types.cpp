@@ -13,7 +13,7 @@ using mast::Ref;
 
 Error Transpiler::removeMemberWithProblem(language::Context& ctx, const Ref<mast::TypeStruct>& ts, std::size_t& i,
                                           const Error& reason) {
-  T().Taint((*ts->Declarations)[i], reason ? ctx.AddProblem(reason) : nullptr);
+  T().Taint((*ts->Declarations)[i], reason ? addProblem(ctx, reason) : nullptr);
   auto [removedEarlier, err] = removeTaintedDeclarationFromStruct(ts, i);
   if (err) return err;
   if (removedEarlier && i > 0) --i;
@@ -59,7 +59,7 @@ void Transpiler::handleTypeStaticFieldsResolveTypes(language::Context& ctx, cons
   // A field's resolution may register more; walk a copy.
   const auto fields = found->second;
   for (const auto& v : fields) {
-    if (Error err = handleFieldDeclarationResolveTypes(ctx, ts, v)) T().Taint(v, ctx.AddProblem(err));
+    if (Error err = handleFieldDeclarationResolveTypes(ctx, ts, v)) T().Taint(v, addProblem(ctx, err));
   }
 }
 
@@ -68,7 +68,7 @@ void Transpiler::handleTypeFunctionsResolveTypes(language::Context& ctx, const R
   if (found == TypeFunctions.end()) return;
   const auto functions = found->second;
   for (const auto& f : functions) {
-    if (Error err = handleMethodDeclarationResolveTypes(ctx, ts, f)) T().Taint(f, ctx.AddProblem(err));
+    if (Error err = handleMethodDeclarationResolveTypes(ctx, ts, f)) T().Taint(f, addProblem(ctx, err));
   }
 }
 

@@ -260,11 +260,11 @@ BodyOutcome Transpiler::handleMethodDeclarationBody(language::Context& ctx, cons
         auto problem = std::make_shared<Problem>();
         problem->Err = NewInternalError(NewInternalError(ErrUnsupportedNativeFunction, reflect::Any(key)));
         problem->Severity = ProblemSeverityUnsupported;
-        ctx.AddProblem(problem);
+        addProblem(ctx, problem);
         f->Body = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{MakeNode<mast::Unsupported>()});
       }
     } else if (Error bounds = intersectionBoundProblem(*f)) {
-      ctx.AddProblem(ClearBodyProblem(ctx, jast::ReadableSymbolName(f->Name), 0, bounds));
+      addProblem(ctx, ClearBodyProblem(ctx, jast::ReadableSymbolName(f->Name), 0, bounds));
       f->Body = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{MakeNode<mast::Unsupported>()});
     } else {
       Error err = Scope().Scoped([&]() -> Error {
@@ -291,7 +291,7 @@ BodyOutcome Transpiler::handleMethodDeclarationBody(language::Context& ctx, cons
           problem->Message = "a request to " + jast::ReadableSymbolName(f->Name) + " runs the model attribute method " +
                              before.unknownArguments + " first, whose arguments are not known; it gets no test";
           problem->Severity = ProblemSeverityUnsupported;
-          ctx.AddProblem(problem);
+          addProblem(ctx, problem);
           f->Body = MakeNode<mast::StatementBlock>(std::vector<Ref<mast::Statement>>{MakeNode<mast::Unsupported>()});
           return nullptr;
         }

@@ -152,7 +152,7 @@ Handled<Ref<mast::Expression>> Transpiler::handleExpressionObjectCreationExpr(
   if (resolved.Err) {
     if (ContainsError(resolved.Err, ErrEncounteredTypeUnsupportedNode)) return {unsupportedAt(range), nullptr};
     if (ContainsError(resolved.Err, ErrUnknownFunction)) {
-      ctx.AddProblem(resolved.Err);
+      addProblem(ctx, resolved.Err, e.get());
       return {unsupportedAt(range), nullptr};
     }
     return {nullptr, resolved.Err};

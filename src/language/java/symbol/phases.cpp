@@ -252,7 +252,7 @@ SignaturesResult Transpiler::loadSignatures() {
     log::Debugf("Resolve types");
     err = walkFilesAndDeclarations(false, validateImports,
                                    [this](language::Context& ctx, const mast::Ref<mast::Declaration>& d) {
-                                     if (Error e = dispatchResolveTypes(ctx, d)) T().Taint(d, ctx.AddProblem(e));
+                                     if (Error e = dispatchResolveTypes(ctx, d)) T().Taint(d, addProblem(ctx, e));
                                      return Error();
                                    });
     if (err) {
@@ -265,13 +265,13 @@ SignaturesResult Transpiler::loadSignatures() {
 
 Error Transpiler::resolveTypeDeclarationsStep(language::Context& ctx, const mast::Ref<mast::Declaration>& d) {
   auto [resolvedAdditionalType, err] = handleResolveTypeDeclarations(ctx, d, true);
-  if (err) T().Taint(d, ctx.AddProblem(err));
+  if (err) T().Taint(d, addProblem(ctx, err));
   if (!resolvedAdditionalType) return nullptr;
   Scope().Pop();
   Scope().Push();
   // Names that cannot be loaded (a class extending an interface) are the
   // declaration's problem, as in the walk.
-  if (Error err = addDeclarationsToScope(d)) T().Taint(d, ctx.AddProblem(err));
+  if (Error err = addDeclarationsToScope(d)) T().Taint(d, addProblem(ctx, err));
   return nullptr;
 }
 
@@ -334,7 +334,7 @@ Error Transpiler::handleBodies() {
                                       return Error();
                                     }
                                     if (T().IsTaintedNode(d)) return Error();
-                                    if (Error e = dispatchBodies(ctx, d)) T().Taint(d, ctx.AddProblem(e));
+                                    if (Error e = dispatchBodies(ctx, d)) T().Taint(d, addProblem(ctx, e));
                                     return Error();
                                   });
 }

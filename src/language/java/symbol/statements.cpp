@@ -148,7 +148,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleStatement(language::Context& ctx
   if (r.Err) {
     if (!ContainsError(r.Err, ErrEncounteredTypeUnsupportedNode)) {
       const auto& range = stmt ? stmt->NodeRange() : nullptr;
-      ctx.AddProblem(ClearBodyProblem(ctx, readableMemberName(), range ? range->BeginLine : 0, r.Err));
+      addProblem(ctx, ClearBodyProblem(ctx, readableMemberName(), range ? range->BeginLine : 0, r.Err));
     }
     auto unsupported = MakeNode<mast::Unsupported>();
     if (stmt) unsupported->SetCompactFileRange(location(ctx, stmt->NodeRange()));
@@ -308,7 +308,7 @@ Handled<Ref<mast::Statement>> Transpiler::handleExplicitConstructorCall(
   Error refused = ClearBodyProblem(ctx, readableMemberName(), range ? range->BeginLine : 0,
                                    NewProblemWithErrorSeverity(ErrUnknownFunction, reflect::Any(text)));
   if (assignment.Err) return {nullptr, refused};
-  ctx.AddProblem(refused);
+  addProblem(ctx, refused);
   return {assignment.Node, nullptr};
 }
 
@@ -338,7 +338,7 @@ Ref<mast::Expression> Transpiler::handleCondition(language::Context& ctx, const 
   if (!named || named->TypeName() != "java/lang/Boolean") return translated;
   auto unboxed = convertClassExpressionToPrimitiveExpression(translated);
   if (!unboxed.Err) return unboxed.Node;
-  ctx.AddProblem(unboxed.Err);
+  addProblem(ctx, unboxed.Err);
   auto unsupported = MakeNode<mast::Unsupported>();
   unsupported->SetCompactFileRange(translated->CompactFileRange);
   return unsupported;

@@ -66,7 +66,7 @@ Handled<mast::Ref<mast::Expression>> Transpiler::handleExpression(language::Cont
   // to `handleArguments` unreported.
   if (lambdaNeedsTarget_ && expression && expression.raw() == deferrableArgument_) return handled;
   // A value that cannot be translated is the file's problem; it stands as unsupported.
-  if (!ContainsError(handled.Err, ErrEncounteredTypeUnsupportedNode)) ctx.AddProblem(handled.Err);
+  if (!ContainsError(handled.Err, ErrEncounteredTypeUnsupportedNode)) addProblem(ctx, handled.Err);
   auto unsupported = mast::MakeNode<mast::Unsupported>();
   if (expression) unsupported->SetCompactFileRange(location(ctx, expression->NodeRange()));
   return {unsupported, nullptr};

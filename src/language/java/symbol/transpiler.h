@@ -211,6 +211,8 @@ class Transpiler {
   bool lambdaNeedsTarget_ = false;
   /// The call argument being translated that may wait for its target.
   const jast::Node* deferrableArgument_ = nullptr;
+  /// The field whose initializer is being translated outside any function.
+  mast::Ref<mast::Variable> initializedField_;
   /// The type a call's result is given to (a declaration's), set for the call written
   /// there; `callTarget_` holds it while that call's overloads are resolved.
   mast::Ref<mast::Type> pendingCallTarget_;
@@ -932,8 +934,12 @@ class Transpiler {
   void pushPackageLevel(const mast::Ref<mast::Package>& package);
   /// A problem of the file of `declaration`, or none when its file is unknown.
   Error addProblemOfDeclaration(const mast::Ref<mast::Node>& declaration, const Error& err);
-  /// The readable name of the member whose body is being translated; "" outside one.
+  /// The readable name of the member whose body (or field initializer) is being
+  /// translated; "" outside one.
   std::string readableMemberName();
+  /// Adds `err` to the file's problems, placed at the construct it names, else at
+  /// `node`, where it has no place of its own (`PlaceFileProblem`).
+  Error addProblem(language::Context& ctx, const Error& err, const jast::Node* node = nullptr);
 };
 
 /// The per-file function of every walk: reports each import that does not resolve

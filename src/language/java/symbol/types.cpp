@@ -106,7 +106,7 @@ Ref<mast::Type> Transpiler::handleClassOrInterfaceResolveType(language::Context&
                                                               bool useFallbackType) {
   auto resolved = handleClassOrInterfaceResolveTypeInternal(ctx, typ, useFallbackType);
   if (!resolved.Err) return resolved.Node;
-  ctx.AddProblem(resolved.Err);
+  addProblem(ctx, resolved.Err);
   auto unsupported = MakeNode<mast::TypeUnsupported>(writtenName(*typ));
   if (!typ->TypeArguments || typ->TypeArguments->empty()) {
     unsupported->SetCompactFileRange(location(ctx, typ->Range));
@@ -185,7 +185,7 @@ Ref<mast::Type> Transpiler::javaLangObject(language::Context& ctx) {
   // Without a standard library and without the project's own java/lang there is no
   // java/lang/Object to point to: report it once per file and keep the reference.
   if (!IsTypeCheckDisabled() && GetTypeFromScope(object->Name).second) {
-    ctx.AddProblem(NewProblemWithErrorSeverity(ErrUnknownType, reflect::Any(object->Name)));
+    addProblem(ctx, NewProblemWithErrorSeverity(ErrUnknownType, reflect::Any(object->Name)));
     return object;
   }
   return convertPointerTypes(object);

@@ -85,7 +85,7 @@ Error Transpiler::addFileToScope(language::Context& ctx, fileDeclaration& file, 
     if (import.Static && !resolveStaticImports) continue;
     if (Error err = addImportToScope(import)) {
       handleUnknownImport(import);
-      ctx.AddProblem(err);
+      addProblem(ctx, err);
     }
   }
   return nullptr;
@@ -110,7 +110,7 @@ Error validateImports(Transpiler& t, language::Context& ctx, fileDeclaration& fi
       t.handleUnknownImport(import);
       ++i;
     }
-    ctx.AddProblem(err);
+    t.addProblem(ctx, err);
   }
   return nullptr;
 }
@@ -122,7 +122,7 @@ Error Transpiler::walkSubDeclarations(language::Context& ctx, const OnDeclaratio
   if (Error err = addDeclarationsToScope(declaration)) {
     // A declaration whose visible names cannot be loaded (a class implementing a
     // class) is that declaration's problem; the walk goes on without it.
-    T().Taint(declaration, ctx.AddProblem(err));
+    T().Taint(declaration, addProblem(ctx, err));
   } else if (Error err = onDeclaration(ctx, declaration)) {
     return err;
   }

@@ -97,7 +97,11 @@ ProjectConfigurationResult parseProjectConfigurationMavenData(const std::string&
       break;
     }
   }
-  layer->Set("TestGeneration.TestsPath", tests.empty() ? osutils::JoinPath(relativePath, "src/test/java") : tests);
+  if (tests.empty()) tests = "src/test/java";
+  // Maven reads a relative path against the folder of the POM that names it, which is
+  // a sub-module's own folder, not the workspace.
+  if (!tests.starts_with('/')) tests = osutils::JoinPath(relativePath, tests);
+  layer->Set("TestGeneration.TestsPath", tests);
   if (pom.Project.Properties) {
     auto encoding = pom.Project.Properties->find("project.build.sourceEncoding");
     if (encoding != pom.Project.Properties->end()) layer->Set("Code.SourceCharsetArgument", encoding->second);

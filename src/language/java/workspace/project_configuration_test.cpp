@@ -213,7 +213,8 @@ TEST(ParseProjectConfiguration, MavenSettingsAsWritten) {
               "<testSourceDirectory>tests</testSourceDirectory>"));
   ASSERT_EQ(r.Err, nullptr);
   EXPECT_EQ(*r.Layer->GetIfExists("Code.SourceCharsetArgument").value.As<std::string>(), "${enc}");
-  EXPECT_EQ(*r.Layer->GetIfExists("TestGeneration.TestsPath").value.As<std::string>(), "tests");
+  // A relative tests directory is the module's own, as Maven reads it.
+  EXPECT_EQ(*r.Layer->GetIfExists("TestGeneration.TestsPath").value.As<std::string>(), "module/tests");
   EXPECT_EQ(*r.Layer->GetIfExists("Code.SourcePath").value.As<std::string>(), "module/src/main/java");
   for (const char* basedir : {"${project.basedir}", "${basedir}"}) {
     r = parseProjectConfigurationMavenData(
@@ -226,6 +227,28 @@ TEST(ParseProjectConfiguration, MavenSettingsAsWritten) {
   r = parseProjectConfigurationMavenData("/nonexistent", "module", PomWith(""));
   EXPECT_FALSE(r.Layer->GetIfExists("Code.SourceCharsetArgument").found);
   EXPECT_NE(parseProjectConfigurationMavenData("/nonexistent", ".", "<other/>").Err, nullptr);
+}
+
+// A sub-module's tests directory lies in the sub-module, whether the POM names it
+// relative to itself or leaves Maven's default.
+TEST(ParseProjectConfiguration, ASubModulesTestsDirectoryIsReadAgainstItsOwnFolder) {
+  osutils::testing::TemporaryDirectory root;
+  fs::create_directories(root / "app/src/main/java");
+  fs::create_directories(root / "core/src/main/java");
+  std::ofstream(root / "pom.xml") << "<project><packaging>pom</packaging><modules><module>app</module>"
+                                     "<module>core</module></modules></project>";
+  std::ofstream(root / "app/pom.xml") << PomWith("", "<testSourceDirectory>src/test/java2</testSourceDirectory>");
+  std::ofstream(root / "core/pom.xml") << PomWith("");
+  struct Case {
+    std::string directory;
+    std::string tests;
+  } cases[] = {{"", "src/test/java"}, {"app", "app/src/test/java2"}, {"core", "core/src/test/java"}};
+  for (const Case& c : cases) {
+    model::Workspace w = model::NewWorkspaceForDataPath(root / "cache", root.Path());
+    ProjectConfigurationResult r = parseProjectConfiguration(w, root / c.directory);
+    ASSERT_EQ(r.Err, nullptr) << c.directory << ": " << r.Err->Text();
+    EXPECT_EQ(*r.Layer->GetIfExists("TestGeneration.TestsPath").value.As<std::string>(), c.tests) << c.directory;
+  }
 }
 
 TEST(ParseProjectConfiguration, PropertyWarningsAreProblemsOfThePOM) {
