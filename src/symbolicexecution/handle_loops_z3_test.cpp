@@ -138,6 +138,22 @@ TEST(HandleLoopsZ3, APlainBooleanBranchInALoopIsTakenBothWays) {
   });
   EXPECT_NE(captured.Text().find("p/Firsts: every statement and branch is covered, so "), std::string::npos)
       << captured.Text();
+
+  // `if first || i == 3`: the true side of `first` alone is no goal, so no claim.
+  auto either = Function("p/Either", {Var("n", ast::TypeInteger64)}, {ast::TypeInteger64},
+                         {Declare("c", ast::TypeInteger64, I64("0")),
+                          Declare("first", ast::TypeBoolean, ast::DefaultConstantTrue()),
+                          Declare("i", ast::TypeInteger64, I64("0")),
+                          Loop(Bin("<", Id("i"), Id("n")),
+                               {If(Bin("||", Id("first"), Bin("==", Id("i"), I64("3"))), {Inc("c")}),
+                                Bin("=", Id("first"), ast::DefaultConstantFalse())},
+                               {Inc("i")}),
+                          Return({Id("c")})});
+  log::testing::CapturedLog withOr;
+  log::SetVerbose(true);
+  (void)Analyze(SymbolOf(either), false);
+  log::SetVerbose(false);
+  EXPECT_EQ(withOr.Text().find("every statement and branch"), std::string::npos) << withOr.Text();
 }
 
 // func Find(s string, c byte) int { for i := 0; i < len(s); i++ { if s[i] == c { return i } }; return -1 }
