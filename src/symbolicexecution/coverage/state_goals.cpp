@@ -180,21 +180,6 @@ bool IsPlainCondition(const ast::Ref<ast::Expression>& condition) {
 
 namespace {
 
-GoalsResult goalsOfNode(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& node);
-
-}  // namespace
-
-GoalsResult initialCoverageOfNode(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& node) {
-  GoalsResult r = goalsOfNode(seeding, scope, node);
-  if (node && seeding.branchConditions.Contains(node.raw())) {
-    seeding.branchConditions.Erase(node.raw());
-    if (!r.err && r.goals != NodeCoverageFullyCovered) r.goals = NodeCoverage(r.goals | NodeCoverageFalse);
-  }
-  return r;
-}
-
-namespace {
-
 GoalsResult goalsOfNode(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& node) {
   if (!node) return {kTrue, nullptr};
   if (node->IsFamily(ast::Family::Type)) {
@@ -232,6 +217,16 @@ GoalsResult goalsOfNode(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<
 }
 
 }  // namespace
+
+// A plain condition marked by its branch gets the goal false besides its own.
+GoalsResult initialCoverageOfNode(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& node) {
+  GoalsResult r = goalsOfNode(seeding, scope, node);
+  if (node && seeding.branchConditions.Contains(node.raw())) {
+    seeding.branchConditions.Erase(node.raw());
+    if (!r.err && r.goals != NodeCoverageFullyCovered) r.goals = NodeCoverage(r.goals | NodeCoverageFalse);
+  }
+  return r;
+}
 
 Error initNodeCoverages(State& state, GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& root,
                         bool addToPending) {
