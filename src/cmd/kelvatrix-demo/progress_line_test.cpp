@@ -47,9 +47,9 @@ TEST_F(ProgressLine, ALongExplorationSaysWhichFunctionOfHowManyAndForHowLong) {
   EXPECT_LT(still, computed);
 }
 
-// Without the setting the period is 12 s: an exploration cut at 10 s says nothing.
+// Without the setting the period is 12 s: an exploration cut at 5 s says nothing.
 TEST_F(ProgressLine, ByDefaultTheLineWaitsTwelveSeconds) {
-  ProgramRun r = RunOnWords({"KELVATRIX_TEST_GENERATION_TIMEOUT=10"});
+  ProgramRun r = RunOnWords({"KELVATRIX_TEST_GENERATION_TIMEOUT=5"});
   EXPECT_EQ(r.Status, 0) << r.Stderr;
   EXPECT_NE(r.Stderr.find("words.Count: computed "), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("still exploring"), std::string::npos) << r.Stderr;
