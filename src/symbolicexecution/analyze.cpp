@@ -17,6 +17,7 @@
 #include "model/errors/panic.h"
 #include "parser/smtlibv2/errors.h"
 #include "solver/errors.h"
+#include "symbolicexecution/coverage/state_goals.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/entry_type_arguments.h"
@@ -69,20 +70,23 @@ bool HasLoop(const ast::Ref<ast::Function>& f) {
   return found;
 }
 
-// Whether each `if` decides on a comparison, a negation or a type test: the outcomes
-// the coverage follows both ways. On a plain value (`else if (start)`) only the
-// statements are goals, so its false side may have gone untaken.
-bool BranchesAreGoals(const ast::Ref<ast::Function>& f) {
-  static const std::set<std::string> twoWay = {"<", ">", "<=", ">=", "==", "!=", "&&", "||", "!", "is_nil"};
+// Whether every branch of the function is a goal both ways, so that full coverage
+// took each. Two are not: the side of a switch on which no clause matches, unless it
+// has a default, and the true side of a plain operand of "||" (`a || b`: `b` true
+// needs no test once `a` true gave the whole its true side).
+bool EveryBranchIsAGoal(const ast::Ref<ast::Function>& f) {
   bool all = true;
   if (f && f->Body) {
     (void)f->Body->Walk(nullptr, false, [&](ast::Scope*, ast::Node& n) -> ast::WalkAnswer {
-      if (auto i = ast::As<ast::StatementIf>(n); i && i->Condition) {
-        const auto& c = i->Condition;
-        bool followed = ast::IsA<ast::ExpressionInstanceOf>(*c);
-        if (auto b = ast::As<ast::ExpressionBinary>(c)) followed = twoWay.contains(b->Operator);
-        if (auto u = ast::As<ast::ExpressionUnary>(c)) followed = twoWay.contains(u->Operator);
-        all = all && followed;
+      if (auto s = ast::As<ast::StatementSwitch>(n)) {
+        bool hasDefault = false;
+        if (s->Cases) {
+          for (const auto& c : *s->Cases) hasDefault = hasDefault || (c && (!c->List || c->List->empty()));
+        }
+        all = all && hasDefault;
+      }
+      if (auto b = ast::As<ast::ExpressionBinary>(n); b && b->Operator == "||") {
+        all = all && !coverage::IsPlainCondition(b->X) && !coverage::IsPlainCondition(b->Y);
       }
       return {all, nullptr};
     });
@@ -141,7 +145,7 @@ void Explore(kelvatrixExecution& e, const task::Context& callerCtx, Clock::time_
   }
   const std::size_t left = e.emptyScheduler(metrics::PathClosedReasonLeftover);
   // A remark on the exploration, not on the tests: only for those who ask.
-  if (fullyCovered && left > 0 && HasLoop(e.function) && log::IsVerbose() && BranchesAreGoals(e.function)) {
+  if (fullyCovered && left > 0 && HasLoop(e.function) && log::IsVerbose() && EveryBranchIsAGoal(e.function)) {
     LogPathsLeftAtFullCoverage(e, left);
   }
   if (log::IsLevelDebug()) {

@@ -7,6 +7,7 @@
 #include "model/ast/predefined.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "symbolicexecution/coverage/state_goals.h"
 #include "symbolicexecution/handle_error_paths.h"
 #include "symbolicexecution/handle_operators.h"
 
@@ -76,6 +77,7 @@ HandlerResult ShortCircuit(kelvatrixExecution& e, Path& path, const PathItemRef&
       decided->assumption = decides;
       e.addConstraint(*decided, shortValue ? l : Not(l));
       decided->Cover(node, decidedGoal);
+      CoverFalseSide(shortValue ? path : *decided, node->X);
       HandUp(decided->entryPoint, l);
       e.addPath(decided);
       return ContinueIntoRight(e, path, item, node, shortValue ? Not(l) : l);
@@ -86,7 +88,9 @@ HandlerResult ShortCircuit(kelvatrixExecution& e, Path& path, const PathItemRef&
       HandUp(item->Parent, r);
       path.entryPoint = item->Parent;
       switch (path.assumption) {
-        case PathAssumptionNone: return SplitOnCondition(e, path, item, node, r);
+        case PathAssumptionNone:
+          return SplitOnCondition(e, path, item, node, r,
+                                  coverage::IsPlainCondition(node->Y) ? node->Y : ast::Ref<ast::Expression>());
         case PathAssumptionTrue: path.Cover(node, NodeCoverageTrue); break;
         default: path.Cover(node, NodeCoverageFalse); break;
       }
@@ -108,11 +112,13 @@ std::pair<bool, Error> Untyped(Path& path, const ast::Ref<ast::Expression>& x) {
 // lower the flow graph's path counts for an impossible branch; expressions have no
 // branches in the graph.
 HandlerResult TakeBranch(kelvatrixExecution& e, Path& path, const PathItemRef& item, const ast::Ref<ast::Node>& node,
-                         const ast::Ref<ast::Node>& branch, bool updateReachability = true) {
+                         const ast::Ref<ast::Node>& branch, bool updateReachability = true,
+                         const ast::Ref<ast::Expression>& falseOf = nullptr) {
   path.assumption = PathAssumptionNone;
   auto sat = e.isPathSAT(&path);
   if (sat.err) return Exit(sat.err);
   if (!sat.sat) return Exit(updateReachability ? e.markUNSATandUpdateReachability(path, branch, node) : nullptr);
+  CoverFalseSide(path, falseOf);
   return ScheduleAt(e, path, branch ? std::make_shared<PathItem>(branch, item->Parent) : item->Parent);
 }
 
@@ -121,13 +127,14 @@ HandlerResult TakeBranch(kelvatrixExecution& e, Path& path, const PathItemRef& i
 HandlerResult ForkOnCondition(kelvatrixExecution& e, Path& path, const PathItemRef& item,
                               const ast::Ref<ast::Node>& node, const ast::Ref<ast::Expression>& condition,
                               const ast::Ref<ast::Node>& thenBranch, const ast::Ref<ast::Node>& elseBranch,
-                              bool updateReachability) {
+                              bool updateReachability, const ast::Ref<ast::Expression>& falseOf = nullptr) {
   path.entryPoint = item->Parent;
   PathRef elsePath = e.clonePath(path);
   e.addConstraint(*elsePath, Not(condition));
   auto elseSat = e.isPathSAT(elsePath.get());
   if (elseSat.err) return Exit(elseSat.err);
   if (elseSat.sat) {
+    CoverFalseSide(*elsePath, falseOf);
     if (elseBranch) elsePath->entryPoint = std::make_shared<PathItem>(elseBranch, elsePath->entryPoint);
     e.addPath(elsePath);
   } else if (updateReachability) {
@@ -262,11 +269,11 @@ HandlerResult handleStatementIf(kelvatrixExecution& e, Path& path, const PathIte
   }
   path.Cover(node, NodeCoverageTrue);
   if (path.assumption == PathAssumptionTrue) return TakeBranch(e, path, item, node, node->Body);
-  if (path.assumption == PathAssumptionFalse) return TakeBranch(e, path, item, node, node->Else);
+  if (path.assumption == PathAssumptionFalse) return TakeBranch(e, path, item, node, node->Else, true, node->Condition);
 
   auto condition = ResultAt(item, 0);
   if (!condition) return InternalErrorOf(ErrMalformedData, node);
-  return ForkOnCondition(e, path, item, node, condition, node->Body, node->Else, true);
+  return ForkOnCondition(e, path, item, node, condition, node->Body, node->Else, true, node->Condition);
 }
 
 HandlerResult handleStatementSwitch(kelvatrixExecution& e, Path& path, const PathItemRef& item,

@@ -47,15 +47,21 @@ HandlerResult InternalErrorOf(const Error& named, const ast::Ref<ast::Node>& dat
   return handlerError(NewInternalError(named, data));
 }
 
+void CoverFalseSide(Path& path, const ast::Ref<ast::Expression>& condition) {
+  if (coverage::IsPlainCondition(condition)) path.Cover(condition, NodeCoverageFalse);
+}
+
 void Schedule(kelvatrixExecution& e, Path& path) { e.addPath(path.shared_from_this()); }
 
 HandlerResult SplitOnCondition(kelvatrixExecution& e, Path& path, const PathItemRef& item,
-                               const ast::Ref<ast::Node>& node, const ast::Ref<ast::Expression>& condition) {
+                               const ast::Ref<ast::Node>& node, const ast::Ref<ast::Expression>& condition,
+                               const ast::Ref<ast::Expression>& alsoFalse) {
   path.entryPoint = item->Parent;
   PathRef falseSide = e.clonePath(path);
   falseSide->assumption = PathAssumptionFalse;
   e.addConstraint(*falseSide, Not(condition));
   falseSide->Cover(node, NodeCoverageFalse);
+  if (alsoFalse) falseSide->Cover(alsoFalse, NodeCoverageFalse);
   e.addPath(falseSide);
 
   path.assumption = PathAssumptionTrue;

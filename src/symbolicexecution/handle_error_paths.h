@@ -58,11 +58,16 @@ HandlerResult CoverAndHandUp(Path& path, const PathItemRef& item, const ast::Ref
 void HandUp(const PathItemRef& item, const ast::Ref<ast::Expression>& value);
 /// The internal error for the node as a handler result.
 HandlerResult InternalErrorOf(const Error& named, const ast::Ref<ast::Node>& data);
+/// A plain condition (`else if (start)`) has no false side of its own: the path that
+/// goes its false way covers its goal false.
+void CoverFalseSide(Path& path, const ast::Ref<ast::Expression>& condition);
 /// Schedules the path under evaluation.
 void Schedule(kelvatrixExecution& e, Path& path);
 /// Splits at `node` on `condition`: the false side (with "!" of it) is scheduled
-/// first, then the current path as the true side; both continue at the parent.
+/// first, then the current path as the true side; both continue at the parent. The
+/// false side also covers the goal false of `alsoFalse`, when given.
 HandlerResult SplitOnCondition(kelvatrixExecution& e, Path& path, const PathItemRef& item,
-                               const ast::Ref<ast::Node>& node, const ast::Ref<ast::Expression>& condition);
+                               const ast::Ref<ast::Node>& node, const ast::Ref<ast::Expression>& condition,
+                               const ast::Ref<ast::Expression>& alsoFalse = nullptr);
 
 }  // namespace kelvatrix::symbolicexecution

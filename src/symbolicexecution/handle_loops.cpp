@@ -228,7 +228,9 @@ class LoopHandler {
         item->Results.reset();
         CoverageMarks(path);
         return Iterate(path, item);
-      case PathAssumptionFalse: return ExitLoop();
+      case PathAssumptionFalse:
+        CoverFalseSide(path, loop->PreCondition);
+        return ExitLoop();
       default: break;
     }
     auto r = ResultAt(item, 0);
@@ -241,6 +243,7 @@ class LoopHandler {
     auto elseSat = e.isPathSAT(elsePath.get());
     if (elseSat.err) return Exit(elseSat.err);
     if (elseSat.sat) {
+      CoverFalseSide(*elsePath, loop->PreCondition);
       // Leaves without closing the loop entry: its iterations stay counted.
       elsePath->entryPoint = elsePath->entryPoint->Parent;
       e.addPath(elsePath);
@@ -274,6 +277,7 @@ class LoopHandler {
         Schedule(e, path);
         return Exit();
       case PathAssumptionFalse:
+        CoverFalseSide(path, loop->PostCondition);
         path.metrics.LoopClose();
         path.assumption = PathAssumptionNone;
         path.entryPoint = item->Parent;
@@ -290,6 +294,7 @@ class LoopHandler {
     auto elseSat = e.isPathSAT(elsePath.get());
     if (elseSat.err) return Exit(elseSat.err);
     if (elseSat.sat) {
+      CoverFalseSide(*elsePath, loop->PostCondition);
       elsePath->entryPoint = elsePath->entryPoint->Parent;
       e.addPath(elsePath);
     }

@@ -109,6 +109,53 @@ TEST(HandleLoopsZ3, LoopCoverageCoversSkippedEnteredAndEnteredTwice) {
   EXPECT_EQ(quiet.Text().find("every statement and branch"), std::string::npos) << quiet.Text();
 }
 
+// func Firsts(n int) int { c, first := 0, true; for i := 0; i < n; i++ { if first { c++ }; first = false }; return c }:
+// `first` is false only in the second iteration, which no statement needs; the branch
+// on the plain boolean is a goal both ways all the same, and then the remark holds.
+TEST(HandleLoopsZ3, APlainBooleanBranchInALoopIsTakenBothWays) {
+  auto assignFalse = Bin("=", Id("first"), ast::DefaultConstantFalse());
+  auto firsts = Function("p/Firsts", {Var("n", ast::TypeInteger64)}, {ast::TypeInteger64},
+                         {Declare("c", ast::TypeInteger64, I64("0")),
+                          Declare("first", ast::TypeBoolean, ast::DefaultConstantTrue()),
+                          Declare("i", ast::TypeInteger64, I64("0")),
+                          Loop(Bin("<", Id("i"), Id("n")), {If(Id("first"), {Inc("c")}), assignFalse}, {Inc("i")}),
+                          Return({Id("c")})});
+  log::testing::CapturedLog captured;
+  log::SetVerbose(true);
+  types::Result r = Analyze(SymbolOf(firsts), false);
+  log::SetVerbose(false);
+  EXPECT_EQ(ProblemTexts(r), std::vector<std::string>{});
+  std::set<std::string> sides;
+  for (const auto& test : r.Tests) {
+    ASSERT_TRUE(test->Data.Arguments);
+    int64_t n = std::stoll(ValueText(test->Data.Arguments->front()));
+    if (n >= 1) sides.insert("true");
+    if (n >= 2) sides.insert("false");
+  }
+  EXPECT_EQ(sides, (std::set<std::string>{"true", "false"}));
+  ExpectTestsMatchTwin(r, [](const TwinInputs& in) {
+    return std::vector<std::string>{std::stoll(in.arguments.at(0)) >= 1 ? "1" : "0"};
+  });
+  EXPECT_NE(captured.Text().find("p/Firsts: every statement and branch is covered, so "), std::string::npos)
+      << captured.Text();
+
+  // `if first || i == 3`: the true side of `first` alone is no goal, so no claim.
+  auto either = Function("p/Either", {Var("n", ast::TypeInteger64)}, {ast::TypeInteger64},
+                         {Declare("c", ast::TypeInteger64, I64("0")),
+                          Declare("first", ast::TypeBoolean, ast::DefaultConstantTrue()),
+                          Declare("i", ast::TypeInteger64, I64("0")),
+                          Loop(Bin("<", Id("i"), Id("n")),
+                               {If(Bin("||", Id("first"), Bin("==", Id("i"), I64("3"))), {Inc("c")}),
+                                Bin("=", Id("first"), ast::DefaultConstantFalse())},
+                               {Inc("i")}),
+                          Return({Id("c")})});
+  log::testing::CapturedLog withOr;
+  log::SetVerbose(true);
+  (void)Analyze(SymbolOf(either), false);
+  log::SetVerbose(false);
+  EXPECT_EQ(withOr.Text().find("every statement and branch"), std::string::npos) << withOr.Text();
+}
+
 // func Find(s string, c byte) int { for i := 0; i < len(s); i++ { if s[i] == c { return i } }; return -1 }
 ast::Ref<ast::Function> FindFunction() {
   return Function("p/Find", {Var("s", ast::TypeString64WithUTF8), Var("c", ast::TypeCharacterUnsigned8)},

@@ -155,32 +155,27 @@ TEST_F(FirstRunMistakes, AModuleInAGopathTreeNamesTheTreesRoot) {
 }
 
 // The remark that full coverage left loop paths without tests: only with --verbose,
-// and only where the coverage followed each branch both ways.
+// and only where every branch was a goal both ways (a plain `else if (start)` is, see
+// plain_conditions_test.cpp); the side of a switch on which no clause matches is not,
+// unless it has a default.
 TEST_F(FirstRunMistakes, TheFullCoverageRemarkHoldsWhereItIsMade) {
-  const std::string words =
+  const std::string blanks =
       "package com.acme;\n\npublic class Words {\n  public static int count(String s) {\n    int n = 0;\n"
-      "    boolean start = true;\n    for (int i = 0; i < s.length(); i++) {\n      char c = s.charAt(i);\n"
-      "      if (c == ' ') {\n        start = true;\n      } else if (CONDITION) {\n        n++;\n"
-      "        start = false;\n      }\n    }\n    return n;\n  }\n}\n";
+      "    for (int i = 0; i < s.length(); i++) {\n      switch (s.charAt(i)) {\n        case ' ': n++; break;\n"
+      "        case '\\t': n += 2; break;\n        DEFAULT\n      }\n    }\n    return n;\n  }\n}\n";
   const std::string remark = "com/acme/Words//count: every statement and branch is covered, so ";
   struct Case {
-    std::string condition;
-    std::vector<std::string> args;
+    std::string defaultClause;
     bool remarked;
   };
-  const std::vector<Case> cases = {
-      {"start == true", {"--verbose"}, true},
-      // Taken false only from the second character on, which no test needs for the
-      // statements: no claim that the branches are covered.
-      {"start", {"--verbose"}, false},
-  };
+  const std::vector<Case> cases = {{"default: n += 3;", true}, {"", false}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.condition + (c.args.empty() ? "" : " --verbose"));
-    std::string source = words;
-    source.replace(source.find("CONDITION"), 9, c.condition);
+    SCOPED_TRACE(c.defaultClause);
+    std::string source = blanks;
+    source.replace(source.find("DEFAULT"), 7, c.defaultClause);
     fs::remove_all(project / "src");
     WriteFiles(project.Path(), {{"src/main/java/com/acme/Words.java", source}});
-    ProgramRun r = Run(c.args, {}, project.Path());
+    ProgramRun r = Run({"--verbose"}, {}, project.Path());
     EXPECT_EQ(r.Status, 0) << r.Stderr;
     EXPECT_EQ(r.Stderr.find(remark) != std::string::npos, c.remarked) << r.Stderr;
   }

@@ -176,6 +176,20 @@ inline ::testing::AssertionResult NoWrittenPart(const std::string& written, std:
                                        << run.Stderr;
 }
 
+/// javac over every source of the project (the written tests beside the sources),
+/// then the JUnit 5 console launcher over the classes, ending in "status <exit status>".
+/// The launcher's class path takes no wildcard: the common JARs are listed.
+inline std::string CompileAndRunWithJUnit5In(const std::string& project) {
+  std::string jars = kvxJavaJarPath();
+  std::string classPath = ShellQuote(jars + "/junit5/*:" + jars + "/common/*");
+  return RunShell("cd " + ShellQuote(project) + " && javac -nowarn -d classes -cp " + classPath +
+                  " $(find src -name '*.java') 2>&1 && java -jar " +
+                  ShellQuote(jars + "/junit5/junit-platform-console-standalone-1.10.5.jar") +
+                  " execute --disable-banner --details=summary -cp \"classes$(printf ':%s' " +
+                  ShellQuote(jars + "/common") + "/*.jar)\" --scan-class-path 2>&1; echo \"status $?\"")
+      .Output;
+}
+
 /// The program on a copy of the bundled Maven example (examples/java-maven) in
 /// `project`: Maven takes its plugins from the kept repository instead of the network,
 /// and the mvn first on the program's PATH records each run's arguments in
@@ -223,19 +237,7 @@ class MavenExampleTest : public ProgramTest {
         .Output;
   }
 
-  /// javac over every source of the project (the written tests beside the sources),
-  /// then the JUnit 5 console launcher over the classes, ending in "status <exit status>".
-  /// The launcher's class path takes no wildcard: the common JARs are listed.
-  std::string CompileAndRunWithJUnit5() {
-    std::string jars = kvxJavaJarPath();
-    std::string classPath = ShellQuote(jars + "/junit5/*:" + jars + "/common/*");
-    return RunShell("cd " + ShellQuote(project.Path()) + " && javac -nowarn -d classes -cp " + classPath +
-                    " $(find src -name '*.java') 2>&1 && java -jar " +
-                    ShellQuote(jars + "/junit5/junit-platform-console-standalone-1.10.5.jar") +
-                    " execute --disable-banner --details=summary -cp \"classes$(printf ':%s' " +
-                    ShellQuote(jars + "/common") + "/*.jar)\" --scan-class-path 2>&1; echo \"status $?\"")
-        .Output;
-  }
+  std::string CompileAndRunWithJUnit5() { return CompileAndRunWithJUnit5In(project.Path()); }
 
   TemporaryDirectory project, tools;
 };

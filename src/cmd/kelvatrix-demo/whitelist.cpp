@@ -29,6 +29,8 @@ constexpr std::string_view kFixedNames[] = {
     "JAVA_BINDIR", "JAVA_HOME", "JAVA_ROOT", "JDK_HOME", "JRE_HOME",
     "KELVATRIX_DEPENDENCY_CACHE_DIRECTORY_ALTERNATIVE_PATH", "KELVATRIX_JAVA_JAR_PATH",
     "KELVATRIX_JAVA_DEPENDENCIES_OUTSIDE_PROJECT",
+    // The period of the progress line, which tests shorten.
+    "KELVATRIX_PROGRESS_INTERVAL_MS",
 };
 
 std::string Upper(std::string_view s) {

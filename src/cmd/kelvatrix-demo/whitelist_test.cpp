@@ -31,8 +31,9 @@ void CheckWhitelist(const std::vector<std::pair<std::string, std::string>>& env,
 
 TEST(WhitelistTest, TableAndOptionVariables) {
   std::set<std::string> names = WhitelistedEnvironmentVariables();
-  EXPECT_EQ(names.size(), 45u + 1u + 12u);
+  EXPECT_EQ(names.size(), 46u + 1u + 12u);
   EXPECT_TRUE(names.contains("KELVATRIX_JAVA_DEPENDENCIES_OUTSIDE_PROJECT"));
+  EXPECT_TRUE(names.contains("KELVATRIX_PROGRESS_INTERVAL_MS"));
   EXPECT_TRUE(names.contains("PROGRAMFILES(X86)"));
   EXPECT_TRUE(names.contains("PATH"));
   EXPECT_TRUE(names.contains("KELVATRIX_LOG_DEBUG"));

@@ -71,6 +71,19 @@ Error markMapWrite(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::
   return nullptr;
 }
 
+bool TwoWayBinary(std::string_view op) {
+  static const std::set<std::string_view> kTwoWay = {
+      "exists-key", "has-prefix", "has-suffix", "add_s_no_of", "add_s_no_uf", "sub_s_no_of", "sub_s_no_uf",
+      "<", ">", "<=", ">=", "==", "!=", "&&", "||"};
+  return kTwoWay.contains(op);
+}
+
+bool TwoWayUnary(std::string_view op) { return op == "!" || op == "is_nil"; }
+
+void markPlainCondition(GoalSeeding& seeding, const ast::Ref<ast::Expression>& condition) {
+  if (IsPlainCondition(condition)) seeding.branchConditions.Set(condition, true);
+}
+
 GoalsResult binary(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::ExpressionBinary>& b) {
   const auto& op = b->Operator;
   if (op == "=") {
@@ -86,16 +99,19 @@ GoalsResult binary(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::
   if (op == "/") return division(scope, b);
   if (op == "mod" || op == "rem") return {goals(17), nullptr};
   if (op == "+" || op == "-" || op == "*") return arithmetic(scope, b);
-  static const std::set<std::string_view> kTwoWay = {
-      "exists-key", "has-prefix", "has-suffix", "add_s_no_of", "add_s_no_uf", "sub_s_no_of", "sub_s_no_uf",
-      "<", ">", "<=", ">=", "==", "!=", "&&", "||"};
-  if (kTwoWay.contains(op)) return {goals(3), nullptr};
+  if (TwoWayBinary(op)) {
+    if (op == "&&" || op == "||") {
+      markPlainCondition(seeding, b->X);
+      markPlainCondition(seeding, b->Y);
+    }
+    return {goals(3), nullptr};
+  }
   return {kTrue, nullptr};
 }
 
 GoalsResult unary(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::ExpressionUnary>& u) {
   const auto& op = u->Operator;
-  if (op == "!" || op == "is_nil") return {goals(3), nullptr};
+  if (TwoWayUnary(op)) return {goals(3), nullptr};
   if (op == "*" || op == "addressOf" || op == "ensure_not_nil") return {goals(65), nullptr};
   if (op == "x++" || op == "x--" || op == "++x" || op == "--x") {
     if (Error err = markMapWrite(seeding, scope, u->X)) return {NodeCoverageFullyCovered, err};
@@ -155,7 +171,16 @@ std::pair<bool, Error> ShiftCountMayBeNegative(ast::Scope& scope, const ast::Ref
   return {t && t->IsIntegral() && !t->Unsigned, nullptr};
 }
 
-GoalsResult initialCoverageOfNode(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& node) {
+bool IsPlainCondition(const ast::Ref<ast::Expression>& condition) {
+  if (!condition || ast::IsA<ast::Literal>(*condition) || ast::IsA<ast::ExpressionInstanceOf>(*condition)) return false;
+  if (auto b = ast::As<ast::ExpressionBinary>(condition)) return !TwoWayBinary(b->Operator);
+  if (auto u = ast::As<ast::ExpressionUnary>(condition)) return !TwoWayUnary(u->Operator);
+  return true;
+}
+
+namespace {
+
+GoalsResult goalsOfNode(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& node) {
   if (!node) return {kTrue, nullptr};
   if (node->IsFamily(ast::Family::Type)) {
     return {ast::IsA<ast::Function>(*node) ? kTrue : NodeCoverageFullyCovered, nullptr};
@@ -169,7 +194,15 @@ GoalsResult initialCoverageOfNode(GoalSeeding& seeding, ast::Scope& scope, const
     case ast::NodeKind::ExpressionSlice: return {goals(129), nullptr};
     case ast::NodeKind::StatementAssert: return {goals(5), nullptr};
     case ast::NodeKind::StatementAssume: return {goals(9), nullptr};
-    case ast::NodeKind::StatementLoop: return {seeding.loopCoverage ? goals(259) : kTrue, nullptr};
+    case ast::NodeKind::StatementIf:
+      markPlainCondition(seeding, ast::As<ast::StatementIf>(node)->Condition);
+      return {kTrue, nullptr};
+    case ast::NodeKind::StatementLoop: {
+      auto loop = ast::As<ast::StatementLoop>(node);
+      markPlainCondition(seeding, loop->PreCondition);
+      markPlainCondition(seeding, loop->PostCondition);
+      return {seeding.loopCoverage ? goals(259) : kTrue, nullptr};
+    }
     case ast::NodeKind::Call: {
       auto c = ast::As<ast::Call>(node);
       if (auto s = ast::As<ast::ExpressionSelect>(c->Function)) seeding.selectOfCall.Set(s, true);
@@ -181,6 +214,18 @@ GoalsResult initialCoverageOfNode(GoalSeeding& seeding, ast::Scope& scope, const
     }
     default: return {kTrue, nullptr};
   }
+}
+
+}  // namespace
+
+// A plain condition marked by its branch gets the goal false besides its own.
+GoalsResult initialCoverageOfNode(GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& node) {
+  GoalsResult r = goalsOfNode(seeding, scope, node);
+  if (node && seeding.branchConditions.Contains(node.raw())) {
+    seeding.branchConditions.Erase(node.raw());
+    if (!r.err && r.goals != NodeCoverageFullyCovered) r.goals = NodeCoverage(r.goals | NodeCoverageFalse);
+  }
+  return r;
 }
 
 Error initNodeCoverages(State& state, GoalSeeding& seeding, ast::Scope& scope, const ast::Ref<ast::Node>& root,

@@ -11,12 +11,21 @@ namespace kelvatrix::symbolicexecution::coverage {
 /// What the goal rules read and write beside the state: the loop-coverage setting
 /// ("TestGeneration.LoopCoverage") and the selects that name a called function, which
 /// get only the goal true, and the map index expressions that are written (a nil
-/// map panics on them). The analysis keeps one per function.
+/// map panics on them), and the plain conditions met under the branch that decides on
+/// them (they get the goal false too). The analysis keeps one per function.
 struct GoalSeeding {
   bool loopCoverage = false;
   NodeIdentityMap<bool> selectOfCall;
   NodeIdentityMap<bool> mapWrites;
+  NodeIdentityMap<bool> branchConditions;
 };
+
+/// Whether a condition that decides a branch (of an if, a loop, "&&" or "||") gets
+/// its goal false from that branch: any boolean value but a literal and the
+/// comparisons, logical operators, negations, nil and type tests, which split the path
+/// and cover both their sides themselves. A plain `start` or `done()` would otherwise
+/// never need its false side.
+bool IsPlainCondition(const model::ast::Ref<model::ast::Expression>& condition);
 
 /// The operand whose sign a shift's count takes: a count converted to the left
 /// operand's type is checked before the conversion.

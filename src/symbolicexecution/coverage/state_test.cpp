@@ -166,6 +166,42 @@ TEST(CoverageGoals, SeedingSkipsTypesAndSeedsFunctionLiteralsInTheirScope) {
   EXPECT_EQ(static_cast<uint32_t>(state.PendingCoverage()), 49u | 5u | 1u);
 }
 
+// The plain condition of an if, a loop or a short circuit gets the goal false too; a
+// comparison has both goals of its own, and a literal decides nothing.
+TEST(CoverageGoals, PlainConditionsOfBranchesGetTheGoalFalse) {
+  auto a = var("a", ast::TypeInteger32), b = var("b", ast::TypeInteger32);
+  auto flag = var("flag", ast::TypeBoolean), other = var("other", ast::TypeBoolean);
+  auto comparison = bin("<", a, b);
+  auto literal = ast::MakeNode<ast::Literal>(ast::TypeBoolean, "true");
+  auto both = bin("&&", other, comparison);
+  auto branch = [](ast::Ref<ast::Expression> condition) {
+    auto i = ast::MakeNode<ast::StatementIf>();
+    i->Condition = std::move(condition);
+    i->Body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{});
+    return i;
+  };
+  auto plainIf = branch(flag);
+  auto loop = ast::MakeNode<ast::StatementLoop>();
+  loop->PreCondition = literal;
+  auto body = ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{plainIf, branch(both), loop});
+  State state = State::NewState(NewData());
+  GoalSeeding seeding;
+  auto scope = ast::Scope::NewScope();
+  ASSERT_FALSE(initNodeCoverages(state, seeding, scope, body, true));
+  EXPECT_EQ(static_cast<uint32_t>(state.NodeCoverage(flag.raw())), 3u);
+  EXPECT_EQ(static_cast<uint32_t>(state.NodeCoverage(plainIf.raw())), 1u);
+  EXPECT_EQ(static_cast<uint32_t>(state.NodeCoverage(other.raw())), 3u);
+  EXPECT_EQ(static_cast<uint32_t>(state.NodeCoverage(comparison.raw())), 3u);
+  EXPECT_EQ(static_cast<uint32_t>(state.NodeCoverage(a.raw())), 1u);
+  EXPECT_EQ(static_cast<uint32_t>(state.NodeCoverage(literal.raw())), 1u);
+  EXPECT_TRUE(seeding.branchConditions.Empty());
+  EXPECT_TRUE(IsPlainCondition(flag));
+  EXPECT_FALSE(IsPlainCondition(comparison));
+  EXPECT_FALSE(IsPlainCondition(un("!", flag)));
+  EXPECT_FALSE(IsPlainCondition(literal));
+  EXPECT_FALSE(IsPlainCondition(nullptr));
+}
+
 TEST(CoverageState, CoveringGoalsAndFullCoverage) {
   State state = State::NewState(NewData());
   auto node = ast::MakeNode<ast::Identifier>("x");

@@ -119,7 +119,7 @@ SymbolTestsResult Generator::SymbolicExecutionTestsForSymbol(const task::Context
   // An exploration may take its whole time limit: a line now and then says it goes on.
   std::optional<ProgressTicker> ticker;
   if (toExplore_ > 0) {
-    ticker.emplace(std::chrono::seconds(12), [name, number = exploring_, total = toExplore_](double seconds) {
+    ticker.emplace(ProgressInterval(), [name, number = exploring_, total = toExplore_](double seconds) {
       log::Info(ProgressLine(name, number, total, seconds));
     });
   }

@@ -1,5 +1,6 @@
 #include "cmd/kelvatrix-local/generate/progress_ticker.h"
 
+#include <cstdlib>
 #include <utility>
 
 #include "fmt/sprintf.h"
@@ -20,6 +21,16 @@ ProgressTicker::ProgressTicker(std::chrono::milliseconds interval, std::function
 ProgressTicker::~ProgressTicker() {
   running_.Cancel();
   stopped_.Wait();
+}
+
+std::chrono::milliseconds ProgressInterval() {
+  constexpr std::chrono::milliseconds kDefault = std::chrono::seconds(12);
+  const char* v = std::getenv("KELVATRIX_PROGRESS_INTERVAL_MS");
+  if (v == nullptr || *v == '\0') return kDefault;
+  char* end = nullptr;
+  long long ms = std::strtoll(v, &end, 10);
+  if (*end != '\0' || ms <= 0) return kDefault;
+  return std::chrono::milliseconds(ms);
 }
 
 std::string ProgressLine(const std::string& name, std::size_t number, std::size_t total, double seconds) {

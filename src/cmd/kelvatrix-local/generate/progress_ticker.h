@@ -24,6 +24,10 @@ class ProgressTicker {
   task::WaitGroup stopped_;
 };
 
+/// How often the line comes: 12 s, or the milliseconds of KELVATRIX_PROGRESS_INTERVAL_MS
+/// (a whole number above 0), which tests set to see the line without a long exploration.
+std::chrono::milliseconds ProgressInterval();
+
 /// "<function>: still exploring (function 3 of 12, 20 s so far)".
 std::string ProgressLine(const std::string& name, std::size_t number, std::size_t total, double seconds);
 
