@@ -313,27 +313,6 @@ TEST_F(HostileDependencyFiles, OnASmallDiskCopyOnlyBoundedJavaSourcesNearTheProj
   EXPECT_LT(used, std::uintmax_t{2} << 20) << FilesBelow(cache).size() << " files in the cache";
 }
 
-// Sets the soft limit of the size of files the processes started meanwhile may write,
-// with the signal of a write beyond it ignored, so that the write fails as on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-    oldSignal_ = ::signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, oldSignal_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t oldSignal_ = SIG_DFL;
-};
-
 // Where no small disk can be mounted, the same with a failing write: files of at most
 // 512 KiB for the second run (the first installs the program's assets), so that the far
 // tree's first source cannot be copied.
@@ -342,7 +321,7 @@ TEST_F(HostileDependencyFiles, UnderAFileSizeLimit) {
   RunBothWays(cache, "file too large", [&] {
     std::vector<std::string> env = Environment();
     env.insert(env.end(), {"KELVATRIX_CACHE_PATH=" + cache, "KELVATRIX_JAVA_DEPENDENCIES_OUTSIDE_PROJECT=true"});
-    FileSizeLimit limit(512 << 10);
+    osutils::testing::FileSizeLimit limit(512 << 10);
     return Start({"unit-tests"}, env, work);
   });
 }

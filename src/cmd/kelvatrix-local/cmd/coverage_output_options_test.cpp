@@ -54,14 +54,11 @@ TEST(CoverageOutputOptions, AFailedWriteLeavesTheEarlierFileWhole) {
   ASSERT_EQ(osutils::WriteFileAtomically(file, "earlier", 0644), nullptr);
   CoverageOutputOptions o{file};
 
-  struct rlimit before {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-  ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = before;
-  small.rlim_cur = 4;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  Error cut = o.CreateCoverageFile(SomeCoverage());
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  Error cut;
+  {
+    osutils::testing::FileSizeLimit limit(4);
+    cut = o.CreateCoverageFile(SomeCoverage());
+  }
   ASSERT_NE(cut, nullptr);
   EXPECT_NE(cut->Text().find(file), std::string::npos) << cut->Text();
   EXPECT_EQ(osutils::ReadFile(file).Bytes, "earlier");

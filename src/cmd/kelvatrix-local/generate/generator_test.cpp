@@ -11,6 +11,7 @@
 #include "cmd/kelvatrix-local/generate/generator_test_support.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
+#include "osutils/temporary_directory_test.h"
 
 namespace kelvatrix::cmd::kelvatrix_local::generate::testing {
 namespace {
@@ -156,14 +157,11 @@ TEST_F(DriverTest, AFailedWriteKeepsTheOldFileWholeAndCountsAsAnError) {
   go->existing = {workspaceDir + "/a_kelvatrix_test.go"};
   auto g = NewRun();
   TestsResult t = Explore(*g);
-  struct rlimit before {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-  ::signal(SIGXFSZ, SIG_IGN);
-  struct rlimit small = before;
-  small.rlim_cur = 4;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  UnitTestFilesResult full = g->UpdateKelvatrixTestSuite(t.Maps.PerFile);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
+  UnitTestFilesResult full;
+  {
+    osutils::testing::FileSizeLimit limit(4);
+    full = g->UpdateKelvatrixTestSuite(t.Maps.PerFile);
+  }
   ASSERT_EQ(full.Err, nullptr);
   EXPECT_EQ(full.Unwritten, std::vector<std::string>{"a_kelvatrix_test.go"});
   EXPECT_EQ(Read(workspaceDir + "/a_kelvatrix_test.go"), "old");
