@@ -9,7 +9,10 @@
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "symbolicexecution/coverage/state_goals.h"
+#include "symbolicexecution/declared_objects.h"
+#include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/path_coverage.h"
+#include "symbolicexecution/smtlibv2_script.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -171,6 +174,27 @@ Error assembleConstraintsExpressionIsNotNil(kelvatrixExecution& e, Path& path,
   return NotNilByType(e, path, type, element);
 }
 
+namespace {
+
+// Whether the path's script without its constraints from `from` on is the one last
+// found satisfiable; the constraints stay.
+bool SatisfiableBefore(Path& path, std::size_t from) {
+  if (!ExecutionSolverShortcuts.load() || !path.satisfiableScript || path.HoldsFalseConstraint()) return false;
+  const std::vector<ast::Ref<ast::Node>> all = path.Constraints();
+  for (std::size_t i = from; i < all.size(); ++i) path.PopConstraint();
+  SMTLibv2TextResult before = SATSMTLibv2(path);
+  for (std::size_t i = from; i < all.size(); ++i) path.AddConstraint(all[i]);
+  return !before.err && before.text == *path.satisfiableScript;
+}
+
+// Records the path's script as satisfiable, as the one before it was.
+void KeepSatisfiable(Path& path) {
+  SMTLibv2TextResult after = SATSMTLibv2(path);
+  if (!after.err) path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
+}
+
+}  // namespace
+
 PruneResult ensureExpressionIsNotNil(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Expression>& element) {
   if (Error err = assembleConstraintsExpressionIsNotNil(e, path, element)) return {false, err};
   auto sat = e.isPathSAT(&path);
@@ -183,6 +207,15 @@ PruneResult checkExpressionForNilDereferenceProblem(kelvatrixExecution& e, Path&
                                                     const ast::Ref<ast::Expression>& element, PathResultKind kind) {
   ast::Ref<ast::Expression> el = reduceSelectToMemoryVariable(element);
   if (!el || ast::IsA<ast::Literal>(*el) || ast::IsA<ast::LiteralComposite>(*el)) return {false, nullptr};
+  if (DeclaredObject(path, el)) {
+    // Neither a nil case nor a question: its object's constraints follow from the
+    // declaration.
+    path.entryPoint = item;
+    const std::size_t from = path.ConstraintCount();
+    if (Error err = assembleConstraintsExpressionIsNotNil(e, path, el)) return {false, err};
+    if (SatisfiableBefore(path, from)) KeepSatisfiable(path);
+    return {false, nullptr};
+  }
 
   bool isNeverNil = false;
   path.entryPoint = item;

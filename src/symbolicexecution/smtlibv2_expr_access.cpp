@@ -11,6 +11,7 @@
 #include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
+#include "model/smtlib/commands.h"
 #include "model/smtlib/expressions.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/smt_atoms.h"
