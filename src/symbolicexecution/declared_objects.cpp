@@ -1,7 +1,14 @@
 #include "symbolicexecution/declared_objects.h"
 
+#include <vector>
+
+#include "model/ast/expression_type.h"
+#include "model/ast/type_relations.h"
 #include "model/ast/type_resolve.h"
+#include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/engine_nodes.h"
+#include "symbolicexecution/smtlibv2_script.h"
+#include "symbolicexecution/smtlibv2_type_id.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -52,6 +59,50 @@ ast::Ref<ast::ExpressionUnary> Declared(Path& path, const ast::Ref<ast::Expressi
 
 ast::Ref<ast::ExpressionUnary> DeclaredObject(Path& path, const ast::Ref<ast::Expression>& expression) {
   return Declared(path, expression, 0);
+}
+
+ast::Ref<ast::Expression> DeclaredFieldValue(Path& path, const ast::Ref<ast::ExpressionSelect>& select) {
+  if (!select) return nullptr;
+  auto object = Declared(path, select->Element, 0);
+  if (!object) return nullptr;
+  return FieldValue(path, *ast::As<ast::LiteralComposite>(object->X), select->Selector);
+}
+
+ast::Ref<ast::Type> DeclaredObjectType(Path& path, const ast::Ref<ast::Expression>& expression) {
+  auto object = DeclaredObject(path, expression);
+  if (!object) return nullptr;
+  auto literal = ast::As<ast::LiteralComposite>(object->X);
+  if (!literal || !literal->Type) return nullptr;
+  auto [declared, err] = ast::ResolveExpressionType(path.scope, expression);
+  if (err) return nullptr;
+  auto pointer = ast::As<ast::TypePointer>(declared);
+  if (!pointer || !pointer->Type) return nullptr;
+  const std::string id = smtLibv2TypeIDString(literal->Type);
+  // As the solver's answer is read back: an object of the expression's own class
+  // keeps that type; another one takes the class its datatype names.
+  auto [isInterface, ierr] = ast::IsInterface(path.scope, pointer->Type);
+  if (ierr) return nullptr;
+  if (!isInterface && id == smtLibv2TypeIDString(pointer->Type)) return declared;
+  if (!id.starts_with("@T")) return nullptr;
+  for (const auto& type : path.TypesSorted()) {
+    if (type && ast::IsA<ast::TypeGenericInstance>(*type) && smtLibv2TypeIDString(type) == id) {
+      return ast::MakeNode<ast::TypePointer>(type);
+    }
+  }
+  const std::string className = id.substr(2);
+  if (auto [named, nerr] = path.scope.GetType(className); nerr || !named) return nullptr;
+  return ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>(className));
+}
+
+void KeepAnswerAfter(Path& path, std::size_t from) {
+  if (!ExecutionSolverShortcuts.load() || !path.satisfiableScript || path.HoldsFalseConstraint()) return;
+  const std::vector<ast::Ref<ast::Node>> all = path.Constraints();
+  for (std::size_t i = from; i < all.size(); ++i) path.PopConstraint();
+  SMTLibv2TextResult before = SATSMTLibv2(path);
+  for (std::size_t i = from; i < all.size(); ++i) path.AddConstraint(all[i]);
+  if (before.err || before.text != *path.satisfiableScript) return;
+  SMTLibv2TextResult after = SATSMTLibv2(path);
+  if (!after.err) path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
 }
 
 }  // namespace kelvatrix::symbolicexecution

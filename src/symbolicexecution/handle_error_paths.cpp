@@ -10,9 +10,7 @@
 #include "model/errors/internal_error.h"
 #include "symbolicexecution/coverage/state_goals.h"
 #include "symbolicexecution/declared_objects.h"
-#include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/path_coverage.h"
-#include "symbolicexecution/smtlibv2_script.h"
 
 namespace kelvatrix::symbolicexecution {
 
@@ -174,27 +172,6 @@ Error assembleConstraintsExpressionIsNotNil(kelvatrixExecution& e, Path& path,
   return NotNilByType(e, path, type, element);
 }
 
-namespace {
-
-// Whether the path's script without its constraints from `from` on is the one last
-// found satisfiable; the constraints stay.
-bool SatisfiableBefore(Path& path, std::size_t from) {
-  if (!ExecutionSolverShortcuts.load() || !path.satisfiableScript || path.HoldsFalseConstraint()) return false;
-  const std::vector<ast::Ref<ast::Node>> all = path.Constraints();
-  for (std::size_t i = from; i < all.size(); ++i) path.PopConstraint();
-  SMTLibv2TextResult before = SATSMTLibv2(path);
-  for (std::size_t i = from; i < all.size(); ++i) path.AddConstraint(all[i]);
-  return !before.err && before.text == *path.satisfiableScript;
-}
-
-// Records the path's script as satisfiable, as the one before it was.
-void KeepSatisfiable(Path& path) {
-  SMTLibv2TextResult after = SATSMTLibv2(path);
-  if (!after.err) path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
-}
-
-}  // namespace
-
 PruneResult ensureExpressionIsNotNil(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Expression>& element) {
   if (Error err = assembleConstraintsExpressionIsNotNil(e, path, element)) return {false, err};
   auto sat = e.isPathSAT(&path);
@@ -213,7 +190,7 @@ PruneResult checkExpressionForNilDereferenceProblem(kelvatrixExecution& e, Path&
     path.entryPoint = item;
     const std::size_t from = path.ConstraintCount();
     if (Error err = assembleConstraintsExpressionIsNotNil(e, path, el)) return {false, err};
-    if (SatisfiableBefore(path, from)) KeepSatisfiable(path);
+    KeepAnswerAfter(path, from);
     return {false, nullptr};
   }
 
