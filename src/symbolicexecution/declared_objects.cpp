@@ -38,19 +38,24 @@ ast::Ref<ast::Expression> FieldValue(Path& path, const ast::LiteralComposite& li
   return nullptr;
 }
 
-ast::Ref<ast::ExpressionUnary> Declared(Path& path, const ast::Ref<ast::Expression>& x, int depth) {
+// The address-of expression `x` holds; with `ofObject`, only one of a composite
+// literal.
+ast::Ref<ast::ExpressionUnary> Declared(Path& path, const ast::Ref<ast::Expression>& x, int depth, bool ofObject) {
   if (!x || depth > kMaxDepth) return nullptr;
-  if (auto v = ast::As<ast::Variable>(x)) return Declared(path, path.DeclaredValue(v->Name), depth + 1);
-  if (auto r = ast::As<VariableReference>(x)) return Declared(path, path.DeclaredValue(r->Reference), depth + 1);
+  if (auto v = ast::As<ast::Variable>(x)) return Declared(path, path.DeclaredValue(v->Name), depth + 1, ofObject);
+  if (auto r = ast::As<VariableReference>(x)) {
+    return Declared(path, path.DeclaredValue(r->Reference), depth + 1, ofObject);
+  }
   if (auto u = ast::As<ast::ExpressionUnary>(x)) {
-    if (u->Operator == "&") return ast::As<ast::LiteralComposite>(u->X) ? u : nullptr;
-    if (u->Operator == "*") return Declared(path, u->X, depth + 1);
+    if (u->Operator == "&") return !ofObject || ast::As<ast::LiteralComposite>(u->X) ? u : nullptr;
+    if (u->Operator == "*") return Declared(path, u->X, depth + 1, ofObject);
     return nullptr;
   }
   if (auto s = ast::As<ast::ExpressionSelect>(x)) {
-    auto object = Declared(path, s->Element, depth + 1);
+    auto object = Declared(path, s->Element, depth + 1, true);
     if (!object) return nullptr;
-    return Declared(path, FieldValue(path, *ast::As<ast::LiteralComposite>(object->X), s->Selector), depth + 1);
+    return Declared(path, FieldValue(path, *ast::As<ast::LiteralComposite>(object->X), s->Selector), depth + 1,
+                    ofObject);
   }
   return nullptr;
 }
@@ -58,12 +63,16 @@ ast::Ref<ast::ExpressionUnary> Declared(Path& path, const ast::Ref<ast::Expressi
 }  // namespace
 
 ast::Ref<ast::ExpressionUnary> DeclaredObject(Path& path, const ast::Ref<ast::Expression>& expression) {
-  return Declared(path, expression, 0);
+  return Declared(path, expression, 0, true);
+}
+
+bool HoldsAddress(Path& path, const ast::Ref<ast::Expression>& expression) {
+  return Declared(path, expression, 0, false) != nullptr;
 }
 
 ast::Ref<ast::Expression> DeclaredFieldValue(Path& path, const ast::Ref<ast::ExpressionSelect>& select) {
   if (!select) return nullptr;
-  auto object = Declared(path, select->Element, 0);
+  auto object = Declared(path, select->Element, 0, true);
   if (!object) return nullptr;
   return FieldValue(path, *ast::As<ast::LiteralComposite>(object->X), select->Selector);
 }

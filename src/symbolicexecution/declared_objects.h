@@ -15,6 +15,10 @@ namespace kelvatrix::symbolicexecution {
 /// the path's declarations; none when only the solver knows the value.
 ast::Ref<ast::ExpressionUnary> DeclaredObject(Path& path, const ast::Ref<ast::Expression>& expression);
 
+/// Whether `expression` holds, by the path's declarations, the address of a value (of
+/// a composite literal or an array made), which is never nil.
+bool HoldsAddress(Path& path, const ast::Ref<ast::Expression>& expression);
+
 /// The value that the object the path's declarations fix gives the field `select`
 /// reads; none when unknown.
 ast::Ref<ast::Expression> DeclaredFieldValue(Path& path, const ast::Ref<ast::ExpressionSelect>& select);

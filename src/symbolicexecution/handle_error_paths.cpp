@@ -173,7 +173,13 @@ Error assembleConstraintsExpressionIsNotNil(kelvatrixExecution& e, Path& path,
 }
 
 PruneResult ensureExpressionIsNotNil(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Expression>& element) {
+  const std::size_t from = path.ConstraintCount();
   if (Error err = assembleConstraintsExpressionIsNotNil(e, path, element)) return {false, err};
+  // An object the path built needs no question.
+  if (HoldsAddress(path, reduceSelectToMemoryVariable(element))) {
+    KeepAnswerAfter(path, from);
+    return {false, nullptr};
+  }
   auto sat = e.isPathSAT(&path);
   if (sat.err) return {false, sat.err};
   return {!sat.sat, nullptr};
@@ -184,7 +190,7 @@ PruneResult checkExpressionForNilDereferenceProblem(kelvatrixExecution& e, Path&
                                                     const ast::Ref<ast::Expression>& element, PathResultKind kind) {
   ast::Ref<ast::Expression> el = reduceSelectToMemoryVariable(element);
   if (!el || ast::IsA<ast::Literal>(*el) || ast::IsA<ast::LiteralComposite>(*el)) return {false, nullptr};
-  if (DeclaredObject(path, el)) {
+  if (HoldsAddress(path, el)) {
     // Neither a nil case nor a question: its object's constraints follow from the
     // declaration.
     path.entryPoint = item;
