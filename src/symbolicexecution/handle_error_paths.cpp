@@ -10,6 +10,7 @@
 #include "model/errors/internal_error.h"
 #include "symbolicexecution/coverage/state_goals.h"
 #include "symbolicexecution/declared_objects.h"
+#include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/path_coverage.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -176,7 +177,7 @@ PruneResult ensureExpressionIsNotNil(kelvatrixExecution& e, Path& path, const as
   const std::size_t from = path.ConstraintCount();
   if (Error err = assembleConstraintsExpressionIsNotNil(e, path, element)) return {false, err};
   // An object the path built needs no question.
-  if (HoldsAddress(path, reduceSelectToMemoryVariable(element))) {
+  if (ExecutionSolverShortcuts.load() && HoldsAddress(path, reduceSelectToMemoryVariable(element))) {
     KeepAnswerAfter(path, from);
     return {false, nullptr};
   }
@@ -190,7 +191,7 @@ PruneResult checkExpressionForNilDereferenceProblem(kelvatrixExecution& e, Path&
                                                     const ast::Ref<ast::Expression>& element, PathResultKind kind) {
   ast::Ref<ast::Expression> el = reduceSelectToMemoryVariable(element);
   if (!el || ast::IsA<ast::Literal>(*el) || ast::IsA<ast::LiteralComposite>(*el)) return {false, nullptr};
-  if (HoldsAddress(path, el)) {
+  if (ExecutionSolverShortcuts.load() && HoldsAddress(path, el)) {
     // Neither a nil case nor a question: its object's constraints follow from the
     // declaration.
     path.entryPoint = item;
