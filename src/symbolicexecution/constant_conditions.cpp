@@ -4,8 +4,10 @@
 
 #include "mathutil/integers.h"
 #include "model/ast/expression_folding.h"
+#include "model/ast/expression_type.h"
 #include "model/ast/predefined.h"
 #include "model/ast/type_resolve.h"
+#include "symbolicexecution/declared_objects.h"
 #include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
@@ -82,6 +84,16 @@ ast::Ref<ast::Literal> Fold(Path& path, const ast::Ref<ast::Node>& x, int depth)
     // A value of another width than its variable's type is converted in the script;
     // an alias (Go's int of int64) is its type's encoding.
     auto [type, err] = ast::resolve(path.scope, v->Type, kUnderlying);
+    if (err || !type || ast::CompareNodes(type.raw(), value->Type.raw()) != 0) return nullptr;
+    return value;
+  }
+  if (auto s = ast::As<ast::ExpressionSelect>(x)) {
+    // A field of an object the path built (a size it counted up).
+    auto value = Fold(path, DeclaredFieldValue(path, s), depth + 1);
+    if (!value) return nullptr;
+    auto [declared, derr] = ast::ResolveExpressionType(path.scope, x);
+    if (derr || !declared) return nullptr;
+    auto [type, err] = ast::resolve(path.scope, declared, kUnderlying);
     if (err || !type || ast::CompareNodes(type.raw(), value->Type.raw()) != 0) return nullptr;
     return value;
   }

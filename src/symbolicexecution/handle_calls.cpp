@@ -20,6 +20,8 @@
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
 #include "symbolicexecution/coverage/state_goals.h"
+#include "symbolicexecution/declared_objects.h"
+#include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/handle_calls.h"
@@ -504,7 +506,11 @@ HandlerResult Enter(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
     fn = dispatched.function;
     if (dispatched.mock) receiverValue = dispatched.mock;
     if (dispatched.dynamicType) {
+      ast::Ref<ast::Type> declared = ExecutionSolverShortcuts.load() ? DeclaredObjectType(path, receiverValue) : nullptr;
+      const std::size_t from = path.ConstraintCount();
       e.addConstraint(path, ast::MakeNode<ast::ExpressionIsType>(receiverValue, dispatched.dynamicType));
+      // The class of an object the path built holds of it.
+      if (declared && ast::CompareNodes(declared.raw(), dispatched.dynamicType.raw()) == 0) KeepAnswerAfter(path, from);
       if (auto pointer = ast::As<ast::TypePointer>(dispatched.dynamicType)) objectClass = pointer->Type;
     }
   }
@@ -653,6 +659,10 @@ HandlerResult Leave(kelvatrixExecution& e, Path& path, const PathItemRef& item, 
 
 TypeQueryResult dynamicTypeForExpression(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Expression>& expression) {
   log::Debugf("Path(%s).dynamicTypeForExpression", PathIdentity(&path));
+  // An object the path built answers without the solver, as the solver would.
+  if (ExecutionSolverShortcuts.load()) {
+    if (ast::Ref<ast::Type> declared = DeclaredObjectType(path, expression)) return {declared, nullptr};
+  }
   PathRef query = path.Clone();
   auto [type, terr] = ast::ResolveExpressionType(query->scope, expression);
   if (terr) return {nullptr, terr};

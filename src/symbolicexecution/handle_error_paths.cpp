@@ -9,6 +9,8 @@
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "symbolicexecution/coverage/state_goals.h"
+#include "symbolicexecution/declared_objects.h"
+#include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/path_coverage.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -178,7 +180,13 @@ Error assembleConstraintsExpressionIsNotNil(kelvatrixExecution& e, Path& path,
 }
 
 PruneResult ensureExpressionIsNotNil(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Expression>& element) {
+  const std::size_t from = path.ConstraintCount();
   if (Error err = assembleConstraintsExpressionIsNotNil(e, path, element)) return {false, err};
+  // An object the path built needs no question.
+  if (ExecutionSolverShortcuts.load() && HoldsAddress(path, reduceSelectToMemoryVariable(element))) {
+    KeepAnswerAfter(path, from);
+    return {false, nullptr};
+  }
   auto sat = e.isPathSAT(&path);
   if (sat.err) return {false, sat.err};
   return {!sat.sat, nullptr};
@@ -189,6 +197,15 @@ PruneResult checkExpressionForNilDereferenceProblem(kelvatrixExecution& e, Path&
                                                     const ast::Ref<ast::Expression>& element, PathResultKind kind) {
   ast::Ref<ast::Expression> el = reduceSelectToMemoryVariable(element);
   if (!el || ast::IsA<ast::Literal>(*el) || ast::IsA<ast::LiteralComposite>(*el)) return {false, nullptr};
+  if (ExecutionSolverShortcuts.load() && HoldsAddress(path, el)) {
+    // Neither a nil case nor a question: its object's constraints follow from the
+    // declaration.
+    path.entryPoint = item;
+    const std::size_t from = path.ConstraintCount();
+    if (Error err = assembleConstraintsExpressionIsNotNil(e, path, el)) return {false, err};
+    KeepAnswerAfter(path, from);
+    return {false, nullptr};
+  }
 
   bool isNeverNil = false;
   path.entryPoint = item;

@@ -181,6 +181,11 @@ public class HashMap<K, V> implements Map<K, V> {
         return ordered;
     }
 
+    /** The keys' or the values' array, in insertion order below the size. */
+    Object[] held(boolean ofKeys) {
+        return ofKeys ? keys : values;
+    }
+
     Object keyAt(int i) {
         return keys[i];
     }

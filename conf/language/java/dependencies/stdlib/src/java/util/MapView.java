@@ -64,6 +64,10 @@ class MapView<K, V, E> implements Set<E> {
         if (kind == ENTRIES) {
             return new MapEntryIterator<K, V, E>(ordered(KEYS), ordered(VALUES));
         }
+        if (insertionOrder) {
+            // The map's arrays are in insertion order already, and values in the engine.
+            return new SetIterator<E>(map.held(kind == KEYS), map.size());
+        }
         Object[] ordered = toArray();
         return new SetIterator<E>(ordered, ordered.length);
     }

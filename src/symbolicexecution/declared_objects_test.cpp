@@ -1,0 +1,104 @@
+#include "symbolicexecution/declared_objects.h"
+
+#include <gtest/gtest.h>
+
+#include "model/ast/predefined.h"
+#include "symbolicexecution/analysis_test_support.h"
+#include "symbolicexecution/constant_conditions.h"
+#include "symbolicexecution/handle_calls.h"
+#include "symbolicexecution/path_test_support.h"
+
+namespace kelvatrix::symbolicexecution {
+namespace {
+
+using namespace testing;
+namespace ast = model::ast;
+
+ast::Ref<ast::Type> BoxPointer() { return ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>("p/Box")); }
+
+ast::Ref<ast::Expression> NewBox(ast::Ref<ast::Expression> size, ast::Ref<ast::Expression> inner) {
+  auto literal = ast::MakeNode<ast::LiteralComposite>();
+  literal->Type = ast::MakeNode<ast::TypeReference>("p/Box");
+  literal->Values = std::vector<ast::Ref<ast::Expression>>{std::move(size), std::move(inner)};
+  return ast::MakeNode<ast::ExpressionUnary>("&", literal);
+}
+
+ast::Ref<ast::Expression> Field(ast::Ref<ast::Expression> x, const std::string& name) {
+  return ast::MakeNode<ast::ExpressionSelect>(std::move(x), name);
+}
+
+ast::Ref<ast::Expression> I32(const std::string& v) { return ast::MakeNode<ast::Literal>(ast::TypeInteger32, v); }
+
+// p/Box { size int32; inner *p/Box }, an object built (box_1, a version of box_0 whose
+// inner box holds 7), an array made and an input box.
+PathRef PathWithBoxes() {
+  PathRef path = Path::NewPath(EngineScope());
+  auto box = ast::MakeNode<ast::TypeStruct>();
+  box->Name = "p/Box";
+  box->Declarations = std::vector<ast::Ref<ast::Declaration>>{Var("size", ast::TypeInteger32), Var("inner", BoxPointer())};
+  path->scope.Add("p/Box", box);
+  auto ints = ast::MakeNode<ast::TypeArray>(ast::TypeInteger32, ast::TypeInteger32, uint64_t{0});
+  path->AddConstraint(Declare("inner_0", BoxPointer(), NewBox(I32("7"), ast::DefaultNil())));
+  path->AddConstraint(Declare("box_0", BoxPointer(), NewBox(I32("0"), Var("inner_0", BoxPointer()))));
+  path->AddConstraint(Declare("box_1", BoxPointer(), Var("box_0", BoxPointer())));
+  path->AddConstraint(Declare("ints_0", ast::MakeNode<ast::TypePointer>(ints),
+                              ast::MakeNode<ast::ExpressionUnary>("&", ast::MakeNode<ast::Make>(ints, I32("4")))));
+  auto input = ast::MakeNode<ast::StatementDeclaration>();
+  input->Name = std::vector<std::string>{"in_0"};
+  input->Type = std::vector<ast::Ref<ast::Type>>{BoxPointer()};
+  path->AddConstraint(input);
+  return path;
+}
+
+// Only what the declarations fix is known: an input, or a box read from one, is the
+// solver's; an array made holds an address but is no object.
+TEST(DeclaredObjects, KnowsWhatThePathBuiltThroughVersionsAndFields) {
+  PathRef path = PathWithBoxes();
+  auto box = Var("box_1", BoxPointer());
+  auto in = Var("in_0", BoxPointer());
+  auto ints = Var("ints_0", ast::MakeNode<ast::TypePointer>(
+                                 ast::MakeNode<ast::TypeArray>(ast::TypeInteger32, ast::TypeInteger32, uint64_t{0})));
+  struct Case {
+    const char* name;
+    ast::Ref<ast::Expression> x;
+    bool object, address;
+  } cases[] = {
+      {"a version of an object built", box, true, true},
+      {"its field of an object built", Field(box, "inner"), true, true},
+      {"through a dereference", Field(ast::MakeNode<ast::ExpressionUnary>("*", box), "inner"), true, true},
+      {"a nil field", Field(Field(box, "inner"), "inner"), false, false},
+      {"an input", in, false, false},
+      {"a field of an input", Field(in, "inner"), false, false},
+      {"an array made", ints, false, true},
+      {"undeclared", Var("other_0", BoxPointer()), false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(DeclaredObject(*path, c.x) != nullptr, c.object) << c.name;
+    EXPECT_EQ(HoldsAddress(*path, c.x), c.address) << c.name;
+  }
+}
+
+TEST(DeclaredObjects, FieldsOfAnObjectBuiltFoldInConstantConditions) {
+  PathRef path = PathWithBoxes();
+  auto box = Var("box_1", BoxPointer());
+  EXPECT_EQ(ConstantCondition(*path, Bin("==", Field(box, "size"), I32("0"))), true);
+  EXPECT_EQ(ConstantCondition(*path, Bin("<", Field(Field(box, "inner"), "size"), I32("7"))), false);
+  EXPECT_EQ(ConstantCondition(*path, Bin("==", Field(Var("in_0", BoxPointer()), "size"), I32("0"))), std::nullopt);
+}
+
+// The class of an object built is answered as the solver's value would be read back;
+// an input's is not taken from the declarations.
+TEST(DeclaredObjects, TheClassOfAnObjectBuiltNeedsNoSolver) {
+  auto solver = std::make_shared<ScriptedSolver>(std::vector<ScriptedSolver::Step>{ScriptedSolver::Sat()});
+  kelvatrixExecution e{task::Background(), model::Workspace{}, solver};
+  PathRef path = PathWithBoxes();
+  TypeQueryResult r = dynamicTypeForExpression(e, *path, Field(Var("box_1", BoxPointer()), "inner"));
+  ASSERT_FALSE(r.err) << r.err->Text();
+  ASSERT_TRUE(r.type);
+  EXPECT_EQ(ast::CompareNodes(r.type.raw(), BoxPointer().raw()), 0) << r.type->String();
+  EXPECT_EQ(solver->Calls(), 0);
+  EXPECT_FALSE(DeclaredObjectType(*path, Var("in_0", BoxPointer())));
+}
+
+}  // namespace
+}  // namespace kelvatrix::symbolicexecution
