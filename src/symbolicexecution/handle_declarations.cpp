@@ -1,8 +1,11 @@
 #include "symbolicexecution/handle_declarations.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "model/ast/constructor_assignments.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/getter_setter_analyzer.h"
 #include "model/ast/member_cache.h"
@@ -79,6 +82,11 @@ ast::Ref<ast::Variable> DeclareArrayAlias(Path& path, const std::string& name, c
 bool HasTypeParameters(const ast::Ref<ast::Function>& f) { return f && f->TypeParameters && !f->TypeParameters->empty(); }
 
 }  // namespace
+
+namespace collection_input {
+ast::Ref<ast::Expression> ModelCollectionFields(Path& path, const ast::Ref<ast::Expression>& object,
+                                                const ast::Ref<ast::Type>& type, int depth, std::set<std::string>& seen);
+}  // namespace collection_input
 
 ast::TypeResult typeWithBoundTypeParameters(const Path& path, const ast::Ref<ast::Type>& type) {
   const auto& stack = path.scope.Stack;
@@ -157,6 +165,10 @@ ExpressionResult createDeclaration(kelvatrixExecution& e, Path& path, const std:
       auto fixed = setInvisibleAndFinalFieldsToDefaultValue(e, path, declared);
       if (fixed.err) return {nullptr, fixed.err};
       if (fixed.value) path.AddConstraint(fixed.value);
+      std::set<std::string> seen;
+      if (auto held = collection_input::ModelCollectionFields(path, declared, resolved, 1, seen)) {
+        path.AddConstraint(held);
+      }
     }
   }
   return {declared, nullptr};
@@ -431,6 +443,94 @@ ast::Ref<ast::Expression> ModelCollectionInput(const std::string& className, con
                   Binary("&&", held("hashed"), Binary("&&", alike, table)));
   }
   return nullptr;
+}
+
+// The model class a test builds for a field of a collection interface.
+const char* ImplementationOf(const std::string& interface) {
+  static const std::pair<const char*, const char*> kImplementations[] = {
+      {"java/util/List", "java/util/ArrayList"},  {"java/util/Collection", "java/util/ArrayList"},
+      {"java/util/Set", "java/util/HashSet"},     {"java/util/Map", "java/util/HashMap"},
+      {"java/util/Queue", "java/util/LinkedList"}, {"java/util/Deque", "java/util/ArrayDeque"}};
+  for (const auto& [i, c] : kImplementations) {
+    if (interface == i) return c;
+  }
+  return nullptr;
+}
+
+// Whether each type argument names a type of its own: no type parameter or wildcard,
+// whose instance of a model class the solver would not hold apart.
+bool ConcreteArguments(Path& path, const ast::TypeGenericInstance& instance) {
+  if (instance.IsRaw || !instance.TypeArguments || instance.TypeArguments->empty()) return false;
+  for (const auto& argument : *instance.TypeArguments) {
+    auto [resolved, err] = ast::resolve(path.scope, argument, ast::kAliasesPointersAndVariadic);
+    if (err || !resolved || ast::IsA<ast::TypeGenericParameter>(*resolved) || ast::IsA<ast::TypeWildcard>(*resolved)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The model class instance an input field of type `fieldType` holds when it holds an
+// object: the field's own class where that is a model collection, the class a test
+// builds where it is a collection interface; none otherwise.
+ast::Ref<ast::Type> ModelCollectionOfField(Path& path, const ast::Ref<ast::Type>& fieldType, std::string& className) {
+  auto [resolved, err] = ast::resolve(path.scope, fieldType, ast::kAliasesAndVariadic);
+  auto pointer = err ? nullptr : ast::As<ast::TypePointer>(resolved);
+  if (!pointer) return nullptr;
+  auto [pointee, perr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
+  auto instance = perr ? nullptr : ast::As<ast::TypeGenericInstance>(pointee);
+  if (!instance || !ConcreteArguments(path, *instance)) return nullptr;
+  auto split = ast::ResolveGenericInstanceAndStruct(path.scope, pointee);
+  if (split.err || !split.structure) return nullptr;
+  const std::string& name = split.structure->Name;
+  if (!split.structure->IsInterface()) {
+    className = name;
+    return pointer;
+  }
+  const char* implementation = ImplementationOf(name);
+  if (!implementation) return nullptr;
+  auto held = ast::MakeNode<ast::TypeGenericInstance>();
+  held->Type = ast::MakeNode<ast::TypeReference>(std::string(implementation));
+  held->TypeArguments = instance->TypeArguments;
+  className = implementation;
+  return ast::MakeNode<ast::TypePointer>(held);
+}
+
+// A collection held in a field of an input is one a test builds: null, or an object of
+// the model class the test writes, with that class's input invariants (the solver
+// would otherwise give it any fields, a size of 1 over an empty array). Fields of the
+// input's own objects (a field of a field) are taken alike, to a small depth.
+ast::Ref<ast::Expression> ModelCollectionFields(Path& path, const ast::Ref<ast::Expression>& object,
+                                                const ast::Ref<ast::Type>& type, int depth,
+                                                std::set<std::string>& seen) {
+  auto [s, serr] = ast::ResolveStruct(path.scope, type);
+  if (serr || !s || s->IsInterface() || !seen.insert(s->Name).second) return nullptr;
+  ast::Ref<ast::Expression> conjunction;
+  auto add = [&](const ast::Ref<ast::Expression>& c) { conjunction = conjunction ? Binary("&&", conjunction, c) : c; };
+  auto fields = s->Fields(path.scope);
+  if (!fields) return nullptr;
+  for (const auto& field : *fields) {
+    if (!field || field->IsStatic() || field->Name.starts_with("@")) continue;
+    auto value = Field(object, field->Name);
+    std::string className;
+    if (auto held = ModelCollectionOfField(path, field->Type, className)) {
+      auto typed = ast::MakeNode<ast::ExpressionCast>(value, held);
+      auto invariant = ModelCollectionInput(className, typed);
+      if (!invariant) continue;
+      add(Binary("||", IsNilOf(value), Binary("&&", ast::MakeNode<ast::ExpressionIsType>(value, held), invariant)));
+      continue;
+    }
+    if (depth <= 0) continue;
+    auto [inner, ierr] = ast::ResolveStruct(path.scope, field->Type);
+    if (ierr || !inner || inner->IsInterface() || ast::IsLibraryClassName(inner->Name)) continue;
+    auto [resolved, rerr] = ast::resolve(path.scope, field->Type, ast::kAliasesAndVariadic);
+    if (rerr || !resolved || !ast::IsA<ast::TypePointer>(*resolved)) continue;
+    if (auto nested = ModelCollectionFields(path, value, field->Type, depth - 1, seen)) {
+      add(Binary("||", IsNilOf(value), nested));
+    }
+  }
+  seen.erase(s->Name);
+  return conjunction;
 }
 
 }  // namespace collection_input
