@@ -457,15 +457,32 @@ const char* ImplementationOf(const std::string& interface) {
   return nullptr;
 }
 
-// Whether each type argument names a type of its own: no type parameter or wildcard,
-// whose instance of a model class the solver would not hold apart.
+// Whether a type argument names classes only, through pointers, arrays and instances:
+// no type parameter (a class's own `T`, named without a package, whatever the scope
+// binds it to) or wildcard, whose instance of a model class no datatype declares.
+bool ConcreteArgument(Path& path, const ast::Ref<ast::Type>& type, int depth) {
+  if (!type || depth > 16) return false;
+  if (auto pointer = ast::As<ast::TypePointer>(type)) return ConcreteArgument(path, pointer->Type, depth + 1);
+  if (auto array = ast::As<ast::TypeArray>(type)) return ConcreteArgument(path, array->Type, depth + 1);
+  if (auto instance = ast::As<ast::TypeGenericInstance>(type)) {
+    if (instance->IsRaw || !instance->TypeArguments || !ConcreteArgument(path, instance->Type, depth + 1)) return false;
+    for (const auto& argument : *instance->TypeArguments) {
+      if (!ConcreteArgument(path, argument, depth + 1)) return false;
+    }
+    return true;
+  }
+  if (auto reference = ast::As<ast::TypeReference>(type)) {
+    if (reference->Name.find('/') == std::string::npos) return false;
+    auto [resolved, err] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
+    return !err && resolved && !ast::IsA<ast::TypeGenericParameter>(*resolved);
+  }
+  return ast::IsA<ast::TypePrimitive>(*type) || ast::IsA<ast::TypeStruct>(*type);
+}
+
 bool ConcreteArguments(Path& path, const ast::TypeGenericInstance& instance) {
   if (instance.IsRaw || !instance.TypeArguments || instance.TypeArguments->empty()) return false;
   for (const auto& argument : *instance.TypeArguments) {
-    auto [resolved, err] = ast::resolve(path.scope, argument, ast::kAliasesPointersAndVariadic);
-    if (err || !resolved || ast::IsA<ast::TypeGenericParameter>(*resolved) || ast::IsA<ast::TypeWildcard>(*resolved)) {
-      return false;
-    }
+    if (!ConcreteArgument(path, argument, 0)) return false;
   }
   return true;
 }
@@ -503,15 +520,28 @@ ast::Ref<ast::Type> ModelCollectionOfField(Path& path, const ast::Ref<ast::Type>
 ast::Ref<ast::Expression> ModelCollectionFields(Path& path, const ast::Ref<ast::Expression>& object,
                                                 const ast::Ref<ast::Type>& type, int depth,
                                                 std::set<std::string>& seen) {
+  // An object of a generic class is left as it was: its fields are read through its
+  // instance, which these selections do not name.
+  auto [outer, oerr] = ast::resolve(path.scope, type, ast::kAliasesPointersAndVariadic);
+  if (oerr || !outer || ast::IsA<ast::TypeGenericInstance>(*outer)) return nullptr;
   auto [s, serr] = ast::ResolveStruct(path.scope, type);
-  if (serr || !s || s->IsInterface() || !seen.insert(s->Name).second) return nullptr;
+  if (serr || !s || s->IsInterface() || (s->TypeParameters && !s->TypeParameters->empty()) ||
+      !seen.insert(s->Name).second) {
+    return nullptr;
+  }
   ast::Ref<ast::Expression> conjunction;
   auto add = [&](const ast::Ref<ast::Expression>& c) { conjunction = conjunction ? Binary("&&", conjunction, c) : c; };
   auto fields = s->Fields(path.scope);
   if (!fields) return nullptr;
   for (const auto& field : *fields) {
-    if (!field || field->IsStatic() || field->Name.starts_with("@")) continue;
+    if (!field || field->IsStatic() || field->Name.starts_with("@@")) continue;
     auto value = Field(object, field->Name);
+    // A parent's part ("@" and its class) holds the inherited fields of the same object.
+    if (field->Name.starts_with("@")) {
+      if (field->Name == "@java/lang/Object") continue;
+      if (auto inherited = ModelCollectionFields(path, value, field->Type, depth, seen)) add(inherited);
+      continue;
+    }
     std::string className;
     if (auto held = ModelCollectionOfField(path, field->Type, className)) {
       auto typed = ast::MakeNode<ast::ExpressionCast>(value, held);

@@ -241,7 +241,8 @@ public class Box {
 }
 
 // A collection in a receiver's field is one a test builds: null, or an empty one of
-// the class the test writes, through a setter or by reflection. No path takes a list
+// the class the test writes, through a setter or by reflection, also one a parent
+// class declares. No path takes a list
 // of size 1 over an empty array (a malformed value, an ArrayIndexOutOfBounds Java never
 // throws) or a list without its array (a NullPointerException); a set of players,
 // which compare by identity, is no value a test can expect.
@@ -267,6 +268,23 @@ public class Bag {
         }
         items.add(s);
         return true;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Base.java", R"(package com.acme;
+
+import java.util.List;
+
+public class Base {
+    protected List<String> items;
+}
+)"},
+                                       {"src/main/java/com/acme/Derived.java", R"(package com.acme;
+
+public class Derived extends Base {
+    public int put(String s) {
+        items.add(s);
+        return items.size();
     }
 }
 )"},
@@ -335,6 +353,7 @@ public class Club {
   EXPECT_TRUE(WrittenPart(team, "t.setNames(new HashSet<>());", r));
   EXPECT_TRUE(WrittenPart(team, "collection.add((String) null);", r));
   EXPECT_TRUE(NoWrittenPart(Written("Club"), "collection.add(", r));
+  EXPECT_TRUE(WrittenPart(Written("Derived"), "int expected = 1;", r));
 
   ExpectOnlyTheCommentedExceptions(CompileAndRunWithJUnit5(), project / "src/main/java/com/acme");
 }
