@@ -197,7 +197,10 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
     held = entries && entries->Operator == "&" ? m::As<m::LiteralComposite>(entries->X) : nullptr;
     if (!held) return Fail(ErrMalformedData, value);
   }
-  for (const char* array : {isList ? "elementData" : "keys", isList ? "elementData" : "values"}) {
+  // A hashed collection's hash arrays are its own too.
+  const bool hashed = !isList || cls->Name == "java/util/HashSet" || cls->Name == "java/util/LinkedHashSet";
+  for (const char* array : {isList ? "elementData" : "keys", isList ? "elementData" : "values",
+                            hashed ? "hashes" : "elementData", hashed ? "hashed" : "elementData"}) {
     if (Error err = WithoutItsArray(*held, array, cls->Name)) return {{}, nullptr, {}, err};
   }
   ArrayElements keys = ElementsOf(FieldOf(*held, isList ? "elementData" : "keys"));
