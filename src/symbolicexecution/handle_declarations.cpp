@@ -1,8 +1,11 @@
 #include "symbolicexecution/handle_declarations.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <utility>
 
+#include "model/ast/constructor_assignments.h"
 #include "model/ast/expression_type.h"
 #include "model/ast/getter_setter_analyzer.h"
 #include "model/ast/member_cache.h"
@@ -79,6 +82,11 @@ ast::Ref<ast::Variable> DeclareArrayAlias(Path& path, const std::string& name, c
 bool HasTypeParameters(const ast::Ref<ast::Function>& f) { return f && f->TypeParameters && !f->TypeParameters->empty(); }
 
 }  // namespace
+
+namespace collection_input {
+ast::Ref<ast::Expression> ModelCollectionFields(Path& path, const ast::Ref<ast::Expression>& object,
+                                                const ast::Ref<ast::Type>& type, int depth, std::set<std::string>& seen);
+}  // namespace collection_input
 
 ast::TypeResult typeWithBoundTypeParameters(const Path& path, const ast::Ref<ast::Type>& type) {
   const auto& stack = path.scope.Stack;
@@ -157,6 +165,10 @@ ExpressionResult createDeclaration(kelvatrixExecution& e, Path& path, const std:
       auto fixed = setInvisibleAndFinalFieldsToDefaultValue(e, path, declared);
       if (fixed.err) return {nullptr, fixed.err};
       if (fixed.value) path.AddConstraint(fixed.value);
+      std::set<std::string> seen;
+      if (auto held = collection_input::ModelCollectionFields(path, declared, resolved, 1, seen)) {
+        path.AddConstraint(held);
+      }
     }
   }
   return {declared, nullptr};
@@ -407,18 +419,15 @@ ast::Ref<ast::Expression> ModelCollectionInput(const std::string& className, con
     return Binary("&&", Unary("!", IsNilOf(entries)), ModelCollectionInput("java/util/HashMap", entries));
   }
   if (className == "java/util/HashMap") {
-    // Four arrays of one length, and a table length that is a power of two up to 2^30.
+    // Four arrays of one length, and the JDK's 16 buckets of `new HashMap<>()`, the map
+    // a test writes, which the iteration order follows.
     auto input = Binary("&&", empty, held("keys"));
     for (const char* array : {"values", "hashes", "hashed"}) {
       input = Binary("&&", input, held(array));
       input = Binary("&&", input, Binary("==", Unary("len", Field(object, "keys")), Unary("len", Field(object, array))));
     }
-    auto table = Field(object, "tableLength");
-    auto one = ast::NewLiteralInteger(ast::TypeInteger32, "1");
-    input = Binary("&&", input, Binary(">=", table, one));
-    input = Binary("&&", input, Binary("<=", table, ast::NewLiteralInteger(ast::TypeInteger32, "1073741824")));
     return Binary("&&", input,
-                  Binary("==", Binary("&", table, Binary("-", table, one)), ast::NewLiteralInteger(ast::TypeInteger32, "0")));
+                  Binary("==", Field(object, "tableLength"), ast::NewLiteralInteger(ast::TypeInteger32, "16")));
   }
   if (className == "java/util/HashSet" || className == "java/util/LinkedHashSet") {
     // The table of `new HashSet<>()` has the JDK's 16 buckets, which the iteration
@@ -431,6 +440,124 @@ ast::Ref<ast::Expression> ModelCollectionInput(const std::string& className, con
                   Binary("&&", held("hashed"), Binary("&&", alike, table)));
   }
   return nullptr;
+}
+
+// The model class a test builds for a field of a collection interface.
+const char* ImplementationOf(const std::string& interface) {
+  static const std::pair<const char*, const char*> kImplementations[] = {
+      {"java/util/List", "java/util/ArrayList"},  {"java/util/Collection", "java/util/ArrayList"},
+      {"java/util/Set", "java/util/HashSet"},     {"java/util/Map", "java/util/HashMap"},
+      {"java/util/Queue", "java/util/LinkedList"}, {"java/util/Deque", "java/util/ArrayDeque"}};
+  for (const auto& [i, c] : kImplementations) {
+    if (interface == i) return c;
+  }
+  return nullptr;
+}
+
+// Whether a type argument names classes only, through pointers, arrays and instances:
+// no type parameter (a class's own `T`, named without a package, whatever the scope
+// binds it to) or wildcard, whose instance of a model class no datatype declares.
+bool ConcreteArgument(Path& path, const ast::Ref<ast::Type>& type, int depth) {
+  if (!type || depth > 16) return false;
+  if (auto pointer = ast::As<ast::TypePointer>(type)) return ConcreteArgument(path, pointer->Type, depth + 1);
+  if (auto array = ast::As<ast::TypeArray>(type)) return ConcreteArgument(path, array->Type, depth + 1);
+  if (auto instance = ast::As<ast::TypeGenericInstance>(type)) {
+    if (instance->IsRaw || !instance->TypeArguments || !ConcreteArgument(path, instance->Type, depth + 1)) return false;
+    for (const auto& argument : *instance->TypeArguments) {
+      if (!ConcreteArgument(path, argument, depth + 1)) return false;
+    }
+    return true;
+  }
+  if (auto reference = ast::As<ast::TypeReference>(type)) {
+    if (reference->Name.find('/') == std::string::npos) return false;
+    auto [resolved, err] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
+    return !err && resolved && !ast::IsA<ast::TypeGenericParameter>(*resolved);
+  }
+  return ast::IsA<ast::TypePrimitive>(*type) || ast::IsA<ast::TypeStruct>(*type);
+}
+
+bool ConcreteArguments(Path& path, const ast::TypeGenericInstance& instance) {
+  if (instance.IsRaw || !instance.TypeArguments || instance.TypeArguments->empty()) return false;
+  for (const auto& argument : *instance.TypeArguments) {
+    if (!ConcreteArgument(path, argument, 0)) return false;
+  }
+  return true;
+}
+
+// The model class instance an input field of type `fieldType` holds when it holds an
+// object: the field's own class where that is a model collection, the class a test
+// builds where it is a collection interface; none otherwise.
+ast::Ref<ast::Type> ModelCollectionOfField(Path& path, const ast::Ref<ast::Type>& fieldType, std::string& className) {
+  auto [resolved, err] = ast::resolve(path.scope, fieldType, ast::kAliasesAndVariadic);
+  auto pointer = err ? nullptr : ast::As<ast::TypePointer>(resolved);
+  if (!pointer) return nullptr;
+  auto [pointee, perr] = ast::resolve(path.scope, pointer->Type, ast::kAliasesAndVariadic);
+  auto instance = perr ? nullptr : ast::As<ast::TypeGenericInstance>(pointee);
+  if (!instance || !ConcreteArguments(path, *instance)) return nullptr;
+  auto split = ast::ResolveGenericInstanceAndStruct(path.scope, pointee);
+  if (split.err || !split.structure) return nullptr;
+  const std::string& name = split.structure->Name;
+  if (!split.structure->IsInterface()) {
+    className = name;
+    return pointer;
+  }
+  const char* implementation = ImplementationOf(name);
+  if (!implementation) return nullptr;
+  auto held = ast::MakeNode<ast::TypeGenericInstance>();
+  held->Type = ast::MakeNode<ast::TypeReference>(std::string(implementation));
+  held->TypeArguments = instance->TypeArguments;
+  className = implementation;
+  return ast::MakeNode<ast::TypePointer>(held);
+}
+
+// A collection held in a field of an input is one a test builds: null, or an object of
+// the model class the test writes, with that class's input invariants (the solver
+// would otherwise give it any fields, a size of 1 over an empty array). Fields of the
+// input's own objects (a field of a field) are taken alike, to a small depth.
+ast::Ref<ast::Expression> ModelCollectionFields(Path& path, const ast::Ref<ast::Expression>& object,
+                                                const ast::Ref<ast::Type>& type, int depth,
+                                                std::set<std::string>& seen) {
+  // An object of a generic class is left as it was: its fields are read through its
+  // instance, which these selections do not name.
+  auto [outer, oerr] = ast::resolve(path.scope, type, ast::kAliasesPointersAndVariadic);
+  if (oerr || !outer || ast::IsA<ast::TypeGenericInstance>(*outer)) return nullptr;
+  auto [s, serr] = ast::ResolveStruct(path.scope, type);
+  if (serr || !s || s->IsInterface() || (s->TypeParameters && !s->TypeParameters->empty()) ||
+      !seen.insert(s->Name).second) {
+    return nullptr;
+  }
+  ast::Ref<ast::Expression> conjunction;
+  auto add = [&](const ast::Ref<ast::Expression>& c) { conjunction = conjunction ? Binary("&&", conjunction, c) : c; };
+  auto fields = s->Fields(path.scope);
+  if (!fields) return nullptr;
+  for (const auto& field : *fields) {
+    if (!field || field->IsStatic() || field->Name.starts_with("@@")) continue;
+    auto value = Field(object, field->Name);
+    // A parent's part ("@" and its class) holds the inherited fields of the same object.
+    if (field->Name.starts_with("@")) {
+      if (field->Name == "@java/lang/Object") continue;
+      if (auto inherited = ModelCollectionFields(path, value, field->Type, depth, seen)) add(inherited);
+      continue;
+    }
+    std::string className;
+    if (auto held = ModelCollectionOfField(path, field->Type, className)) {
+      auto typed = ast::MakeNode<ast::ExpressionCast>(value, held);
+      auto invariant = ModelCollectionInput(className, typed);
+      if (!invariant) continue;
+      add(Binary("||", IsNilOf(value), Binary("&&", ast::MakeNode<ast::ExpressionIsType>(value, held), invariant)));
+      continue;
+    }
+    if (depth <= 0) continue;
+    auto [inner, ierr] = ast::ResolveStruct(path.scope, field->Type);
+    if (ierr || !inner || inner->IsInterface() || ast::IsLibraryClassName(inner->Name)) continue;
+    auto [resolved, rerr] = ast::resolve(path.scope, field->Type, ast::kAliasesAndVariadic);
+    if (rerr || !resolved || !ast::IsA<ast::TypePointer>(*resolved)) continue;
+    if (auto nested = ModelCollectionFields(path, value, field->Type, depth - 1, seen)) {
+      add(Binary("||", IsNilOf(value), nested));
+    }
+  }
+  seen.erase(s->Name);
+  return conjunction;
 }
 
 }  // namespace collection_input

@@ -251,5 +251,123 @@ public class Box {
   ExpectOnlyTheCommentedExceptions(CompileAndRunWithJUnit5(), project / "src/main/java/com/acme");
 }
 
+// A collection in a receiver's field is one a test builds: null, or an empty one of
+// the class the test writes, through a setter or by reflection, also one a parent
+// class declares. No path takes a list
+// of size 1 over an empty array (a malformed value, an ArrayIndexOutOfBounds Java never
+// throws) or a list without its array (a NullPointerException); a set of players,
+// which compare by identity, is no value a test can expect.
+TEST_F(JavaObjects, CollectionsInFieldsAreOnesATestBuilds) {
+  if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Bag.java", R"(package com.acme;
+
+import java.util.ArrayList;
+import java.util.List;
+
+public class Bag {
+    private List<String> items;
+    private int limit;
+
+    public Bag(int limit) {
+        this.items = new ArrayList<>();
+        this.limit = limit;
+    }
+
+    public boolean add(String s) {
+        if (items.size() >= limit) {
+            return false;
+        }
+        items.add(s);
+        return true;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Base.java", R"(package com.acme;
+
+import java.util.List;
+
+public class Base {
+    protected List<String> items;
+}
+)"},
+                                       {"src/main/java/com/acme/Derived.java", R"(package com.acme;
+
+public class Derived extends Base {
+    public int put(String s) {
+        items.add(s);
+        return items.size();
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Team.java", R"(package com.acme;
+
+import java.util.HashSet;
+import java.util.Set;
+
+public class Team {
+    private Set<String> names = new HashSet<>();
+
+    public Set<String> getNames() {
+        return names;
+    }
+
+    public void setNames(Set<String> names) {
+        this.names = names;
+    }
+
+    public int addName(String name) {
+        names.add(name);
+        return names.size();
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/Club.java", R"(package com.acme;
+
+import java.util.HashSet;
+import java.util.Set;
+
+public class Club {
+    public static class Player {
+        private final String name;
+
+        public Player(String name) {
+            this.name = name;
+        }
+    }
+
+    private Set<Player> players = new HashSet<>();
+
+    public Set<Player> getPlayers() {
+        return players;
+    }
+
+    public void setPlayers(Set<Player> players) {
+        this.players = players;
+    }
+
+    public void addPlayer(String name) {
+        players.add(new Player(name));
+    }
+}
+)"}});
+  ProgramRun r = Kelvatrix();
+  EXPECT_EQ(r.Stderr.find("malformed data"), std::string::npos) << r.Stderr;
+  EXPECT_EQ(r.Stderr.find("ArrayIndexOutOfBounds"), std::string::npos) << r.Stderr;
+  EXPECT_NE(r.Stderr.find("com.acme.Club.Player compares by identity, and the java.util.HashSet in com.acme.Club.players "
+                          "cannot be compared element by element"),
+            std::string::npos)
+      << r.Stderr;
+  const std::string bag = Written("Bag");
+  EXPECT_TRUE(WrittenPart(bag, "fieldItems.set(b, new ArrayList<>());", r));
+  EXPECT_TRUE(WrittenPart(bag, "assertTrue(actual);", r));
+  const std::string team = Written("Team");
+  EXPECT_TRUE(WrittenPart(team, "t.setNames(new HashSet<>());", r));
+  EXPECT_TRUE(WrittenPart(team, "collection.add((String) null);", r));
+  EXPECT_TRUE(NoWrittenPart(Written("Club"), "collection.add(", r));
+  EXPECT_TRUE(WrittenPart(Written("Derived"), "int expected = 1;", r));
+
+  ExpectOnlyTheCommentedExceptions(CompileAndRunWithJUnit5(), project / "src/main/java/com/acme");
+}
+
 }  // namespace
 }  // namespace kelvatrix::cmd::kelvatrix_demo

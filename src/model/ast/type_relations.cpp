@@ -63,7 +63,9 @@ BoolResult Inherits(const Scope& scope, const Ref<Type>& t, const Ref<Type>& sup
 }
 
 BoolResult Implements(const Scope& scope, const Ref<Type>& t, const Ref<Type>& super) {
-  auto [s, err] = resolve(scope, super, kAliasesPointersAndVariadic);
+  // An instance of a generic interface is implemented as its class is, as Inherits
+  // takes a generic class.
+  auto [s, err] = ClassBehind(scope, super);
   if (err) return {false, err};
   if (!IsInterfaceClass(s)) return {false, nullptr};
   auto [cls, cerr] = ClassBehind(scope, t);

@@ -90,6 +90,15 @@ std::pair<std::size_t, Error> SizeOf(const m::LiteralComposite& composite, std::
   return {size, nullptr};
 }
 
+// A collection whose array is null is none that its constructors make (they all make
+// one): no code written from it would hold what the path took.
+Error WithoutItsArray(const m::LiteralComposite& composite, const char* array, const std::string& className) {
+  auto field = FieldOf(composite, array);
+  if (!field || !m::As<m::Nil>(field)) return nullptr;
+  return NewInternalError(ErrMalformedData, reflect::Any(fmt::Sprintf("a %s without the array of its elements",
+                                                                      ReadableSymbolName(className))));
+}
+
 Ref<MethodCallExpr> CallOn(Ref<Expression> scope, const std::string& method, std::vector<Ref<Expression>> arguments) {
   auto call = MakeNode<MethodCallExpr>();
   call->Scope = std::move(scope);
@@ -146,6 +155,9 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
 
   if (cls->Name == kModelArrayList || cls->Name == kModelArraysList) {
     const bool view = cls->Name == kModelArraysList;
+    if (!view) {
+      if (Error err = WithoutItsArray(*value, "elementData", cls->Name)) return {{}, nullptr, {}, err};
+    }
     ArrayElements held = ElementsOf(FieldOf(*value, view ? "a" : "elementData"));
     if (held.err) return {{}, nullptr, {}, held.err};
     std::size_t size = held.values.size();
@@ -184,6 +196,12 @@ GeneratedValue Generator::modelCollectionLiteral(const Ref<Expression>& target,
     auto entries = m::As<m::ExpressionUnary>(FieldOf(*value, "entries"));
     held = entries && entries->Operator == "&" ? m::As<m::LiteralComposite>(entries->X) : nullptr;
     if (!held) return Fail(ErrMalformedData, value);
+  }
+  // A hashed collection's hash arrays are its own too.
+  const bool hashed = !isList || cls->Name == "java/util/HashSet" || cls->Name == "java/util/LinkedHashSet";
+  for (const char* array : {isList ? "elementData" : "keys", isList ? "elementData" : "values",
+                            hashed ? "hashes" : "elementData", hashed ? "hashed" : "elementData"}) {
+    if (Error err = WithoutItsArray(*held, array, cls->Name)) return {{}, nullptr, {}, err};
   }
   ArrayElements keys = ElementsOf(FieldOf(*held, isList ? "elementData" : "keys"));
   if (keys.err) return {{}, nullptr, {}, keys.err};

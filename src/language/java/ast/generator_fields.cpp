@@ -253,8 +253,11 @@ Generator::AssignedField Generator::assignFieldValue(const m::Ref<m::TypeStruct>
     const bool factoryMade = !mock && own.structure &&
                              (IsModelCollectionClass(own.structure->Name) || IsModelOptionalClass(own.structure->Name) ||
                               IsModelLocalDateClass(own.structure->Name));
-    GeneratedValue v =
-        mock || factoryMade ? Literal(target, field->Type, value) : objectCreation(field->Type, target, operand);
+    // A collection's elements go into a variable of its own before the field takes it:
+    // the field may be set through a setter, where no reflection names it.
+    const bool collection = factoryMade && IsModelCollectionClass(own.structure->Name);
+    GeneratedValue v = mock || factoryMade ? Literal(collection ? nullptr : target, field->Type, value)
+                                           : objectCreation(field->Type, target, operand);
     if (v.Err) return fail(v.Err);
     record->JavaValue = v.Expr;
     record->SetupStatements = std::move(v.Setup);

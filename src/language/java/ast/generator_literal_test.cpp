@@ -230,6 +230,10 @@ TEST(GeneratorLiteral, ModelCollectionsAreRebuiltThroughTheirPublicApi) {
        "new java.util.ArrayList<>(java.util.Arrays.asList((short) 5))"},
       {"more in use than held", PointerTo(strings), AddressOf(list(nullptr, {text("a")}, "2")), "malformed data", true},
       {"no size", PointerTo(strings), AddressOf(Composite(nullptr, {})), "malformed data", true},
+      // No constructor leaves the array null, so no test could build such a list.
+      {"no array", PointerTo(strings),
+       AddressOf(Composite(nullptr, {FieldValue("elementData", m::DefaultNil()), FieldValue("size", Lit(m::TypeInteger32, "0"))})),
+       "a java.util.ArrayList without the array of its elements", true},
       {"elements not an array", PointerTo(strings),
        AddressOf(Composite(nullptr, {FieldValue("elementData", Lit(m::TypeInteger32, "1")),
                                      FieldValue("size", Lit(m::TypeInteger32, "0"))})),

@@ -347,13 +347,13 @@ TEST(JavaCollectionsAnalyze, InterfaceParametersAreMocks) {
 // A static field of an interface type holds an object of no known class: beside the
 // null receiver, the call is the clear "unsupported access" problem naming the
 // interface's method, never a method of a class the solver made up. A List field of
-// an input holds null, as an interface field does.
+// an input holds null or a list a test builds: an empty ArrayList.
 TEST(JavaCollectionsAnalyze, AReceiverOfNoKnownClassIsAProblem) {
   const auto explored = Explore({"sharedSize", "held"});
   ASSERT_TRUE(explored.count("held"));
   EXPECT_EQ(sx::ProblemTexts(explored.at("held").result), std::vector<std::string>{});
-  EXPECT_EQ(explored.at("held").result.Tests.size(), 2u);  // h is null, h.names is null
-  EXPECT_EQ(explored.at("held").results, std::set<std::string>{});
+  EXPECT_EQ(explored.at("held").result.Tests.size(), 3u);  // h is null, h.names is null, empty
+  EXPECT_EQ(explored.at("held").results, std::set<std::string>{"0"});
   ASSERT_TRUE(explored.count("sharedSize"));
   const auto& e = explored.at("sharedSize");
   EXPECT_EQ(e.results, std::set<std::string>{});

@@ -389,6 +389,60 @@ std::pair<IdentityContents, Error> ContentsComparedByIdentity(m::Scope& scope, c
   return {{}, nullptr};
 }
 
+// Whether a model collection holds no element: its size, or its entries' (a linked map).
+bool EmptyCollection(const m::LiteralComposite& collection, int depth = 0) {
+  if (!collection.Values || depth > 4) return false;
+  for (const auto& v : *collection.Values) {
+    auto field = m::As<m::ExpressionFieldValue>(v);
+    if (!field) continue;
+    if (field->Field == "size") {
+      auto literal = m::As<m::Literal>(field->Value);
+      return literal && literal->Value == "0";
+    }
+    if (field->Field == "entries") {
+      auto entries = ObjectOf(field->Value);
+      return entries && EmptyCollection(*entries, depth + 1);
+    }
+  }
+  return false;
+}
+
+struct IdentityHeld {
+  /// "Owner.field" of the collection; empty when there is none.
+  std::string field;
+  m::Ref<m::Type> collection, element;
+  Error err;
+};
+
+// The field, within an expected object, whose JDK collection holds elements that its
+// equals compares by identity (the objects the call made are others than the test
+// builds), and the reflection that would compare them otherwise meets the JDK's walls.
+// An empty collection compares alike.
+IdentityHeld HeldCollectionComparedByIdentity(m::Scope& scope, const m::Ref<m::Expression>& value, int depth = 0) {
+  auto object = ObjectOf(value);
+  // Nested objects and broken input end somewhere.
+  if (!object || !object->Values || depth > 64) return {};
+  for (const auto& v : *object->Values) {
+    auto field = m::As<m::ExpressionFieldValue>(v);
+    const m::Ref<m::Expression>& inner = field ? field->Value : v;
+    if (auto held = ObjectOf(inner); held && held->Type) {
+      auto [contents, err] = ContentsComparedByIdentity(scope, held->Type);
+      if (err) return {"", nullptr, nullptr, err};
+      if (contents.type) {
+        if (EmptyCollection(*held)) continue;
+        auto named = m::As<m::TypeNamed>(object->Type);
+        if (auto instance = m::As<m::TypeGenericInstance>(object->Type)) named = m::As<m::TypeNamed>(instance->Type);
+        std::string owner = named ? ReadableSymbolName(named->TypeName()) : std::string("an object");
+        return {owner + "." + (field ? m::FunctionName(field->Field) : std::string("element")), held->Type, contents.type,
+                nullptr};
+      }
+    }
+    IdentityHeld found = HeldCollectionComparedByIdentity(scope, inner, depth + 1);
+    if (found.err || !found.field.empty()) return found;
+  }
+  return {};
+}
+
 std::shared_ptr<Problem> UnsupportedProblem(const std::string& reason) {
   auto refused = std::make_shared<Problem>();
   refused->Err = NewInternalError(ErrUnsupportedType, reflect::Any(reason));
@@ -419,6 +473,13 @@ AssertionResult reflectiveAssertion(AssertionFramework& framework, m::Scope& sco
     return {nullptr, UnsupportedProblem("the Optional in " + optionalField +
                                         " compares what it holds by identity, and the JDK's Optional is "
                                         "closed to the reflection that would compare it")};
+  }
+  IdentityHeld held = HeldCollectionComparedByIdentity(scope, expectedValue);
+  if (held.err) return {nullptr, held.err};
+  if (!held.field.empty()) {
+    return {nullptr, UnsupportedProblem(ReadableTypeName(scope, held.element) + " compares by identity, and the " +
+                                        ReadableTypeName(scope, held.collection) + " in " + held.field +
+                                        " cannot be compared element by element")};
   }
   // A field of a JDK class without model is beyond the model, and the JDK's module
   // walls refuse the reflection into it.
