@@ -230,6 +230,17 @@ std::pair<ConstructionValues, Error> ValuesOnConstruction(Scope& scope, const Re
   std::vector<Ref<Statement>> all;
   std::set<const Function*> seen;
   if (!ConstructorAssignments(scope, *constructor, receiver, all, seen, &given)) return {};
+  // A field any assignment gives an argument is the test's, whatever an initializer
+  // gave it before.
+  auto readsGiven = [&](const Ref<Expression>& value) {
+    return std::any_of(given.begin(), given.end(), [&](const std::string& p) { return ReadsObject(scope, value, p); });
+  };
+  std::set<std::string> fromArguments;
+  for (const auto& statement : all) {
+    auto binary = As<ExpressionBinary>(statement);
+    auto select = binary ? As<ExpressionSelect>(binary->X) : nullptr;
+    if (select && readsGiven(binary->Y)) fromArguments.insert(select->Selector);
+  }
   ConstructionValues out;
   for (const auto& statement : all) {
     auto binary = As<ExpressionBinary>(statement);
@@ -238,9 +249,7 @@ std::pair<ConstructionValues, Error> ValuesOnConstruction(Scope& scope, const Re
     // A value computed from a field a test may set differs from the constructor's
     // once the test has set it.
     if (ReadsObject(scope, binary->Y, receiver)) return {};
-    if (std::any_of(given.begin(), given.end(), [&](const std::string& p) { return ReadsObject(scope, binary->Y, p); })) {
-      continue;
-    }
+    if (fromArguments.contains(select->Selector)) continue;
     out.assignments.push_back(statement);
     out.fields.insert(select->Selector);
   }

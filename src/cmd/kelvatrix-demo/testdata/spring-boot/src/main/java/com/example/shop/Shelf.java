@@ -6,9 +6,15 @@ import java.util.List;
 public class Shelf {
     private final String name;
     private final List<String> books = new ArrayList<>();
+    private String shown = "?";
 
     public Shelf(String name) {
         this.name = name;
+        this.shown = name;
+    }
+
+    public String getShown() {
+        return shown;
     }
 
     public String getName() {
