@@ -73,15 +73,17 @@ Callee FindCallee(Path& path, const ast::Ref<ast::Call>& node) {
 
 Error UnsupportedAccess(const ast::Ref<ast::Node>& data) { return NewInternalError(ErrUnsupportedAccess, data); }
 
-// A stub's array would have to be in memory for the path to read it, which a mocked
-// call's result is not (a mocked Collection's toArray(), which addAll calls): the
-// path gets no test rather than one over an array the model never had.
+// A mocked call's array of a fixed length (Go's) would have to be in memory for the
+// path to read it, which a mocked call's result is not (an array of its own is made
+// only for arrays of any length): the path gets no test rather than one over an array
+// the model never had.
 Error ArrayResultOfMock(Path& path, const ast::Function& fn) {
   if (!fn.Returns) return nullptr;
   for (const auto& result : *fn.Returns) {
     if (!result) continue;
     auto [resolved, err] = ast::resolve(path.scope, result->Type, kAliasesPointersAndVariadic);
-    if (err || !resolved || !ast::IsA<ast::TypeArray>(*resolved)) continue;
+    auto array = resolved ? ast::As<ast::TypeArray>(resolved) : nullptr;
+    if (err || !array || array->Size == 0) continue;
     std::string name = ast::FunctionName(fn.Name);
     name = name.substr(0, name.find('!'));
     auto problem = std::make_shared<Problem>();

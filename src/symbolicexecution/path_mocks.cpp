@@ -81,6 +81,47 @@ bool isOptional(const ast::Scope& scope, const ast::Ref<ast::Type>& type) {
   return named && named->TypeName() == "java/util/Optional";
 }
 
+// An array whose length its type does not fix (Java's arrays), directly or behind a pointer.
+bool isDynamicArray(const ast::Scope& scope, const ast::Ref<ast::Type>& type) {
+  auto [t, err] = ast::ResolveReferencesAndOnePointer(scope, type);
+  if (err) return false;
+  auto array = ast::As<ast::TypeArray>(t);
+  return array && array->Size == 0;
+}
+
+// An array result is an array of its own, as an input array is: a versioned variable
+// that refers to itself, so the path reads and writes it through the name, and the
+// stub returns it as the solver gives it. The shortest array that the path allows.
+ast::Ref<ast::Variable> arrayResult(Path& path, const ast::Ref<ast::Type>& type, bool neverNull) {
+  const std::string name = path.AddTemporaryVariableName("mock");
+  auto v = path.AddVariable(name, type);
+  path.addOptimization(v, type, OptimizeMinimize, "");
+  path.Reference(v, name);
+  auto d = ast::MakeNode<ast::StatementDeclaration>();
+  d->Name = std::vector<std::string>{v->Name};
+  d->Type = std::vector<ast::Ref<ast::Type>>{type};
+  d->Value = std::vector<ast::Ref<ast::Expression>>{};
+  path.AddConstraint(d);
+  if (neverNull) {
+    path.AddConstraint(notNil(v));
+  } else {
+    // A stub that returns an array says more than one that returns null.
+    path.addOptimization(notNil(v), nullptr, OptimizeAssert, "");
+  }
+  return v;
+}
+
+// A method of the standard library's own interfaces: its arrays are never null (a
+// Collection's toArray), so no path stubs one with null.
+bool ofStandardLibrary(const ast::Scope& scope, const ast::Function& function) {
+  if (!function.Receiver) return false;
+  auto [t, err] = ast::ResolveReferencesAndOnePointer(scope, function.Receiver->Type);
+  if (err) return false;
+  if (auto instance = ast::As<ast::TypeGenericInstance>(t)) t = instance->Type;
+  auto named = ast::As<ast::TypeNamed>(t);
+  return named && named->TypeName().starts_with("java/util/");
+}
+
 }  // namespace
 
 MockCallResult Path::recordMockCall(const ast::Ref<ast::Function>& function,
@@ -124,6 +165,10 @@ MockCallResult Path::recordMockCall(const ast::Ref<ast::Function>& function,
   std::vector<ast::Ref<ast::Variable>> resultVariables;
   for (std::size_t i = 0; i < resultCount; ++i) {
     const auto& resultType = resultTypes[i];
+    if (isDynamicArray(scope, resultType)) {
+      resultVariables.push_back(arrayResult(*this, resultType, ofStandardLibrary(scope, *function)));
+      continue;
+    }
     auto t = mockTemporary(*this, resultType, nullptr);
     if (t.err) return {{}, t.err};
     auto v = solverVariable(t.identifier, resultType);

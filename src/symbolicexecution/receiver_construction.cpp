@@ -406,6 +406,17 @@ bool GivenByReflection(ast::Scope& scope, const ast::TypeStruct& cls, const std:
   return !err && resolved && ast::IsA<ast::TypePointer>(*resolved);
 }
 
+// Marks the receiver's version after the constructor's values: what the call changes
+// of them is the expected object's, never the input's.
+ast::Ref<ast::Statement> MarkConstructedReceiver() {
+  return ast::MakeNode<Callback>([](Path& path) -> Error {
+    if (const auto& own = path.parameters.Receiver) {
+      path.SetStash(kStashConstructedReceiverCount, reflect::Any(path.SSACount(nameOfSSAVariableName(own->Name))));
+    }
+    return nullptr;
+  });
+}
+
 // For a receiver that the writer builds through its constructor without parameters:
 // a statement that makes that constructor's assignments to the fields a test cannot
 // set on the receiver (the writer leaves those fields alone) and ends every path on
@@ -423,7 +434,23 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
     return {};
   }
   auto constructor = ast::ParameterlessConstructor(scope, *cls);
-  if (!constructor) return {};
+  if (!constructor) {
+    // The writer leaves those fields to a constructor with parameters that the
+    // exploration cannot call as the test would: their values are unknown here.
+    std::set<std::string> used;
+    std::set<const ast::Function*> seen;
+    FieldsUsed(scope, function, receiver, values.fields, used, seen);
+    if (used.empty()) return {};
+    auto refuse = ast::MakeNode<Callback>([name = cls->Name, field = *used.begin()](Path&) -> Error {
+      auto problem = std::make_shared<Problem>();
+      problem->Err = NewInternalError(ErrUnsupportedAccess,
+                                      reflect::Any(std::vector<std::string>{name, field, "a field only the constructor sets"}));
+      problem->Severity = ProblemSeverityUnsupported;
+      return problem;
+    });
+    refuse->EndsPath = true;
+    return {refuse, nullptr};
+  }
   ast::GetterSetterAnalyzer analyzer(scope);
   auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(cls);
   if (aerr || !analysis || ast::AnyConstructorTakesAField(*analysis)) return {nullptr, aerr};
@@ -475,12 +502,7 @@ std::pair<ast::Ref<ast::Statement>, Error> ConstructorSetFieldCheck(ast::Scope& 
     // The method's own body takes the receiver as not null too.
     values.assignments.insert(values.assignments.begin(),
                               ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver)));
-    values.assignments.push_back(ast::MakeNode<Callback>([](Path& path) -> Error {
-      if (const auto& own = path.parameters.Receiver) {
-        path.SetStash(kStashConstructedReceiverCount, reflect::Any(path.SSACount(nameOfSSAVariableName(own->Name))));
-      }
-      return nullptr;
-    }));
+    values.assignments.push_back(MarkConstructedReceiver());
     return {EndingWhereItThrows(std::move(values.assignments)), nullptr};
   }
   auto refuse = ast::MakeNode<Callback>([name = cls->Name, refused, why, untranslated](Path& path) -> Error {
@@ -526,12 +548,14 @@ bool GivenArrayByReflection(ast::Scope& scope, const ast::TypeStruct& cls, const
 // Java. Of those the function uses, an object field the test gives by reflection ends
 // the paths on which it is null (the test leaves a null alone, and the object keeps
 // the constructor's value); any other ends every path with an unsupported problem.
-// None where the function uses no such field.
+// None where the function uses no such field; the `constructed` fields hold the
+// values the exploration gave them as the constructor does.
 std::pair<ast::Ref<ast::Statement>, Error> DefaultArgumentsFieldCheck(ast::Scope& scope,
                                                                       const ast::Ref<ast::TypeStruct>& cls,
                                                                       const ast::Function& function,
                                                                       const ast::Function& constructor,
-                                                                      const std::string& receiver, bool byReflection) {
+                                                                      const std::string& receiver, bool byReflection,
+                                                                      const std::set<std::string>& constructed) {
   ast::GetterSetterAnalyzer analyzer(scope);
   auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(cls);
   if (aerr || !analysis) return {nullptr, aerr};
@@ -542,6 +566,7 @@ std::pair<ast::Ref<ast::Statement>, Error> DefaultArgumentsFieldCheck(ast::Scope
   FieldsUsed(scope, function, receiver, set.fields, used, seen);
   std::vector<ast::Ref<ast::Statement>> checks;
   for (const auto& field : used) {
+    if (constructed.contains(field)) continue;
     const bool given = byReflection && (GivenByReflection(scope, *cls, field) || GivenArrayByReflection(scope, *cls, field));
     auto refuse = ast::MakeNode<Callback>([name = cls->Name, field, given](Path&) -> Error {
       auto problem = std::make_shared<Problem>();
@@ -748,11 +773,24 @@ std::pair<ast::Ref<ast::Statement>, Error> ReceiverConstructionCheck(ast::Scope&
   // The method's own body takes the receiver as not null too.
   auto receiverNotNull = ast::MakeNode<ast::ExpressionUnary>(std::string("never_nil"), ast::MakeNode<ast::Identifier>(receiver));
   auto construction = EndingWhereItThrows(*chosen, receiverNotNull, true);
-  if (!chosen->defaults) return {construction, nullptr};
-  auto [kept, kerr] = DefaultArgumentsFieldCheck(scope, cls, function, *chosen->constructor, receiver, fieldsByReflection);
-  if (kerr) return {nullptr, kerr};
-  if (!kept) return {construction, nullptr};
-  return {ast::MakeNode<ast::StatementBlock>(std::vector<ast::Ref<ast::Statement>>{construction, kept}), nullptr};
+  // The call above only learns whether the constructor throws; the fields it gives
+  // values of its own (a final list it makes) hold them in the object the test builds,
+  // which the writer leaves alone.
+  auto [values, verr] = ast::ValuesOnConstruction(scope, cls, receiver);
+  if (verr) return {nullptr, verr};
+  std::vector<ast::Ref<ast::Statement>> parts{construction};
+  if (!values.assignments.empty()) {
+    values.assignments.push_back(MarkConstructedReceiver());
+    parts.push_back(EndingWhereItThrows(std::move(values.assignments)));
+  }
+  if (chosen->defaults) {
+    auto [kept, kerr] = DefaultArgumentsFieldCheck(scope, cls, function, *chosen->constructor, receiver,
+                                                   fieldsByReflection, values.fields);
+    if (kerr) return {nullptr, kerr};
+    if (kept) parts.push_back(kept);
+  }
+  if (parts.size() == 1) return {construction, nullptr};
+  return {ast::MakeNode<ast::StatementBlock>(std::move(parts)), nullptr};
 }
 
 std::pair<ast::Ref<ast::Statement>, Error> ArgumentConstructionChecks(ast::Scope& scope, const ast::Function& function) {

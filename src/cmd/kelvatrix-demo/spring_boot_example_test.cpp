@@ -2,8 +2,9 @@
 // an interface-typed service and one over a concrete service, MVC controllers with
 // Thymeleaf views and a model attribute lookup, a service over a Spring Data
 // repository and one over a repository answering a Collection, a repository class of
-// a profile, a JPA entity with a Set and a LocalDate, a class with a final list, a
-// component), built once with
+// a profile, a repository class over its persistence context, a JPA entity with a Set
+// and a LocalDate, classes with a final list, one built through a constructor with
+// parameters, a component), built once with
 // Spring Boot 3.5 and once with 4.0, with library fetching off: every written test
 // compiles under Maven and passes.
 
@@ -97,7 +98,8 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
   for (const char* passing : {"PageControllerKelvatrixTest", "SimpleGreetingServiceKelvatrixTest", "PriceCalculatorKelvatrixTest",
                               "ItemServiceKelvatrixTest", "LabelKelvatrixTest", "ItemKelvatrixTest",
                               "ItemPageControllerKelvatrixTest", "CounterControllerKelvatrixTest", "LabelStoreKelvatrixTest",
-                              "CatalogServiceKelvatrixTest", "BasketKelvatrixTest"}) {
+                              "CatalogServiceKelvatrixTest", "BasketKelvatrixTest", "ShelfKelvatrixTest",
+                              "ItemStoreKelvatrixTest"}) {
     EXPECT_EQ(maven.find(std::string("<<< FAILURE! -- in com.example.shop.") + passing), std::string::npos) << passing << maven;
   }
   for (std::size_t at = maven.find("[ERROR]   "); at != std::string::npos; at = maven.find("[ERROR]   ", at + 1)) {
@@ -141,6 +143,42 @@ void ExpectTheWrittenPages(const ProgramRun& run, const std::string& page, const
   EXPECT_EQ(run.Stderr.find("ItemPageController.initCreationForm: computed 0"), std::string::npos) << run.Stderr;
   // A final list its initializer builds and a call fills is the expected object's too.
   EXPECT_EQ(run.Stderr.find("cannot set a final field"), std::string::npos) << run.Stderr;
+}
+
+// The collections and fields Spring or a constructor fills: the Collection a mocked
+// repository returns reaches ArrayList.addAll, whose toArray() the stub answers with an
+// array of the length the path needs; the class built through its constructor with a
+// parameter keeps the final list that constructor makes, which its constructor's test
+// leaves to it and a test of a call that fills it refills, as the parameterless
+// basket's, through the list's own methods, never setting the final field; the
+// repository class gets its EntityManager, never null, as a Mockito mock through
+// @InjectMocks, which no mock bean would reach.
+void ExpectTheWrittenCollaborators(const ProgramRun& run, const std::string& catalog, const std::string& shelf,
+                                   const std::string& basket, const std::string& store) {
+  for (const char* part : {"Collection parameter = mock(Collection.class);", "Object[] parameter2 = {};",
+                           "Object[] parameter2 = { null, null };", "when(parameter.toArray()).thenReturn(parameter2);",
+                           "String expected = \"none\";", "String expected = \"one\";", "String expected = \"many\";",
+                           "verify(parameter, times(1)).toArray();"}) {
+    EXPECT_NE(catalog.find(part), std::string::npos) << part << catalog;
+  }
+  EXPECT_EQ(run.Stderr.find("returns an array"), std::string::npos) << run.Stderr;
+  for (const char* part : {"Shelf expected = new Shelf(null);", "Shelf actual = new Shelf(name);",
+                           "((Collection) fieldBooks.get(sExpected)).clear();",
+                           "((Collection) fieldBooks.get(sExpected)).addAll(new ArrayList<>(java.util.Arrays.asList("}) {
+    EXPECT_NE(shelf.find(part), std::string::npos) << part << shelf;
+  }
+  EXPECT_EQ(shelf.find("fieldBooks.set("), std::string::npos) << shelf;
+  EXPECT_NE(basket.find("((Collection) fieldLines.get(bExpected)).addAll("), std::string::npos) << basket;
+  EXPECT_EQ(basket.find("fieldLines.set("), std::string::npos) << basket;
+  EXPECT_EQ(run.Stderr.find("com.example.shop.Shelf.add: uncaught"), std::string::npos) << run.Stderr;
+  for (const char* part : {"@ExtendWith(MockitoExtension.class)", "@InjectMocks\n\tprivate ItemStore itemStore;",
+                           "@Mock\n\tprivate EntityManager entityManager;",
+                           "when(entityManager.contains(any(Object.class))).thenReturn(true);",
+                           "String expected = \"managed\";", "when(entityManager.isOpen()).thenReturn("}) {
+    EXPECT_NE(store.find(part), std::string::npos) << part << store;
+  }
+  EXPECT_EQ(store.find("@MockitoBean"), std::string::npos) << store;
+  EXPECT_EQ(run.Stderr.find("ItemStore.open: uncaught"), std::string::npos) << run.Stderr;
 }
 
 // What both versions write: the handler over the injected service stubs the call its
@@ -220,6 +258,8 @@ TEST_F(SpringBootExample, SpringBoot3TestsCompileStartTheirContextsAndPass) {
   ExpectTheWrittenAssertions(run, controller, Written("ItemKelvatrixTest"), Written("ItemServiceKelvatrixTest"));
   ExpectTheWrittenPages(run, Written("PageControllerKelvatrixTest"), Written("ItemPageControllerKelvatrixTest"),
                         Written("CounterControllerKelvatrixTest"), Written("LabelStoreKelvatrixTest"));
+  ExpectTheWrittenCollaborators(run, Written("CatalogServiceKelvatrixTest"), Written("ShelfKelvatrixTest"),
+                                Written("BasketKelvatrixTest"), Written("ItemStoreKelvatrixTest"));
   ExpectTheWrittenTestsRun(MavenTest());
 }
 
@@ -237,6 +277,8 @@ TEST_F(SpringBootExample, SpringBoot4TestsCompileStartTheirContextsAndPass) {
   ExpectTheWrittenAssertions(run, controller, Written("ItemKelvatrixTest"), Written("ItemServiceKelvatrixTest"));
   ExpectTheWrittenPages(run, Written("PageControllerKelvatrixTest"), Written("ItemPageControllerKelvatrixTest"),
                         Written("CounterControllerKelvatrixTest"), Written("LabelStoreKelvatrixTest"));
+  ExpectTheWrittenCollaborators(run, Written("CatalogServiceKelvatrixTest"), Written("ShelfKelvatrixTest"),
+                                Written("BasketKelvatrixTest"), Written("ItemStoreKelvatrixTest"));
   ExpectTheWrittenTestsRun(MavenTest());
 }
 

@@ -1,5 +1,7 @@
 #include "model/ast/constructor_assignments.h"
 
+#include <algorithm>
+
 #include "model/ast/naming.h"
 #include "model/ast/type_resolve.h"
 
@@ -33,13 +35,23 @@ bool ReadsObject(Scope& scope, const Ref<Expression>& expression, const std::str
 }
 
 // The own constructor part or initializer of the class that `expression` calls on
-// `self`, or none.
+// `self`, or none. A part called with arguments is taken only where each is a name
+// the test gives (`given`, a parameter of the constructor a test calls), and its
+// parameters are then given too.
 Ref<Function> OwnPartCalled(Scope& scope, const Ref<Expression>& expression, const std::string& self,
-                            const std::string& owner) {
+                            const std::string& owner, std::set<std::string>* given) {
   auto call = As<Call>(expression);
   auto select = call ? As<ExpressionSelect>(call->Function) : nullptr;
   auto object = select ? As<Identifier>(select->Element) : nullptr;
-  if (!object || object->Name != self || (call->Arguments && !call->Arguments->empty())) return nullptr;
+  if (!object || object->Name != self) return nullptr;
+  const bool withArguments = call->Arguments && !call->Arguments->empty();
+  if (withArguments) {
+    if (!given) return nullptr;
+    for (const auto& argument : *call->Arguments) {
+      auto name = As<Identifier>(argument);
+      if (!name || !given->contains(name->Name)) return nullptr;
+    }
+  }
   // Looked up in the class by name: the object's variable need not be in `scope`
   // (the test writer asks without it).
   auto [cls, err] = ResolveStruct(scope, MakeNode<TypeReference>(owner));
@@ -51,6 +63,12 @@ Ref<Function> OwnPartCalled(Scope& scope, const Ref<Expression>& expression, con
   }
   if (!f) return nullptr;
   if (!f->Modifier.IsInitializer() && FunctionName(SplitMangledName(f->Name).first) != "@@constructor") return nullptr;
+  if (withArguments) {
+    if (!f->Parameters || f->Parameters->size() != call->Arguments->size()) return nullptr;
+    for (const auto& p : *f->Parameters) {
+      if (p) given->insert(p->Name);
+    }
+  }
   return f;
 }
 
@@ -58,7 +76,7 @@ Ref<Function> OwnPartCalled(Scope& scope, const Ref<Expression>& expression, con
 // `ConstructorAssignments` takes them; false at anything else; `ended` at a return.
 bool AssignmentsOf(Scope& scope, const std::vector<Ref<Statement>>& statements, const std::string& self,
                    const std::string& owner, std::vector<Ref<Statement>>& out, std::set<const Function*>& seen,
-                   bool& ended) {
+                   bool& ended, std::set<std::string>* given) {
   for (const auto& statement : statements) {
     if (ended) return false;
     if (!statement) continue;
@@ -67,7 +85,8 @@ bool AssignmentsOf(Scope& scope, const std::vector<Ref<Statement>>& statements, 
       continue;
     }
     if (auto block = As<StatementBlock>(statement)) {
-      if (!AssignmentsOf(scope, block->List.value_or(std::vector<Ref<Statement>>{}), self, owner, out, seen, ended)) {
+      if (!AssignmentsOf(scope, block->List.value_or(std::vector<Ref<Statement>>{}), self, owner, out, seen, ended,
+                         given)) {
         return false;
       }
       continue;
@@ -80,15 +99,15 @@ bool AssignmentsOf(Scope& scope, const std::vector<Ref<Statement>>& statements, 
       }
       return false;
     }
-    if (auto part = OwnPartCalled(scope, As<Expression>(statement), self, owner)) {
-      if (!ConstructorAssignments(scope, *part, self, out, seen)) return false;
+    if (auto part = OwnPartCalled(scope, As<Expression>(statement), self, owner, given)) {
+      if (!ConstructorAssignments(scope, *part, self, out, seen, given)) return false;
       continue;
     }
     auto binary = As<ExpressionBinary>(statement);
     if (!binary || binary->Operator != "=") return false;
     if (auto target = As<Identifier>(binary->X); target && target->Name == self) {
-      auto part = OwnPartCalled(scope, binary->Y, self, owner);
-      if (!part || !ConstructorAssignments(scope, *part, self, out, seen)) return false;
+      auto part = OwnPartCalled(scope, binary->Y, self, owner, given);
+      if (!part || !ConstructorAssignments(scope, *part, self, out, seen, given)) return false;
       continue;
     }
     auto select = As<ExpressionSelect>(binary->X);
@@ -165,14 +184,15 @@ Ref<Function> ParameterlessConstructor(Scope& scope, const TypeStruct& cls) {
 }
 
 bool ConstructorAssignments(Scope& scope, const Function& function, const std::string& receiver,
-                            std::vector<Ref<Statement>>& out, std::set<const Function*>& seen) {
+                            std::vector<Ref<Statement>>& out, std::set<const Function*>& seen,
+                            std::set<std::string>* given) {
   if (!function.Body || !seen.insert(&function).second || seen.size() > 64) return false;
   const std::string self = function.Receiver && !function.Receiver->Name.empty() ? function.Receiver->Name : "this";
   if (self != receiver) return false;
   const std::string owner = function.Name.substr(0, function.Name.find("//"));
   bool ended = false;
   return AssignmentsOf(scope, function.Body->List.value_or(std::vector<Ref<Statement>>{}), self, owner, out, seen,
-                       ended);
+                       ended, given);
 }
 
 std::pair<ConstructionValues, Error> ValuesOnConstruction(Scope& scope, const Ref<TypeStruct>& cls,
@@ -181,24 +201,46 @@ std::pair<ConstructionValues, Error> ValuesOnConstruction(Scope& scope, const Re
       IsLibraryClassName(cls->Name)) {
     return {};
   }
-  auto constructor = ParameterlessConstructor(scope, *cls);
-  if (!constructor) return {};
-  // The writer may build the object through any other constructor a test can call,
-  // which may give those fields other values.
+  // The writer builds the object through the only constructor a test can call; with
+  // another one it may take that, which may give those fields other values.
+  Ref<Function> constructor;
   for (const auto& f : cls->Methods(scope)) {
-    if (f && f->Modifier.IsConstructor() && !f->Modifier.IsVisibilityPrivate() && f.raw() != constructor.raw() &&
-        FunctionName(SplitMangledName(f->Name).first) != "@@constructor") {
-      return {};
+    if (!f || !f->Modifier.IsConstructor() || f->Modifier.IsVisibilityPrivate() ||
+        FunctionName(SplitMangledName(f->Name).first) == "@@constructor") {
+      continue;
     }
+    if (constructor) return {};
+    constructor = f;
   }
+  if (!constructor || !constructor->Body) return {};
+  // A constructor with parameters gives the fields it takes from them the test's
+  // arguments: only its other assignments are values of its own.
+  std::set<std::string> given;
+  for (const auto& p : constructor->Parameters ? *constructor->Parameters : std::vector<Ref<Variable>>{}) {
+    if (p) given.insert(p->Name);
+  }
+  const bool withParameters = !given.empty();
   GetterSetterAnalyzer analyzer(scope);
   auto [analysis, aerr] = analyzer.AnalyzeTypeStruct(cls);
-  if (aerr || !analysis || AnyConstructorTakesAField(*analysis)) return {ConstructionValues{}, aerr};
+  if (aerr || !analysis || (!withParameters && AnyConstructorTakesAField(*analysis))) {
+    return {ConstructionValues{}, aerr};
+  }
   auto [unsettable, ferr] = FieldsATestCannotSet(scope, cls, *analysis);
   if (ferr || unsettable.empty()) return {ConstructionValues{}, ferr};
   std::vector<Ref<Statement>> all;
   std::set<const Function*> seen;
-  if (!ConstructorAssignments(scope, *constructor, receiver, all, seen)) return {};
+  if (!ConstructorAssignments(scope, *constructor, receiver, all, seen, &given)) return {};
+  // A field any assignment gives an argument is the test's, whatever an initializer
+  // gave it before.
+  auto readsGiven = [&](const Ref<Expression>& value) {
+    return std::any_of(given.begin(), given.end(), [&](const std::string& p) { return ReadsObject(scope, value, p); });
+  };
+  std::set<std::string> fromArguments;
+  for (const auto& statement : all) {
+    auto binary = As<ExpressionBinary>(statement);
+    auto select = binary ? As<ExpressionSelect>(binary->X) : nullptr;
+    if (select && readsGiven(binary->Y)) fromArguments.insert(select->Selector);
+  }
   ConstructionValues out;
   for (const auto& statement : all) {
     auto binary = As<ExpressionBinary>(statement);
@@ -207,6 +249,7 @@ std::pair<ConstructionValues, Error> ValuesOnConstruction(Scope& scope, const Re
     // A value computed from a field a test may set differs from the constructor's
     // once the test has set it.
     if (ReadsObject(scope, binary->Y, receiver)) return {};
+    if (fromArguments.contains(select->Selector)) continue;
     out.assignments.push_back(statement);
     out.fields.insert(select->Selector);
   }

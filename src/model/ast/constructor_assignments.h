@@ -1,7 +1,7 @@
 #pragma once
-// What a test finds in an object it builds through the constructor without
-// parameters: the field values that constructor and the initialisers it runs assign,
-// which a test cannot set otherwise. The engine runs those assignments on the
+// What a test finds in an object it builds through the only constructor it can call:
+// the field values that constructor and the initialisers it runs assign, not from its
+// parameters, which a test cannot set otherwise. The engine runs those assignments on the
 // receiver it explores, and the test writer leaves those fields alone.
 
 #include <set>
@@ -38,12 +38,14 @@ Ref<Function> ParameterlessConstructor(Scope& scope, const TypeStruct& cls);
 /// initializers of the same object it calls) makes, in their order, when its body is
 /// only such assignments and names the object as `receiver`. An assignment of a value
 /// the translation could not take is left out: its field keeps its default. False
-/// where the body holds anything else.
+/// where the body holds anything else. With `given` (the names a test's arguments
+/// give), a part called with such names is followed, its parameters added to them.
 bool ConstructorAssignments(Scope& scope, const Function& function, const std::string& receiver,
-                            std::vector<Ref<Statement>>& out, std::set<const Function*>& seen);
+                            std::vector<Ref<Statement>>& out, std::set<const Function*>& seen,
+                            std::set<std::string>* given = nullptr);
 
-/// The values a test that builds an object of `cls` through its constructor without
-/// parameters finds in the fields it cannot set (no setter sets them to any value, and
+/// The values a test that builds an object of `cls` through the only constructor it
+/// can call finds in the fields it cannot set (no setter sets them to any value, and
 /// they are final or not visible to the test), as assignments on `receiver`.
 struct ConstructionValues {
   std::vector<Ref<Statement>> assignments;
@@ -54,7 +56,8 @@ struct ConstructionValues {
 /// The constructor's values of such fields, when that constructor is the only one a
 /// test can call, it only assigns, and each value it gives such a field is
 /// computed without reading the object; empty otherwise. The fields it sets from code
-/// the translation could not take are not among them.
+/// the translation could not take are not among them, nor those it sets from its
+/// parameters (the test's arguments give them).
 std::pair<ConstructionValues, Error> ValuesOnConstruction(Scope& scope, const Ref<TypeStruct>& cls,
                                                           const std::string& receiver);
 

@@ -10,18 +10,18 @@ namespace kelvatrix::language::java::ast {
 
 namespace m = model::ast;
 
-ReceiverLeavingFields LeavingTheConstructorsValues(m::Scope& scope, const m::Function& function,
-                                                   const m::Ref<m::Expression>& receiver,
+namespace {
+
+// `receiver` without the fields the constructor of `function`'s class sets, as
+// `LeavingTheConstructorsValues` gives it.
+ReceiverLeavingFields WithoutTheConstructorsValues(m::Scope& scope, const m::Ref<m::Type>& type,
+                                                   const std::string& name, const m::Ref<m::Expression>& receiver,
                                                    const m::Ref<m::Expression>& unchanged) {
   auto address = m::As<m::ExpressionUnary>(receiver);
   auto object = address && address->Operator == "&" ? m::As<m::LiteralComposite>(address->X) : nullptr;
-  if (!object || !object->Values || !function.Receiver || function.Modifier.IsStatic() ||
-      function.Modifier.IsConstructor()) {
-    return {receiver, {}, nullptr};
-  }
-  auto [cls, cerr] = m::ResolveStruct(scope, function.Receiver->Type);
+  if (!object || !object->Values || !type) return {receiver, {}, nullptr};
+  auto [cls, cerr] = m::ResolveStruct(scope, type);
   if (cerr || !cls) return {receiver, {}, nullptr};
-  const std::string name = function.Receiver->Name.empty() ? "@R" : function.Receiver->Name;
   auto [values, err] = m::ValuesOnConstruction(scope, cls, name);
   if (err) return {nullptr, {}, err};
   if (values.fields.empty()) return {receiver, {}, nullptr};
@@ -51,6 +51,29 @@ ReceiverLeavingFields LeavingTheConstructorsValues(m::Scope& scope, const m::Fun
   }
   out.receiver = m::MakeNode<m::ExpressionUnary>("&", m::MakeNode<m::LiteralComposite>(object->Type, std::move(kept)));
   return out;
+}
+
+}  // namespace
+
+ReceiverLeavingFields LeavingTheConstructorsValues(m::Scope& scope, const m::Function& function,
+                                                   const m::Ref<m::Expression>& receiver,
+                                                   const m::Ref<m::Expression>& unchanged) {
+  if (!function.Receiver || function.Modifier.IsStatic() || function.Modifier.IsConstructor()) {
+    return {receiver, {}, nullptr};
+  }
+  const std::string name = function.Receiver->Name.empty() ? "@R" : function.Receiver->Name;
+  return WithoutTheConstructorsValues(scope, function.Receiver->Type, name, receiver, unchanged);
+}
+
+ReceiverLeavingFields LeavingTheConstructedValues(m::Scope& scope, const m::Function& constructor,
+                                                  const m::Ref<m::Expression>& result) {
+  if (!constructor.Modifier.IsConstructor() || !constructor.Returns || constructor.Returns->size() != 1) {
+    return {result, {}, nullptr};
+  }
+  // The translated constructor names the object it makes "this".
+  const std::string name =
+      constructor.Receiver && !constructor.Receiver->Name.empty() ? constructor.Receiver->Name : "this";
+  return WithoutTheConstructorsValues(scope, (*constructor.Returns)[0]->Type, name, result, nullptr);
 }
 
 LeavingAlone::LeavingAlone(Generator& generator, std::pair<std::string, std::set<std::string>> fields,

@@ -1,5 +1,5 @@
 #pragma once
-// The receiver a test builds through its constructor without parameters: the fields
+// The receiver a test builds through the only constructor it can call: the fields
 // that constructor gives values a test cannot set are left out of its value and left
 // alone while the object is built, as the exploration took them.
 
@@ -31,6 +31,12 @@ struct ReceiverLeavingFields {
 ReceiverLeavingFields LeavingTheConstructorsValues(model::ast::Scope& scope, const model::ast::Function& function,
                                                    const model::ast::Ref<model::ast::Expression>& receiver,
                                                    const model::ast::Ref<model::ast::Expression>& unchanged = nullptr);
+
+/// The object a test of `constructor` expects, `result`, without the fields that
+/// constructor gives values of its own: the test builds the expected object through
+/// the same constructor, which gives it the same.
+ReceiverLeavingFields LeavingTheConstructedValues(model::ast::Scope& scope, const model::ast::Function& constructor,
+                                                  const model::ast::Ref<model::ast::Expression>& result);
 
 /// Keeps `Generator::ConstructorValuesLeftAlone` set while one receiver is built.
 class LeavingAlone {

@@ -239,6 +239,12 @@ class Generator {
   ArrayInitializerResult generateArrayInitializer(const model::ast::Ref<model::ast::LiteralComposite>& composite,
                                                   const std::string& baseName);
   std::string reflectionFieldName(const std::string& fieldName);
+  /// The statements that give the final collection or map field of `object` the
+  /// contents of `value` through its own methods (clear, then addAll or putAll), read
+  /// by reflection where it is not `visible`: a final field is never set.
+  StatementsResult refilledField(const model::ast::Ref<model::ast::Type>& type, const Ref<Expression>& object,
+                                 const model::ast::Ref<model::ast::Variable>& field, const std::string& variable,
+                                 const Ref<Expression>& value, const std::string& through, bool visible);
   StatementsResult reflectionField(const model::ast::Ref<model::ast::Type>& type, const Ref<Expression>& object,
                                    const model::ast::Ref<model::ast::Variable>& field,
                                    const std::string& reflectionFieldName, const Ref<Expression>& value);

@@ -171,6 +171,38 @@ StatementsResult Generator::reflectionField(const m::Ref<m::Type>& type, const R
   return out;
 }
 
+StatementsResult Generator::refilledField(const m::Ref<m::Type>& type, const Ref<Expression>& object,
+                                          const m::Ref<m::Variable>& field, const std::string& variable,
+                                          const Ref<Expression>& value, const std::string& through, bool visible) {
+  const std::string name = m::FunctionName(field->Name);
+  StatementsResult out;
+  Ref<Expression> held;
+  if (visible) {
+    auto access = MakeNode<FieldAccessExpr>();
+    access->Scope = object;
+    access->Name = MakeNode<SimpleName>(name);
+    held = access;
+  } else {
+    auto cls = m::As<m::TypeStruct>(type);
+    if (!cls) return {{}, NewInternalError(ErrNotATypeStruct, type)};
+    auto [declaring, err] = cls->DeclaringTypeForField(*Scope, name);
+    if (err) return {{}, err};
+    if (!declaring) return {{}, NewInternalError(ErrUnknownField, cls->Name + "." + name)};
+    auto [classObject, classErr] = classExpression(declaring);
+    if (classErr) return {{}, classErr};
+    AddThrows("NoSuchFieldException");
+    AddThrows("IllegalAccessException");
+    auto get = CallOn(classObject, "getDeclaredField", {MakeNode<StringLiteralExpr>(name)});
+    out.Statements.push_back(Declare(NamedType(FileHandler, "java.lang.reflect.Field"), variable, get, true));
+    out.Statements.push_back(MakeNode<ExpressionStmt>(CallOn(NameOf(variable), "setAccessible", {TrueLiteral()})));
+    held = MakeNode<EnclosedExpr>(MakeNode<CastExpr>(NamedType(FileHandler, through), CallOn(NameOf(variable), "get", {object})));
+  }
+  const char* fill = through == "java.util.Map" ? "putAll" : "addAll";
+  out.Statements.push_back(MakeNode<ExpressionStmt>(CallOn(held, "clear", {})));
+  out.Statements.push_back(MakeNode<ExpressionStmt>(CallOn(held, fill, {value})));
+  return out;
+}
+
 GeneratedValue Generator::reflectionConstructor(const m::Ref<m::Type>& type, const m::Ref<m::Function>& constructor,
                                                 const Ref<Expression>& outer) {
   auto cls = m::As<m::TypeStruct>(type);

@@ -21,6 +21,26 @@ namespace m = model::ast;
 
 namespace {
 
+// The interface ("java.util.Collection" or "java.util.Map") through which a final
+// field of one of the platform's collections is given its contents; empty for any
+// other type.
+std::string RefilledThrough(m::Scope& scope, const m::Ref<m::Type>& type) {
+  auto [t, err] = m::ResolveReferencesAndOnePointer(scope, type);
+  if (err) return "";
+  if (auto instance = m::As<m::TypeGenericInstance>(t)) t = instance->Type;
+  auto named = m::As<m::TypeNamed>(t);
+  if (!named) return "";
+  const std::string name = named->TypeName();
+  if (!name.starts_with("java/util/")) return "";
+  if (name.ends_with("Map")) return "java.util.Map";
+  for (const char* collection : {"Collection", "List", "Set", "Queue", "Deque", "ArrayList", "LinkedList", "HashSet",
+                                 "LinkedHashSet", "TreeSet", "SortedSet", "NavigableSet", "ArrayDeque", "PriorityQueue",
+                                 "Stack", "Vector"}) {
+    if (name == std::string("java/util/") + collection) return "java.util.Collection";
+  }
+  return "";
+}
+
 GeneratedValue Fail(const Error& named, reflect::Any data) {
   return {{}, nullptr, {}, NewInternalError(named, std::move(data))};
 }
@@ -442,7 +462,17 @@ GeneratedValue Generator::objectCreation(const m::Ref<m::Type>& type, const Ref<
     }
     out.FollowUp.insert(out.FollowUp.end(), record->SetupStatements.begin(), record->SetupStatements.end());
     const std::string fieldName = m::FunctionName(field->Name);
-    if (visible) {
+    // A final collection the constructor made and the call changed gets its contents
+    // through its own methods.
+    const std::string through = rebuilt && field->Modifier.Has(m::ModifierFinal) ? RefilledThrough(*Scope, field->Type) : "";
+    if (!through.empty()) {
+      if (!visible && !ReflectionAllowed()) return Fail(ErrTestGenerationNoSetterAndReflectionDisabled, field);
+      std::string variable =
+          record->ReflectionFieldName.empty() ? reflectionFieldName(fieldName) : record->ReflectionFieldName;
+      StatementsResult refilled = refilledField(cls, element, field, variable, record->JavaValue, through, visible);
+      if (refilled.Err) return Failed(refilled.Err);
+      out.FollowUp.insert(out.FollowUp.end(), refilled.Statements.begin(), refilled.Statements.end());
+    } else if (visible) {
       Ref<Expression> target = element;
       auto occurrence = analysis->FieldNameOccurrence.find(field->Name);
       if (occurrence != analysis->FieldNameOccurrence.end() && occurrence->second > 1 && parent->Name != cls->Name) {

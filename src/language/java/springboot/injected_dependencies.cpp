@@ -44,7 +44,8 @@ bool hasSpringStereotype(const m::TypeStruct& cls) {
 }
 
 std::vector<m::Ref<m::Variable>> InjectedDependencyFields(const m::Scope& scope, const m::TypeStruct& cls) {
-  static const std::set<std::string> injection{"Autowired", "Inject", "Resource"};
+  // A persistence context is Spring's to fill as much as a bean (the shared EntityManager).
+  static const std::set<std::string> injection{"Autowired", "Inject", "Resource", "PersistenceContext"};
   std::set<std::string> constructorTypes;
   if (!cls.Declarations) return {};
   for (const auto& d : *cls.Declarations) {

@@ -1,8 +1,8 @@
 #pragma once
 // The fields of a Spring component that Spring fills with beans: those a constructor
 // takes (constructor injection) and those marked for injection (Autowired, Inject,
-// Resource). Spring never leaves them null, so the translated methods assume so, and
-// the test writers give each one a mock bean.
+// Resource, PersistenceContext). Spring never leaves them null, so the translated
+// methods assume so, and the test writers give each one a mock bean.
 
 #include <vector>
 

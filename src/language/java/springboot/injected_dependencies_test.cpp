@@ -30,7 +30,8 @@ std::vector<std::string> Names(const std::vector<m::Ref<m::Variable>>& fields) {
 }
 
 // A controller that takes its service and repository through its constructor, an
-// Autowired clock, a field set inline, a static one, and Java's own types.
+// Autowired clock, an injected field, a persistence context, a field set inline, a
+// static one, and Java's own types.
 TEST(InjectedDependencyFields, ConstructorParametersAndMarkedFields) {
   m::Scope scope = m::Scope::NewScopeWithOverloadedFunctions();
   const auto priv = m::ModifierVisibilityPrivate;
@@ -39,6 +40,8 @@ TEST(InjectedDependencyFields, ConstructorParametersAndMarkedFields) {
       {gs::Field("service", Ptr("a/Service"), priv | m::ModifierFinal),
        gs::Field("repository", Ptr("a/Repository"), priv), Annotated(gs::Field("clock", Ptr("a/Clock"), priv), "Autowired"),
        Annotated(gs::Field("other", Ptr("a/Other"), priv), "jakarta/inject/Inject"),
+       Annotated(gs::Field("entityManager", Ptr("jakarta/persistence/EntityManager"), priv),
+                 "jakarta/persistence/PersistenceContext"),
        gs::Field("helper", Ptr("a/Helper"), priv | m::ModifierFinal),
        gs::Field("shared", Ptr("a/Service"), priv | m::ModifierStatic),
        gs::Field("prefix", Ptr("java/lang/String"), priv | m::ModifierFinal), gs::Field("count", m::TypeInteger32, priv),
@@ -49,7 +52,7 @@ TEST(InjectedDependencyFields, ConstructorParametersAndMarkedFields) {
   cls->Annotations = std::vector<m::Ref<m::Annotation>>{Annotation("org/springframework/web/bind/annotation/RestController")};
   EXPECT_TRUE(hasSpringStereotype(*cls));
   EXPECT_EQ(Names(InjectedDependencyFields(scope, *cls)),
-            (std::vector<std::string>{"service", "repository", "clock", "other"}));
+            (std::vector<std::string>{"service", "repository", "clock", "other", "entityManager"}));
 }
 
 TEST(InjectedDependencyFields, Stereotypes) {

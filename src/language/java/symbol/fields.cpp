@@ -68,6 +68,7 @@ Error Transpiler::handleFieldDeclarationSignature(language::Context& ctx, const 
     auto v = MakeNode<mast::Variable>();
     v->SetCompactFileRange(location(ctx, declarator->Range));
     v->Modifier = modifier.Node;
+    if (field->Annotations && !field->Annotations->empty()) FieldAnnotations[v] = field->Annotations;
     if (v->Modifier.Has(mast::ModifierStatic)) {
       v->Name = parentName.empty() ? simple : mast::JoinSymbolAndIdentifier(parentName, simple);
       TypeStaticFields[parent].push_back(v);
@@ -105,6 +106,12 @@ Error Transpiler::handleFieldDeclarationResolveTypes(language::Context& ctx, con
     auto type = handleType(ctx, declarator->Type);
     if (type.Err) return type.Err;
     v->Type = type.Node;
+  }
+  // What fills the field (Autowired, PersistenceContext, Value) is read from them.
+  if (auto annotations = FieldAnnotations.find(v); annotations != FieldAnnotations.end()) {
+    auto handled = handleAnnotations(ctx, annotations->second);
+    if (handled.Err) return handled.Err;
+    v->Annotations = handled.Node;
   }
   if (v->Modifier.Has(mast::ModifierStatic)) {
     if (Error err = parent->AddDeclaration(v)) return err;

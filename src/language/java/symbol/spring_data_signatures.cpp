@@ -11,7 +11,7 @@
 namespace kelvatrix::language::java::symbol {
 
 const char* const springDataSignaturesName = "kelvatrix:spring-data-signatures";
-const char* const springDataSignaturesVersion = "3-4.1";
+const char* const springDataSignaturesVersion = "3-4.2";
 
 const std::vector<std::pair<std::string, std::string>>& springDataSignatureSources() {
   static const std::vector<std::pair<std::string, std::string>> sources = {
@@ -142,6 +142,148 @@ public interface JpaRepository<T, ID>
     <S extends T> List<S> findAll(Example<S> example);
 
     <S extends T> List<S> findAll(Example<S> example, Sort sort);
+}
+)"},
+      // Spring Data JPA's persistence API, which a repository class reaches through its
+      // @PersistenceContext field: Jakarta Persistence 3.1 (Spring Boot 3) with the
+      // overloads 3.2 (Spring Boot 4) adds. Query, criteria, graph, lock and option
+      // types stay unresolved, as the domain types above; AutoCloseable, which the
+      // model library lacks, is left out above it (close() is declared).
+      {"jakarta/persistence/EntityManager.java", R"(package jakarta.persistence;
+
+import java.util.List;
+import java.util.Map;
+import jakarta.persistence.criteria.CriteriaBuilder;
+import jakarta.persistence.criteria.CriteriaDelete;
+import jakarta.persistence.criteria.CriteriaQuery;
+import jakarta.persistence.criteria.CriteriaSelect;
+import jakarta.persistence.criteria.CriteriaUpdate;
+import jakarta.persistence.metamodel.Metamodel;
+
+public interface EntityManager {
+    void persist(Object entity);
+
+    <T> T merge(T entity);
+
+    void remove(Object entity);
+
+    <T> T find(Class<T> entityClass, Object primaryKey);
+
+    <T> T find(Class<T> entityClass, Object primaryKey, Map<String, Object> properties);
+
+    <T> T find(Class<T> entityClass, Object primaryKey, LockModeType lockMode);
+
+    <T> T find(Class<T> entityClass, Object primaryKey, LockModeType lockMode, Map<String, Object> properties);
+
+    <T> T find(Class<T> entityClass, Object primaryKey, FindOption... options);
+
+    <T> T find(EntityGraph<T> entityGraph, Object primaryKey, FindOption... options);
+
+    <T> T getReference(Class<T> entityClass, Object primaryKey);
+
+    <T> T getReference(T entity);
+
+    void flush();
+
+    void setFlushMode(FlushModeType flushMode);
+
+    FlushModeType getFlushMode();
+
+    void lock(Object entity, LockModeType lockMode);
+
+    void lock(Object entity, LockModeType lockMode, Map<String, Object> properties);
+
+    void lock(Object entity, LockModeType lockMode, LockOption... options);
+
+    void refresh(Object entity);
+
+    void refresh(Object entity, Map<String, Object> properties);
+
+    void refresh(Object entity, LockModeType lockMode);
+
+    void refresh(Object entity, LockModeType lockMode, Map<String, Object> properties);
+
+    void refresh(Object entity, RefreshOption... options);
+
+    void clear();
+
+    void detach(Object entity);
+
+    boolean contains(Object entity);
+
+    LockModeType getLockMode(Object entity);
+
+    void setCacheRetrieveMode(CacheRetrieveMode cacheRetrieveMode);
+
+    void setCacheStoreMode(CacheStoreMode cacheStoreMode);
+
+    CacheRetrieveMode getCacheRetrieveMode();
+
+    CacheStoreMode getCacheStoreMode();
+
+    void setProperty(String propertyName, Object value);
+
+    Map<String, Object> getProperties();
+
+    Query createQuery(String qlString);
+
+    <T> TypedQuery<T> createQuery(CriteriaQuery<T> criteriaQuery);
+
+    <T> TypedQuery<T> createQuery(CriteriaSelect<T> selectQuery);
+
+    Query createQuery(CriteriaUpdate<?> updateQuery);
+
+    Query createQuery(CriteriaDelete<?> deleteQuery);
+
+    <T> TypedQuery<T> createQuery(String qlString, Class<T> resultClass);
+
+    Query createNamedQuery(String name);
+
+    <T> TypedQuery<T> createNamedQuery(String name, Class<T> resultClass);
+
+    <T> TypedQuery<T> createQuery(TypedQueryReference<T> reference);
+
+    Query createNativeQuery(String sqlString);
+
+    Query createNativeQuery(String sqlString, Class<?> resultClass);
+
+    Query createNativeQuery(String sqlString, String resultSetMapping);
+
+    StoredProcedureQuery createNamedStoredProcedureQuery(String name);
+
+    StoredProcedureQuery createStoredProcedureQuery(String procedureName);
+
+    StoredProcedureQuery createStoredProcedureQuery(String procedureName, Class<?>... resultClasses);
+
+    StoredProcedureQuery createStoredProcedureQuery(String procedureName, String... resultSetMappings);
+
+    void joinTransaction();
+
+    boolean isJoinedToTransaction();
+
+    <T> T unwrap(Class<T> cls);
+
+    Object getDelegate();
+
+    void close();
+
+    boolean isOpen();
+
+    EntityTransaction getTransaction();
+
+    EntityManagerFactory getEntityManagerFactory();
+
+    CriteriaBuilder getCriteriaBuilder();
+
+    Metamodel getMetamodel();
+
+    <T> EntityGraph<T> createEntityGraph(Class<T> rootType);
+
+    EntityGraph<?> createEntityGraph(String graphName);
+
+    EntityGraph<?> getEntityGraph(String graphName);
+
+    <T> List<EntityGraph<? super T>> getEntityGraphs(Class<T> entityClass);
 }
 )"},
   };

@@ -170,6 +170,8 @@ class Transpiler {
 
   /// Each model declaration's Java origin.
   language::NodeMap<JavaOrigin> JavaDeclarations;
+  /// The annotations of each field's declaration, translated with its types.
+  language::NodeMap<jast::List<jast::Ref<jast::AnnotationExpr>>> FieldAnnotations;
   /// The analysis record of every function the translator made.
   language::NodeMap<std::shared_ptr<model::Symbol>> SymbolOfFunction;
   /// The functions that became analysis symbols.

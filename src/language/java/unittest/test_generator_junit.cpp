@@ -426,7 +426,10 @@ Error TestGeneratorJUnit::writeTest(const model::AnalyzeTest& analyzed, const st
       const auto& value = (*result->Data.ReturnArguments)[0];
       std::string comment;
       if (auto it = result->Data.Comments.find(value.raw()); it != result->Data.Comments.end()) comment = it->second;
-      expectedValue = expressionExpected(*test, value, type, Generator->UniqueName("expected"), comment);
+      ast::ReceiverLeavingFields left = ast::LeavingTheConstructedValues(*Generator->Scope, *function, value);
+      if (left.err) return left.err;
+      ast::LeavingAlone leaving{*Generator, std::move(left.leftAlone)};
+      expectedValue = expressionExpected(*test, left.receiver, type, Generator->UniqueName("expected"), comment);
       if (expectedValue.Err) return expectedValue.Err;
       append(expectedValue.Statements);
     }

@@ -58,7 +58,11 @@ ast::TestGenerator::AddTestResult TestGeneratorSpringBootComponentLike::AddTest(
       springCommons.addMockitoRunnerIfNoTestContext();
     }
     if (Error leftOut = realCollaboratorLeftOut(*TestGeneratorJUnit->Generator->Scope, test)) return {{leftOut}, nullptr};
-    if (!query && needsNoBeans(test)) {
+    if (!query && hasPersistenceContext(test) && springCommons.addMockitoRunnerIfNoTestContext()) {
+      // Spring injects the shared EntityManager from the factory, never a bean of the
+      // test's: only Mockito's injection reaches that field.
+      written = springCommons.generateMockitoTest(*TestGeneratorJUnit, test);
+    } else if (!query && needsNoBeans(test)) {
       // Nothing of the context reaches the class: a plain test builds the object the
       // path saw, where the context's one bean would keep what other tests left in it
       // (and exist only under its profile). Its tests are left out as a plain
@@ -109,6 +113,25 @@ bool TestGeneratorSpringBootComponentLike::needsNoBeans(const model::AnalyzeTest
     }
   }
   return true;
+}
+
+bool TestGeneratorSpringBootComponentLike::hasPersistenceContext(const model::AnalyzeTest& test) {
+  auto& scope = *TestGeneratorJUnit->Generator->Scope;
+  auto [type, typeErr] = scope.GetType(testClassTypeFQN(test));
+  auto cls = model::ast::As<model::ast::TypeStruct>(type);
+  if (typeErr || !cls || !cls->Declarations) return false;
+  for (const auto& d : *cls->Declarations) {
+    auto field = model::ast::As<model::ast::Variable>(d);
+    if (!field || field->IsStatic() || !field->Annotations) continue;
+    for (const auto& a : *field->Annotations) {
+      auto e = model::ast::As<model::ast::AnnotationExpression>(a);
+      auto named = e ? model::ast::As<model::ast::TypeNamed>(e->Type) : nullptr;
+      if (!named) continue;
+      const std::string name = named->TypeName();
+      if (name.substr(name.rfind('/') + 1) == "PersistenceContext") return true;
+    }
+  }
+  return false;
 }
 
 std::pair<ast::Ref<ast::MethodDeclaration>, Error> TestGeneratorSpringBootComponentLike::generateSpringBootDataJPATest(

@@ -31,6 +31,9 @@ class TestGeneratorSpringBootComponentLike final : public ast::TestGenerator {
   /// Whether the class takes nothing from the context: no bean, value or persistence
   /// context is injected, so a plain test of it needs none.
   bool needsNoBeans(const model::AnalyzeTest& test);
+  /// Whether the class holds a field Spring fills with a persistence context, which no
+  /// mock bean replaces: its tests hand it a Mockito mock through @InjectMocks.
+  bool hasPersistenceContext(const model::AnalyzeTest& test);
 
   SpringBootComponentKind kind;
   std::unique_ptr<unittest::TestGeneratorJUnit> TestGeneratorJUnit;

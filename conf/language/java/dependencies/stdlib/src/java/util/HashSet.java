@@ -56,10 +56,10 @@ public class HashSet<E> implements Set<E> {
     }
 
     public boolean addAll(Collection<E> c) {
-        Object[] added = c.toArray();
+        // As the JDK's: through the collection's iterator, which a mocked one is stubbed with.
         boolean changed = false;
-        for (int i = 0; i < added.length; i++) {
-            if (add((E) added[i])) {
+        for (E e : c) {
+            if (add(e)) {
                 changed = true;
             }
         }

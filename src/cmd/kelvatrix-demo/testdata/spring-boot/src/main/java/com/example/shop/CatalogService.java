@@ -18,6 +18,18 @@ public class CatalogService {
         return all.size();
     }
 
+    public String count() {
+        List<Item> all = new ArrayList<>();
+        all.addAll(catalog.findAll());
+        if (all.isEmpty()) {
+            return "none";
+        }
+        if (all.size() > 1) {
+            return "many";
+        }
+        return "one";
+    }
+
     public List<Item> copy() {
         List<Item> out = new ArrayList<>();
         out.addAll(catalog.findAll());
