@@ -253,7 +253,8 @@ public class Box {
 
 // A collection in a receiver's field is one a test builds: null, or an empty one of
 // the class the test writes, through a setter or by reflection, also one a parent
-// class declares. No path takes a list
+// class declares; the lists a parameterless constructor makes stay in the expected
+// objects. No path takes a list
 // of size 1 over an empty array (a malformed value, an ArrayIndexOutOfBounds Java never
 // throws) or a list without its array (a NullPointerException); a set of players,
 // which compare by identity, is no value a test can expect.
@@ -279,6 +280,38 @@ public class Bag {
         }
         items.add(s);
         return true;
+    }
+}
+)"},
+                                       {"src/main/java/com/acme/TwoStackQueue.java", R"(package com.acme;
+
+import java.util.ArrayList;
+import java.util.List;
+
+public class TwoStackQueue {
+    private List<Integer> in;
+    private List<Integer> out;
+
+    public TwoStackQueue() {
+        in = new ArrayList<>();
+        out = new ArrayList<>();
+    }
+
+    public void enqueue(int x) {
+        in.add(x);
+    }
+
+    public int dequeue() {
+        if (out.isEmpty()) {
+            while (!in.isEmpty()) {
+                out.add(in.remove(in.size() - 1));
+            }
+        }
+        return out.remove(out.size() - 1);
+    }
+
+    public int size() {
+        return in.size() + out.size();
     }
 }
 )"},
@@ -358,13 +391,18 @@ public class Club {
             std::string::npos)
       << r.Stderr;
   const std::string bag = Written("Bag");
-  EXPECT_TRUE(WrittenPart(bag, "fieldItems.set(b, new ArrayList<>());", r));
+  // Built through its one constructor, which makes the list.
+  EXPECT_TRUE(WrittenPart(bag, "Bag b = new Bag(1);", r));
   EXPECT_TRUE(WrittenPart(bag, "assertTrue(actual);", r));
   const std::string team = Written("Team");
   EXPECT_TRUE(WrittenPart(team, "t.setNames(new HashSet<>());", r));
   EXPECT_TRUE(WrittenPart(team, "collection.add((String) null);", r));
   EXPECT_TRUE(NoWrittenPart(Written("Club"), "collection.add(", r));
   EXPECT_TRUE(WrittenPart(Written("Derived"), "int expected = 1;", r));
+  // The lists the parameterless constructor makes stay in the expected objects.
+  const std::string queue = Written("TwoStackQueue");
+  EXPECT_TRUE(NoWrittenPart(queue, ".set(tExpected, null)", r));
+  EXPECT_TRUE(WrittenPart(queue, "// assertThrows(java.lang.IndexOutOfBoundsException.class", r));
 
   ExpectOnlyTheCommentedExceptions(CompileAndRunWithJUnit5(), project / "src/main/java/com/acme");
 }
