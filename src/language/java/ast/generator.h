@@ -248,6 +248,10 @@ class Generator {
   StatementsResult reflectionField(const model::ast::Ref<model::ast::Type>& type, const Ref<Expression>& object,
                                    const model::ast::Ref<model::ast::Variable>& field,
                                    const std::string& reflectionFieldName, const Ref<Expression>& value);
+  /// The statements that declare `variable` as the accessible reflected field `name` of
+  /// the class of `type` that declares it.
+  StatementsResult accessibleField(const model::ast::Ref<model::ast::Type>& type, const std::string& name,
+                                   const std::string& variable);
   /// Statements that make the constructor accessible, and the call that uses them.
   GeneratedValue reflectionConstructor(const model::ast::Ref<model::ast::Type>& type,
                                        const model::ast::Ref<model::ast::Function>& constructor,

@@ -153,9 +153,17 @@ StatementsResult Generator::reflectionField(const m::Ref<m::Type>& type, const R
                                             const m::Ref<m::Variable>& field, const std::string& variable,
                                             const Ref<Expression>& value) {
   auto cls = m::As<m::TypeStruct>(type);
+  if (cls && cls->IsInterface()) return {{}, NewInternalError(ErrUnexpectedInterface, cls)};
+  StatementsResult out = accessibleField(type, m::FunctionName(field->Name), variable);
+  if (out.Err) return out;
+  out.Statements.push_back(MakeNode<ExpressionStmt>(CallOn(NameOf(variable), "set", {object, value})));
+  return out;
+}
+
+StatementsResult Generator::accessibleField(const m::Ref<m::Type>& type, const std::string& name,
+                                            const std::string& variable) {
+  auto cls = m::As<m::TypeStruct>(type);
   if (!cls) return {{}, NewInternalError(ErrNotATypeStruct, type)};
-  if (cls->IsInterface()) return {{}, NewInternalError(ErrUnexpectedInterface, cls)};
-  const std::string name = m::FunctionName(field->Name);
   auto [declaring, err] = cls->DeclaringTypeForField(*Scope, name);
   if (err) return {{}, err};
   if (!declaring) return {{}, NewInternalError(ErrUnknownField, cls->Name + "." + name)};
@@ -167,7 +175,6 @@ StatementsResult Generator::reflectionField(const m::Ref<m::Type>& type, const R
   StatementsResult out;
   out.Statements.push_back(Declare(NamedType(FileHandler, "java.lang.reflect.Field"), variable, get, true));
   out.Statements.push_back(MakeNode<ExpressionStmt>(CallOn(NameOf(variable), "setAccessible", {TrueLiteral()})));
-  out.Statements.push_back(MakeNode<ExpressionStmt>(CallOn(NameOf(variable), "set", {object, value})));
   return out;
 }
 
@@ -183,18 +190,8 @@ StatementsResult Generator::refilledField(const m::Ref<m::Type>& type, const Ref
     access->Name = MakeNode<SimpleName>(name);
     held = access;
   } else {
-    auto cls = m::As<m::TypeStruct>(type);
-    if (!cls) return {{}, NewInternalError(ErrNotATypeStruct, type)};
-    auto [declaring, err] = cls->DeclaringTypeForField(*Scope, name);
-    if (err) return {{}, err};
-    if (!declaring) return {{}, NewInternalError(ErrUnknownField, cls->Name + "." + name)};
-    auto [classObject, classErr] = classExpression(declaring);
-    if (classErr) return {{}, classErr};
-    AddThrows("NoSuchFieldException");
-    AddThrows("IllegalAccessException");
-    auto get = CallOn(classObject, "getDeclaredField", {MakeNode<StringLiteralExpr>(name)});
-    out.Statements.push_back(Declare(NamedType(FileHandler, "java.lang.reflect.Field"), variable, get, true));
-    out.Statements.push_back(MakeNode<ExpressionStmt>(CallOn(NameOf(variable), "setAccessible", {TrueLiteral()})));
+    out = accessibleField(type, name, variable);
+    if (out.Err) return out;
     held = MakeNode<EnclosedExpr>(MakeNode<CastExpr>(NamedType(FileHandler, through), CallOn(NameOf(variable), "get", {object})));
   }
   const char* fill = through == "java.util.Map" ? "putAll" : "addAll";
