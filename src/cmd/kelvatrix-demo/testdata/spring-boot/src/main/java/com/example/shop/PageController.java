@@ -1,6 +1,7 @@
 package com.example.shop;
 
 import org.springframework.stereotype.Controller;
+import org.springframework.ui.Model;
 import org.springframework.web.bind.annotation.GetMapping;
 import org.springframework.web.bind.annotation.PathVariable;
 
@@ -15,5 +16,17 @@ public class PageController {
             return "home";
         }
         return "page";
+    }
+
+    @GetMapping("/count")
+    public String count(Model model) {
+        model.addAttribute("count", 3);
+        model.addAttribute("name", "x");
+        model.addAttribute("total", 7L);
+        model.addAttribute("shown", true);
+        Label label = new Label();
+        label.setText("x");
+        model.addAttribute("label", label);
+        return "items/count";
     }
 }
