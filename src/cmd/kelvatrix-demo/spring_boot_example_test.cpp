@@ -130,6 +130,13 @@ void ExpectTheWrittenPages(const ProgramRun& run, const std::string& page, const
                       "\t\t\t.andExpect(model().attribute(\"total\", 7L));"),
             std::string::npos)
       << page;
+  // What the stubbed lookup answered is not the path's to know: only the path variable.
+  EXPECT_NE(items.find("perform(get(\"/items/{itemId}/named\", 0L))\n\t\t\t.andExpect(status().isOk())\n"
+                       "\t\t\t.andExpect(view().name(\"items/count\"))\n"
+                       "\t\t\t.andExpect(model().attribute(\"id\", 0L));"),
+            std::string::npos)
+      << items;
+  EXPECT_EQ(items.find("model().attribute(\"name\""), std::string::npos) << items;
   for (const std::string* file : {&page, &items}) {
     EXPECT_EQ(file->find("attributeExists"), std::string::npos) << *file;
     EXPECT_EQ(file->find("model().attribute(\"label\""), std::string::npos) << *file;
