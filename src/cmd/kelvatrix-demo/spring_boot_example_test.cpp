@@ -137,6 +137,14 @@ void ExpectTheWrittenPages(const ProgramRun& run, const std::string& page, const
             std::string::npos)
       << items;
   EXPECT_EQ(items.find("model().attribute(\"name\""), std::string::npos) << items;
+  // The request sends the parameter the path took, not its default, which the handler
+  // would see instead.
+  EXPECT_NE(page.find(".param(\"size\", \"11\"))\n\t\t\t.andExpect(status().isOk())\n"
+                      "\t\t\t.andExpect(view().name(\"items/count\"))\n"
+                      "\t\t\t.andExpect(model().attribute(\"big\", true));"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(page.find(".param(\"size\", \"2\")"), std::string::npos) << page;
   for (const std::string* file : {&page, &items}) {
     EXPECT_EQ(file->find("attributeExists"), std::string::npos) << *file;
     EXPECT_EQ(file->find("model().attribute(\"label\""), std::string::npos) << *file;

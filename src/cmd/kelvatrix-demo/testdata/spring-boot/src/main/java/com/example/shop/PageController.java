@@ -4,6 +4,7 @@ import org.springframework.stereotype.Controller;
 import org.springframework.ui.Model;
 import org.springframework.web.bind.annotation.GetMapping;
 import org.springframework.web.bind.annotation.PathVariable;
+import org.springframework.web.bind.annotation.RequestParam;
 
 @Controller
 public class PageController {
@@ -27,6 +28,12 @@ public class PageController {
         Label label = new Label();
         label.setText("x");
         model.addAttribute("label", label);
+        return "items/count";
+    }
+
+    @GetMapping("/search")
+    public String search(@RequestParam(defaultValue = "2") int size, Model model) {
+        model.addAttribute("big", size > 10);
         return "items/count";
     }
 }
