@@ -137,6 +137,19 @@ void ExpectTheWrittenPages(const ProgramRun& run, const std::string& page, const
             std::string::npos)
       << items;
   EXPECT_EQ(items.find("model().attribute(\"name\""), std::string::npos) << items;
+  // Each boxed kind as its own type; a null, and a name whose last value is an
+  // object, are not expected.
+  EXPECT_NE(page.find("\t\t\t.andExpect(model().attribute(\"b\", (byte) 3))\n"
+                      "\t\t\t.andExpect(model().attribute(\"c\", 'q'))\n"
+                      "\t\t\t.andExpect(model().attribute(\"d\", 2.25D))\n"
+                      "\t\t\t.andExpect(model().attribute(\"f\", 1.5F))\n"
+                      "\t\t\t.andExpect(model().attribute(\"s\", (short) 4))\n"
+                      "\t\t\t.andExpect(model().attribute(\"t\", \"a\\\"b\\n\"));"),
+            std::string::npos)
+      << page;
+  for (const char* unknown : {"model().attribute(\"n\"", "model().attribute(\"o\""}) {
+    EXPECT_EQ(page.find(unknown), std::string::npos) << unknown << page;
+  }
   // The request sends the parameter the path took, not its default, which the handler
   // would see instead.
   EXPECT_NE(page.find(".param(\"size\", \"11\"))\n\t\t\t.andExpect(status().isOk())\n"

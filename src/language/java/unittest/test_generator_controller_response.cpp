@@ -202,7 +202,7 @@ Ref<Expression> TestGeneratorSpringBootController::knownModelAttributeAssertionC
   const auto& f = *test.Symbol->Function;
   const auto* arguments = test.Test && test.Test->Data.Arguments ? &*test.Test->Data.Arguments : nullptr;
   if (!f.Parameters || !arguments) return chain;
-  // A redirect drops the handler's model; a forward is not rendered here.
+  // A redirect drops the handler's model; a forward's target may change it.
   const std::string view = extractStringFromReturnArgument(test).first;
   if (view.starts_with("redirect:") || view.starts_with("forward:")) return chain;
   // The last plain value under each name, or none once something unknown went there.
@@ -218,7 +218,8 @@ Ref<Expression> TestGeneratorSpringBootController::knownModelAttributeAssertionC
     for (const auto& call : *mock->Calls) {
       if (!call) continue;
       const std::string method = m::FunctionName(call->MethodName.substr(0, call->MethodName.find('!')));
-      static const NameSet* reading = new NameSet(nameSet({"containsAttribute", "getAttribute", "asMap"}));
+      // asMap's map is the model itself, open to any change.
+      static const NameSet* reading = new NameSet(nameSet({"containsAttribute", "getAttribute"}));
       if (reading->contains(method)) continue;
       const std::size_t count = call->Arguments ? call->Arguments->size() : 0;
       if (method != "addAttribute" || count != 2) return chain;

@@ -36,4 +36,18 @@ public class PageController {
         model.addAttribute("big", size > 10);
         return "items/count";
     }
+
+    @GetMapping("/kinds")
+    public String kinds(Model model) {
+        model.addAttribute("b", (byte) 3);
+        model.addAttribute("s", (short) 4);
+        model.addAttribute("c", 'q');
+        model.addAttribute("f", 1.5f);
+        model.addAttribute("d", 2.25);
+        model.addAttribute("t", "a\"b\n");
+        model.addAttribute("n", null);
+        model.addAttribute("o", 1);
+        model.addAttribute("o", new Object());
+        return "items/count";
+    }
 }
