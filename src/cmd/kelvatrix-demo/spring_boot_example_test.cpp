@@ -1,6 +1,6 @@
 // The program on the Spring Boot fixture (testdata/spring-boot: a REST controller over
 // an interface-typed service and one over a concrete service, MVC controllers with
-// Thymeleaf views and a model attribute lookup, a service over a Spring Data
+// Thymeleaf views, one filling its Model, and a model attribute lookup, a service over a Spring Data
 // repository and one over a repository answering a Collection, a repository class of
 // a profile, a repository class over its persistence context, a JPA entity with a Set
 // and a LocalDate, classes with a final list, one built through a constructor with
@@ -109,8 +109,8 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
   EXPECT_NE(maven.find("Failures: 0, Errors: 0, Skipped: 0\n"), std::string::npos) << maven;
 }
 
-// The Thymeleaf pages: a view handler expects its view and never a body, a redirect
-// its 3xx and target; the lookup of the model attribute method that every request runs
+// The Thymeleaf pages: a view handler expects its view and the plain values it put in
+// its Model, never a body, a redirect its 3xx and target; the lookup of the model attribute method that every request runs
 // first is stubbed on each path of the edit page, whose view depends on the path
 // variable. The REST handler over a concrete service takes the real bean, and the
 // repository class of a profile, which needs no bean, gets plain tests.
@@ -120,6 +120,49 @@ void ExpectTheWrittenPages(const ProgramRun& run, const std::string& page, const
     EXPECT_EQ(file->find("content().string(\"\")"), std::string::npos) << *file;
   }
   EXPECT_NE(page.find("view().name(\"home\")"), std::string::npos) << page;
+  // The plain values the handler put in its Model are expected, each with its type;
+  // the object, whose equals is Object's, is not.
+  EXPECT_NE(page.find("perform(get(\"/count\"))\n\t\t\t.andExpect(status().isOk())\n"
+                      "\t\t\t.andExpect(view().name(\"items/count\"))\n"
+                      "\t\t\t.andExpect(model().attribute(\"count\", 3))\n"
+                      "\t\t\t.andExpect(model().attribute(\"name\", \"x\"))\n"
+                      "\t\t\t.andExpect(model().attribute(\"shown\", true))\n"
+                      "\t\t\t.andExpect(model().attribute(\"total\", 7L));"),
+            std::string::npos)
+      << page;
+  // What the stubbed lookup answered is not the path's to know: only the path variable.
+  EXPECT_NE(items.find("perform(get(\"/items/{itemId}/named\", 0L))\n\t\t\t.andExpect(status().isOk())\n"
+                       "\t\t\t.andExpect(view().name(\"items/count\"))\n"
+                       "\t\t\t.andExpect(model().attribute(\"id\", 0L));"),
+            std::string::npos)
+      << items;
+  EXPECT_EQ(items.find("model().attribute(\"name\""), std::string::npos) << items;
+  // Each boxed kind as its own type; a null, and a name whose last value is an
+  // object, are not expected.
+  EXPECT_NE(page.find("\t\t\t.andExpect(model().attribute(\"b\", (byte) 3))\n"
+                      "\t\t\t.andExpect(model().attribute(\"c\", 'q'))\n"
+                      "\t\t\t.andExpect(model().attribute(\"d\", 2.25D))\n"
+                      "\t\t\t.andExpect(model().attribute(\"f\", 1.5F))\n"
+                      "\t\t\t.andExpect(model().attribute(\"s\", (short) 4))\n"
+                      "\t\t\t.andExpect(model().attribute(\"t\", \"a\\\"b\\n\"));"),
+            std::string::npos)
+      << page;
+  for (const char* unknown : {"model().attribute(\"n\"", "model().attribute(\"o\""}) {
+    EXPECT_EQ(page.find(unknown), std::string::npos) << unknown << page;
+  }
+  // The request sends the parameter the path took, not its default, which the handler
+  // would see instead.
+  EXPECT_NE(page.find(".param(\"size\", \"11\"))\n\t\t\t.andExpect(status().isOk())\n"
+                      "\t\t\t.andExpect(view().name(\"items/count\"))\n"
+                      "\t\t\t.andExpect(model().attribute(\"big\", true));"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(page.find(".param(\"size\", \"2\")"), std::string::npos) << page;
+  for (const std::string* file : {&page, &items}) {
+    EXPECT_EQ(file->find("attributeExists"), std::string::npos) << *file;
+    EXPECT_EQ(file->find("model().attribute(\"label\""), std::string::npos) << *file;
+    EXPECT_EQ(file->find("\"<name>\""), std::string::npos) << *file;
+  }
   for (const char* part : {"perform(get(\"/items/new\"))\n\t\t\t.andExpect(status().isOk())\n\t\t\t.andExpect(view().name(\"items/form\"));",
                            "perform(get(\"/items/{itemId}/edit\", 1001L))\n\t\t\t.andExpect(status().is3xxRedirection())\n"
                            "\t\t\t.andExpect(redirectedUrl(\"/items/new\"));",

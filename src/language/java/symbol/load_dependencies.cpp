@@ -106,11 +106,12 @@ std::string modelLibraryDigest(const std::vector<DependencyPtr>& loaded) {
 namespace {
 
 // Without its fetched libraries a project's Spring Data repository still needs the
-// signatures it inherits; a failure leaves them unknown, as they were.
+// signatures it inherits, a view handler those of its Model; a failure leaves them
+// unknown, as they were.
 void addSpringDataSignatures(const model::Workspace& workspace, LoadDependenciesResult& result) {
   if (!workspace.Project || !workspace.Project->DependencyLoader) return;
   model::DependencyLoader::Result listed = workspace.Project->DependencyLoader->Dependencies();
-  if (listed.Err || !projectUsesSpringData3Or4(listed.Dependencies)) return;
+  if (listed.Err || !projectTakesSpringSignatures(listed.Dependencies)) return;
   LoadDependencyResult signatures = loadSpringDataSignatures(workspace.CachePath, result.Dependencies);
   result.Problems.insert(result.Problems.end(), signatures.Problems.begin(), signatures.Problems.end());
   if (signatures.Err) {

@@ -11,7 +11,7 @@
 namespace kelvatrix::language::java::symbol {
 
 const char* const springDataSignaturesName = "kelvatrix:spring-data-signatures";
-const char* const springDataSignaturesVersion = "3-4.2";
+const char* const springDataSignaturesVersion = "3-4.3";
 
 const std::vector<std::pair<std::string, std::string>>& springDataSignatureSources() {
   static const std::vector<std::pair<std::string, std::string>> sources = {
@@ -286,6 +286,31 @@ public interface EntityManager {
     <T> List<EntityGraph<? super T>> getEntityGraphs(Class<T> entityClass);
 }
 )"},
+      // The Model a view handler fills (Spring Framework 6 and 7, Spring Boot 3 and 4):
+      // the argument is Spring's, so its calls need only their signatures.
+      {"org/springframework/ui/Model.java", R"(package org.springframework.ui;
+
+import java.util.Collection;
+import java.util.Map;
+
+public interface Model {
+    Model addAttribute(String attributeName, Object attributeValue);
+
+    Model addAttribute(Object attributeValue);
+
+    Model addAllAttributes(Collection<?> attributeValues);
+
+    Model addAllAttributes(Map<String, ?> attributes);
+
+    Model mergeAttributes(Map<String, ?> attributes);
+
+    boolean containsAttribute(String attributeName);
+
+    Object getAttribute(String attributeName);
+
+    Map<String, Object> asMap();
+}
+)"},
   };
   return sources;
 }
@@ -321,6 +346,17 @@ bool projectUsesSpringData3Or4(const std::vector<std::shared_ptr<model::ast::Dep
   for (const auto& d : dependencies) {
     if (d && d->Name.starts_with("org.springframework.data:") && majorOf(d->Version) != 0) return true;
   }
+  const unittest::SpringBootSetup boot = unittest::springBootSetupFromDependencies(dependencies);
+  return boot.Major == 3 || boot.Major == 4;
+}
+
+bool projectTakesSpringSignatures(const std::vector<std::shared_ptr<model::ast::DependencyReference>>& dependencies) {
+  for (const auto& d : dependencies) {
+    if (!d || !d->Name.starts_with("org.springframework.data:")) continue;
+    const int major = majorOf(d->Version);
+    if (major != 0 && major != 3 && major != 4) return false;
+  }
+  if (projectUsesSpringData3Or4(dependencies)) return true;
   const unittest::SpringBootSetup boot = unittest::springBootSetupFromDependencies(dependencies);
   return boot.Major == 3 || boot.Major == 4;
 }

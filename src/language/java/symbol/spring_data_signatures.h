@@ -2,8 +2,8 @@
 // Spring Data's repository interfaces as declarations of our own, for a run that does
 // not fetch the project's libraries: a project's repository (`extends
 // JpaRepository<Item, Long>`) is always mocked, so its inherited methods need only
-// their signatures. The real library, when fetched, is used instead and this one is
-// never loaded beside it.
+// their signatures; so does the Model Spring hands a view handler. The real
+// libraries, when fetched, are used instead and this one is never loaded beside them.
 
 #include <string>
 #include <utility>
@@ -37,6 +37,10 @@ bool projectUsesSpringData3Or4(const std::vector<std::shared_ptr<model::ast::Dep
 /// temporary directory removed on every way out) with the `loaded` dependencies and
 /// saved there. Its translation problems are ours, not the project's: they are logged,
 /// and only a failure is returned.
+/// Whether the run takes the library: a project on Spring Data 3 or 4, or on Spring
+/// Boot 3 or 4 (whose Spring Framework has that Model), and on no other Spring Data.
+bool projectTakesSpringSignatures(const std::vector<std::shared_ptr<model::ast::DependencyReference>>& dependencies);
+
 LoadDependencyResult loadSpringDataSignatures(const std::string& cachePath,
                                               const std::vector<model::ast::DependencyPtr>& loaded);
 

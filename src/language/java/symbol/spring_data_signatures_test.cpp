@@ -96,6 +96,17 @@ public interface ItemRepository extends JpaRepository<Item, Long> {
             "()pointer(genericInstance(reference(java/util/List), [pointer(reference(com/example/Item))]))");
   EXPECT_EQ(signaturesByName["com/example/ItemRepository//countByName"], "(pointer(reference(java/lang/String)))primitive(int, 64, false)");
 
+  // A view handler's Model, whose calls the analysis records on the argument.
+  auto model = mast::As<mast::TypeStruct>(scope.Get("org/springframework/ui/Model"));
+  ASSERT_NE(model, nullptr);
+  auto [modelMethods, modelErr] = mast::MethodsWithSeenInheritedOf(scope, model);
+  ASSERT_EQ(modelErr, nullptr) << modelErr->Text();
+  std::size_t adding = 0;
+  for (const auto& f : modelMethods) {
+    if (f && mast::FunctionName(mast::SplitMangledName(f->Name).first) == "addAttribute") ++adding;
+  }
+  EXPECT_EQ(adding, 2u);
+
   // Taken from the cache the second time, with the same packages.
   LoadDependencyResult again = loadSpringDataSignatures(cache.Path(), {stdlib});
   ASSERT_EQ(again.Err, nullptr);
@@ -105,24 +116,26 @@ public interface ItemRepository extends JpaRepository<Item, Long> {
 
 // Only Spring Data 3 and 4 have these signatures (Spring Data 2's
 // PagingAndSortingRepository extends CrudRepository, 1's CrudRepository has
-// delete(ID) beside delete(T)), and a project without Spring Data needs none.
+// delete(ID) beside delete(T)); a project on Spring Boot 3 or 4 without Spring Data
+// takes them for its Model, one on another Spring Data never.
 TEST(SpringDataSignatures, OnlyAProjectOnSpringData3Or4GetsThem) {
   struct Case {
     const char* name;
     std::vector<std::pair<std::string, std::string>> dependencies;
     bool expected;
+    bool taken;
   };
   const std::string boot = "org.springframework.boot:";
   const std::string data = "org.springframework.data:";
   const std::vector<Case> cases = {
-      {"Boot 3 parent, data starter", {{boot + "spring-boot-starter-parent", "3.5.7"}, {boot + "spring-boot-starter-data-jpa", ""}}, true},
-      {"Boot 4 bill, data starter", {{boot + "spring-boot-dependencies", "4.0.7"}, {boot + "spring-boot-starter-data-jpa", ""}}, true},
-      {"Boot 2 parent, data starter", {{boot + "spring-boot-starter-parent", "2.7.18"}, {boot + "spring-boot-starter-data-jpa", ""}}, false},
-      {"Boot 3 without Spring Data", {{boot + "spring-boot-starter-parent", "3.5.7"}, {boot + "spring-boot-starter-web", ""}}, false},
-      {"no Spring Boot version", {{boot + "spring-boot-starter-data-jpa", ""}}, false},
-      {"resolved Spring Data 3", {{boot + "spring-boot", "3.5.7"}, {data + "spring-data-commons", "3.5.5"}}, true},
-      {"Spring Data 2 under Boot 3", {{boot + "spring-boot-starter-parent", "3.5.7"}, {data + "spring-data-jpa", "2.7.18"}}, false},
-      {"Spring Data 4 alone", {{data + "spring-data-jpa", "4.0.6"}}, true},
+      {"Boot 3 parent, data starter", {{boot + "spring-boot-starter-parent", "3.5.7"}, {boot + "spring-boot-starter-data-jpa", ""}}, true, true},
+      {"Boot 4 bill, data starter", {{boot + "spring-boot-dependencies", "4.0.7"}, {boot + "spring-boot-starter-data-jpa", ""}}, true, true},
+      {"Boot 2 parent, data starter", {{boot + "spring-boot-starter-parent", "2.7.18"}, {boot + "spring-boot-starter-data-jpa", ""}}, false, false},
+      {"Boot 3 without Spring Data", {{boot + "spring-boot-starter-parent", "3.5.7"}, {boot + "spring-boot-starter-web", ""}}, false, true},
+      {"no Spring Boot version", {{boot + "spring-boot-starter-data-jpa", ""}}, false, false},
+      {"resolved Spring Data 3", {{boot + "spring-boot", "3.5.7"}, {data + "spring-data-commons", "3.5.5"}}, true, true},
+      {"Spring Data 2 under Boot 3", {{boot + "spring-boot-starter-parent", "3.5.7"}, {data + "spring-data-jpa", "2.7.18"}}, false, false},
+      {"Spring Data 4 alone", {{data + "spring-data-jpa", "4.0.6"}}, true, true},
   };
   for (const auto& c : cases) {
     std::vector<std::shared_ptr<model::ast::DependencyReference>> references;
@@ -131,6 +144,7 @@ TEST(SpringDataSignatures, OnlyAProjectOnSpringData3Or4GetsThem) {
           model::ast::NewDependencyReference(name, version, model::language::LanguageJava)));
     }
     EXPECT_EQ(projectUsesSpringData3Or4(references), c.expected) << c.name;
+    EXPECT_EQ(projectTakesSpringSignatures(references), c.taken) << c.name;
   }
 }
 

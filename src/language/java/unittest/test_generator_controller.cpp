@@ -224,7 +224,7 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
       // The rendered page is the template's, which the analysis never saw: the view
       // and the model are what the handler decided.
       chain = statusAndViewAssertionCalls(test, chain);
-      chain = modelAssertionCallIfNeeded(chain, *test.Symbol->Function);
+      chain = knownModelAttributeAssertionCalls(test, chain);
     } else {
       chain = statusAssertionCall(chain, status);
       chain = modelAssertionCallIfNeeded(chain, *test.Symbol->Function);

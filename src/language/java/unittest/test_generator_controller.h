@@ -74,6 +74,10 @@ class TestGeneratorSpringBootController final : public ast::TestGenerator {
   /// The status, and for a view its name, or its redirect or forward target.
   ast::Ref<ast::Expression> statusAndViewAssertionCalls(const model::AnalyzeTest& test, ast::Ref<ast::Expression> chain);
   ast::Ref<ast::Expression> modelAssertionCallIfNeeded(ast::Ref<ast::Expression> chain, const model::ast::Function& handler);
+  /// The attributes a rendered view's handler put in its Model argument whose names
+  /// and plain values (text, number, truth value) the path knows, each the last value
+  /// put under its name; nothing when a call may have put others under any name.
+  ast::Ref<ast::Expression> knownModelAttributeAssertionCalls(const model::AnalyzeTest& test, ast::Ref<ast::Expression> chain);
   ast::Ref<ast::Expression> responseBodyAssertionCall(const model::AnalyzeTest& test, ast::Ref<ast::Expression> chain);
   /// Whether the type is a plain data class or a Java bean; resolution errors become problems.
   bool isTypePOJO(const model::ast::Ref<model::ast::Type>& type);

@@ -97,7 +97,9 @@ RequestParameter handleRequestParameterAnnotation(const m::Variable& parameter, 
     return out;
   }
   out.Text = text;
-  if (auto d = m::As<m::Literal>(m::GetAnnotationAttributeValue(annotation, {"defaultValue"}))) out.Text = d->Value;
+  // Spring takes the default only for a parameter the request lacks: a value the path
+  // had is sent as it is, else the handler would see the default instead.
+  if (auto d = m::As<m::Literal>(m::GetAnnotationAttributeValue(annotation, {"defaultValue"})); d && !value) out.Text = d->Value;
   out.Name = literalMember(annotation, {"", "name", "value"});
   if (out.Name.empty()) out.Name = parameter.Name;
   return out;

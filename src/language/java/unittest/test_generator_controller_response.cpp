@@ -197,6 +197,66 @@ Ref<Expression> TestGeneratorSpringBootController::modelAssertionCallIfNeeded(Re
                      callOf(callOf(nullptr, "model", {}), "attribute", {stringLiteral("<name>"), stringLiteral("<value>")}));
 }
 
+Ref<Expression> TestGeneratorSpringBootController::knownModelAttributeAssertionCalls(const model::AnalyzeTest& test,
+                                                                                   Ref<Expression> chain) {
+  const auto& f = *test.Symbol->Function;
+  const auto* arguments = test.Test && test.Test->Data.Arguments ? &*test.Test->Data.Arguments : nullptr;
+  if (!f.Parameters || !arguments) return chain;
+  // A redirect drops the handler's model; a forward's target may change it.
+  const std::string view = extractStringFromReturnArgument(test).first;
+  if (view.starts_with("redirect:") || view.starts_with("forward:")) return chain;
+  // The last plain value under each name, or none once something unknown went there.
+  std::map<std::string, Ref<Expression>> known;
+  auto& g = *TestGeneratorJUnit->Generator;
+  for (std::size_t i = 0; i < f.Parameters->size() && i < arguments->size(); ++i) {
+    m::Ref<m::Type> type = (*f.Parameters)[i]->Type;
+    if (auto pointer = m::As<m::TypePointer>(type)) type = pointer->Type;
+    auto reference = m::As<m::TypeReference>(type);
+    if (!reference || reference->Name != "org/springframework/ui/Model") continue;
+    auto mock = m::As<m::Mock>((*arguments)[i]);
+    if (!mock || !mock->Calls) continue;
+    for (const auto& call : *mock->Calls) {
+      if (!call) continue;
+      const std::string method = m::FunctionName(call->MethodName.substr(0, call->MethodName.find('!')));
+      // asMap's map is the model itself, open to any change.
+      static const NameSet* reading = new NameSet(nameSet({"containsAttribute", "getAttribute"}));
+      if (reading->contains(method)) continue;
+      const std::size_t count = call->Arguments ? call->Arguments->size() : 0;
+      if (method != "addAttribute" || count != 2) return chain;
+      auto nameValue = m::As<m::ExpressionUnary>((*call->Arguments)[0]);
+      auto nameText = nameValue ? m::As<m::LiteralComposite>(nameValue->X) : nullptr;
+      auto nameType = nameText ? m::As<m::TypeReference>(nameText->Type) : nullptr;
+      auto nameField = nameText && nameText->Values && nameText->Values->size() == 2
+                           ? m::As<m::ExpressionFieldValue>((*nameText->Values)[1])
+                           : nullptr;
+      auto nameLiteral = nameField ? m::As<m::Literal>(nameField->Value) : nullptr;
+      if (!nameType || nameType->Name != "java/lang/String" || !nameLiteral) return chain;
+      // Only a boxed plain value: an object's equals, a collection's content or a
+      // value a stub returned are not what the path saw.
+      Ref<Expression> expected;
+      auto value = m::As<m::ExpressionUnary>((*call->Arguments)[1]);
+      auto composite = value ? m::As<m::LiteralComposite>(value->X) : nullptr;
+      auto type = composite ? m::As<m::TypeReference>(composite->Type) : nullptr;
+      auto field = composite && composite->Values && composite->Values->size() == 2
+                       ? m::As<m::ExpressionFieldValue>((*composite->Values)[1])
+                       : nullptr;
+      if (type && JavaBoxedTypeToPrimitiveType().contains(type->Name) && field && m::As<m::Literal>(field->Value)) {
+        GeneratedValue v = g.Literal(nullptr, composite->Type, composite);
+        if (!v.Err) expected = v.Expr;
+      }
+      known[nameLiteral->Value] = expected;
+    }
+  }
+  bool imported = false;
+  for (const auto& [name, expected] : known) {
+    if (!expected) continue;
+    if (!imported) springCommons.TestFileHandler->AddImport(std::string(kMatchers) + "model", true, false);
+    imported = true;
+    chain = expectation(std::move(chain), callOf(callOf(nullptr, "model", {}), "attribute", {stringLiteral(name), expected}));
+  }
+  return chain;
+}
+
 Ref<Expression> TestGeneratorSpringBootController::responseBodyAssertionCall(const model::AnalyzeTest& test,
                                                                              Ref<Expression> chain) {
   auto* file = springCommons.TestFileHandler;

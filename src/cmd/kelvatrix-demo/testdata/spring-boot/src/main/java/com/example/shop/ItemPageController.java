@@ -1,6 +1,7 @@
 package com.example.shop;
 
 import org.springframework.stereotype.Controller;
+import org.springframework.ui.Model;
 import org.springframework.web.bind.annotation.GetMapping;
 import org.springframework.web.bind.annotation.ModelAttribute;
 import org.springframework.web.bind.annotation.PathVariable;
@@ -44,5 +45,13 @@ public class ItemPageController {
     @PostMapping("/items/{itemId}/delete")
     public String delete(@PathVariable("itemId") long itemId) {
         return "redirect:/items/new";
+    }
+
+    @GetMapping("/items/{itemId}/named")
+    public String named(@PathVariable("itemId") long itemId, Model model) {
+        Item item = items.findFirstById(itemId);
+        model.addAttribute("name", item.getName());
+        model.addAttribute("id", itemId);
+        return "items/count";
     }
 }
