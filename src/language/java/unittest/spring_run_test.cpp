@@ -46,7 +46,7 @@ void Compile(const osutils::testing::TemporaryDirectory& dir, const std::string&
 const char* kClasses[] = {"com.shop.web.OrderController", "com.shop.service.OrderService", "com.shop.service.FooService",
                           "com.shop.data.FooRepository"};
 
-// Consistent tests pass; those with a placeholder fail at it, and the TRACE test fails
+// The tests pass, values the path does not know unexpected, but for the TRACE test,
 // since a servlet answers TRACE itself with "message/http".
 TEST(SpringRuns, JUnit5Contexts) {
   osutils::testing::TemporaryDirectory dir;
@@ -59,10 +59,8 @@ TEST(SpringRuns, JUnit5Contexts) {
   for (const char* c : kClasses) select += std::string(" --select-class ") + c + "JUnit5Test";
   auto run = RunShell("java -jar " + launcher + " execute --disable-banner --details=tree --disable-ansi-colors -cp " +
                       (dir / "classes") + ClassPath() + select + " 2>&1");
-  EXPECT_NE(run.Output.find("[        11 tests successful      ]"), std::string::npos) << run.Output;
-  EXPECT_NE(run.Output.find("[         3 tests failed          ]"), std::string::npos) << run.Output;
-  EXPECT_NE(run.Output.find("search1() ✘ JSON path \"$[0].id\" expected:<<value>>"), std::string::npos) << run.Output;
-  EXPECT_NE(run.Output.find("byName1() ✘ No ModelAndView found"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("[        13 tests successful      ]"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find("[         1 tests failed          ]"), std::string::npos) << run.Output;
   EXPECT_NE(run.Output.find("trace1() ✘ Content type expected:<application/json> but was:<message/http>"), std::string::npos)
       << run.Output;
 }
@@ -73,10 +71,8 @@ TEST(SpringRuns, JUnit4Contexts) {
   std::string classes;
   for (const char* c : kClasses) classes += std::string(" ") + c + "JUnit4Test";
   auto run = RunShell("java -cp " + (dir / "classes") + ClassPath() + " org.junit.runner.JUnitCore" + classes + " 2>&1");
-  EXPECT_NE(run.Output.find("Tests run: 14,  Failures: 3"), std::string::npos) << run.Output;
-  for (const char* failed : {") trace1(", ") byName1(", ") search1("}) {
-    EXPECT_NE(run.Output.find(failed), std::string::npos) << failed << "\n" << run.Output;
-  }
+  EXPECT_NE(run.Output.find("Tests run: 14,  Failures: 1"), std::string::npos) << run.Output;
+  EXPECT_NE(run.Output.find(") trace1("), std::string::npos) << run.Output;
 }
 
 }  // namespace

@@ -197,7 +197,8 @@ TEST(SpringWriters, BadInput) {
   EXPECT_EQ(added.Err, nullptr) << ErrText(added.Err);
   EXPECT_TRUE(added.Added);
 
-  // A JSON result type without JSON path form: a problem and the default expectation.
+  // A JSON result type without JSON path form: a problem, and no expectation of a value
+  // the path does not know.
   auto odd = Handler(Shop::kOrderController, "odd", {}, {Result(PointerTo(Generic("a/Pair", {m::TypeInteger32})))},
                      {Mapping({RM::RequestMethodGet}, {"/odd"}), Annotation("org/springframework/web/bind/annotation/ResponseBody")});
   auto controller = m::As<m::TypeStruct>(shop.declarations.back());
@@ -206,7 +207,7 @@ TEST(SpringWriters, BadInput) {
   Written got = Write(JavaWorkspace(), NewUnit("com.shop.web"), "/nonexistent/OddTest.java", "JUnit5",
                       {TestOf(oddSymbol, 1, {.Receiver = Object(Shop::kOrderController)})});
   ASSERT_EQ(got.Err, nullptr) << ErrText(got.Err);
-  EXPECT_NE(got.Source.find(".andExpect(jsonPath(\"$.<key>\").value(\"<value>\"));"), std::string::npos) << got.Source;
+  EXPECT_EQ(got.Source.find("jsonPath(\""), std::string::npos) << got.Source;
   ASSERT_EQ(got.Problems.size(), 1u);
   EXPECT_TRUE(ContainsError(got.Problems[0], ErrUnsupportedType));
 }

@@ -226,8 +226,8 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
       chain = statusAndViewAssertionCalls(test, chain);
       chain = knownModelAttributeAssertionCalls(test, chain);
     } else {
+      // A handler that writes its result has no model to expect: only its body.
       chain = statusAssertionCall(chain, status);
-      chain = modelAssertionCallIfNeeded(chain, *test.Symbol->Function);
       chain = responseBodyAssertionCall(test, chain);
     }
     verifications = TestGeneratorJUnit->MockGenerator->PopVerifyStatements();

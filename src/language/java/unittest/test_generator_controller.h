@@ -73,7 +73,6 @@ class TestGeneratorSpringBootController final : public ast::TestGenerator {
   static bool rendersView(const model::ast::Function& handler);
   /// The status, and for a view its name, or its redirect or forward target.
   ast::Ref<ast::Expression> statusAndViewAssertionCalls(const model::AnalyzeTest& test, ast::Ref<ast::Expression> chain);
-  ast::Ref<ast::Expression> modelAssertionCallIfNeeded(ast::Ref<ast::Expression> chain, const model::ast::Function& handler);
   /// The attributes a rendered view's handler put in its Model argument whose names
   /// and plain values (text, number, truth value) the path knows, each the last value
   /// put under its name; nothing when a call may have put others under any name.

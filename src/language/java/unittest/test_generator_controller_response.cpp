@@ -92,14 +92,17 @@ std::string jsonPathSuffixForType(const m::Ref<m::Type>& type) {
   return "";
 }
 
+// A value or a map key the path does not know (null `value`, a "<key>" member) gets no
+// expectation: one with a placeholder fails on correct code.
 Ref<Expression> jsonAssertionCallForField(Ref<Expression> chain, const std::string& member, Ref<Expression> value,
                                           const std::string& prefix, const std::string& suffix) {
   std::string path = member.empty() ? "$" + prefix : "$" + prefix + "." + member + suffix;
+  if (!value || path.find("<key>") != std::string::npos) return chain;
   return expectation(std::move(chain), callOf(callOf(nullptr, "jsonPath", {stringLiteral(path)}), "value", {std::move(value)}));
 }
 
 Ref<Expression> jsonDefaultAssertionCall(Ref<Expression> chain) {
-  return jsonAssertionCallForField(std::move(chain), "<key>", stringLiteral("<value>"), "", "");
+  return jsonAssertionCallForField(std::move(chain), "<key>", nullptr, "", "");
 }
 
 std::string joined(const std::vector<std::string>& path) {
@@ -161,40 +164,6 @@ Ref<Expression> TestGeneratorSpringBootController::statusAndViewAssertionCalls(c
   chain = statusAssertionCall(std::move(chain), SpringBootControllerStatusCodeOk);
   file->AddImport(std::string(kMatchers) + "view", true, false);
   return expectation(std::move(chain), callOf(callOf(nullptr, "view", {}), "name", {stringLiteral(view)}));
-}
-
-Ref<Expression> TestGeneratorSpringBootController::modelAssertionCallIfNeeded(Ref<Expression> chain, const m::Function& handler) {
-  auto namesModel = [](const m::Ref<m::Type>& t) {
-    auto isModel = [](const m::Ref<m::Type>& base) {
-      if (auto r = m::As<m::TypeReference>(base)) return springBootModelFQNs().contains(r->Name);
-      if (auto u = m::As<m::TypeUnsupported>(base)) return springBootModelFQNs().contains(u->Name);
-      return false;
-    };
-    m::Ref<m::Type> type = t;
-    if (auto pointer = m::As<m::TypePointer>(type)) {
-      if (auto r = m::As<m::TypeReference>(pointer->Type)) return springBootModelFQNs().contains(r->Name);
-      type = pointer->Type;
-      auto instance = m::As<m::TypeGenericInstance>(type);
-      return instance && isModel(instance->Type);
-    }
-    if (auto instance = m::As<m::TypeGenericInstance>(type)) return isModel(instance->Type);
-    auto unsupported = m::As<m::TypeUnsupported>(type);
-    return unsupported && springBootModelFQNs().contains(unsupported->Name);
-  };
-  bool usesModel = false;
-  for (const auto* list : {&handler.Parameters, &handler.Returns}) {
-    if (!*list) continue;
-    for (const auto& v : **list) {
-      usesModel = usesModel || m::ContainsAnnotation(v->Annotations, springBootModelAttributeAnnotationFQNs()).second ||
-                  namesModel(v->Type);
-    }
-  }
-  usesModel = usesModel || m::ContainsAnnotation(handler.Annotations, springBootModelAttributeAnnotationFQNs()).second;
-  if (!usesModel) return chain;
-  springCommons.TestFileHandler->AddImport(std::string(kMatchers) + "model", true, false);
-  chain = expectation(std::move(chain), callOf(callOf(nullptr, "model", {}), "attributeExists", {stringLiteral("<name>")}));
-  return expectation(std::move(chain),
-                     callOf(callOf(nullptr, "model", {}), "attribute", {stringLiteral("<name>"), stringLiteral("<value>")}));
 }
 
 Ref<Expression> TestGeneratorSpringBootController::knownModelAttributeAssertionCalls(const model::AnalyzeTest& test,
@@ -316,7 +285,7 @@ Ref<Expression> TestGeneratorSpringBootController::jsonAssertionCall(const model
     }
     return jsonAssertionCallForFields(test, std::move(chain), fields, resolved.Prefix);
   }
-  if (!resolved.Prefix.empty()) return jsonAssertionCallForField(std::move(chain), "", stringLiteral("<value>"), resolved.Prefix, "");
+  if (!resolved.Prefix.empty()) return jsonAssertionCallForField(std::move(chain), "", nullptr, resolved.Prefix, "");
   return jsonDefaultAssertionCall(std::move(chain));
 }
 
@@ -377,7 +346,7 @@ Ref<Expression> TestGeneratorSpringBootController::jsonAssertionCallForFields(co
   if (fallback) {
     for (const auto& field : fields) {
       if (!field || field->Name.starts_with("@")) continue;
-      chain = jsonAssertionCallForField(std::move(chain), field->Name, stringLiteral("<value>"), prefix,
+      chain = jsonAssertionCallForField(std::move(chain), field->Name, nullptr, prefix,
                                         jsonPathSuffixForType(field->Type));
     }
     return chain;
@@ -397,7 +366,7 @@ void TestGeneratorSpringBootController::jsonPathValuesForPOJOFields(const std::v
   if (auto unary = m::As<m::ExpressionUnary>(value)) return jsonPathValuesForPOJOFields(path, values, unary->X, depth + 1);
   if (auto literal = m::As<m::Literal>(value)) {
     GeneratedValue v = g.Literal(nullptr, literal->Type, literal);
-    values[joined(path)] = v.Err ? Ref<Expression>(stringLiteral("<value>")) : v.Expr;
+    values[joined(path)] = v.Err ? nullptr : v.Expr;
     return;
   }
   if (auto field = m::As<m::ExpressionFieldValue>(value)) {
@@ -423,7 +392,7 @@ void TestGeneratorSpringBootController::jsonPathValuesForPOJOFields(const std::v
     return;
   }
   auto reference = m::As<m::TypeReference>(composite->Type);
-  Ref<Expression> expected = stringLiteral("<value>");
+  Ref<Expression> expected;
   if (reference && JavaBoxedTypeToPrimitiveType().contains(reference->Name)) {
     GeneratedValue v = g.Literal(nullptr, composite->Type, composite);
     if (!v.Err) expected = v.Expr;

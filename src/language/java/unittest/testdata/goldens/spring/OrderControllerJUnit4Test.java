@@ -19,7 +19,6 @@ import static org.springframework.test.web.servlet.request.MockMvcRequestBuilder
 import static org.springframework.test.web.servlet.request.MockMvcRequestBuilders.request;
 import static org.springframework.test.web.servlet.result.MockMvcResultMatchers.content;
 import static org.springframework.test.web.servlet.result.MockMvcResultMatchers.jsonPath;
-import static org.springframework.test.web.servlet.result.MockMvcResultMatchers.model;
 import static org.springframework.test.web.servlet.result.MockMvcResultMatchers.status;
 
 @RunWith(SpringRunner.class)
@@ -67,9 +66,7 @@ public class OrderControllerJUnit4Test {
 				.param("limit", "3")
 				.param("q", "pen"))
 			.andExpect(status().isOk())
-			.andExpect(content().contentType(MediaType.APPLICATION_JSON_VALUE))
-			.andExpect(jsonPath("$[0].id").value("<value>"))
-			.andExpect(jsonPath("$[0].name").value("<value>"));
+			.andExpect(content().contentType(MediaType.APPLICATION_JSON_VALUE));
 	}
 
 	@Test
@@ -100,11 +97,7 @@ public class OrderControllerJUnit4Test {
 	public void byName1() throws Exception {
 		this.mockMvc.perform(get("/orders/by-name"))
 			.andExpect(status().isOk())
-			.andExpect(model().attributeExists("<name>"))
-			.andExpect(model().attribute("<name>", "<value>"))
-			.andExpect(content().contentType(MediaType.APPLICATION_JSON_VALUE))
-			.andExpect(jsonPath("$[\'<key>\'].id").value("<value>"))
-			.andExpect(jsonPath("$[\'<key>\'].name").value("<value>"));
+			.andExpect(content().contentType(MediaType.APPLICATION_JSON_VALUE));
 	}
 
 	@Test

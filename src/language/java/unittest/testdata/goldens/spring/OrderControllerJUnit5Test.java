@@ -17,7 +17,6 @@ import static org.springframework.test.web.servlet.request.MockMvcRequestBuilder
 import static org.springframework.test.web.servlet.request.MockMvcRequestBuilders.request;
 import static org.springframework.test.web.servlet.result.MockMvcResultMatchers.content;
 import static org.springframework.test.web.servlet.result.MockMvcResultMatchers.jsonPath;
-import static org.springframework.test.web.servlet.result.MockMvcResultMatchers.model;
 import static org.springframework.test.web.servlet.result.MockMvcResultMatchers.status;
 
 @WebMvcTest(OrderController.class)
@@ -64,9 +63,7 @@ public class OrderControllerJUnit5Test {
 				.param("limit", "3")
 				.param("q", "pen"))
 			.andExpect(status().isOk())
-			.andExpect(content().contentType(MediaType.APPLICATION_JSON_VALUE))
-			.andExpect(jsonPath("$[0].id").value("<value>"))
-			.andExpect(jsonPath("$[0].name").value("<value>"));
+			.andExpect(content().contentType(MediaType.APPLICATION_JSON_VALUE));
 	}
 
 	@Test
@@ -97,11 +94,7 @@ public class OrderControllerJUnit5Test {
 	public void byName1() throws Exception {
 		this.mockMvc.perform(get("/orders/by-name"))
 			.andExpect(status().isOk())
-			.andExpect(model().attributeExists("<name>"))
-			.andExpect(model().attribute("<name>", "<value>"))
-			.andExpect(content().contentType(MediaType.APPLICATION_JSON_VALUE))
-			.andExpect(jsonPath("$[\'<key>\'].id").value("<value>"))
-			.andExpect(jsonPath("$[\'<key>\'].name").value("<value>"));
+			.andExpect(content().contentType(MediaType.APPLICATION_JSON_VALUE));
 	}
 
 	@Test
