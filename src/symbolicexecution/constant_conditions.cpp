@@ -33,7 +33,7 @@ bool IsFoldable(const ast::Literal& l) {
 }
 
 bool IsFoldableOperator(std::string_view op) {
-  for (std::string_view o : {"==", "!=", "<", "<=", ">", ">=", "+", "-", "&&", "||"}) {
+  for (std::string_view o : {"==", "!=", "<", "<=", ">", ">=", "+", "-", "*", "/", "rem", "&&", "||"}) {
     if (op == o) return true;
   }
   return false;
@@ -67,6 +67,18 @@ ast::Ref<ast::Literal> FoldRangeGuard(const RangeGuard& g, const ast::Literal& x
   const int width = static_cast<int>(t->Size);
   const bool holds = g.upper ? exact <= mathutil::MaxInt(width, g.isSigned) : exact >= mathutil::MinInt(width, g.isSigned);
   return holds ? ast::DefaultConstantTrue() : ast::DefaultConstantFalse();
+}
+
+// The truncated remainder, whose sign is the dividend's (Java's `%`, the script's
+// signed remainder); none for a zero divisor, which throws instead.
+ast::Ref<ast::Literal> FoldRemainder(const ast::Literal& x, const ast::Literal& y) {
+  const auto& t = x.Type;
+  if (!t || !t->IsIntegral()) return nullptr;
+  auto a = ast::expressionToBigInt(ast::Ref<ast::Literal>::FromNode(const_cast<ast::Literal*>(&x)));
+  auto b = ast::expressionToBigInt(ast::Ref<ast::Literal>::FromNode(const_cast<ast::Literal*>(&y)));
+  if (a.err || b.err || !a.value || !b.value || b.value->Sign() == 0) return nullptr;
+  auto [l, err] = ast::bigIntToLiteral(a.value->Rem(*b.value), t, {});
+  return !err && l && IsFoldable(*l) ? l : nullptr;
 }
 
 ast::Ref<ast::Literal> Literal(const ast::Evaluation& e) {
@@ -106,9 +118,14 @@ ast::Ref<ast::Literal> Fold(Path& path, const ast::Ref<ast::Node>& x, int depth)
     // Operands of two types are the solver's business (and the verifier's).
     if (!r || ast::CompareNodes(l->Type.raw(), r->Type.raw()) != 0) return nullptr;
     if (guard) return FoldRangeGuard(*guard, *l, *r);
+    if (b->Operator == "rem") return FoldRemainder(*l, *r);
+    // A product or quotient out of range (or a zero divisor) is a problem of the
+    // evaluation, and so no literal.
     return Literal(ast::MakeNode<ast::ExpressionBinary>(b->Operator, l, r)->Evaluate(&path.scope));
   }
   if (auto u = ast::As<ast::ExpressionUnary>(x)) {
+    // The address of an object the path built is never nil.
+    if (u->Operator == "is_nil") return HoldsAddress(path, u->X) ? ast::DefaultConstantFalse() : nullptr;
     if (u->Operator != "!") return nullptr;
     auto operand = Fold(path, u->X, depth + 1);
     if (!operand) return nullptr;
@@ -143,12 +160,12 @@ bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint) {
 void AddConstraintKeepingAnswer(Path& path, const ast::Ref<ast::Node>& constraint, bool keepsSatisfiable) {
   bool stillSatisfiable = false;
   if (keepsSatisfiable && path.satisfiableScript) {
-    SMTLibv2TextResult before = SATSMTLibv2(path);
+    SMTLibv2TextResult before = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
     stillSatisfiable = !before.err && before.text == *path.satisfiableScript;
   }
   path.AddConstraint(constraint);
   if (stillSatisfiable) {
-    SMTLibv2TextResult after = SATSMTLibv2(path);
+    SMTLibv2TextResult after = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
     if (!after.err) path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
   }
 }

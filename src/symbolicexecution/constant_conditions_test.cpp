@@ -70,6 +70,39 @@ TEST(ConstantConditions, FoldsWhatThePathFixedAndNothingElse) {
   for (const auto& c : cases) EXPECT_EQ(ConstantCondition(*path, c.condition), c.want) << c.name;
 }
 
+// Products, truncated quotients and remainders of constants fold as Java and Go compute
+// them (the remainder takes the dividend's sign); a zero divisor, a product out of range
+// and the one quotient out of range are left to the solver.
+TEST(ConstantConditions, FoldsProductsQuotientsAndRemaindersExactly) {
+  auto path = Path::NewPath(testing::EngineScope());
+  const auto& i32 = ast::TypeInteger32;
+  const auto& u8 = ast::TypeIntegerUnsigned8;
+  auto n = [&](const std::string& v) { return Lit(i32, v); };
+  Declare(*path, "length_0", i32, n("16"));
+  auto length = Version("length_0", i32);
+  struct Case {
+    const char* name;
+    ast::Ref<ast::Expression> condition;
+    std::optional<bool> want;
+  } cases[] = {
+      {"a load factor of a table length",
+       Bin("==", Bin("+", Bin("*", Bin("/", length, n("4")), n("3")), Bin("/", Bin("*", Bin("rem", length, n("4")), n("3")), n("4"))), n("12")),
+       true},
+      {"a quotient truncated toward zero", Bin("==", Bin("/", n("-7"), n("2")), n("-3")), true},
+      {"a remainder of the dividend's sign", Bin("==", Bin("rem", n("-7"), n("2")), n("-1")), true},
+      {"a remainder of a negative divisor", Bin("==", Bin("rem", n("7"), n("-2")), n("1")), true},
+      {"the smallest value's remainder by -1", Bin("==", Bin("rem", n("-2147483648"), n("-1")), n("0")), true},
+      {"an unsigned remainder", Bin("==", Bin("rem", Lit(u8, "255"), Lit(u8, "7")), Lit(u8, "3")), true},
+      {"a product", Bin("<", Bin("*", n("-46341"), n("46340")), n("0")), true},
+      {"a division by zero", Bin("==", Bin("/", length, n("0")), n("0")), std::nullopt},
+      {"a remainder by zero", Bin("==", Bin("rem", length, n("0")), n("0")), std::nullopt},
+      {"a product out of range", Bin("<", Bin("*", n("46341"), n("46341")), n("0")), std::nullopt},
+      {"the smallest value by -1", Bin("<", Bin("/", n("-2147483648"), n("-1")), n("0")), std::nullopt},
+      {"an input", Bin("==", Bin("rem", Version("x_0", i32), n("4")), n("0")), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ConstantCondition(*path, c.condition), c.want) << c.name;
+}
+
 // Go's int is an alias of a 64-bit integer, its literals of the integer itself: a
 // counter of an alias type folds as one of its type, one of an alias of another width
 // does not.
