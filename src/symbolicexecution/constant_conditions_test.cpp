@@ -103,6 +103,40 @@ TEST(ConstantConditions, FoldsProductsQuotientsAndRemaindersExactly) {
   for (const auto& c : cases) EXPECT_EQ(ConstantCondition(*path, c.condition), c.want) << c.name;
 }
 
+// A script with only the definition of a new constant added stays satisfiable, and so
+// does one whose added constraints on a copy hold of the constant copied; any other
+// change, a constant the script had or one defined by itself is the solver's.
+TEST(ConstantConditions, KnowsAScriptWithADefinitionAddedSatisfiable) {
+  const std::string typed = "(assert\n  (ite\n    (not (has-object p_0))\n    (= p_0 nil-pointer)\n    (T (* p_0))))\n";
+  const std::string before = "(declare-const p_0 Pointer)\n" + typed + "(declare-const i_0 (_ BitVec 32))\n(check-sat)\n";
+  auto insert = [&](const std::string& added) {
+    std::string after = before;
+    return after.insert(after.find("(check-sat)"), added);
+  };
+  const std::string copyTyped = "(assert\n  (ite\n    (not (has-object p_1))\n    (= p_1 nil-pointer)\n    (T (* p_1))))\n";
+  struct Case {
+    const char* name;
+    std::string after;
+    std::string constant;
+    bool want;
+  } cases[] = {
+      {"a definition", insert("(declare-const i_1 (_ BitVec 32))\n(assert (= i_1 (bvadd i_0 #x00000001)))\n"), "i_1", true},
+      {"a definition over lines", insert("(declare-const i_1 (_ BitVec 32))\n(assert\n  (=\n    i_1\n    i_0))\n"), "i_1", true},
+      {"a copy with its type's constraints", insert("(declare-const p_1 Pointer)\n(assert (= p_1 p_0))\n" + copyTyped), "p_1", true},
+      {"a field with its type's constraints",
+       insert("(declare-const p_1 Pointer)\n(assert (= p_1 (f (* p_0))))\n" + copyTyped), "p_1", false},
+      {"a copy with another constraint",
+       insert("(declare-const p_1 Pointer)\n(assert (= p_1 p_0))\n(assert (has-object p_1))\n"), "p_1", false},
+      {"a constant the script had", insert("(declare-const i_0 (_ BitVec 32))\n(assert (= i_0 #x00000001))\n"), "i_0", false},
+      {"a definition by itself", insert("(declare-const i_1 (_ BitVec 32))\n(assert (= i_1 (bvadd i_1 #x00000001)))\n"), "i_1", false},
+      {"a definition and a condition",
+       insert("(declare-const i_1 (_ BitVec 32))\n(assert (= i_1 i_0))\n(assert (= i_0 #x00000001))\n"), "i_1", false},
+      {"another constant's definition", insert("(declare-const i_2 (_ BitVec 32))\n(assert (= i_2 i_0))\n"), "i_1", false},
+      {"a changed script", "(declare-const i_1 (_ BitVec 32))\n(assert (= i_1 i_0))\n(check-sat)\n", "i_1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AddsDefinitionOnly(before, c.after, c.constant), c.want) << c.name;
+}
+
 // Go's int is an alias of a 64-bit integer, its literals of the integer itself: a
 // counter of an alias type folds as one of its type, one of an alias of another width
 // does not.
