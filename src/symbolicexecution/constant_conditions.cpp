@@ -1,6 +1,7 @@
 #include "symbolicexecution/constant_conditions.h"
 
 #include <string_view>
+#include <vector>
 
 #include "mathutil/integers.h"
 #include "model/ast/expression_folding.h"
@@ -33,7 +34,7 @@ bool IsFoldable(const ast::Literal& l) {
 }
 
 bool IsFoldableOperator(std::string_view op) {
-  for (std::string_view o : {"==", "!=", "<", "<=", ">", ">=", "+", "-", "&&", "||"}) {
+  for (std::string_view o : {"==", "!=", "<", "<=", ">", ">=", "+", "-", "*", "/", "rem", "&&", "||"}) {
     if (op == o) return true;
   }
   return false;
@@ -67,6 +68,18 @@ ast::Ref<ast::Literal> FoldRangeGuard(const RangeGuard& g, const ast::Literal& x
   const int width = static_cast<int>(t->Size);
   const bool holds = g.upper ? exact <= mathutil::MaxInt(width, g.isSigned) : exact >= mathutil::MinInt(width, g.isSigned);
   return holds ? ast::DefaultConstantTrue() : ast::DefaultConstantFalse();
+}
+
+// The truncated remainder, whose sign is the dividend's (Java's `%`, the script's
+// signed remainder); none for a zero divisor, which throws instead.
+ast::Ref<ast::Literal> FoldRemainder(const ast::Literal& x, const ast::Literal& y) {
+  const auto& t = x.Type;
+  if (!t || !t->IsIntegral()) return nullptr;
+  auto a = ast::expressionToBigInt(ast::Ref<ast::Literal>::FromNode(const_cast<ast::Literal*>(&x)));
+  auto b = ast::expressionToBigInt(ast::Ref<ast::Literal>::FromNode(const_cast<ast::Literal*>(&y)));
+  if (a.err || b.err || !a.value || !b.value || b.value->Sign() == 0) return nullptr;
+  auto [l, err] = ast::bigIntToLiteral(a.value->Rem(*b.value), t, {});
+  return !err && l && IsFoldable(*l) ? l : nullptr;
 }
 
 ast::Ref<ast::Literal> Literal(const ast::Evaluation& e) {
@@ -106,9 +119,14 @@ ast::Ref<ast::Literal> Fold(Path& path, const ast::Ref<ast::Node>& x, int depth)
     // Operands of two types are the solver's business (and the verifier's).
     if (!r || ast::CompareNodes(l->Type.raw(), r->Type.raw()) != 0) return nullptr;
     if (guard) return FoldRangeGuard(*guard, *l, *r);
+    if (b->Operator == "rem") return FoldRemainder(*l, *r);
+    // A product or quotient out of range (or a zero divisor) is a problem of the
+    // evaluation, and so no literal.
     return Literal(ast::MakeNode<ast::ExpressionBinary>(b->Operator, l, r)->Evaluate(&path.scope));
   }
   if (auto u = ast::As<ast::ExpressionUnary>(x)) {
+    // The address of an object the path built is never nil.
+    if (u->Operator == "is_nil") return HoldsAddress(path, u->X) ? ast::DefaultConstantFalse() : nullptr;
     if (u->Operator != "!") return nullptr;
     auto operand = Fold(path, u->X, depth + 1);
     if (!operand) return nullptr;
@@ -117,7 +135,103 @@ ast::Ref<ast::Literal> Fold(Path& path, const ast::Ref<ast::Node>& x, int depth)
   return nullptr;
 }
 
+// Whether `name` stands in `text` as a symbol of its own.
+std::size_t SymbolCount(std::string_view text, std::string_view name) {
+  auto delimits = [](char c) { return c == ' ' || c == '(' || c == ')' || c == '\n'; };
+  std::size_t count = 0;
+  for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+    const bool starts = at == 0 || delimits(text[at - 1]);
+    const bool ends = at + name.size() == text.size() || delimits(text[at + name.size()]);
+    if (starts && ends) ++count;
+  }
+  return count;
+}
+
+// The end of the first form of `text` with the line break after it (texts and quoted
+// symbols skipped); npos when it is no balanced form.
+std::size_t FormEnd(std::string_view text) {
+  if (!text.starts_with("(")) return std::string_view::npos;
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '"' || c == '|') {
+      const std::size_t close = text.find(c, i + 1);
+      if (close == std::string_view::npos) return std::string_view::npos;
+      i = close;
+      continue;
+    }
+    if (c == '(') ++depth;
+    if (c == ')' && --depth == 0) return i + 1 < text.size() && text[i + 1] == '\n' ? i + 2 : std::string_view::npos;
+  }
+  return std::string_view::npos;
+}
+
+// The text with its line breaks and indentation as single spaces, none after an
+// opening or before a closing parenthesis: one form prints so however it is wrapped.
+std::string Flat(std::string_view text) {
+  std::string flat;
+  flat.reserve(text.size());
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\n';
+    if (space && (flat.empty() || flat.back() == ' ' || flat.back() == '(')) continue;
+    if (c == ')' && !flat.empty() && flat.back() == ' ') flat.pop_back();
+    flat += space ? ' ' : c;
+  }
+  if (!flat.empty() && flat.back() == ' ') flat.pop_back();
+  return flat;
+}
+
+// `text` with the symbol `name` replaced by `value`.
+std::string ReplaceSymbol(std::string_view text, std::string_view name, std::string_view value) {
+  auto delimits = [](char c) { return c == ' ' || c == '(' || c == ')' || c == '\n'; };
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = text.find(name); at != std::string_view::npos; at = text.find(name, at + 1)) {
+    const bool starts = at == 0 || delimits(text[at - 1]);
+    const bool ends = at + name.size() == text.size() || delimits(text[at + name.size()]);
+    if (!starts || !ends || at < from) continue;
+    out.append(text.substr(from, at - from));
+    out.append(value);
+    from = at + name.size();
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
 }  // namespace
+
+bool AddsDefinitionOnly(const std::string& before, const std::string& after, const std::string& name) {
+  if (name.empty() || after.size() <= before.size() || SymbolCount(before, name) != 0) return false;
+  std::size_t prefix = 0;
+  while (prefix < before.size() && before[prefix] == after[prefix]) ++prefix;
+  // The insertion starts a line: the script's commands each start one.
+  while (prefix > 0 && before[prefix - 1] != '\n') --prefix;
+  const std::size_t inserted = after.size() - before.size();
+  if (before.compare(prefix, std::string::npos, after, prefix + inserted, std::string::npos) != 0) return false;
+  std::string_view added(after.data() + prefix, inserted);
+  if (!added.starts_with("(declare-const " + name + " ")) return false;
+  std::vector<std::string> forms;
+  while (!added.empty()) {
+    const std::size_t end = FormEnd(added);
+    if (end == std::string_view::npos) return false;
+    forms.push_back(Flat(added.substr(0, end)));
+    added.remove_prefix(end);
+  }
+  if (forms.size() < 2) return false;
+  const std::string definition = "(assert (= " + name + " ";
+  if (!forms[1].starts_with(definition) || SymbolCount(forms[1], name) != 1) return false;
+  if (forms.size() == 2) return true;
+  // Constraints of the constant's type hold of it when they hold of the value it
+  // copies, a constant of the script itself.
+  const std::string value = forms[1].substr(definition.size(), forms[1].size() - definition.size() - 2);
+  if (value.empty() || value.find_first_of(" ()|") != std::string::npos) return false;
+  const std::string flatBefore = Flat(before);
+  for (std::size_t i = 2; i < forms.size(); ++i) {
+    if (!forms[i].starts_with("(assert ")) return false;
+    if (flatBefore.find(ReplaceSymbol(forms[i], name, value)) == std::string::npos) return false;
+  }
+  return true;
+}
 
 std::optional<bool> ConstantCondition(Path& path, const ast::Ref<ast::Node>& condition) {
   auto folded = Fold(path, condition, 0);
@@ -143,19 +257,34 @@ bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint) {
 void AddConstraintKeepingAnswer(Path& path, const ast::Ref<ast::Node>& constraint, bool keepsSatisfiable) {
   bool stillSatisfiable = false;
   if (keepsSatisfiable && path.satisfiableScript) {
-    SMTLibv2TextResult before = SATSMTLibv2(path);
+    SMTLibv2TextResult before = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
     stillSatisfiable = !before.err && before.text == *path.satisfiableScript;
   }
   path.AddConstraint(constraint);
   if (stillSatisfiable) {
-    SMTLibv2TextResult after = SATSMTLibv2(path);
+    SMTLibv2TextResult after = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
     if (!after.err) path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
   }
 }
 
 void AddDeclaration(Path& path, const ast::Ref<ast::StatementDeclaration>& declaration) {
-  const bool keeps = ExecutionSolverShortcuts.load() && path.satisfiableScript && DeclaresConstant(path, declaration);
-  AddConstraintKeepingAnswer(path, declaration, keeps);
+  if (!ExecutionSolverShortcuts.load() || !path.satisfiableScript) {
+    path.AddConstraint(declaration);
+    return;
+  }
+  if (DeclaresConstant(path, declaration)) {
+    AddConstraintKeepingAnswer(path, declaration, true);
+    return;
+  }
+  const std::shared_ptr<const std::string> satisfiable = path.satisfiableScript;
+  path.AddConstraint(declaration);
+  if (!declaration->Name || declaration->Name->size() != 1 || !declaration->Value || declaration->Value->size() != 1) {
+    return;
+  }
+  SMTLibv2TextResult after = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
+  if (!after.err && AddsDefinitionOnly(*satisfiable, after.text, (*declaration->Name)[0])) {
+    path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
+  }
 }
 
 }  // namespace kelvatrix::symbolicexecution

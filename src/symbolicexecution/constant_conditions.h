@@ -5,6 +5,7 @@
 // values. Their truth is known without asking the solver.
 
 #include <optional>
+#include <string>
 
 #include "symbolicexecution/path.h"
 
@@ -22,6 +23,11 @@ bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint);
 /// Adds the constraint; when it keeps the path as satisfiable as it was and the path's
 /// script was found satisfiable, the new script is known satisfiable too.
 void AddConstraintKeepingAnswer(Path& path, const ast::Ref<ast::Node>& constraint, bool keepsSatisfiable);
+
+/// Whether the script `after` is `before` with nothing but the definition of a constant
+/// new to it, `(declare-const name …)` then `(assert (= name value))`, inserted: a
+/// satisfiable `before` makes `after` satisfiable, the constant taking the value.
+bool AddsDefinitionOnly(const std::string& before, const std::string& after, const std::string& name);
 
 /// Adds the declaration of a new version, with the solver shortcuts' knowledge.
 void AddDeclaration(Path& path, const ast::Ref<ast::StatementDeclaration>& declaration);

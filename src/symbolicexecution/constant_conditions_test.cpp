@@ -70,6 +70,73 @@ TEST(ConstantConditions, FoldsWhatThePathFixedAndNothingElse) {
   for (const auto& c : cases) EXPECT_EQ(ConstantCondition(*path, c.condition), c.want) << c.name;
 }
 
+// Products, truncated quotients and remainders of constants fold as Java and Go compute
+// them (the remainder takes the dividend's sign); a zero divisor, a product out of range
+// and the one quotient out of range are left to the solver.
+TEST(ConstantConditions, FoldsProductsQuotientsAndRemaindersExactly) {
+  auto path = Path::NewPath(testing::EngineScope());
+  const auto& i32 = ast::TypeInteger32;
+  const auto& u8 = ast::TypeIntegerUnsigned8;
+  auto n = [&](const std::string& v) { return Lit(i32, v); };
+  Declare(*path, "length_0", i32, n("16"));
+  auto length = Version("length_0", i32);
+  struct Case {
+    const char* name;
+    ast::Ref<ast::Expression> condition;
+    std::optional<bool> want;
+  } cases[] = {
+      {"a load factor of a table length",
+       Bin("==", Bin("+", Bin("*", Bin("/", length, n("4")), n("3")), Bin("/", Bin("*", Bin("rem", length, n("4")), n("3")), n("4"))), n("12")),
+       true},
+      {"a quotient truncated toward zero", Bin("==", Bin("/", n("-7"), n("2")), n("-3")), true},
+      {"a remainder of the dividend's sign", Bin("==", Bin("rem", n("-7"), n("2")), n("-1")), true},
+      {"a remainder of a negative divisor", Bin("==", Bin("rem", n("7"), n("-2")), n("1")), true},
+      {"the smallest value's remainder by -1", Bin("==", Bin("rem", n("-2147483648"), n("-1")), n("0")), true},
+      {"an unsigned remainder", Bin("==", Bin("rem", Lit(u8, "255"), Lit(u8, "7")), Lit(u8, "3")), true},
+      {"a product", Bin("<", Bin("*", n("-46341"), n("46340")), n("0")), true},
+      {"a division by zero", Bin("==", Bin("/", length, n("0")), n("0")), std::nullopt},
+      {"a remainder by zero", Bin("==", Bin("rem", length, n("0")), n("0")), std::nullopt},
+      {"a product out of range", Bin("<", Bin("*", n("46341"), n("46341")), n("0")), std::nullopt},
+      {"the smallest value by -1", Bin("<", Bin("/", n("-2147483648"), n("-1")), n("0")), std::nullopt},
+      {"an input", Bin("==", Bin("rem", Version("x_0", i32), n("4")), n("0")), std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ConstantCondition(*path, c.condition), c.want) << c.name;
+}
+
+// A script with only the definition of a new constant added stays satisfiable, and so
+// does one whose added constraints on a copy hold of the constant copied; any other
+// change, a constant the script had or one defined by itself is the solver's.
+TEST(ConstantConditions, KnowsAScriptWithADefinitionAddedSatisfiable) {
+  const std::string typed = "(assert\n  (ite\n    (not (has-object p_0))\n    (= p_0 nil-pointer)\n    (T (* p_0))))\n";
+  const std::string before = "(declare-const p_0 Pointer)\n" + typed + "(declare-const i_0 (_ BitVec 32))\n(check-sat)\n";
+  auto insert = [&](const std::string& added) {
+    std::string after = before;
+    return after.insert(after.find("(check-sat)"), added);
+  };
+  const std::string copyTyped = "(assert\n  (ite\n    (not (has-object p_1))\n    (= p_1 nil-pointer)\n    (T (* p_1))))\n";
+  struct Case {
+    const char* name;
+    std::string after;
+    std::string constant;
+    bool want;
+  } cases[] = {
+      {"a definition", insert("(declare-const i_1 (_ BitVec 32))\n(assert (= i_1 (bvadd i_0 #x00000001)))\n"), "i_1", true},
+      {"a definition over lines", insert("(declare-const i_1 (_ BitVec 32))\n(assert\n  (=\n    i_1\n    i_0))\n"), "i_1", true},
+      {"a copy with its type's constraints", insert("(declare-const p_1 Pointer)\n(assert (= p_1 p_0))\n" + copyTyped), "p_1", true},
+      {"a field with its type's constraints",
+       insert("(declare-const p_1 Pointer)\n(assert (= p_1 (f (* p_0))))\n" + copyTyped), "p_1", false},
+      {"a copy with another constraint",
+       insert("(declare-const p_1 Pointer)\n(assert (= p_1 p_0))\n(assert (has-object p_1))\n"), "p_1", false},
+      {"a constant the script had", insert("(declare-const i_0 (_ BitVec 32))\n(assert (= i_0 #x00000001))\n"), "i_0", false},
+      {"a definition by itself", insert("(declare-const i_1 (_ BitVec 32))\n(assert (= i_1 (bvadd i_1 #x00000001)))\n"), "i_1", false},
+      {"a definition and a condition",
+       insert("(declare-const i_1 (_ BitVec 32))\n(assert (= i_1 i_0))\n(assert (= i_0 #x00000001))\n"), "i_1", false},
+      {"another constant's definition", insert("(declare-const i_2 (_ BitVec 32))\n(assert (= i_2 i_0))\n"), "i_1", false},
+      {"a changed script", "(declare-const i_1 (_ BitVec 32))\n(assert (= i_1 i_0))\n(check-sat)\n", "i_1", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AddsDefinitionOnly(before, c.after, c.constant), c.want) << c.name;
+}
+
 // Go's int is an alias of a 64-bit integer, its literals of the integer itself: a
 // counter of an alias type folds as one of its type, one of an alias of another width
 // does not.

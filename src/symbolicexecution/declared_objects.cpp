@@ -107,10 +107,10 @@ void KeepAnswerAfter(Path& path, std::size_t from) {
   if (!ExecutionSolverShortcuts.load() || !path.satisfiableScript || path.HoldsFalseConstraint()) return;
   const std::vector<ast::Ref<ast::Node>> all = path.Constraints();
   for (std::size_t i = from; i < all.size(); ++i) path.PopConstraint();
-  SMTLibv2TextResult before = SATSMTLibv2(path);
+  SMTLibv2TextResult before = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
   for (std::size_t i = from; i < all.size(); ++i) path.AddConstraint(all[i]);
   if (before.err || before.text != *path.satisfiableScript) return;
-  SMTLibv2TextResult after = SATSMTLibv2(path);
+  SMTLibv2TextResult after = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
   if (!after.err) path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
 }
 

@@ -86,6 +86,22 @@ TEST(DeclaredObjects, FieldsOfAnObjectBuiltFoldInConstantConditions) {
   EXPECT_EQ(ConstantCondition(*path, Bin("==", Field(Var("in_0", BoxPointer()), "size"), I32("0"))), std::nullopt);
 }
 
+// An object or array the path built is no nil; an input, a field left nil and a field
+// of an input are the solver's.
+TEST(DeclaredObjects, TheNilTestOfAnObjectBuiltFolds) {
+  PathRef path = PathWithBoxes();
+  auto isNil = [](ast::Ref<ast::Expression> x) { return ast::MakeNode<ast::ExpressionUnary>("is_nil", std::move(x)); };
+  auto box = Var("box_1", BoxPointer());
+  auto ints = Var("ints_0", ast::MakeNode<ast::TypePointer>(
+                                 ast::MakeNode<ast::TypeArray>(ast::TypeInteger32, ast::TypeInteger32, uint64_t{0})));
+  EXPECT_EQ(ConstantCondition(*path, isNil(box)), false);
+  EXPECT_EQ(ConstantCondition(*path, isNil(Field(box, "inner"))), false);
+  EXPECT_EQ(ConstantCondition(*path, ast::MakeNode<ast::ExpressionUnary>("!", isNil(ints))), true);
+  EXPECT_EQ(ConstantCondition(*path, isNil(Field(Field(box, "inner"), "inner"))), std::nullopt);
+  EXPECT_EQ(ConstantCondition(*path, isNil(Var("in_0", BoxPointer()))), std::nullopt);
+  EXPECT_EQ(ConstantCondition(*path, isNil(Field(Var("in_0", BoxPointer()), "inner"))), std::nullopt);
+}
+
 // The class of an object built is answered as the solver's value would be read back;
 // an input's is not taken from the declarations.
 TEST(DeclaredObjects, TheClassOfAnObjectBuiltNeedsNoSolver) {

@@ -151,6 +151,7 @@ PathRef Path::Clone() const {
   c->constraints = constraints;
   c->falseConstraint = falseConstraint;
   c->satisfiableScript = satisfiableScript;
+  c->satisfiableScriptAddressCount = satisfiableScriptAddressCount;
   c->coverage = coverage;
   c->types = types;
   c->ssaCount = ssaCount;

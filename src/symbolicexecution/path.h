@@ -245,6 +245,8 @@ class Path : public std::enable_shared_from_this<Path> {
   /// The solver script last found satisfiable for this path or a path it was cloned
   /// from; asking the same script again gives the same answer.
   std::shared_ptr<const std::string> satisfiableScript;
+  /// The memory-object count that script's addresses were counted on from.
+  uint64_t satisfiableScriptAddressCount = 0;
 
   void addOptimization(const ast::Ref<ast::Expression>& expression, const ast::Ref<ast::Type>& type,
                        OptimizeKind kind, const std::string& preferredValue);

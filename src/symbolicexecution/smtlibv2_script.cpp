@@ -261,4 +261,12 @@ SMTLibv2TextResult SATSMTLibv2(Path& path) {
   return script;
 }
 
+SMTLibv2TextResult SATSMTLibv2CountingFrom(Path& path, uint64_t addressCount) {
+  const uint64_t count = path.memoryObjectCount;
+  path.memoryObjectCount = addressCount;
+  SMTLibv2TextResult script = SATSMTLibv2(path);
+  path.memoryObjectCount = count;
+  return script;
+}
+
 }  // namespace kelvatrix::symbolicexecution

@@ -29,6 +29,11 @@ SMTLibv2TextResult SMTLibv2(Path& path, const std::vector<std::string>& queryVar
 /// The satisfiability script: the path conditions, no model, no values asked back.
 SMTLibv2TextResult SATSMTLibv2(Path& path);
 
+/// The script of `SATSMTLibv2` with its addresses counted on from `addressCount`; the
+/// path's count is left as it was. Scripts of one count differ only where their
+/// constraints do.
+SMTLibv2TextResult SATSMTLibv2CountingFrom(Path& path, uint64_t addressCount);
+
 /// Appends the encoding of all path conditions in order.
 Error smtLibv2Constraints(Path& path, std::string& out);
 

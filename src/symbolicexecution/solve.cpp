@@ -57,21 +57,30 @@ SolveSMTLibv2Result kelvatrixExecution::solveSMTLibv2(Path& path, const std::str
 SatResult kelvatrixExecution::isPathSAT(Path* path) {
   if (path == nullptr) PanicWithError(ErrPathIsEmpty);
   log::Debugf("Path(%s).isPathSAT", PathIdentity(path));
+  const uint64_t addressCount = path->memoryObjectCount;
   auto [formula, err] = SATSMTLibv2(*path);
   if (err) return {false, err};
   // Answers known without a solver process: a constraint false on the path, or the
-  // very script found satisfiable before.
+  // very script found satisfiable before (its addresses counted alike).
   if (path->HoldsFalseConstraint()) {
     closePath(*path, metrics::PathClosedReasonPrunedBySolver);
     return {false, nullptr};
   }
-  if (ExecutionSolverShortcuts.load() && path->satisfiableScript && *path->satisfiableScript == formula) {
-    return {true, nullptr};
+  if (ExecutionSolverShortcuts.load() && path->satisfiableScript) {
+    if (path->satisfiableScriptAddressCount == addressCount) {
+      if (*path->satisfiableScript == formula) return {true, nullptr};
+    } else {
+      SMTLibv2TextResult alike = SATSMTLibv2CountingFrom(*path, path->satisfiableScriptAddressCount);
+      if (!alike.err && alike.text == *path->satisfiableScript) return {true, nullptr};
+    }
   }
   auto r = solveSMTLibv2(*path, formula);
   if (r.err) return {false, r.err};
   if (!r.sat) closePath(*path, metrics::PathClosedReasonPrunedBySolver);
-  if (r.sat) path->satisfiableScript = std::make_shared<const std::string>(std::move(formula));
+  if (r.sat) {
+    path->satisfiableScript = std::make_shared<const std::string>(std::move(formula));
+    path->satisfiableScriptAddressCount = addressCount;
+  }
   return {r.sat, nullptr};
 }
 
