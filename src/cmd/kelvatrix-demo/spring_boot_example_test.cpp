@@ -244,6 +244,13 @@ void ExpectTheWrittenAssertions(const ProgramRun& run, const std::string& contro
   const std::size_t length = controller.find("get(\"/api/length\")");
   EXPECT_NE(length, std::string::npos) << controller;
   EXPECT_EQ(controller.find("get(\"/api/length\")", length + 1), std::string::npos) << controller;
+  // An enum parameter is sent as the name of the constant the path took.
+  EXPECT_NE(controller.find(".param(\"size\", \"LARGE\"))\n\t\t\t.andExpect(status().isOk())\n"
+                            "\t\t\t.andExpect(content().contentType(MediaType.APPLICATION_JSON_VALUE))\n"
+                            "\t\t\t.andExpect(content().string(\"2\"));"),
+            std::string::npos)
+      << controller;
+  EXPECT_NE(controller.find(".param(\"size\", \"SMALL\"))"), std::string::npos) << controller;
   // A request without its required body is refused before the handler runs.
   EXPECT_NE(controller.find("perform(post(\"/api/label\"))\n\t\t\t.andExpect(status().isBadRequest());"), std::string::npos)
       << controller;

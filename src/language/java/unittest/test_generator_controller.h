@@ -30,9 +30,11 @@ struct ValueText {
 
 /// The text of an analysed value as a request or a response carries it.
 ValueText extractValueFromExpressionAsString(const model::ast::Ref<model::ast::Expression>& value);
-/// The text that a request sends for a value of the type.
+/// The text that a request sends for a value of the type; with `scope`, an enum's
+/// constant by its name (the first constant where the path has none).
 std::pair<std::string, bool> springBootRequestParamValueAsString(const model::ast::Ref<model::ast::Type>& type,
-                                                                 const model::ast::Ref<model::ast::Expression>& value);
+                                                                 const model::ast::Ref<model::ast::Expression>& value,
+                                                                 const model::ast::Scope* scope = nullptr);
 /// A sample text of the type.
 std::string springBootRequestParamDefaultValueAsString(const model::ast::Ref<model::ast::Type>& type);
 /// The mapping path with every template variable reduced to its name.

@@ -88,10 +88,10 @@ struct RequestParameter {
 };
 
 RequestParameter handleRequestParameterAnnotation(const m::Variable& parameter, const m::Ref<m::Expression>& value,
-                                                  const m::Ref<m::AnnotationExpression>& annotation) {
+                                                  const m::Ref<m::AnnotationExpression>& annotation, const m::Scope& scope) {
   RequestParameter out;
   out.Required = !literalMemberIs(annotation, "required", "false");
-  auto [text, null] = springBootRequestParamValueAsString(parameter.Type, value);
+  auto [text, null] = springBootRequestParamValueAsString(parameter.Type, value, &scope);
   if (null) {
     out.Null = true;
     return out;
@@ -161,9 +161,27 @@ ValueText extractValueFromExpressionAsString(const m::Ref<m::Expression>& value)
 
 std::string springBootRequestParamDefaultValueAsString(const m::Ref<m::Type>& type) { return defaultText(type, 0); }
 
-std::pair<std::string, bool> springBootRequestParamValueAsString(const m::Ref<m::Type>& type, const m::Ref<m::Expression>& value) {
+std::pair<std::string, bool> springBootRequestParamValueAsString(const m::Ref<m::Type>& type, const m::Ref<m::Expression>& value,
+                                                                 const m::Scope* scope) {
   ValueText t = valueText(value, 0);
   if (t.Supported && !t.Null) return {t.Text, false};
+  // Spring reads an enum constant by its name; the analysis holds it as a composite of
+  // that name.
+  if (scope) {
+    m::Ref<m::Type> declared = type;
+    if (auto pointer = m::As<m::TypePointer>(declared)) declared = pointer->Type;
+    auto [resolved, err] = m::resolveNested(*scope, declared, m::resolveOptionNone);
+    if (!err && m::As<m::TypeEnum>(resolved)) {
+      m::Ref<m::Expression> held = value;
+      if (auto unary = m::As<m::ExpressionUnary>(held)) held = unary->X;
+      auto composite = m::As<m::LiteralComposite>(held);
+      auto name = composite && composite->Values && composite->Values->size() == 1
+                      ? m::As<m::Literal>((*composite->Values)[0])
+                      : nullptr;
+      if (name && name->Type && name->Type->Kind == "string") return {name->Value, false};
+      return {defaultText(resolved, 0), false};
+    }
+  }
   auto pointer = m::As<m::TypePointer>(type);
   auto reference = pointer ? m::As<m::TypeReference>(pointer->Type) : nullptr;
   if (t.Supported && t.Null && reference && JavaBoxedTypeToPrimitiveType().contains(reference->Name)) return {"", true};
@@ -189,7 +207,7 @@ std::pair<Ref<Expression>, int> TestGeneratorSpringBootController::requestParame
     for (const auto& p : *method->Parameters) {
       auto [requestParam, isParam] = m::ContainsAnnotation(p->Annotations, springBootRequestParamAnnotationFQNs());
       if (!isParam) continue;
-      RequestParameter r = handleRequestParameterAnnotation(*p, nullptr, requestParam);
+      RequestParameter r = handleRequestParameterAnnotation(*p, nullptr, requestParam, scope);
       if (!r.Name.empty()) table.emplace(r.Name, r.Text);
     }
   }
@@ -201,7 +219,7 @@ std::pair<Ref<Expression>, int> TestGeneratorSpringBootController::requestParame
       auto argument = argumentAt(test, i);
       auto [requestParam, isParam] = m::ContainsAnnotation(p->Annotations, springBootRequestParamAnnotationFQNs());
       if (isParam) {
-        RequestParameter r = handleRequestParameterAnnotation(*p, argument, requestParam);
+        RequestParameter r = handleRequestParameterAnnotation(*p, argument, requestParam, scope);
         if (r.Null && r.Required) {
           status = SpringBootControllerStatusCodeBadRequest;
         } else if (!r.Name.empty()) {
@@ -222,8 +240,9 @@ Ref<Expression> TestGeneratorSpringBootController::addAssertionForParameter(Ref<
                                                                             const m::Ref<m::Expression>& argument,
                                                                             const std::set<std::string>& modelAttributeNames,
                                                                             Error& err) {
+  auto& scope = *TestGeneratorJUnit->Generator->Scope;
   auto withText = [&]() {
-    auto [text, null] = springBootRequestParamValueAsString(parameter.Type, argument);
+    auto [text, null] = springBootRequestParamValueAsString(parameter.Type, argument, &scope);
     return null ? chain : param(chain, parameter.Name, text);
   };
   if (IsPrimitiveType(parameter.Type)) return withText();
@@ -234,13 +253,12 @@ Ref<Expression> TestGeneratorSpringBootController::addAssertionForParameter(Ref<
   }
   if (springBootMethodArgumentsFQNs().contains(base)) return chain;
   if (springBootSimpleValueFQNsAndDefaultValues().contains(base)) return withText();
-  auto& scope = *TestGeneratorJUnit->Generator->Scope;
   auto [type, lookupErr] = scope.GetType(base);
   if (lookupErr) {
     err = lookupErr;
     return chain;
   }
-  if (m::As<m::TypeEnum>(type)) return param(chain, parameter.Name, springBootRequestParamDefaultValueAsString(type));
+  if (m::As<m::TypeEnum>(type)) return withText();
   bool validated = m::ContainsAnnotation(parameter.Annotations, springBootValidAnnotationFQNs()).second;
   if (!validated && modelAttributeNames.contains(parameter.Name)) return chain;
   if (!argument || m::As<m::Nil>(argument)) return chain;

@@ -40,6 +40,14 @@ public class GreetingController {
         return greetingService.greet(visits);
     }
 
+    @GetMapping("/size")
+    public int size(@RequestParam Size size) {
+        if (size == Size.LARGE) {
+            return 2;
+        }
+        return 1;
+    }
+
     @GetMapping("/double")
     public int twice(@RequestParam int value) {
         if (value > 1000) {
