@@ -57,8 +57,7 @@ class JavaDates : public MavenExampleTest {
   void SetUp() override {
     MavenExampleTest::SetUp();
     if (HasFailure()) return;
-    std::filesystem::remove(project / "pom.xml");
-    std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+    MakeBareSourceTree();
     WriteFiles(project.Path(), {{"src/main/java/com/acme/Visit.java", kVisit}});
   }
 };

@@ -707,8 +707,7 @@ TEST_F(JavaExample, ABareSourceTreeGetsItsTestsBesideTheSources) {
 // ends a comment. Every written test compiles and passes on the JDK.
 TEST_F(JavaExample, IdentityPrivateClassesEnumsAndEscapesAsJavaHasThem) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  MakeBareSourceTree();
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Holder.java", R"(package com.acme;
 
 public class Holder {
@@ -803,8 +802,7 @@ int TestMethods(const std::string& text) {
 // and they compile and pass.
 TEST_F(JavaExample, AReceiverBuiltThroughItsImplicitConstructorHoldsWhatItsInitializerSets) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  MakeBareSourceTree();
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Coder.java", R"(package com.acme;
 
 public class Coder {
@@ -886,8 +884,7 @@ void ExpectOnlyNullInputFailures(const std::string& run, bool someNullInputs) {
 // NullPointerExceptions, which the tests leave unasserted by design.
 TEST_F(JavaExample, ATypeParameterComparableToItselfRunsTheComparisonOfItsClass) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  MakeBareSourceTree();
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", R"(package com.acme;
 
 public class Money implements Comparable<Money> {
@@ -992,8 +989,7 @@ void ExpectTestsComputedFor(const ProgramRun& r, std::initializer_list<const cha
 // null inputs, which the tests leave unasserted by design.
 TEST_F(JavaExample, AnArgumentOfASubclassIsReadAsTheObjectItIs) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  MakeBareSourceTree();
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", std::string(kComparableMoney) + "}\n"},
                                        {"src/main/java/com/acme/Cents.java", R"(package com.acme;
 
@@ -1061,8 +1057,7 @@ public class Shop {
 // branches, and no written test fails but a null input's.
 TEST_F(JavaExample, AnArgumentBuiltThroughTwoLevelsOfSuperGetsNoWrongValue) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  MakeBareSourceTree();
   testing::WriteFiles(project.Path(),
                       {{"src/main/java/com/acme/Base.java",
                         "package com.acme;\nclass Base { private String msg; Base(String m) { msg = m; } String getMsg() { "
@@ -1141,8 +1136,7 @@ class Use {
 // the tests leave unasserted by design.
 TEST_F(JavaExample, AnObjectOfASubclassInAFieldIsReadAsTheObjectItIs) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  MakeBareSourceTree();
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Money.java", std::string(kComparableMoney) + R"(
     int kind() {
         return 1;
@@ -1247,8 +1241,7 @@ public class Holder {
 // of null inputs, which the tests leave unasserted by design.
 TEST_F(JavaExample, WildcardBoundsArrayArgumentsAndSeveralBoundsAsJavaHasThem) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  MakeBareSourceTree();
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Sorts.java", R"(package com.acme;
 
 public class Sorts {
@@ -1437,8 +1430,7 @@ public class Ranges {
 // static field leaves the path without a test, naming the constructor.
 TEST_F(JavaExample, ArgumentsAfterTheCallAndExpectedObjectsTheirConstructorsAccept) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  MakeBareSourceTree();
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Person.java", R"(package com.acme;
 
 public class Person {
@@ -1536,8 +1528,7 @@ public class Ticket {
 // gets no test built from a fixed constructor that would ignore them, but a reason.
 TEST_F(JavaExample, ABuilderArgumentHoldsItsExploredTextAndAClosedPlatformObjectIsLeftOut) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  MakeBareSourceTree();
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Texts.java", R"(package com.acme;
 
 import java.util.BitSet;
@@ -1591,8 +1582,7 @@ public class Texts {
 // receiver's type binds the class's, and javac refuses them in the call.
 TEST_F(JavaExample, AGenericMethodOfAGenericClassTakesOnlyItsOwnTypeArguments) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  MakeBareSourceTree();
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Box.java", R"(package com.acme;
 
 public class Box<T> {

@@ -27,8 +27,7 @@ class JavaObjects : public MavenExampleTest {
   void SetUp() override {
     MavenExampleTest::SetUp();
     if (HasFailure()) return;
-    std::filesystem::remove(project / "pom.xml");
-    std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+    MakeBareSourceTree();
   }
 
   std::string Written(const std::string& cls) {

@@ -19,8 +19,7 @@ class JavaRefusalReach : public MavenExampleTest {
  protected:
   // A bare source tree of com.acme holding only `files`.
   void UseSources(const std::map<std::string, std::string>& files) {
-    std::filesystem::remove(project / "pom.xml");
-    std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+    MakeBareSourceTree();
     std::map<std::string, std::string> placed;
     for (const auto& [name, text] : files) placed["src/main/java/com/acme/" + name] = text;
     testing::WriteFiles(project.Path(), placed);

@@ -33,8 +33,7 @@ void ExpectOnlyTheCommentedExceptions(const std::string& written, const std::str
 // which JUnit runs them changes nothing.
 TEST_F(JavaExpectations, ExceptionsInJavasOrderBesideRandomAndStaticFieldsSetByEachTest) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  MakeBareSourceTree();
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Grid.java", R"(package com.acme;
 
 public class Grid {
@@ -116,8 +115,7 @@ public class Board {
 // HashSet holds null.
 TEST_F(JavaExpectations, PrivateClassesInValuesAreLeftOutAndTheModelLibraryThrowsAsTheJDK) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  std::filesystem::remove(project / "pom.xml");
-  std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  MakeBareSourceTree();
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Net.java", R"(package com.acme;
 
 import java.util.ArrayList;

@@ -213,6 +213,12 @@ class MavenExampleTest : public ProgramTest {
               nullptr);
   }
 
+  /// The example without its POM and its class: a bare tree for the test's own sources.
+  void MakeBareSourceTree() {
+    std::filesystem::remove(project / "pom.xml");
+    std::filesystem::remove(project / "src/main/java/com/acme/Calc.java");
+  }
+
   static bool HasJavaStandardLibrary() {
     return std::filesystem::is_directory(std::string(kvxSourceDir()) + "/conf/language/java/dependencies/stdlib");
   }
