@@ -457,6 +457,9 @@ TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result, c
     if (data.Globals) {
       if (auto it = data.Globals->find(name); it != data.Globals->end()) value = it->second;
     }
+    // A global the test does not set (a static final array its initializer fills) has
+    // no first value to stay near.
+    if (!value) continue;
     if (Error e = optimize(path, ssaVariableName(name, 0), type, value)) return {nullptr, e};
   }
   if (path.Optimizations().size() == restore.count) return first;

@@ -184,8 +184,8 @@ public class Msg {
 
 // A field changed in an array store's index stays changed in the expected object; an
 // object that refers to itself is refused, as a cycle; a field's nested array
-// initializer holds its strings, and an anonymous HashMap subclass written with <> is
-// refused where it stands.
+// initializer holds its strings, a static final array stays the class's, and an
+// anonymous HashMap subclass written with <> is refused where it stands.
 TEST_F(JavaObjects, StoresCyclesAndFieldInitializersAsJavaHasThem) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
   testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Stack2.java", R"(package com.acme;
@@ -234,6 +234,17 @@ public class Box {
         return box[i][j];
     }
 }
+)"},
+                                       {"src/main/java/com/acme/Crc.java", R"(package com.acme;
+
+public class Crc {
+    private static final int[] T = {3, 5};
+    private int crc;
+
+    public int at(int i) {
+        return T[i & 1] + crc;
+    }
+}
 )"}});
   ProgramRun r = Kelvatrix();
   const std::string stack = Written("Stack2");
@@ -245,6 +256,8 @@ public class Box {
   EXPECT_TRUE(NoWrittenPart(Written("Node"), "expected.parent = new Node(", r));
   EXPECT_TRUE(WrittenPart(Written("Box"), "String expected = \"a1\";", r));
   EXPECT_NE(r.Stderr.find("an anonymous class of a generic class written with <>"), std::string::npos) << r.Stderr;
+  // A static final array is the class's, never a field of the receiver a test builds.
+  EXPECT_TRUE(WrittenPart(Written("Crc"), "c.at(", r));
   EXPECT_EQ(r.Stderr.find("internal error"), std::string::npos) << r.Stderr;
 
   ExpectOnlyTheCommentedExceptions(CompileAndRunWithJUnit5(), project / "src/main/java/com/acme");
