@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "executil/run.h"
+#include "fmt/sprintf.h"
 #include "log/log.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -21,6 +22,15 @@ namespace {
 
 // The solver answers its version at once; one that does not must not hold a run up.
 constexpr std::chrono::seconds probeTimeout{5};
+
+// What a user reads of a time-out: how long the solver ran against its limit, not the
+// child's whole record.
+std::string TimeoutData(const executil::ExecutionResult* result, unsigned limitInSeconds) {
+  const int limit = static_cast<int>(limitInSeconds);
+  if (!result || !result->ResourceUsage) return fmt::Sprintf("its limit is %d s", limit);
+  const double wall = std::chrono::duration<double>(result->ResourceUsage->WallTime).count();
+  return fmt::Sprintf("after %.1f s (its limit is %d s)", wall, limit);
+}
 
 std::string_view trimSpace(std::string_view s) {
   auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; };
@@ -125,7 +135,7 @@ RunOutcome run(const task::Context& ctx, const std::string& formula, unsigned ti
   }
   if (r.Err) {
     if (ContainsError(r.Err, executil::ErrExecTimeout)) {
-      return {nullptr, NewInternalError(ErrTimeout, r.Result ? r.Result->String() : std::string())};
+      return {nullptr, NewInternalError(ErrTimeout, TimeoutData(r.Result ? &*r.Result : nullptr, timeoutInSeconds))};
     }
     return {nullptr, r.Err};
   }

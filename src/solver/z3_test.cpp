@@ -94,6 +94,9 @@ TEST_F(Z3Test, DeadlineKillsTheSolver) {
   ParsedSolveResult r = quick.SolveSMTLibv2AndParseResult({}, fixture("hard.smt2"));
   EXPECT_TRUE(ContainsError(r.Err, ErrTimeout)) << text(r.Err);
   EXPECT_NE(r.Err->Text().find("solver timed out"), std::string::npos) << text(r.Err);
+  // The user reads how long it ran, not the child's record.
+  EXPECT_NE(r.Err->Text().find("(its limit is 1 s)"), std::string::npos) << text(r.Err);
+  EXPECT_EQ(r.Err->Text().find("ExecutionResult"), std::string::npos) << text(r.Err);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));  // killed at 1 s, not solved
 }
 
