@@ -215,25 +215,39 @@ TEST(SpringWriters, BadInput) {
 TEST(SpringWriters, RequestValuesAndPaths) {
   EXPECT_EQ(normalizeRequestURIPath("/orders/{id:\\d+}/items/{item}"), "/orders/{id}/items/{item}");
   EXPECT_EQ(collectPathVariablesFromPath("/a/{x}/{y:[a-z]+}/{x}"), (std::vector<std::string>{"x", "y", "x"}));
+  auto date = [](const char* year, const char* month, const char* day) {
+    return Object("java/time/LocalDate", {Field("year", Int(year)), Field("month", Int(month)), Field("day", Int(day))});
+  };
+  const auto localDate = PointerTo(Ref("java/time/LocalDate"));
+  // A null is the parameter left out, but for an Optional, which Spring never leaves
+  // null; a value without a text the request can carry gets a sample, unsupported.
   struct Case {
     m::Ref<m::Type> type;
     m::Ref<m::Expression> value;
     std::string text;
     bool null;
+    bool supported;
   } cases[] = {
-      {m::TypeInteger32, Int("7"), "7", false},
-      {m::TypeCharacterUnsigned16, m::MakeNode<m::Literal>(m::TypeCharacterUnsigned16, "'x'"), "x", false},
-      {PointerTo(Ref("java/lang/Integer")), m::DefaultNil(), "", true},
-      {PointerTo(Ref("java/lang/Integer")), Boxed("java/lang/Integer", Int("5")), "5", false},
-      {PointerTo(Ref("java/util/Locale")), m::DefaultNil(), "ROOT", false},
-      {PointerTo(Ref("a/Thing")), m::DefaultNil(), "<value>", false},
-      {m::TypeBoolean, nullptr, "false", false},
-      {m::TypeFloat64, nullptr, "123.4", false},
+      {m::TypeInteger32, Int("7"), "7", false, true},
+      {m::TypeCharacterUnsigned16, m::MakeNode<m::Literal>(m::TypeCharacterUnsigned16, "'x'"), "x", false, true},
+      {PointerTo(Ref("java/lang/Integer")), m::DefaultNil(), "", true, true},
+      {PointerTo(Ref("java/lang/Integer")), Boxed("java/lang/Integer", Int("5")), "5", false, true},
+      {PointerTo(Ref("java/util/Locale")), m::DefaultNil(), "", true, true},
+      {PointerTo(Ref("a/Thing")), m::DefaultNil(), "", true, true},
+      {PointerTo(Generic("java/util/Optional", {PointerTo(Ref("java/lang/String"))})), m::DefaultNil(), "<value>", false, false},
+      {PointerTo(Ref("a/Thing")), Object("a/Thing", {Field("x", Int("1"))}), "<value>", false, false},
+      {localDate, date("2031", "2", "9"), "2031-02-09", false, true},
+      {localDate, date("-5", "12", "31"), "-0005-12-31", false, true},
+      {localDate, date("10000", "1", "1"), "+10000-01-01", false, true},
+      {localDate, date("2023", "2", "29"), "2023-01-01", false, false},
+      {m::TypeBoolean, nullptr, "false", false, false},
+      {m::TypeFloat64, nullptr, "123.4", false, false},
   };
   for (const auto& c : cases) {
-    auto [text, null] = springBootRequestParamValueAsString(c.type, c.value);
-    EXPECT_EQ(text, c.text) << c.type->String();
-    EXPECT_EQ(null, c.null) << c.type->String();
+    ValueText got = springBootRequestParamValueAsString(c.type, c.value);
+    EXPECT_EQ(got.Text, c.text) << c.type->String();
+    EXPECT_EQ(got.Null, c.null) << c.type->String();
+    EXPECT_EQ(got.Supported, c.supported) << c.type->String();
   }
   auto e = m::MakeNode<m::TypeEnum>();
   e->Enumerators = std::map<std::string, m::Ref<m::Expression>>{{"RED", Int("1")}, {"BLUE", Int("0")}};
