@@ -208,6 +208,7 @@ TEST(SpringWriters, BadInput) {
                       {TestOf(oddSymbol, 1, {.Receiver = Object(Shop::kOrderController)})});
   ASSERT_EQ(got.Err, nullptr) << ErrText(got.Err);
   EXPECT_EQ(got.Source.find("jsonPath(\""), std::string::npos) << got.Source;
+  EXPECT_EQ(got.Source.find("MockMvcResultMatchers.jsonPath;"), std::string::npos) << got.Source;
   ASSERT_EQ(got.Problems.size(), 1u);
   EXPECT_TRUE(ContainsError(got.Problems[0], ErrUnsupportedType));
 }

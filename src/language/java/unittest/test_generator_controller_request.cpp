@@ -10,6 +10,7 @@
 #include "language/java/unittest/node_builders.h"
 #include "language/java/unittest/spring_tables.h"
 #include "language/java/unittest/test_generator_controller.h"
+#include "language/test_file.h"
 #include "model/ast/annotation.h"
 #include "model/ast/member_cache.h"
 #include "model/ast/naming.h"
@@ -165,7 +166,7 @@ RequestParameter handleRequestParameterAnnotation(const m::Variable& parameter, 
     }
     return out;
   }
-  if (value && !text.Supported) out.Unsent = "a request parameter cannot carry the " + javaName(parameter.Type) + " the path took";
+  if (value && !text.Supported) out.Unsent = "no request text carries the " + javaName(parameter.Type) + " the path took";
   if (d && value && text.Supported && text.Text.empty()) out.Unsent = "Spring gives its default value for an empty one";
   out.Text = text.Text;
   // Spring takes the default only for a parameter the request lacks: a value the path
@@ -214,7 +215,7 @@ void extractValuesForPOJOFields(const m::Scope& scope, const std::map<std::strin
     ValueText t = springBootRequestParamValueAsString(type == fieldTypes.end() ? nullptr : type->second, field->Value, &scope);
     if (t.Null) return;
     if (!t.Supported) {
-      unsent = "its field " + field->Field + ", whose value a request parameter cannot carry";
+      unsent = "no request text carries the value of its field " + field->Field;
       return;
     }
     out[field->Field] = t.Text;
@@ -301,7 +302,7 @@ std::pair<Ref<Expression>, int> TestGeneratorSpringBootController::requestParame
   int status = SpringBootControllerStatusCodeOk;
   const auto& f = *test.Symbol->Function;
   std::set<std::string> modelAttributeNames;
-  std::vector<std::pair<std::string, std::string>> fromModelAttributes;
+  std::vector<std::pair<std::string, std::string>> fromModelAttributes, headers;
   for (const auto& method : cls->Methods(scope)) {
     auto [attribute, found] = m::ContainsAnnotation(method->Annotations, springBootModelAttributeAnnotationFQNs());
     if (!found) continue;
@@ -327,10 +328,32 @@ std::pair<Ref<Expression>, int> TestGeneratorSpringBootController::requestParame
           continue;
         }
         if (auto text = sentText(test, *p, r.Text, r.Unsent); text && !r.Name.empty()) table.emplace(r.Name, *text);
-      } else if (!m::ContainsAnnotation(p->Annotations, springBootMethodArgumentAnnotationsFQNs()).second) {
+      } else if (!m::ContainsAnnotation(p->Annotations, springBootMethodArgumentAnnotationsFQNs()).second ||
+                 m::ContainsAnnotation(p->Annotations, springBootModelAttributeAnnotationFQNs()).second) {
         Error paramErr;
         chain = addAssertionForParameter(test, chain, *p, argument, modelAttributeNames, paramErr);
         if (paramErr) addProblem(paramErr);
+      } else if (auto [header, isHeader] = m::ContainsAnnotation(p->Annotations, springBootRequestHeaderAnnotationFQNs());
+                 isHeader && !isContentTypeHeader(*p)) {
+        // A header is read as a request parameter is.
+        RequestParameter r = handleRequestParameterAnnotation(*p, argument, header, scope);
+        if (r.Null) {
+          if (r.Required) status = SpringBootControllerStatusCodeBadRequest;
+          continue;
+        }
+        if (auto text = sentText(test, *p, r.Text, r.Unsent); text && !r.Name.empty()) headers.emplace_back(r.Name, *text);
+      } else if (isHeader) {
+        // The content type is the body's.
+        if (readsParameter(f, p->Name)) refuseUnsentValue(test, p->Name, "the request's content type is not the one the path took");
+      } else if (!m::ContainsAnnotation(p->Annotations, springBootPathVariableAnnotationFQNs()).second &&
+                 !m::ContainsAnnotation(p->Annotations, springBootRequestBodyAnnotationFQNs()).second) {
+        // Cookies, matrix variables, parts and attributes are no part of the request.
+        auto annotation = m::ContainsAnnotation(p->Annotations, springBootMethodArgumentAnnotationsFQNs()).first;
+        if (readsParameter(f, p->Name)) {
+          refuseUnsentValue(test, p->Name, "the request does not carry it");
+        } else if (!literalMemberIs(annotation, "required", "false")) {
+          refuseRequest(test, "does not carry its required parameter " + p->Name);
+        }
       }
     }
   }
@@ -340,6 +363,9 @@ std::pair<Ref<Expression>, int> TestGeneratorSpringBootController::requestParame
     if (!handlerNames.contains(name)) table.emplace(name, text);
   }
   for (const auto& [name, text] : table) chain = param(chain, name, text);
+  for (const auto& [name, text] : headers) {
+    chain = chainedOnNewLine(std::move(chain), "header", {stringLiteral(name), stringLiteral(text)}, "\t\t");
+  }
   return {chain, status};
 }
 
@@ -354,7 +380,7 @@ Ref<Expression> TestGeneratorSpringBootController::addAssertionForParameter(cons
     ValueText text = springBootRequestParamValueAsString(parameter.Type, argument, &scope);
     if (text.Null) return chain;
     std::string unsent;
-    if (argument && !text.Supported) unsent = "a request parameter cannot carry the " + javaName(parameter.Type) + " the path took";
+    if (argument && !text.Supported) unsent = "no request text carries the " + javaName(parameter.Type) + " the path took";
     auto sent = sentText(test, parameter, text.Text, unsent);
     return sent ? param(chain, parameter.Name, *sent) : chain;
   };
@@ -373,7 +399,17 @@ Ref<Expression> TestGeneratorSpringBootController::addAssertionForParameter(cons
   }
   if (m::As<m::TypeEnum>(type)) return withText();
   bool validated = m::ContainsAnnotation(parameter.Annotations, springBootValidAnnotationFQNs()).second;
-  if (!validated && modelAttributeNames.contains(parameter.Name)) return chain;
+  // Spring names the attribute of an object after its annotation or its class.
+  std::string attribute = literalMember(m::ContainsAnnotation(parameter.Annotations, springBootModelAttributeAnnotationFQNs()).first,
+                                        {"", "name", "value"});
+  if (attribute.empty()) attribute = ConvertNameFromCamelToLowerCamel(m::SymbolName(base));
+  if (!validated && (modelAttributeNames.contains(parameter.Name) || modelAttributeNames.contains(attribute))) {
+    // The handler gets the model attribute method's object, which the analysis did not give it.
+    if (readsParameter(*test.Symbol->Function, parameter.Name)) {
+      refuseUnsentValue(test, parameter.Name, "Spring gives it the object of a model attribute method");
+    }
+    return chain;
+  }
   if (!argument || m::As<m::Nil>(argument)) return chain;
   std::map<std::string, m::Ref<m::Type>> fieldTypes;
   auto [cls, clsErr] = m::ResolveStruct(scope, parameter.Type);
@@ -451,7 +487,7 @@ TestGeneratorSpringBootController::RequestBody TestGeneratorSpringBootController
         const bool plain = primitive || (!baseErr && JavaBoxedTypeToPrimitiveType().contains(base));
         const bool character = base == "java/lang/Character" || (primitive && primitive->Kind == "char");
         if (!text.Supported || !plain || character) {
-          refuseUnsentValue(test, p->Name, "a request body cannot carry the " + javaName(p->Type) + " the path took");
+          refuseUnsentValue(test, p->Name, "no request body carries the " + javaName(p->Type) + " the path took");
           return out;
         }
         content = stringLiteral(text.Text);
