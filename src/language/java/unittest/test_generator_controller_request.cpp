@@ -302,7 +302,7 @@ std::pair<Ref<Expression>, int> TestGeneratorSpringBootController::requestParame
   int status = SpringBootControllerStatusCodeOk;
   const auto& f = *test.Symbol->Function;
   std::set<std::string> modelAttributeNames;
-  std::vector<std::pair<std::string, std::string>> fromModelAttributes, headers;
+  std::vector<std::pair<std::string, std::string>> fromModelAttributes;
   for (const auto& method : cls->Methods(scope)) {
     auto [attribute, found] = m::ContainsAnnotation(method->Annotations, springBootModelAttributeAnnotationFQNs());
     if (!found) continue;
@@ -333,21 +333,10 @@ std::pair<Ref<Expression>, int> TestGeneratorSpringBootController::requestParame
         Error paramErr;
         chain = addAssertionForParameter(test, chain, *p, argument, modelAttributeNames, paramErr);
         if (paramErr) addProblem(paramErr);
-      } else if (auto [header, isHeader] = m::ContainsAnnotation(p->Annotations, springBootRequestHeaderAnnotationFQNs());
-                 isHeader && !isContentTypeHeader(*p)) {
-        // A header is read as a request parameter is.
-        RequestParameter r = handleRequestParameterAnnotation(*p, argument, header, scope);
-        if (r.Null) {
-          if (r.Required) status = SpringBootControllerStatusCodeBadRequest;
-          continue;
-        }
-        if (auto text = sentText(test, *p, r.Text, r.Unsent); text && !r.Name.empty()) headers.emplace_back(r.Name, *text);
-      } else if (isHeader) {
-        // The content type is the body's.
-        if (readsParameter(f, p->Name)) refuseUnsentValue(test, p->Name, "the request's content type is not the one the path took");
       } else if (!m::ContainsAnnotation(p->Annotations, springBootPathVariableAnnotationFQNs()).second &&
                  !m::ContainsAnnotation(p->Annotations, springBootRequestBodyAnnotationFQNs()).second) {
-        // Cookies, matrix variables, parts and attributes are no part of the request.
+        // Cookies, matrix variables, parts and attributes are no part of the request (a
+        // handler with headers gets no request test).
         auto annotation = m::ContainsAnnotation(p->Annotations, springBootMethodArgumentAnnotationsFQNs()).first;
         if (readsParameter(f, p->Name)) {
           refuseUnsentValue(test, p->Name, "the request does not carry it");
@@ -363,9 +352,6 @@ std::pair<Ref<Expression>, int> TestGeneratorSpringBootController::requestParame
     if (!handlerNames.contains(name)) table.emplace(name, text);
   }
   for (const auto& [name, text] : table) chain = param(chain, name, text);
-  for (const auto& [name, text] : headers) {
-    chain = chainedOnNewLine(std::move(chain), "header", {stringLiteral(name), stringLiteral(text)}, "\t\t");
-  }
   return {chain, status};
 }
 
