@@ -128,7 +128,9 @@ bool readsParameter(const m::Function& handler, const std::string& name) {
   if (!handler.Body) return true;
   bool named = false;
   (void)handler.Body->Walk(nullptr, false, [&](m::Scope*, m::Node& n) -> m::WalkAnswer {
-    if (n.KindOf() == m::NodeKind::Identifier && static_cast<m::Identifier&>(n).Name == name) named = true;
+    if (n.KindOf() == m::NodeKind::Identifier && m::TrimReservedIdentifierPrefix(static_cast<m::Identifier&>(n).Name) == name) {
+      named = true;
+    }
     return {!named, nullptr};
   });
   return named;
