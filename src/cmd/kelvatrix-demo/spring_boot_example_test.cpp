@@ -5,7 +5,7 @@
 // a profile, a repository class over its persistence context, a JPA entity with a Set
 // and a LocalDate, classes with a final list, one built through a constructor with
 // parameters, a component, a REST controller over request values of a date, an
-// optional enum, a defaulted text and a list body), built once with
+// optional enum, a defaulted text, a bound object and a list body), built once with
 // Spring Boot 3.5 and once with 4.0, with library fetching off: every written test
 // compiles under Maven and passes.
 
@@ -96,7 +96,8 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
   EXPECT_EQ(maven.find("Failed to load ApplicationContext"), std::string::npos) << maven;
   EXPECT_NE(maven.find("status 0"), std::string::npos) << maven;
   EXPECT_EQ(maven.find("InaccessibleObject"), std::string::npos) << maven;
-  for (const char* passing : {"PageControllerKelvatrixTest", "CalendarControllerKelvatrixTest", "SimpleGreetingServiceKelvatrixTest", "PriceCalculatorKelvatrixTest",
+  for (const char* passing : {"PageControllerKelvatrixTest", "CalendarControllerKelvatrixTest",
+                              "SimpleGreetingServiceKelvatrixTest", "PriceCalculatorKelvatrixTest",
                               "ItemServiceKelvatrixTest", "LabelKelvatrixTest", "ItemKelvatrixTest",
                               "ItemPageControllerKelvatrixTest", "CounterControllerKelvatrixTest", "LabelStoreKelvatrixTest",
                               "CatalogServiceKelvatrixTest", "BasketKelvatrixTest", "ShelfKelvatrixTest",
@@ -227,8 +228,9 @@ void ExpectTheWrittenCollaborators(const ProgramRun& run, const std::string& cat
 
 // A request sends what the path gave the handler or the test is left out: a date as
 // the text Spring parses back, a null as a parameter the request lacks; a body that
-// no request can carry, and a null or empty parameter whose default Spring would give
-// instead, leave their tests out.
+// no request can carry, a null or empty parameter whose default Spring would give
+// instead, and an object whose field has no setter or an initializer the path did not
+// keep, leave their tests out.
 void ExpectTheRequestsThePathsTook(const ProgramRun& run, const std::string& calendar) {
   for (const char* part : {".param(\"day\", \"2031-01-01\"))\n\t\t\t.andExpect(status().isOk())\n"
                            "\t\t\t.andExpect(content().contentType(MediaType.TEXT_PLAIN_VALUE + \"; charset=UTF-8\"))\n"
@@ -240,17 +242,19 @@ void ExpectTheRequestsThePathsTook(const ProgramRun& run, const std::string& cal
     EXPECT_NE(calendar.find(part), std::string::npos) << part << calendar;
   }
   EXPECT_EQ(calendar.find("2023-01-01"), std::string::npos) << calendar;
-  for (const char* absent : {"/calendar/names", "/calendar/tag", "content(\"abc\")"}) {
+  for (const char* absent : {"/calendar/names", "/calendar/tag", "/calendar/slot", "content(\"abc\")"}) {
     EXPECT_EQ(calendar.find(absent), std::string::npos) << absent << calendar;
   }
   EXPECT_EQ(Occurrences(run.Stderr, "left out: unsupported type: the request of handler names cannot give its parameter "
                                     "names the value the path took"),
             2u)
       << run.Stderr;
-  EXPECT_NE(run.Stderr.find("the request of handler tag cannot give its parameter tag the value the path took, on which "
-                            "the expected answer may depend: Spring gives its default value where the path had null"),
-            std::string::npos)
-      << run.Stderr;
+  // Spring binds no field without a setter, and makes the object with its initializers.
+  for (const char* why : {"Spring gives its default value where the path had null",
+                          "Spring binds its field hour through no setter",
+                          "its field note is null on the path, but its constructor may set it"}) {
+    EXPECT_NE(run.Stderr.find(why), std::string::npos) << why << run.Stderr;
+  }
 }
 
 // What both versions write: the handler over the injected service stubs the call its

@@ -1,6 +1,7 @@
 // What a MockMvc test's request carries besides the path: its parameters, its body and
 // content type, and whether the test expects a bad request.
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -123,11 +124,15 @@ std::optional<std::string> localDateText(const m::Ref<m::Expression>& value) {
   return out;
 }
 
-/// Whether the handler's body names the parameter; one without a body may read anything.
+/// Whether the handler's body names the parameter, but in the assumption that Spring
+/// gives it a value; one without a body may read anything.
 bool readsParameter(const m::Function& handler, const std::string& name) {
   if (!handler.Body) return true;
   bool named = false;
   (void)handler.Body->Walk(nullptr, false, [&](m::Scope*, m::Node& n) -> m::WalkAnswer {
+    if (n.KindOf() == m::NodeKind::ExpressionUnary && static_cast<m::ExpressionUnary&>(n).Operator == "never_nil") {
+      return {false, nullptr};
+    }
     if (n.KindOf() == m::NodeKind::Identifier && m::TrimReservedIdentifierPrefix(static_cast<m::Identifier&>(n).Name) == name) {
       named = true;
     }
@@ -197,31 +202,129 @@ bool isContentTypeHeader(const m::Variable& parameter) {
 /// whose value the request cannot carry.
 void extractValuesForPOJOFields(const m::Scope& scope, const std::map<std::string, m::Ref<m::Type>>& fieldTypes,
                                 const m::Ref<m::Expression>& value, std::map<std::string, std::string>& out,
-                                std::string& unsent, int depth) {
+                                std::set<std::string>& nulls, std::string& unsent, int depth) {
   if (!value || depth > kMaxValueDepth || !unsent.empty()) return;
   // An object the analysis did not model has fields no one knows.
   if (m::As<m::Call>(value)) {
     unsent = "the object a constructor the analysis did not model made";
     return;
   }
-  if (auto unary = m::As<m::ExpressionUnary>(value)) return extractValuesForPOJOFields(scope, fieldTypes, unary->X, out, unsent, depth + 1);
+  if (auto unary = m::As<m::ExpressionUnary>(value)) return extractValuesForPOJOFields(scope, fieldTypes, unary->X, out, nulls, unsent, depth + 1);
   if (auto composite = m::As<m::LiteralComposite>(value)) {
     if (!composite->Values) return;
-    for (const auto& v : *composite->Values) extractValuesForPOJOFields(scope, fieldTypes, v, out, unsent, depth + 1);
+    for (const auto& v : *composite->Values) extractValuesForPOJOFields(scope, fieldTypes, v, out, nulls, unsent, depth + 1);
     return;
   }
   if (auto field = m::As<m::ExpressionFieldValue>(value)) {
     // A superclass's part holds the fields the class inherits.
-    if (field->Field.starts_with("@")) return extractValuesForPOJOFields(scope, fieldTypes, field->Value, out, unsent, depth + 1);
+    if (field->Field.starts_with("@")) {
+      return extractValuesForPOJOFields(scope, fieldTypes, field->Value, out, nulls, unsent, depth + 1);
+    }
     auto type = fieldTypes.find(field->Field);
     ValueText t = springBootRequestParamValueAsString(type == fieldTypes.end() ? nullptr : type->second, field->Value, &scope);
-    if (t.Null) return;
+    if (t.Null) {
+      nulls.insert(field->Field);
+      return;
+    }
     if (!t.Supported) {
       unsent = "no request text carries the value of its field " + field->Field;
       return;
     }
     out[field->Field] = t.Text;
   }
+}
+
+/// How Spring makes and fills an object from request parameters: through the class's
+/// constructor without parameters, else its one constructor, and the setters of the
+/// class and its superclasses.
+struct Binding {
+  bool made = false;
+  /// The parameter names of the one constructor, when Spring calls that.
+  std::set<std::string> constructorParameters;
+  /// Names the constructor that Spring calls selects, which it may set.
+  std::set<std::string> constructed;
+  std::set<std::string> setters;
+};
+
+std::string methodName(const m::Function& f) {
+  std::string name = m::FunctionName(f.Name);
+  return name.substr(0, name.find('!'));
+}
+
+Binding bindingOf(const m::Scope& scope, m::Ref<m::TypeStruct> cls) {
+  Binding out;
+  auto selected = [](const m::Ref<m::StatementBlock>& body, std::set<std::string>& names) {
+    if (!body) return;
+    (void)body->Walk(nullptr, false, [&](m::Scope*, m::Node& n) -> m::WalkAnswer {
+      if (n.KindOf() == m::NodeKind::ExpressionSelect) names.insert(static_cast<m::ExpressionSelect&>(n).Selector);
+      if (n.KindOf() == m::NodeKind::Identifier) names.insert(static_cast<m::Identifier&>(n).Name);
+      return {true, nullptr};
+    });
+  };
+  for (int depth = 0; cls && depth < kMaxValueDepth; ++depth) {
+    // The translation gives each constructor (the implicit one too) a method of the
+    // reserved constructor name, which runs the initializers' method first.
+    std::vector<m::Ref<m::Function>> constructors;
+    if (cls->Declarations) {
+      for (const auto& d : *cls->Declarations) {
+        auto f = m::As<m::Function>(d);
+        if (!f || !f->Receiver) continue;
+        std::string name = methodName(*f);
+        if (name == m::ReservedIdentifier("constructor")) {
+          constructors.push_back(f);
+        } else if (name == m::ReservedIdentifier("init")) {
+          selected(f->Body, out.constructed);
+        } else if (name.size() > 3 && name.starts_with("set") && f->Parameters && f->Parameters->size() == 1) {
+          std::string field = name.substr(3);
+          field[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(field[0])));
+          out.setters.insert(field);
+        }
+      }
+    }
+    // The constructor Spring calls: the one without parameters, else the only one.
+    m::Ref<m::Function> called;
+    for (const auto& c : constructors) {
+      if (!c->Parameters || c->Parameters->empty()) called = c;
+    }
+    if (!called && constructors.size() == 1) called = constructors[0];
+    if (depth == 0) {
+      out.made = called != nullptr;
+      if (called && called->Parameters) {
+        for (const auto& p : *called->Parameters) out.constructorParameters.insert(p->Name);
+      }
+    }
+    // A superclass's constructor runs too, with whatever arguments: any it may set.
+    if (called) selected(called->Body, out.constructed);
+    if (depth > 0) {
+      for (const auto& c : constructors) selected(c->Body, out.constructed);
+    }
+    if (!cls->Inherits || cls->Inherits->empty()) break;
+    auto [parent, err] = m::ResolveStruct(scope, (*cls->Inherits)[0]);
+    if (err) {
+      out.made = false;
+      break;
+    }
+    cls = parent;
+  }
+  return out;
+}
+
+/// Why the object Spring binds from the request differs from the path's, or empty.
+std::string unboundFields(const Binding& binding, const std::map<std::string, std::string>& sent,
+                          const std::set<std::string>& nulls) {
+  if (!binding.made) return "Spring cannot tell which constructor makes its object";
+  for (const auto& [field, text] : sent) {
+    if (binding.setters.contains(field) || binding.constructorParameters.contains(field)) continue;
+    // A field Spring leaves alone keeps the zero the object starts with.
+    const bool zero = text == "0" || text == "false" || text == "0.0";
+    if (!zero || binding.constructed.contains(field)) return "Spring binds its field " + field + " through no setter";
+  }
+  for (const auto& field : nulls) {
+    if (binding.constructed.contains(field) && !binding.constructorParameters.contains(field)) {
+      return "its field " + field + " is null on the path, but its constructor may set it";
+    }
+  }
+  return "";
 }
 
 }  // namespace
@@ -400,6 +503,7 @@ Ref<Expression> TestGeneratorSpringBootController::addAssertionForParameter(cons
   }
   if (!argument || m::As<m::Nil>(argument)) return chain;
   std::map<std::string, m::Ref<m::Type>> fieldTypes;
+  std::set<std::string> initialized;
   auto [cls, clsErr] = m::ResolveStruct(scope, parameter.Type);
   if (clsErr) addProblem(clsErr);
   if (cls) {
@@ -410,11 +514,24 @@ Ref<Expression> TestGeneratorSpringBootController::addAssertionForParameter(cons
     }
     for (const auto& f : fields) {
       if (f) fieldTypes.emplace(f->Name, f->Type);
+      // An initializer sets the field of every object made.
+      auto initial = f ? valueText(f->DefaultValue, 0) : ValueText{};
+      if (f && f->DefaultValue && !(initial.Supported && (initial.Null || initial.Text == "0" || initial.Text == "false"))) {
+        initialized.insert(f->Name);
+      }
     }
   }
   std::map<std::string, std::string> fields;
+  std::set<std::string> nulls;
   std::string unsent;
-  extractValuesForPOJOFields(scope, fieldTypes, argument, fields, unsent, 0);
+  extractValuesForPOJOFields(scope, fieldTypes, argument, fields, nulls, unsent, 0);
+  if (unsent.empty() && cls) {
+    Binding binding = bindingOf(scope, cls);
+    binding.constructed.insert(initialized.begin(), initialized.end());
+    unsent = unboundFields(binding, fields, nulls);
+  } else if (unsent.empty()) {
+    unsent = "its class is unknown";
+  }
   if (!unsent.empty()) {
     // The handler that never reads the object takes any Spring binds.
     if (readsParameter(*test.Symbol->Function, parameter.Name)) refuseUnsentValue(test, parameter.Name, unsent);

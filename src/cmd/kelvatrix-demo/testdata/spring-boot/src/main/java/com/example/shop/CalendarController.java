@@ -34,6 +34,14 @@ public class CalendarController {
         return tag;
     }
 
+    @GetMapping("/calendar/slot")
+    public String slot(Slot slot) {
+        if (slot.hour > 12) {
+            return "afternoon";
+        }
+        return "morning";
+    }
+
     @PostMapping("/calendar/names")
     public int names(@RequestBody List<String> names) {
         if (names.isEmpty()) {
