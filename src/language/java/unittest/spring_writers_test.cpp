@@ -379,6 +379,8 @@ TEST(SpringWriters, RequestsCarryWhatThePathTook) {
        "the object a constructor the analysis did not model made"},
       {"orderUnread", Param("order", PointerTo(Ref(Shop::kOrder))), "/orderUnread", false, constructed,
        "perform(get(\"/orderUnread\"))", ""},
+      {"vars", Annotated(Param("vars", PointerTo(Generic("java/util/Map", {Shop::String(), Shop::String()}))), {Annotation(variable)}),
+       "/vars", true, Object("java/util/HashMap"), "", "the mapping's path has no variable vars"},
       {"letter", Annotated(Param("c", character), {Annotation(body)}), "/letter", true,
        Boxed("java/lang/Character", m::MakeNode<m::Literal>(m::TypeCharacterUnsigned16, "'x'")), "",
        "no request body carries the java.lang.Character the path took"},

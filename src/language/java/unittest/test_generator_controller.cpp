@@ -401,6 +401,15 @@ std::vector<Ref<Expression>> TestGeneratorSpringBootController::handlePathVariab
     }
     out.push_back(v.Expr);
   }
+  // A path variable parameter without its variable in the path (a map of them, say)
+  // gets what the request has, not the path's value.
+  const auto variables = collectPathVariablesFromPath(path);
+  for (const auto& [variable, index] : handlerVariables) {
+    const auto& p = (*f.Parameters)[index];
+    if (std::find(variables.begin(), variables.end(), variable) == variables.end() && readsParameter(f, p->Name)) {
+      refuseUnsentValue(test, p->Name, "the mapping's path has no variable " + variable);
+    }
+  }
   return out;
 }
 

@@ -40,6 +40,9 @@ ValueText springBootRequestParamValueAsString(const model::ast::Ref<model::ast::
                                               const model::ast::Scope* scope = nullptr);
 /// A sample text of the type.
 std::string springBootRequestParamDefaultValueAsString(const model::ast::Ref<model::ast::Type>& type);
+/// Whether the handler's body names the parameter, but in the assumption that Spring
+/// gives it a value; one without a body may read anything.
+bool readsParameter(const model::ast::Function& handler, const std::string& name);
 /// The mapping path with every template variable reduced to its name.
 std::string normalizeRequestURIPath(const std::string& path);
 /// The names of the template variables of a path, in order.

@@ -124,23 +124,6 @@ std::optional<std::string> localDateText(const m::Ref<m::Expression>& value) {
   return out;
 }
 
-/// Whether the handler's body names the parameter, but in the assumption that Spring
-/// gives it a value; one without a body may read anything.
-bool readsParameter(const m::Function& handler, const std::string& name) {
-  if (!handler.Body) return true;
-  bool named = false;
-  (void)handler.Body->Walk(nullptr, false, [&](m::Scope*, m::Node& n) -> m::WalkAnswer {
-    if (n.KindOf() == m::NodeKind::ExpressionUnary && static_cast<m::ExpressionUnary&>(n).Operator == "never_nil") {
-      return {false, nullptr};
-    }
-    if (n.KindOf() == m::NodeKind::Identifier && m::TrimReservedIdentifierPrefix(static_cast<m::Identifier&>(n).Name) == name) {
-      named = true;
-    }
-    return {!named, nullptr};
-  });
-  return named;
-}
-
 std::string javaName(const m::Ref<m::Type>& type) {
   auto [base, err] = m::UnderlyingBaseType(type);
   if (err || base.empty()) return type ? type->String() : "";
@@ -330,6 +313,21 @@ std::string unboundFields(const Binding& binding, const std::map<std::string, st
 }  // namespace
 
 ValueText extractValueFromExpressionAsString(const m::Ref<m::Expression>& value) { return valueText(value, 0); }
+
+bool readsParameter(const m::Function& handler, const std::string& name) {
+  if (!handler.Body) return true;
+  bool named = false;
+  (void)handler.Body->Walk(nullptr, false, [&](m::Scope*, m::Node& n) -> m::WalkAnswer {
+    if (n.KindOf() == m::NodeKind::ExpressionUnary && static_cast<m::ExpressionUnary&>(n).Operator == "never_nil") {
+      return {false, nullptr};
+    }
+    if (n.KindOf() == m::NodeKind::Identifier && m::TrimReservedIdentifierPrefix(static_cast<m::Identifier&>(n).Name) == name) {
+      named = true;
+    }
+    return {!named, nullptr};
+  });
+  return named;
+}
 
 std::string springBootRequestParamDefaultValueAsString(const m::Ref<m::Type>& type) { return defaultText(type, 0); }
 
