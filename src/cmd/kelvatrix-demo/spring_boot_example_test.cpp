@@ -242,7 +242,9 @@ void ExpectTheRequestsThePathsTook(const ProgramRun& run, const std::string& cal
     EXPECT_NE(calendar.find(part), std::string::npos) << part << calendar;
   }
   EXPECT_EQ(calendar.find("2023-01-01"), std::string::npos) << calendar;
-  for (const char* absent : {"/calendar/names", "/calendar/tag", "/calendar/slot", "content(\"abc\")"}) {
+  // Nor the imports of the tests left out.
+  for (const char* absent : {"/calendar/names", "/calendar/tag", "/calendar/slot", "content(\"abc\")",
+                             "MockMvcRequestBuilders.post;"}) {
     EXPECT_EQ(calendar.find(absent), std::string::npos) << absent << calendar;
   }
   EXPECT_EQ(Occurrences(run.Stderr, "left out: unsupported type: the request of handler names cannot give its parameter "

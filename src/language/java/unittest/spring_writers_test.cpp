@@ -404,7 +404,9 @@ TEST(SpringWriters, RequestsCarryWhatThePathTook) {
       EXPECT_EQ(problems.find("the request of handler"), std::string::npos) << c.name << problems;
       continue;
     }
+    // No test, nor the imports it added.
     EXPECT_EQ(got.Source.find("perform("), std::string::npos) << c.name << got.Source;
+    EXPECT_EQ(got.Source.find("MockMvcRequestBuilders."), std::string::npos) << c.name << got.Source;
     EXPECT_NE(problems.find("the request of handler " + c.name + " "), std::string::npos) << c.name << problems;
     EXPECT_NE(problems.find(c.why), std::string::npos) << c.name << problems;
   }

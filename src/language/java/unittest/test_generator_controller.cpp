@@ -178,6 +178,8 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
     return {nullptr, nullptr};
   }
 
+  // The imports of a test that is left out go with it.
+  const std::size_t imports = file->ImportCount();
   if (Error err = g.PrepareTest(test)) problems.push_back(err);
   g.ResetForTestCase();
   requestRefusal = nullptr;
@@ -242,6 +244,7 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
   if (requestRefusal) {
     problems.push_back(leftOutTestProblem(requestRefusal));
     requestRefusal = nullptr;
+    file->DropImportsFrom(imports);
     return {nullptr, nullptr};
   }
   auto& statements = method->Body->Statements;
