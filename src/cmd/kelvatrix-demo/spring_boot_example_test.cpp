@@ -229,10 +229,12 @@ void ExpectTheWrittenCollaborators(const ProgramRun& run, const std::string& cat
 // A request sends what the path gave the handler or the test is left out: a date as
 // the text Spring parses back, a null as a parameter the request lacks; a body that
 // no request can carry, a null or empty parameter whose default Spring would give
-// instead, and an object whose field has no setter or an initializer the path did not
-// keep, leave their tests out.
+// instead, an object whose field has no setter or an initializer the path did not keep,
+// and a body whose field JSON does not carry, leave their tests out.
 void ExpectTheRequestsThePathsTook(const ProgramRun& run, const std::string& calendar) {
-  for (const char* part : {".param(\"day\", \"2031-01-01\"))\n\t\t\t.andExpect(status().isOk())\n"
+  // The count JSON leaves out is the zero the object starts with on one path.
+  for (const char* part : {"perform(post(\"/calendar/tally\").content(json)",
+                           ".param(\"day\", \"2031-01-01\"))\n\t\t\t.andExpect(status().isOk())\n"
                            "\t\t\t.andExpect(content().contentType(MediaType.TEXT_PLAIN_VALUE + \"; charset=UTF-8\"))\n"
                            "\t\t\t.andExpect(content().string(\"future\"));",
                            "perform(get(\"/calendar/day\"))\n\t\t\t.andExpect(status().isBadRequest());",
@@ -242,9 +244,7 @@ void ExpectTheRequestsThePathsTook(const ProgramRun& run, const std::string& cal
     EXPECT_NE(calendar.find(part), std::string::npos) << part << calendar;
   }
   EXPECT_EQ(calendar.find("2023-01-01"), std::string::npos) << calendar;
-  // Nor the imports of the tests left out.
-  for (const char* absent : {"/calendar/names", "/calendar/tag", "/calendar/slot", "content(\"abc\")",
-                             "MockMvcRequestBuilders.post;"}) {
+  for (const char* absent : {"/calendar/names", "/calendar/tag", "/calendar/slot", "content(\"abc\")"}) {
     EXPECT_EQ(calendar.find(absent), std::string::npos) << absent << calendar;
   }
   EXPECT_EQ(Occurrences(run.Stderr, "left out: unsupported type: the request of handler names cannot give its parameter "
@@ -254,7 +254,8 @@ void ExpectTheRequestsThePathsTook(const ProgramRun& run, const std::string& cal
   // Spring binds no field without a setter, and makes the object with its initializers.
   for (const char* why : {"Spring gives its default value where the path had null",
                           "Spring binds its field hour through no setter",
-                          "its field note is null on the path, but its constructor may set it"}) {
+                          "its field note is null on the path, but its constructor may set it",
+                          "JSON carries no field count of its object"}) {
     EXPECT_NE(run.Stderr.find(why), std::string::npos) << why << run.Stderr;
   }
 }

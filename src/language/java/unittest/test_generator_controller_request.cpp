@@ -310,6 +310,52 @@ std::string unboundFields(const Binding& binding, const std::map<std::string, st
   return "";
 }
 
+/// Why the object Jackson makes from the JSON of the path's differs from it, or empty:
+/// Jackson takes a property only from a public field, a getter or a setter, and leaves
+/// any other field as the constructor made it.
+std::string jsonSkippedField(const m::Scope& scope, const m::Ref<m::TypeStruct>& cls, const m::Ref<m::Expression>& value) {
+  auto [fields, err] = m::FieldsIncludingInheritedFields(scope, cls);
+  if (err) return "its fields are unknown";
+  Binding binding = bindingOf(scope, cls);
+  if (!binding.made) return "Jackson cannot tell which constructor makes its object";
+  std::map<std::string, std::string> sent;
+  std::set<std::string> nulls;
+  std::string unsent;
+  extractValuesForPOJOFields(scope, {}, value, sent, nulls, unsent, 0);
+  std::set<std::string> accessors;
+  m::Ref<m::TypeStruct> level = cls;
+  for (int depth = 0; level && depth < kMaxValueDepth; ++depth) {
+    if (level->Declarations) {
+      for (const auto& d : *level->Declarations) {
+        auto f = m::As<m::Function>(d);
+        if (!f || !f->Receiver) continue;
+        std::string name = methodName(*f);
+        for (const char* prefix : {"get", "set", "is"}) {
+          const std::size_t n = std::char_traits<char>::length(prefix);
+          if (name.size() <= n || !name.starts_with(prefix)) continue;
+          std::string field = name.substr(n);
+          field[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(field[0])));
+          accessors.insert(field);
+        }
+      }
+    }
+    if (!level->Inherits || level->Inherits->empty()) break;
+    auto [parent, parentErr] = m::ResolveStruct(scope, (*level->Inherits)[0]);
+    if (parentErr) return "its superclass is unknown";
+    level = parent;
+  }
+  for (const auto& f : fields) {
+    if (!f || f->Name.starts_with("@") || f->Modifier.Has(m::ModifierStatic) || f->Modifier.IsVisibilityPublic()) continue;
+    if (accessors.contains(f->Name)) continue;
+    // A field Jackson skips keeps the zero or null the object starts with.
+    auto text = sent.find(f->Name);
+    const bool zero = nulls.contains(f->Name) ||
+                      (text != sent.end() && (text->second == "0" || text->second == "false" || text->second == "0.0"));
+    if (!zero || binding.constructed.contains(f->Name)) return "JSON carries no field " + f->Name + " of its object";
+  }
+  return "";
+}
+
 }  // namespace
 
 ValueText extractValueFromExpressionAsString(const m::Ref<m::Expression>& value) { return valueText(value, 0); }
@@ -577,6 +623,14 @@ TestGeneratorSpringBootController::RequestBody TestGeneratorSpringBootController
     if (!null) {
       Ref<Expression> content;
       if (object) {
+        // Jackson carries only the properties it sees.
+        auto [cls, clsErr] = m::ResolveStruct(*TestGeneratorJUnit->Generator->Scope, p->Type);
+        std::string skipped =
+            clsErr || !cls ? "its class is unknown" : jsonSkippedField(*TestGeneratorJUnit->Generator->Scope, cls, argument);
+        if (!skipped.empty() && readsParameter(f, p->Name)) {
+          refuseUnsentValue(test, p->Name, skipped);
+          return out;
+        }
         auto [statements, json] = setupStatementsForPOJORequestBody(test, *body);
         if (json.empty()) {
           refuseUnsentValue(test, p->Name, "its object cannot be written as JSON");

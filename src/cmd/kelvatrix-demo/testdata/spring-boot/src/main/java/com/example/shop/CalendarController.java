@@ -42,6 +42,14 @@ public class CalendarController {
         return "morning";
     }
 
+    @PostMapping("/calendar/tally")
+    public String tally(@RequestBody Tally tally) {
+        if (tally.total() > 3) {
+            return "many";
+        }
+        return "few";
+    }
+
     @PostMapping("/calendar/names")
     public int names(@RequestBody List<String> names) {
         if (names.isEmpty()) {
