@@ -4,7 +4,8 @@
 // repository and one over a repository answering a Collection, a repository class of
 // a profile, a repository class over its persistence context, a JPA entity with a Set
 // and a LocalDate, classes with a final list, one built through a constructor with
-// parameters, a component), built once with
+// parameters, a component, a REST controller over request values of a date, an
+// optional enum, a defaulted text, a bound object and a list body), built once with
 // Spring Boot 3.5 and once with 4.0, with library fetching off: every written test
 // compiles under Maven and passes.
 
@@ -95,7 +96,8 @@ void ExpectTheWrittenTestsRun(const std::string& maven) {
   EXPECT_EQ(maven.find("Failed to load ApplicationContext"), std::string::npos) << maven;
   EXPECT_NE(maven.find("status 0"), std::string::npos) << maven;
   EXPECT_EQ(maven.find("InaccessibleObject"), std::string::npos) << maven;
-  for (const char* passing : {"PageControllerKelvatrixTest", "SimpleGreetingServiceKelvatrixTest", "PriceCalculatorKelvatrixTest",
+  for (const char* passing : {"PageControllerKelvatrixTest", "CalendarControllerKelvatrixTest",
+                              "SimpleGreetingServiceKelvatrixTest", "PriceCalculatorKelvatrixTest",
                               "ItemServiceKelvatrixTest", "LabelKelvatrixTest", "ItemKelvatrixTest",
                               "ItemPageControllerKelvatrixTest", "CounterControllerKelvatrixTest", "LabelStoreKelvatrixTest",
                               "CatalogServiceKelvatrixTest", "BasketKelvatrixTest", "ShelfKelvatrixTest",
@@ -224,6 +226,40 @@ void ExpectTheWrittenCollaborators(const ProgramRun& run, const std::string& cat
   EXPECT_EQ(run.Stderr.find("ItemStore.open: uncaught"), std::string::npos) << run.Stderr;
 }
 
+// A request sends what the path gave the handler or the test is left out: a date as
+// the text Spring parses back, a null as a parameter the request lacks; a body that
+// no request can carry, a null or empty parameter whose default Spring would give
+// instead, an object whose field has no setter or an initializer the path did not keep,
+// and a body whose field JSON does not carry, leave their tests out.
+void ExpectTheRequestsThePathsTook(const ProgramRun& run, const std::string& calendar) {
+  // The count JSON leaves out is the zero the object starts with on one path.
+  for (const char* part : {"perform(post(\"/calendar/tally\").content(json)",
+                           ".param(\"day\", \"2031-01-01\"))\n\t\t\t.andExpect(status().isOk())\n"
+                           "\t\t\t.andExpect(content().contentType(MediaType.TEXT_PLAIN_VALUE + \"; charset=UTF-8\"))\n"
+                           "\t\t\t.andExpect(content().string(\"future\"));",
+                           "perform(get(\"/calendar/day\"))\n\t\t\t.andExpect(status().isBadRequest());",
+                           "perform(get(\"/calendar/size\"))\n\t\t\t.andExpect(status().isOk())\n"
+                           "\t\t\t.andExpect(content().contentType(MediaType.TEXT_PLAIN_VALUE + \"; charset=UTF-8\"))\n"
+                           "\t\t\t.andExpect(content().string(\"none\"));"}) {
+    EXPECT_NE(calendar.find(part), std::string::npos) << part << calendar;
+  }
+  EXPECT_EQ(calendar.find("2023-01-01"), std::string::npos) << calendar;
+  for (const char* absent : {"/calendar/names", "/calendar/tag", "/calendar/slot", "content(\"abc\")"}) {
+    EXPECT_EQ(calendar.find(absent), std::string::npos) << absent << calendar;
+  }
+  EXPECT_EQ(Occurrences(run.Stderr, "left out: unsupported type: the request of handler names cannot give its parameter "
+                                    "names the value the path took"),
+            2u)
+      << run.Stderr;
+  // Spring binds no field without a setter, and makes the object with its initializers.
+  for (const char* why : {"Spring gives its default value where the path had null",
+                          "Spring binds its field hour through no setter",
+                          "its field note is null on the path, but its constructor may set it",
+                          "JSON carries no field count of its object"}) {
+    EXPECT_NE(run.Stderr.find(why), std::string::npos) << why << run.Stderr;
+  }
+}
+
 // What both versions write: the handler over the injected service stubs the call its
 // path made with the result the path assumed, also one a private helper made, and a
 // path that fails only on a null the stub returned gets no test; a set is
@@ -306,6 +342,7 @@ TEST_F(SpringBootExample, SpringBoot3TestsCompileStartTheirContextsAndPass) {
   EXPECT_NE(page.find("assertInstanceOf(IllegalArgumentException.class, thrown.getCause());"), std::string::npos) << page;
   EXPECT_NE(page.find("view().name(\"home\")"), std::string::npos) << page;
   ExpectTheWrittenAssertions(run, controller, Written("ItemKelvatrixTest"), Written("ItemServiceKelvatrixTest"));
+  ExpectTheRequestsThePathsTook(run, Written("CalendarControllerKelvatrixTest"));
   ExpectTheWrittenPages(run, Written("PageControllerKelvatrixTest"), Written("ItemPageControllerKelvatrixTest"),
                         Written("CounterControllerKelvatrixTest"), Written("LabelStoreKelvatrixTest"));
   ExpectTheWrittenCollaborators(run, Written("CatalogServiceKelvatrixTest"), Written("ShelfKelvatrixTest"),
@@ -325,6 +362,7 @@ TEST_F(SpringBootExample, SpringBoot4TestsCompileStartTheirContextsAndPass) {
             std::string::npos)
       << controller;
   ExpectTheWrittenAssertions(run, controller, Written("ItemKelvatrixTest"), Written("ItemServiceKelvatrixTest"));
+  ExpectTheRequestsThePathsTook(run, Written("CalendarControllerKelvatrixTest"));
   ExpectTheWrittenPages(run, Written("PageControllerKelvatrixTest"), Written("ItemPageControllerKelvatrixTest"),
                         Written("CounterControllerKelvatrixTest"), Written("LabelStoreKelvatrixTest"));
   ExpectTheWrittenCollaborators(run, Written("CatalogServiceKelvatrixTest"), Written("ShelfKelvatrixTest"),

@@ -2,6 +2,7 @@
 // The interfaces through which the Java code generator meets the file it writes into,
 // the mock writer and the test writers.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -56,6 +57,10 @@ class TestFileHandler : public FileHandler {
  public:
   virtual void AddAnnotation(const Ref<AnnotationExpr>& annotation) = 0;
   virtual void AddTestMethod(const Ref<MethodDeclaration>& method) = 0;
+  /// The number of imports added so far; a test left out after it began takes back the
+  /// imports it added with `DropImportsFrom` (the count it saw).
+  virtual std::size_t ImportCount() const { return 0; }
+  virtual void DropImportsFrom(std::size_t /*count*/) {}
   /// Each visit calls `visit` in order until it returns false.
   virtual void IterateAnnotations(const std::function<bool(const Ref<AnnotationExpr>&)>& visit) = 0;
   virtual void IterateFields(const std::function<bool(const Ref<FieldDeclaration>&)>& visit) = 0;

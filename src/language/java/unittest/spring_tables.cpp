@@ -41,9 +41,6 @@ const Lists& lists() {
         "org/springframework/web/bind/annotation/RequestBody", "org/springframework/web/bind/annotation/RequestHeader",
         "org/springframework/web/bind/annotation/RequestPart", "org/springframework/web/bind/annotation/SessionAttribute",
         "org/springframework/web/bind/annotation/SessionAttributes"}},
-      {"springBootModelFQNs",
-       {"java/util/Map", "org/springframework/ui/Model", "org/springframework/ui/ModelMap",
-        "org/springframework/web/servlet/ModelAndView", "org/springframework/web/servlet/View"}},
       {"springBootMethodArgumentsFQNs",
        {"jakarta/servlet/ServletRequest",
         "jakarta/servlet/ServletResponse",
@@ -131,7 +128,6 @@ KVX_LOOKUP_TABLE(springBootModelAttributeAnnotationFQNs)
 KVX_LOOKUP_TABLE(springBootRequestParamAnnotationFQNs)
 KVX_LOOKUP_TABLE(springBootPathVariableAnnotationFQNs)
 KVX_LOOKUP_TABLE(springBootMethodArgumentAnnotationsFQNs)
-KVX_LOOKUP_TABLE(springBootModelFQNs)
 KVX_LOOKUP_TABLE(springBootMethodArgumentsFQNs)
 KVX_LOOKUP_TABLE(springBootJSONCollectionFQNs)
 KVX_LOOKUP_TABLE(springBootJSONMapCollectionFQNs)

@@ -36,7 +36,6 @@ const NameSet& springBootMethodArgumentAnnotationsFQNs();
 /// The validation annotations, as written (no simple-name forms but "Valid").
 const NameSet& springBootValidAnnotationFQNs();
 
-const NameSet& springBootModelFQNs();
 /// Parameter types that add nothing to a request.
 const NameSet& springBootMethodArgumentsFQNs();
 const NameSet& springBootJSONCollectionFQNs();

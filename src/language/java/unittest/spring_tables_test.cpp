@@ -19,7 +19,7 @@ TEST(SpringTables, ListsHoldTheirCounts) {
       {"springBootResponseBodyAnnotationFQNs", 1}, {"springBootRequestHeaderAnnotationFQNs", 1},
       {"springBootModelAttributeAnnotationFQNs", 1}, {"springBootRequestParamAnnotationFQNs", 1},
       {"springBootPathVariableAnnotationFQNs", 1}, {"springBootMethodArgumentAnnotationsFQNs", 11},
-      {"springBootModelFQNs", 5},                {"springBootMethodArgumentsFQNs", 36},
+      {"springBootMethodArgumentsFQNs", 36},
       {"springBootJSONCollectionFQNs", 22},      {"springBootJSONMapCollectionFQNs", 20},
       {"springBootJSONReturnWrapperFQNs", 3},
   };

@@ -208,6 +208,7 @@ TEST(SpringWriters, BadInput) {
                       {TestOf(oddSymbol, 1, {.Receiver = Object(Shop::kOrderController)})});
   ASSERT_EQ(got.Err, nullptr) << ErrText(got.Err);
   EXPECT_EQ(got.Source.find("jsonPath(\""), std::string::npos) << got.Source;
+  EXPECT_EQ(got.Source.find("MockMvcResultMatchers.jsonPath;"), std::string::npos) << got.Source;
   ASSERT_EQ(got.Problems.size(), 1u);
   EXPECT_TRUE(ContainsError(got.Problems[0], ErrUnsupportedType));
 }
@@ -215,25 +216,39 @@ TEST(SpringWriters, BadInput) {
 TEST(SpringWriters, RequestValuesAndPaths) {
   EXPECT_EQ(normalizeRequestURIPath("/orders/{id:\\d+}/items/{item}"), "/orders/{id}/items/{item}");
   EXPECT_EQ(collectPathVariablesFromPath("/a/{x}/{y:[a-z]+}/{x}"), (std::vector<std::string>{"x", "y", "x"}));
+  auto date = [](const char* year, const char* month, const char* day) {
+    return Object("java/time/LocalDate", {Field("year", Int(year)), Field("month", Int(month)), Field("day", Int(day))});
+  };
+  const auto localDate = PointerTo(Ref("java/time/LocalDate"));
+  // A null is the parameter left out, but for an Optional, which Spring never leaves
+  // null; a value without a text the request can carry gets a sample, unsupported.
   struct Case {
     m::Ref<m::Type> type;
     m::Ref<m::Expression> value;
     std::string text;
     bool null;
+    bool supported;
   } cases[] = {
-      {m::TypeInteger32, Int("7"), "7", false},
-      {m::TypeCharacterUnsigned16, m::MakeNode<m::Literal>(m::TypeCharacterUnsigned16, "'x'"), "x", false},
-      {PointerTo(Ref("java/lang/Integer")), m::DefaultNil(), "", true},
-      {PointerTo(Ref("java/lang/Integer")), Boxed("java/lang/Integer", Int("5")), "5", false},
-      {PointerTo(Ref("java/util/Locale")), m::DefaultNil(), "ROOT", false},
-      {PointerTo(Ref("a/Thing")), m::DefaultNil(), "<value>", false},
-      {m::TypeBoolean, nullptr, "false", false},
-      {m::TypeFloat64, nullptr, "123.4", false},
+      {m::TypeInteger32, Int("7"), "7", false, true},
+      {m::TypeCharacterUnsigned16, m::MakeNode<m::Literal>(m::TypeCharacterUnsigned16, "'x'"), "x", false, true},
+      {PointerTo(Ref("java/lang/Integer")), m::DefaultNil(), "", true, true},
+      {PointerTo(Ref("java/lang/Integer")), Boxed("java/lang/Integer", Int("5")), "5", false, true},
+      {PointerTo(Ref("java/util/Locale")), m::DefaultNil(), "", true, true},
+      {PointerTo(Ref("a/Thing")), m::DefaultNil(), "", true, true},
+      {PointerTo(Generic("java/util/Optional", {PointerTo(Ref("java/lang/String"))})), m::DefaultNil(), "<value>", false, false},
+      {PointerTo(Ref("a/Thing")), Object("a/Thing", {Field("x", Int("1"))}), "<value>", false, false},
+      {localDate, date("2031", "2", "9"), "2031-02-09", false, true},
+      {localDate, date("-5", "12", "31"), "-0005-12-31", false, true},
+      {localDate, date("10000", "1", "1"), "+10000-01-01", false, true},
+      {localDate, date("2023", "2", "29"), "2023-01-01", false, false},
+      {m::TypeBoolean, nullptr, "false", false, false},
+      {m::TypeFloat64, nullptr, "123.4", false, false},
   };
   for (const auto& c : cases) {
-    auto [text, null] = springBootRequestParamValueAsString(c.type, c.value);
-    EXPECT_EQ(text, c.text) << c.type->String();
-    EXPECT_EQ(null, c.null) << c.type->String();
+    ValueText got = springBootRequestParamValueAsString(c.type, c.value);
+    EXPECT_EQ(got.Text, c.text) << c.type->String();
+    EXPECT_EQ(got.Null, c.null) << c.type->String();
+    EXPECT_EQ(got.Supported, c.supported) << c.type->String();
   }
   auto e = m::MakeNode<m::TypeEnum>();
   e->Enumerators = std::map<std::string, m::Ref<m::Expression>>{{"RED", Int("1")}, {"BLUE", Int("0")}};
@@ -325,6 +340,78 @@ TEST(SpringWriters, UnresolvableClassUnderTest) {
 
 // A path variable that no parameter supplies, of a controller type that is no class:
 // a problem, and "abc" in its place.
+// A request carries what the path gave the handler, or the test is left out with the
+// parameter and the reason; a value the handler never reads may be any valid one.
+TEST(SpringWriters, RequestsCarryWhatThePathTook) {
+  const std::string param = "org/springframework/web/bind/annotation/RequestParam";
+  const std::string variable = "org/springframework/web/bind/annotation/PathVariable";
+  const std::string body = "org/springframework/web/bind/annotation/RequestBody";
+  auto reading = [](const std::string& name) {
+    return gs::Body({m::MakeNode<m::StatementReturn>(std::vector<m::Ref<m::Expression>>{m::MakeNode<m::Identifier>(name)})});
+  };
+  auto thing = PointerTo(Ref("a/Thing"));
+  auto optional = PointerTo(Generic("java/util/Optional", {Shop::String()}));
+  auto character = PointerTo(Ref("java/lang/Character"));
+  const auto constructed = m::MakeNode<m::Call>();
+  constructed->Function = m::MakeNode<m::Identifier>("com/shop/web/Order//Order");
+  struct Case {
+    std::string name;
+    m::Ref<m::Variable> parameter;
+    std::string path;
+    bool reads;
+    m::Ref<m::Expression> value;
+    std::string written;  // empty: left out, with `why` in the problem
+    std::string why;
+  } cases[] = {
+      {"thing", Annotated(Param("t", thing), {Annotation(param)}), "/thing", true, Object("a/Thing"), "",
+       "cannot give its parameter t the value the path took, on which the expected answer may depend: no request text "
+       "carries the a.Thing the path took"},
+      {"unread", Annotated(Param("t", thing), {Annotation(param)}), "/unread", false, Object("a/Thing"),
+       ".param(\"t\", \"<value>\")", ""},
+      {"opt", Annotated(Param("o", optional), {Annotation(param)}), "/opt", true, m::DefaultNil(), "", "parameter o"},
+      {"numbered", Annotated(Param("id", m::TypeInteger64), {Annotation(variable)}), "/n/{id:\\\\d+}", true, Int("-1"), "",
+       "the path variable's pattern"},
+      {"numberedOk", Annotated(Param("id", m::TypeInteger64), {Annotation(variable)}), "/n/{id:\\\\d+}", true, Int("5"),
+       "get(\"/n/{id}\", 5L)", ""},
+      {"segment", Annotated(Param("s", Shop::String()), {Annotation(variable)}), "/s/{s}", true,
+       Boxed("java/lang/String", Str("a/b")), "", "a path segment cannot carry the text"},
+      {"order", Param("order", PointerTo(Ref(Shop::kOrder))), "/order", true, constructed, "",
+       "the object a constructor the analysis did not model made"},
+      {"orderUnread", Param("order", PointerTo(Ref(Shop::kOrder))), "/orderUnread", false, constructed,
+       "perform(get(\"/orderUnread\"))", ""},
+      {"vars", Annotated(Param("vars", PointerTo(Generic("java/util/Map", {Shop::String(), Shop::String()}))), {Annotation(variable)}),
+       "/vars", true, Object("java/util/HashMap"), "", "the mapping's path has no variable vars"},
+      {"letter", Annotated(Param("c", character), {Annotation(body)}), "/letter", true,
+       Boxed("java/lang/Character", m::MakeNode<m::Literal>(m::TypeCharacterUnsigned16, "'x'")), "",
+       "no request body carries the java.lang.Character the path took"},
+  };
+  for (const auto& c : cases) {
+    Shop shop;
+    auto handler = Handler(Shop::kOrderController, c.name, {c.parameter}, {Result(Shop::String())},
+                           {Mapping({c.path == "/letter" ? RM::RequestMethodPost : RM::RequestMethodGet}, {c.path}),
+                            Annotation("org/springframework/web/bind/annotation/ResponseBody")});
+    if (c.reads) handler->Body = reading(c.parameter->Name);
+    m::As<m::TypeStruct>(shop.declarations.back())->Declarations->push_back(handler);
+    auto symbol = SymbolOf(handler, "src/main/java/com/shop/web/OrderController.java", "com.shop.web", shop.declarations);
+    Written got = Write(JavaWorkspace(), NewUnit("com.shop.web"), "/nonexistent/RequestTest.java", "JUnit5",
+                        {TestOf(symbol, 1, {.Arguments = {c.value}, .Returns = R{Boxed("java/lang/String", Str("r"))},
+                                            .Receiver = Object(Shop::kOrderController)})});
+    ASSERT_EQ(got.Err, nullptr) << c.name << ErrText(got.Err);
+    std::string problems;
+    for (const auto& p : got.Problems) problems += ErrText(p) + "\n";
+    if (!c.written.empty()) {
+      EXPECT_NE(got.Source.find(c.written), std::string::npos) << c.name << got.Source << problems;
+      EXPECT_EQ(problems.find("the request of handler"), std::string::npos) << c.name << problems;
+      continue;
+    }
+    // No test, nor the imports it added.
+    EXPECT_EQ(got.Source.find("perform("), std::string::npos) << c.name << got.Source;
+    EXPECT_EQ(got.Source.find("MockMvcRequestBuilders."), std::string::npos) << c.name << got.Source;
+    EXPECT_NE(problems.find("the request of handler " + c.name + " "), std::string::npos) << c.name << problems;
+    EXPECT_NE(problems.find(c.why), std::string::npos) << c.name << problems;
+  }
+}
+
 TEST(SpringWriters, PathVariableOfNoClass) {
   Shop shop;
   jt::FakeFileHandler file;

@@ -3,13 +3,12 @@
 #include <re2/re2.h>
 
 #include "language/java/ast/boxed_types.h"
-#include "language/java/ast/default_values.h"
+#include "language/java/ast/generator_string_escape.h"
 #include "language/java/springboot/model_attribute_calls.h"
 #include "language/java/unittest/node_builders.h"
 #include "language/java/unittest/spring_tables.h"
 #include "language/test_file.h"
 #include "model/ast/annotation.h"
-#include "model/ast/default_value.h"
 #include "model/ast/naming.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
@@ -179,8 +178,11 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
     return {nullptr, nullptr};
   }
 
+  // The imports of a test that is left out go with it.
+  const std::size_t imports = file->ImportCount();
   if (Error err = g.PrepareTest(test)) problems.push_back(err);
   g.ResetForTestCase();
+  requestRefusal = nullptr;
   // Values are written as the handler sees them: visibility is judged from it.
   g.SymbolFunction = test.Symbol->Function;
   m::StackEntry entry;
@@ -237,6 +239,14 @@ std::pair<Ref<MethodDeclaration>, Error> TestGeneratorSpringBootController::gene
   g.Scope->Stack.pop_back();
   if (Error exitErr = g.ExitTest(test)) problems.push_back(shellErr ? NewCompoundErrorIfNecessary(exitErr, shellErr) : exitErr);
   if (shellErr) return {nullptr, shellErr};
+  // A request that cannot give the handler the path's values would expect what
+  // other values give.
+  if (requestRefusal) {
+    problems.push_back(leftOutTestProblem(requestRefusal));
+    requestRefusal = nullptr;
+    file->DropImportsFrom(imports);
+    return {nullptr, nullptr};
+  }
   auto& statements = method->Body->Statements;
   if (!statements) statements.emplace();
   statements->insert(statements->end(), stubs.begin(), stubs.end());
@@ -313,80 +323,95 @@ std::vector<Ref<Expression>> TestGeneratorSpringBootController::handlePathVariab
                                                                                    const std::string& path) {
   auto& g = *TestGeneratorJUnit->Generator;
   const auto& f = *test.Symbol->Function;
-  // Values of the handler's path variable parameters, by variable name.
-  auto valuesOf = [&](const m::Function& function, const std::function<GeneratedValue(std::size_t)>& valueAt) {
-    std::map<std::string, Ref<Expression>> values;
-    if (!function.Parameters) return values;
-    for (std::size_t i = 0; i < function.Parameters->size(); ++i) {
-      const auto& p = (*function.Parameters)[i];
+  // The handler's path variable parameters by variable name: the index of each.
+  std::map<std::string, std::size_t> handlerVariables;
+  if (f.Parameters) {
+    for (std::size_t i = 0; i < f.Parameters->size(); ++i) {
+      const auto& p = (*f.Parameters)[i];
       auto [annotation, found] = m::ContainsAnnotation(p->Annotations, springBootPathVariableAnnotationFQNs());
       if (!found) continue;
       std::string name = literalMember(annotation, {"", "name", "value"});
-      if (name.empty()) name = p->Name;
-      GeneratedValue v = valueAt(i);
-      if (v.Err) {
-        addProblem(v.Err);
-        continue;
-      }
-      values[name] = v.Expr;
+      handlerVariables.emplace(name.empty() ? p->Name : name, i);
     }
-    return values;
-  };
+  }
   const auto* arguments = test.Test && test.Test->Data.Arguments ? &*test.Test->Data.Arguments : nullptr;
-  auto fromTest = valuesOf(f, [&](std::size_t i) {
-    m::Ref<m::Expression> argument = arguments && i < arguments->size() ? (*arguments)[i] : nullptr;
-    return g.Literal(nullptr, (*f.Parameters)[i]->Type, argument);
-  });
-  // Defaults of the controller's model attribute methods, looked up once when needed.
-  std::optional<std::vector<std::map<std::string, Ref<Expression>>>> fromModelAttributes;
-  auto modelAttributeValues = [&]() -> const std::vector<std::map<std::string, Ref<Expression>>>& {
-    if (fromModelAttributes) return *fromModelAttributes;
-    fromModelAttributes.emplace();
+  // Whether a model attribute method takes the variable: the analysis ran it without
+  // one, which no request of this path lacks.
+  auto modelAttributeTakes = [&](const std::string& name) {
     auto [type, err] = g.Scope->GetType(testClassTypeFQN(test));
     auto cls = m::As<m::TypeStruct>(type);
     if (err || !cls) {
       addProblem(err ? err : NewInternalError(ErrNotATypeStruct, type));
-      return *fromModelAttributes;
+      return false;
     }
     for (const auto& method : cls->Methods(*g.Scope)) {
-      if (!m::ContainsAnnotation(method->Annotations, springBootModelAttributeAnnotationFQNs()).second) continue;
-      fromModelAttributes->push_back(valuesOf(*method, [&](std::size_t i) {
-        const auto& type = (*method->Parameters)[i]->Type;
-        auto handle = [&](m::Scope* s, const m::Ref<m::Type>& t) { return DefaultModelValueOfType(*s, t); };
-        auto chooser = [](m::Scope& s, const m::Ref<m::TypeStruct>& c, const m::ExcludedConstructors* excluded) {
-          return m::SuitableConstructorForDefaultValue(s, c, excluded, IsPrimitiveType);
-        };
-        m::DefaultValueResult d = m::DefaultValue(*g.Scope, type, handle, chooser);
-        for (const auto& p : d.problems) addProblem(p);
-        m::Ref<m::Expression> value = d.value;
-        if (d.err) {
-          auto [zero, zeroErr] = m::ZeroValueWithoutTypeResolution(type, handle);
-          if (zeroErr) {
-            GeneratedValue failed;
-            failed.Err = zeroErr;
-            return failed;
-          }
-          value = zero;
-        }
-        return g.Literal(nullptr, type, value);
-      }));
-    }
-    return *fromModelAttributes;
-  };
-  std::vector<Ref<Expression>> out;
-  for (const auto& name : collectPathVariablesFromPath(path)) {
-    if (auto it = fromTest.find(name); it != fromTest.end()) {
-      out.push_back(it->second);
-      continue;
-    }
-    Ref<Expression> value;
-    for (const auto& values : modelAttributeValues()) {
-      if (auto it = values.find(name); it != values.end()) {
-        value = it->second;
-        break;
+      if (!method->Parameters || !m::ContainsAnnotation(method->Annotations, springBootModelAttributeAnnotationFQNs()).second) {
+        continue;
+      }
+      for (const auto& p : *method->Parameters) {
+        auto [annotation, found] = m::ContainsAnnotation(p->Annotations, springBootPathVariableAnnotationFQNs());
+        if (!found) continue;
+        std::string variable = literalMember(annotation, {"", "name", "value"});
+        if ((variable.empty() ? p->Name : variable) == name) return true;
       }
     }
-    out.push_back(value ? value : Ref<Expression>(stringLiteral("abc")));
+    return false;
+  };
+  std::vector<Ref<Expression>> out;
+  re2::StringPiece input(path);
+  std::string name, pattern;
+  while (RE2::FindAndConsume(&input, regexURIRe(), &name, &pattern)) {
+    // A variable's pattern, when it has one, must match what the request sends, else
+    // no handler answers.
+    // The mapping holds the pattern as the source's string literal wrote it.
+    std::string regex = pattern.empty() ? "" : pattern.substr(1);
+    if (auto [unescaped, escapeErr] = ast::StringLiteralUnescape(regex); !escapeErr) regex = unescaped;
+    auto matches = [&](const std::string& text) {
+      if (pattern.empty()) return true;
+      RE2 re(regex, RE2::Quiet);
+      return re.ok() && RE2::FullMatch(text, re);
+    };
+    auto it = handlerVariables.find(name);
+    if (it == handlerVariables.end()) {
+      if (modelAttributeTakes(name)) {
+        refuseRequest(test, "gives the path variable " + name + " that a model attribute method takes, which the analysis "
+                            "ran without it");
+      } else if (!matches("abc")) {
+        refuseRequest(test, "has no value for the path variable " + name + " that its pattern accepts");
+      }
+      out.push_back(stringLiteral("abc"));
+      continue;
+    }
+    const auto& p = (*f.Parameters)[it->second];
+    m::Ref<m::Expression> argument = arguments && it->second < arguments->size() ? (*arguments)[it->second] : nullptr;
+    GeneratedValue v = g.Literal(nullptr, p->Type, argument);
+    if (v.Err) {
+      addProblem(v.Err);
+      refuseUnsentValue(test, p->Name, "its value cannot be written");
+      out.push_back(stringLiteral("abc"));
+      continue;
+    }
+    // The text of the segment: a request cannot carry an empty one, nor a separator of
+    // segments or of matrix variables.
+    ValueText text = springBootRequestParamValueAsString(p->Type, argument, g.Scope);
+    if (text.Supported && text.Null) {
+      refuseUnsentValue(test, p->Name, "a path segment cannot carry null");
+    } else if (text.Supported &&
+        (text.Text.empty() || text.Text == "." || text.Text == ".." || text.Text.find_first_of("/;") != std::string::npos)) {
+      refuseUnsentValue(test, p->Name, "a path segment cannot carry the text \"" + text.Text + "\"");
+    } else if (!pattern.empty() && (!text.Supported || text.Null || !matches(text.Text))) {
+      refuseUnsentValue(test, p->Name, "the path variable's pattern " + regex + " does not match it");
+    }
+    out.push_back(v.Expr);
+  }
+  // A path variable parameter without its variable in the path (a map of them, say)
+  // gets what the request has, not the path's value.
+  const auto variables = collectPathVariablesFromPath(path);
+  for (const auto& [variable, index] : handlerVariables) {
+    const auto& p = (*f.Parameters)[index];
+    if (std::find(variables.begin(), variables.end(), variable) == variables.end() && readsParameter(f, p->Name)) {
+      refuseUnsentValue(test, p->Name, "the mapping's path has no variable " + variable);
+    }
   }
   return out;
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,13 +31,18 @@ struct ValueText {
 
 /// The text of an analysed value as a request or a response carries it.
 ValueText extractValueFromExpressionAsString(const model::ast::Ref<model::ast::Expression>& value);
-/// The text that a request sends for a value of the type; with `scope`, an enum's
-/// constant by its name (the first constant where the path has none).
-std::pair<std::string, bool> springBootRequestParamValueAsString(const model::ast::Ref<model::ast::Type>& type,
-                                                                 const model::ast::Ref<model::ast::Expression>& value,
-                                                                 const model::ast::Scope* scope = nullptr);
+/// The text that a request sends for a value of the type: null for a null the request
+/// gives by leaving the parameter out; with `scope`, an enum's constant by its name.
+/// Not supported where the request cannot carry the value: the text is then a sample
+/// of the type (an enum's first constant).
+ValueText springBootRequestParamValueAsString(const model::ast::Ref<model::ast::Type>& type,
+                                              const model::ast::Ref<model::ast::Expression>& value,
+                                              const model::ast::Scope* scope = nullptr);
 /// A sample text of the type.
 std::string springBootRequestParamDefaultValueAsString(const model::ast::Ref<model::ast::Type>& type);
+/// Whether the handler's body names the parameter, but in the assumption that Spring
+/// gives it a value; one without a body may read anything.
+bool readsParameter(const model::ast::Function& handler, const std::string& name);
 /// The mapping path with every template variable reduced to its name.
 std::string normalizeRequestURIPath(const std::string& path);
 /// The names of the template variables of a path, in order.
@@ -114,7 +120,18 @@ class TestGeneratorSpringBootController final : public ast::TestGenerator {
     Error Err;
   };
   StructAndPrefix resolveReturnTypeForJSONPath(const model::ast::Ref<model::ast::Type>& type, int depth);
-  ast::Ref<ast::Expression> addAssertionForParameter(ast::Ref<ast::Expression> chain, const model::ast::Variable& parameter,
+  /// Why the request of the test being written cannot give the handler what the path
+  /// did; null while it can. The test is then left out with it.
+  Error requestRefusal;
+  void refuseRequest(const model::AnalyzeTest& test, const std::string& why);
+  void refuseUnsentValue(const model::AnalyzeTest& test, const std::string& parameter, const std::string& why);
+  /// The text to send for a request parameter; `unsent` says why the request cannot
+  /// carry the path's value, which refuses the test unless the handler never reads it
+  /// (then the sample `text` goes, as any value would do).
+  std::optional<std::string> sentText(const model::AnalyzeTest& test, const model::ast::Variable& parameter,
+                                      const std::string& text, const std::string& unsent);
+  ast::Ref<ast::Expression> addAssertionForParameter(const model::AnalyzeTest& test, ast::Ref<ast::Expression> chain,
+                                                     const model::ast::Variable& parameter,
                                                      const model::ast::Ref<model::ast::Expression>& argument,
                                                      const std::set<std::string>& modelAttributeNames, Error& err);
   /// The statements that write the body parameter as JSON, and the variable holding it.

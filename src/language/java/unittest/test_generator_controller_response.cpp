@@ -269,24 +269,30 @@ Ref<Expression> TestGeneratorSpringBootController::responseBodyAssertionCall(con
 }
 
 Ref<Expression> TestGeneratorSpringBootController::jsonAssertionCall(const model::AnalyzeTest& test, Ref<Expression> chain) {
-  springCommons.TestFileHandler->AddImport(std::string(kMatchers) + "jsonPath", true, false);
   const auto& f = *test.Symbol->Function;
   if (!f.Returns || f.Returns->empty()) return chain;
-  StructAndPrefix resolved = resolveReturnTypeForJSONPath((*f.Returns)[0]->Type, 0);
-  if (resolved.Err) {
-    addProblem(resolved.Err);
-    return jsonDefaultAssertionCall(std::move(chain));
-  }
-  if (resolved.Struct) {
-    auto [fields, err] = m::FieldsIncludingInheritedFields(*TestGeneratorJUnit->Generator->Scope, resolved.Struct);
-    if (err) {
-      addProblem(err);
+  auto expectations = [&](Ref<Expression> chain) -> Ref<Expression> {
+    StructAndPrefix resolved = resolveReturnTypeForJSONPath((*f.Returns)[0]->Type, 0);
+    if (resolved.Err) {
+      addProblem(resolved.Err);
       return jsonDefaultAssertionCall(std::move(chain));
     }
-    return jsonAssertionCallForFields(test, std::move(chain), fields, resolved.Prefix);
-  }
-  if (!resolved.Prefix.empty()) return jsonAssertionCallForField(std::move(chain), "", nullptr, resolved.Prefix, "");
-  return jsonDefaultAssertionCall(std::move(chain));
+    if (resolved.Struct) {
+      auto [fields, err] = m::FieldsIncludingInheritedFields(*TestGeneratorJUnit->Generator->Scope, resolved.Struct);
+      if (err) {
+        addProblem(err);
+        return jsonDefaultAssertionCall(std::move(chain));
+      }
+      return jsonAssertionCallForFields(test, std::move(chain), fields, resolved.Prefix);
+    }
+    if (!resolved.Prefix.empty()) return jsonAssertionCallForField(std::move(chain), "", nullptr, resolved.Prefix, "");
+    return jsonDefaultAssertionCall(std::move(chain));
+  };
+  Ref<Expression> before = chain;
+  Ref<Expression> out = expectations(std::move(chain));
+  // Only a value the path knows gets a JSON path expectation, and its import.
+  if (out != before) springCommons.TestFileHandler->AddImport(std::string(kMatchers) + "jsonPath", true, false);
+  return out;
 }
 
 TestGeneratorSpringBootController::StructAndPrefix TestGeneratorSpringBootController::resolveReturnTypeForJSONPath(

@@ -80,6 +80,10 @@ class testStyleBasic final : public TestStyler, public ast::TestFileHandler {
   void AddImport(const std::string& name, bool isStatic, bool isWildcard) override;
   void AddMembers(ast::InsertionMode mode, const std::vector<ast::Ref<ast::BodyDeclaration>>& members) override;
   void AddTestMethod(const ast::Ref<ast::MethodDeclaration>& method) override;
+  std::size_t ImportCount() const override { return addedImports.size(); }
+  void DropImportsFrom(std::size_t count) override {
+    if (count < addedImports.size()) addedImports.resize(count);
+  }
   void AddType(const ast::Ref<ast::TypeDeclaration>& declaration) override { JavaFile.AddType(declaration); }
   void SetCurrentClass(const ast::Ref<ast::ClassOrInterfaceDeclaration>& cls) override { JavaFile.SetCurrentClass(cls); }
   void IterateAnnotations(const std::function<bool(const ast::Ref<ast::AnnotationExpr>&)>& visit) override;
