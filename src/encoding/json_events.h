@@ -4,6 +4,7 @@
 // costs several times the memory of what is built from it, and as much time again to
 // make and free.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -38,5 +39,15 @@ class JSONEvents {
 /// for a value cut from text that was checked whole (a member that `JSONUnmarshal`
 /// kept as its text): the reader relies on it, so nothing else may pass it.
 Error JSONReadEvents(std::string_view data, JSONEvents& events, bool checked = false);
+
+/// Hands the parts of the JSON value at the start of `data` (white space before it
+/// allowed) to `events`, checking the syntax as it reads: one pass where
+/// `JSONReadEvents` takes two. `*end` is the offset just behind the value; what
+/// follows it is the caller's. False on a syntax error, a nesting beyond the
+/// limit, a number out of range or the handler's stop, with parts already handed
+/// over: the caller then reads the text again the checked way, with a handler of
+/// its own, for the exact error. `depth`: how deep the value is nested in the text
+/// it was cut from, whose top the limit counts from.
+bool JSONReadEventsPrefix(std::string_view data, JSONEvents& events, std::size_t* end, int depth = 0);
 
 }  // namespace kelvatrix::encoding

@@ -73,5 +73,65 @@ TEST(JSONReadEvents, NestingBeyondTheLimitIsTooDeep) {
   EXPECT_EQ(r.parts, "");
 }
 
+
+// The one-pass reader takes exactly the texts the checked way takes, with the same
+// parts; what follows the value is left to the caller.
+TEST(JSONReadEventsPrefix, AgreesWithTheCheckedWay) {
+  // The checked way reads the value where it was cut from: nested `depth` deep.
+  auto checked = [](const std::string& json, std::size_t depth, Recorder& r) {
+    return JSONReadEvents(std::string(depth, '[') + json + std::string(depth, ']'), r);
+  };
+  auto agree = [&](const std::string& json, std::size_t depth) {
+    Recorder whole, once;
+    std::size_t end = 0;
+    bool ok = JSONReadEventsPrefix(json, once, &end, static_cast<int>(depth));
+    if (checked(json, depth, whole) == nullptr) {
+      ASSERT_TRUE(ok) << "refused valid " << json;
+      EXPECT_EQ(json.find_first_not_of(" \t\r\n", end), std::string::npos) << json;
+    }
+    if (!ok) return;
+    Recorder value;
+    ASSERT_EQ(checked(json.substr(0, end), depth, value), nullptr) << "took invalid " << json;
+    std::string parts;
+    for (std::size_t i = 0; i < depth; ++i) parts += "[ ";
+    parts += once.parts;
+    for (std::size_t i = 0; i < depth; ++i) parts += "] ";
+    EXPECT_EQ(parts, value.parts) << json;
+  };
+  const std::string sample =
+      R"( {"t": "Ident", "p": [0, -0, -12, 3.5e+2, 0.25, 1E-3, 123456789012345, -1234567890123456], "s": "a\"\\\/\b\f\n\r\tz\u00e9\ud83d\ude00\ud800\u0041\udc00",)"
+      R"( "b": [true, false, null, {}, []], "u": "\xc3\xa9\xff"} )";
+  agree(sample, 0);
+  agree(sample, 2);
+  for (const char* bad : {"", " ", "[1,]", "[1 2]", "{\"a\" 1}", "{\"a\":1,}", "{1:2}", "01", "-", "1.", "1e", "1e+",
+                          "tru", "nul", "\"\\x\"", "\"\\u12\"", "\"\\ud800\\u12g4\"", "\"a", "\"\x01\"", "[1e999]", "x"}) {
+    agree(bad, 0);
+  }
+  // Every text one byte away from the sample: cut short, a byte dropped or changed.
+  for (std::size_t i = 0; i < sample.size(); ++i) {
+    agree(sample.substr(0, i), 0);
+    agree(sample.substr(0, i) + sample.substr(i + 1), 0);
+    for (char c : {'"', '\\', ',', ':', '}', ']', '{', '[', '0', '-', 'e', '.', 'u', '\x01'}) {
+      std::string changed = sample;
+      changed[i] = c;
+      agree(changed, 0);
+    }
+  }
+  // The nesting limit counts from the top of the text the value was cut from.
+  std::string deep(kJSONMaxDepth - 2, '[');
+  deep += std::string(kJSONMaxDepth - 2, ']');
+  agree(deep, 2);
+  agree(deep, 3);
+}
+
+// A stop of the handler fails the reading too: the caller cannot tell it from an error.
+TEST(JSONReadEventsPrefix, TheHandlersStopFails) {
+  Recorder r;
+  r.stopAt = "n:2.000000";
+  std::size_t end = 0;
+  EXPECT_FALSE(JSONReadEventsPrefix("[1, [2], 3]", r, &end));
+  EXPECT_EQ(r.parts, "[ n:1.000000 [ n:2.000000 ");
+}
+
 }  // namespace
 }  // namespace kelvatrix::encoding

@@ -597,6 +597,227 @@ class Reader {
   std::vector<const std::string*> fieldStack_;  // names held by the field cache
 };
 
+// Reads one value's parts while checking its syntax, as `CheckValid` does (depth
+// counted alike), never past the end of the text. Every doubt is a failure: the
+// caller then takes the checked way, whose error is the exact one.
+class CheckingEvents {
+ public:
+  CheckingEvents(std::string_view s, JSONEvents& ev) : s_(s), ev_(ev) {}
+
+  bool Value(int depth) {
+    SkipSpace();
+    if (pos_ >= s_.size()) return false;
+    char c = s_[pos_];
+    switch (c) {
+      case '{': return Object(depth + 1);
+      case '[': return Array(depth + 1);
+      case '"': {
+        std::string text;
+        return ReadString(&text) && ev_.String(std::move(text));
+      }
+      case 't': return Literal("true") && ev_.Bool(true);
+      case 'f': return Literal("false") && ev_.Bool(false);
+      case 'n': return Literal("null") && ev_.Null();
+      default: return Number();
+    }
+  }
+
+  std::size_t pos() const { return pos_; }
+
+ private:
+  void SkipSpace() {
+    while (pos_ < s_.size() && IsSpace(s_[pos_])) ++pos_;
+  }
+
+  // The next byte after white space; 0 at the end, which no JSON byte equals here.
+  char Peek() {
+    SkipSpace();
+    return pos_ < s_.size() ? s_[pos_] : '\0';
+  }
+
+  bool Deep(int depth) { return depth <= kJSONMaxDepth && !detail::StackNearlyFull(); }
+
+  bool Object(int depth) {
+    if (!Deep(depth)) return false;
+    ++pos_;
+    if (!ev_.BeginObject()) return false;
+    if (Peek() == '}') {
+      ++pos_;
+      return ev_.EndObject();
+    }
+    for (;;) {
+      if (Peek() != '"') return false;
+      std::string key;
+      if (!ReadString(&key) || Peek() != ':') return false;
+      ++pos_;
+      if (!ev_.Key(std::move(key)) || !Value(depth)) return false;
+      char c = Peek();
+      ++pos_;
+      if (c == '}') return ev_.EndObject();
+      if (c != ',') return false;
+    }
+  }
+
+  bool Array(int depth) {
+    if (!Deep(depth)) return false;
+    ++pos_;
+    if (!ev_.BeginArray()) return false;
+    if (Peek() == ']') {
+      ++pos_;
+      return ev_.EndArray();
+    }
+    for (;;) {
+      if (!Value(depth)) return false;
+      char c = Peek();
+      ++pos_;
+      if (c == ']') return ev_.EndArray();
+      if (c != ',') return false;
+    }
+  }
+
+  bool Literal(std::string_view word) {
+    if (s_.substr(pos_, word.size()) != word) return false;
+    pos_ += word.size();
+    return true;
+  }
+
+  bool Digit() const { return pos_ < s_.size() && s_[pos_] >= '0' && s_[pos_] <= '9'; }
+
+  // JSON's number grammar, then the number as the reader of values takes it.
+  bool Number() {
+    std::size_t start = pos_;
+    bool negative = pos_ < s_.size() && s_[pos_] == '-';
+    if (negative) ++pos_;
+    if (!Digit()) return false;
+    std::size_t digits = pos_;
+    std::int64_t whole = 0;
+    if (s_[pos_] == '0') {
+      ++pos_;
+    } else {
+      for (; Digit() && pos_ - digits < 15; ++pos_) whole = whole * 10 + (s_[pos_] - '0');
+      while (Digit()) ++pos_;
+    }
+    // A whole number of up to 15 digits, as `ParseFloat` takes it (every position
+    // and id of a syntax tree).
+    bool more = pos_ < s_.size() && (s_[pos_] == '.' || s_[pos_] == 'e' || s_[pos_] == 'E');
+    if (!more && pos_ - digits <= 15) {
+      double d = static_cast<double>(whole);
+      return ev_.Number(negative ? -d : d);
+    }
+    if (pos_ < s_.size() && s_[pos_] == '.') {
+      ++pos_;
+      if (!Digit()) return false;
+      while (Digit()) ++pos_;
+    }
+    if (pos_ < s_.size() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
+      ++pos_;
+      if (pos_ < s_.size() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
+      if (!Digit()) return false;
+      while (Digit()) ++pos_;
+    }
+    double f = 0;
+    return ParseFloat(s_.substr(start, pos_ - start), 64, &f) && ev_.Number(f);
+  }
+
+  static int Hex(char h) {
+    if (h >= '0' && h <= '9') return h - '0';
+    if (h >= 'a' && h <= 'f') return h - 'a' + 10;
+    if (h >= 'A' && h <= 'F') return h - 'A' + 10;
+    return -1;
+  }
+
+  // Four hex digits at the position, or -1.
+  int Hex4() {
+    if (s_.size() - pos_ < 4) return -1;
+    int v = 0;
+    for (int k = 0; k < 4; ++k) {
+      int d = Hex(s_[pos_ + k]);
+      if (d < 0) return -1;
+      v = v << 4 | d;
+    }
+    pos_ += 4;
+    return v;
+  }
+
+  // The string at the position as the reader of values gives it: escapes
+  // resolved, bad UTF-8 made U+FFFD.
+  bool ReadString(std::string* out) {
+    ++pos_;
+    // Most strings (every key) are plain bytes to the quote: made at once.
+    std::size_t plain = pos_;
+    while (plain < s_.size() && IsPlainByte(static_cast<unsigned char>(s_[plain]))) ++plain;
+    if (plain < s_.size() && s_[plain] == '"') {
+      out->assign(s_.data() + pos_, plain - pos_);
+      pos_ = plain + 1;
+      return true;
+    }
+    for (;;) {
+      if (pos_ >= s_.size()) return false;
+      unsigned char c = s_[pos_];
+      if (c == '"') {
+        ++pos_;
+        return true;
+      }
+      if (c < 0x20) return false;
+      if (c == '\\') {
+        if (pos_ + 1 >= s_.size()) return false;
+        char e = s_[pos_ + 1];
+        pos_ += 2;
+        switch (e) {
+          case '"':
+          case '\\':
+          case '/': out->push_back(e); break;
+          case 'b': out->push_back('\b'); break;
+          case 'f': out->push_back('\f'); break;
+          case 'n': out->push_back('\n'); break;
+          case 'r': out->push_back('\r'); break;
+          case 't': out->push_back('\t'); break;
+          case 'u': {
+            int r = Hex4();
+            if (r < 0) return false;
+            if (r >= 0xD800 && r < 0xE000) {
+              // A surrogate pair makes one rune; a lone half is U+FFFD.
+              if (r < 0xDC00 && s_.substr(pos_, 2) == "\\u") {
+                pos_ += 2;
+                int r2 = Hex4();
+                if (r2 < 0) return false;
+                if (r2 >= 0xDC00 && r2 < 0xE000) {
+                  strconv::AppendRune(*out, 0x10000 + ((r - 0xD800) << 10) + (r2 - 0xDC00));
+                  break;
+                }
+                pos_ -= 6;  // the second escape stands for itself
+              }
+              r = 0xFFFD;
+            }
+            strconv::AppendRune(*out, static_cast<char32_t>(r));
+            break;
+          }
+          default: return false;
+        }
+        continue;
+      }
+      if (c < 0x80) {
+        // A run of plain bytes goes in at once.
+        std::size_t end = pos_ + 1;
+        while (end < s_.size() && IsPlainByte(static_cast<unsigned char>(s_[end]))) ++end;
+        out->append(s_.substr(pos_, end - pos_));
+        pos_ = end;
+        continue;
+      }
+      auto [r, size] = strconv::DecodeRune(s_.substr(pos_));
+      if (r == 0xFFFD && size == 1) strconv::AppendRune(*out, r);
+      else out->append(s_.substr(pos_, size));
+      pos_ += size;
+    }
+  }
+
+  static bool IsPlainByte(unsigned char c) { return c >= 0x20 && c < 0x80 && c != '"' && c != '\\'; }
+
+  std::string_view s_;
+  JSONEvents& ev_;
+  std::size_t pos_ = 0;
+};
+
 }  // namespace
 
 Error JSONUnmarshal(std::string_view data, const reflect::Type* t, void* target) {
@@ -615,6 +836,13 @@ Error JSONReadEvents(std::string_view data, JSONEvents& events, bool checked) {
   Reader reader(data);
   if (!reader.Events(events)) return reader.fatal;
   return reader.saved;
+}
+
+bool JSONReadEventsPrefix(std::string_view data, JSONEvents& events, std::size_t* end, int depth) {
+  CheckingEvents reader(data, events);
+  if (!reader.Value(depth)) return false;
+  *end = reader.pos();
+  return true;
 }
 
 bool JSONTooDeep(const Error& err) {

@@ -38,6 +38,9 @@ func handleLoad(w *jsonWriter, req *request) {
 		AllowErrors: true,
 	}
 	conf.TypeChecker.FakeImportC = true
+	if !req.AllPackages {
+		conf.TypeCheckFuncBodies = checksBodies(&ctxt, req.Packages)
+	}
 	conf.TypeChecker.Error = func(err error) {
 		mu.Lock()
 		reported = append(reported, err)
@@ -109,6 +112,25 @@ func handleLoad(w *jsonWriter, req *request) {
 		out.end()
 	}
 	out.finish()
+}
+
+// checksBodies tells which packages have their function bodies type-checked:
+// the requested ones and every package outside the Go installation. Nothing of
+// an imported package's bodies is sent, and the standard library's hold no error
+// that concerns the project; checking them was most of loading a small package
+// (fmt alone brings in some forty packages).
+func checksBodies(ctxt *build.Context, requested []packageSpec) func(string) bool {
+	created := map[string]bool{}
+	for _, p := range requested {
+		created[p.Path] = true
+	}
+	return func(path string) bool {
+		if created[path] {
+			return true
+		}
+		p, err := ctxt.Import(path, "", build.FindOnly)
+		return err != nil || !p.Goroot
+	}
 }
 
 // goroot is the Go installation whose standard library the loader reads: the

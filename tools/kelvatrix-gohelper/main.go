@@ -13,7 +13,9 @@ import (
 	"encoding/json"
 	"flag"
 	"fmt"
+	"math"
 	"os"
+	"runtime"
 	"runtime/debug"
 	"runtime/pprof"
 )
@@ -71,11 +73,8 @@ func main() {
 	flag.Parse()
 	// The loader works in GOPATH mode only.
 	os.Setenv("GO111MODULE", "off")
-	// A run serves one request, whose trees and type information stay live to the
-	// end: collecting at every tripling of the heap rather than every doubling saves
-	// about a tenth of the CPU time of loading a large package, for 5% more memory.
-	if os.Getenv("GOGC") == "" {
-		debug.SetGCPercent(200)
+	if os.Getenv("GOGC") == "" && os.Getenv("GOMEMLIMIT") == "" {
+		collectLate(lateCollectionHeap)
 	}
 	if *schemaFlag {
 		var w jsonWriter
@@ -93,6 +92,28 @@ func main() {
 		}
 	}
 	serve(os.Stdin, os.Stdout)
+}
+
+// A run serves one request, whose trees and type information stay live to the
+// end, so collecting a small heap frees next to nothing: a package of 10,000
+// functions peaks near 230 MB, and its collections took a fifth of the helper's
+// CPU time. Below lateCollectionHeap nothing is collected; the first collection,
+// which the memory limit forces, hands over to collecting at every tripling of
+// the heap (rather than every doubling: a tenth less CPU for 5% more memory).
+const lateCollectionHeap = 512 << 20
+
+type gcSentinel struct {
+	next *gcSentinel
+	_    [32]byte
+}
+
+func collectLate(limit int64) {
+	debug.SetGCPercent(-1)
+	debug.SetMemoryLimit(limit)
+	runtime.SetFinalizer(&gcSentinel{}, func(*gcSentinel) {
+		debug.SetGCPercent(200)
+		debug.SetMemoryLimit(math.MaxInt64)
+	})
 }
 
 // emitLine writes one line ahead of the answer; nil when lines cannot be

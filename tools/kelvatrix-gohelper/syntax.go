@@ -53,6 +53,10 @@ func (e *fileEncoder) encode(fset *token.FileSet, f *ast.File, extra func()) {
 		e.comments[g] = i
 	}
 	w.beginObject()
+	// The tree first: the caller reads a streamed file line's tree in one pass
+	// when the line begins with it.
+	w.key("root")
+	e.node(reflect.ValueOf(f))
 	if e.tf != nil {
 		w.key("name")
 		w.string(e.tf.Name())
@@ -66,8 +70,6 @@ func (e *fileEncoder) encode(fset *token.FileSet, f *ast.File, extra func()) {
 		w.endArray()
 		writeLineInfos(w, e.tf, f)
 	}
-	w.key("root")
-	e.node(reflect.ValueOf(f))
 	w.key("scopeObjects")
 	w.beginArray()
 	for i := 0; i < len(e.objList); i++ { // the list grows while declarations are written

@@ -159,13 +159,15 @@ Ref<Node> Scope::GetFromLevel(std::string_view name, int64_t levelIndex) const {
 }
 
 std::pair<Ref<Node>, int64_t> Scope::GetWithScope(std::string_view name) const {
+  // Hashed once for every level it is searched in.
+  const HashedName key{name, NameHash{}(name)};
   for (auto i = CurrentScopeLevel() - 1; i >= 0; --i) {
     if (i == dependencyIndex) {
       if (Ref<Node> n = GetFromLevel(name, i)) return {n, i};
       continue;
     }
     const auto& entries = Scopes[static_cast<std::size_t>(i)].Read().Entries;
-    auto it = entries.find(name);
+    auto it = entries.find(key);
     if (it != entries.end()) return {it->second, i};
   }
   return {nullptr, -1};

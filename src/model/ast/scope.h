@@ -34,10 +34,19 @@ class Variable;
 /// Packages by import path.
 using SymbolTable = std::map<std::string, Ref<Package>>;
 
+/// A name with its hash, for searching one name through many levels.
+struct HashedName {
+  std::string_view name;
+  std::size_t hash;
+  friend bool operator==(const HashedName& a, const std::string& b) { return a.name == b; }
+  friend bool operator==(const std::string& a, const HashedName& b) { return a == b.name; }
+};
+
 /// Hashes names so that levels can be searched with a `std::string_view`.
 struct NameHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  std::size_t operator()(const HashedName& n) const noexcept { return n.hash; }
 };
 /// A map from names, searchable without copying the name.
 template <class T>

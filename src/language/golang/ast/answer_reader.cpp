@@ -366,6 +366,14 @@ class TreeReader final : public encoding::JSONEvents {
     return err_ ? nullptr : root_;
   }
 
+  // The root node of the tree at the start of `text`, read in one checked pass,
+  // with `*end` just behind it; null on any fault, which the caller finds again
+  // the checked way. `depth`: how deep the tree is nested in its line.
+  const Node* ReadPrefix(std::string_view text, int depth, std::size_t* end) {
+    if (!encoding::JSONReadEventsPrefix(text, *this, end, depth) || err_) return nullptr;
+    return root_;
+  }
+
   bool BeginObject() override {
     if (stack_.empty()) return Push(In::Node);
     Frame& top = stack_.back();
@@ -412,7 +420,10 @@ class TreeReader final : public encoding::JSONEvents {
     }
   }
 
-  bool Key(std::string key) override {
+  bool Key(std::string name) override {
+    // Compared as a view: against a literal that is a length and a memcmp, where
+    // the string's compare measured the literal each time (a tenth of reading).
+    std::string_view key = name;
     Frame& top = stack_.back();
     switch (top.in) {
       case In::Node:
@@ -425,12 +436,12 @@ class TreeReader final : public encoding::JSONEvents {
         return true;
       case In::Selection:
         top.slot = key == "kind" ? Slot::Text : key == "index" ? Slot::Ints : key == "indirect" ? Slot::Flag : Slot::Number;
-        top.number = key == "recv" ? &top.selection.Recv : key == "obj" ? &top.selection.Obj
-                   : key == "type" ? &top.selection.Type : nullptr;
+        top.number = key == "recv" ? &top.selection->Recv : key == "obj" ? &top.selection->Obj
+                   : key == "type" ? &top.selection->Type : nullptr;
         return true;
       case In::Instance:
         top.slot = key == "typeArgs" ? Slot::Ints : Slot::Number;
-        top.number = key == "type" ? &top.instance.Type : nullptr;
+        top.number = key == "type" ? &top.instance->Type : nullptr;
         return true;
       default: return true;
     }
@@ -456,7 +467,7 @@ class TreeReader final : public encoding::JSONEvents {
       top.facts.Value = std::move(value);
       top.anyFacts = true;
     }
-    if (top.in == In::Selection && top.slot == Slot::Text) top.selection.Kind = std::move(value);
+    if (top.in == In::Selection && top.slot == Slot::Text) top.selection->Kind = std::move(value);
     return Scalar(top);
   }
 
@@ -506,7 +517,7 @@ class TreeReader final : public encoding::JSONEvents {
       top.node->Fields[top.field->index] = std::int64_t{value ? 1 : 0};
       return Done(top);
     }
-    if (top.in == In::Selection && top.slot == Slot::Flag) top.selection.Indirect = value;
+    if (top.in == In::Selection && top.slot == Slot::Flag) top.selection->Indirect = value;
     return Scalar(top);
   }
 
@@ -543,15 +554,17 @@ class TreeReader final : public encoding::JSONEvents {
     int rangeCount = 0;
     TypeFacts facts;
     bool anyFacts = false;
-    Selection selection;
-    Instance instance;
+    // Made only in the frames of a selection or an instance: a frame is built and
+    // taken down for each object and array of a tree.
+    std::unique_ptr<Selection> selection;
+    std::unique_ptr<Instance> instance;
   };
 
   static bool IsNumberField(FieldKind k) {
     return k == FieldKind::Pos || k == FieldKind::Int || k == FieldKind::Comments || k == FieldKind::Object;
   }
 
-  static Slot NodeSlot(Frame& top, const std::string& key) {
+  static Slot NodeSlot(Frame& top, std::string_view key) {
     if (key == "p") return Slot::Range;
     if (key == "t") return Slot::None;
     // go/ast's fields begin with a capital, the facts' keys do not; a field's first
@@ -580,6 +593,8 @@ class TreeReader final : public encoding::JSONEvents {
     Frame& f = stack_.emplace_back();
     f.in = in;
     if (in == In::Skip) f.depth = 1;
+    if (in == In::Selection) f.selection = std::make_unique<Selection>();
+    if (in == In::Instance) f.instance = std::make_unique<Instance>();
     return true;
   }
 
@@ -628,8 +643,8 @@ class TreeReader final : public encoding::JSONEvents {
         break;
       case In::List: parent.node->Fields[parent.field->index] = std::move(done.list); break;
       case In::Ints:
-        if (parent.in == In::Selection) parent.selection.Index = std::move(done.ints);
-        else parent.instance.TypeArgs = std::move(done.ints);
+        if (parent.in == In::Selection) parent.selection->Index = std::move(done.ints);
+        else parent.instance->TypeArgs = std::move(done.ints);
         break;
       case In::Selection:
         parent.facts.Selection = std::move(done.selection);
@@ -690,6 +705,21 @@ Error ReadSource(const std::string& name, const GivenSources& given, std::string
   return nullptr;
 }
 
+// Completes a file whose tree is built.
+Error CompleteFile(File& f, const Node* root, FileAnswer& a, const GivenSources& given) {
+  if (!root->Is(NodeKind::File)) return Malformed("the root of " + a.Name + " is no File");
+  f.SetRoot(root);
+  std::string source;
+  // A tree without any position has no known file (a loaded file without package
+  // clause); it has no bytes either.
+  if (a.Name.empty() && a.Size == 0) return nullptr;
+  if (Error err = ReadSource(a.Name, given, &source)) return err;
+  if (static_cast<Int>(source.size()) != a.Size) return NewInternalError(ErrGoSourceChanged, a.Name);
+  f.SetSource(std::move(source));
+  f.SetLines(LineTable(a.Name, a.Size, std::move(a.Lines), std::move(a.LineInfos)));
+  return nullptr;
+}
+
 std::pair<std::shared_ptr<File>, Error> MakeFile(FileAnswer& a, const GivenSources& given) {
   auto f = std::make_shared<File>();
   f->MutableErrors() = std::move(a.Errors);
@@ -701,16 +731,7 @@ std::pair<std::shared_ptr<File>, Error> MakeFile(FileAnswer& a, const GivenSourc
   Error err;
   const Node* root = TreeReader(*f).Read(a.Root.json, &err);
   if (err) return {nullptr, err};
-  if (!root->Is(NodeKind::File)) return {nullptr, Malformed("the root of " + a.Name + " is no File")};
-  f->SetRoot(root);
-  std::string source;
-  // A tree without any position has no known file (a loaded file without package
-  // clause); it has no bytes either.
-  if (a.Name.empty() && a.Size == 0) return {f, nullptr};
-  if ((err = ReadSource(a.Name, given, &source))) return {nullptr, err};
-  if (static_cast<Int>(source.size()) != a.Size) return {nullptr, NewInternalError(ErrGoSourceChanged, a.Name)};
-  f->SetSource(std::move(source));
-  f->SetLines(LineTable(a.Name, a.Size, std::move(a.Lines), std::move(a.LineInfos)));
+  if ((err = CompleteFile(*f, root, a, given))) return {nullptr, err};
   return {f, nullptr};
 }
 
@@ -867,7 +888,34 @@ struct FileLine {
   std::vector<ObjectRecord> Objects;
 };
 
+// A streamed file line begins with its file's tree (the helper writes it first).
+constexpr std::string_view kTreeFirst = R"({"file":{"root":)";
+
+// The line's tree read straight from it in one checked pass, where checking the
+// whole line, finding the tree's end and reading the tree took three; the rest of
+// the line, with the tree left out, is read as before. False on any fault, which
+// the usual way then reports exactly.
+bool ReadFileLineAtOnce(std::string_view line, FileLine* out) {
+  if (!line.starts_with(kTreeFirst)) return false;
+  auto f = std::make_shared<File>();
+  std::size_t end = 0;
+  TreeReader reader(*f);
+  const Node* root = reader.ReadPrefix(line.substr(kTreeFirst.size()), 2, &end);
+  if (root == nullptr) return false;
+  std::string rest(kTreeFirst);
+  rest += "null";
+  rest.append(line.substr(kTreeFirst.size() + end));
+  StreamedPackageAnswer a;
+  if (encoding::JSONUnmarshal(rest, &a) || !a.File) return false;
+  f->MutableErrors() = std::move(a.File->Errors);
+  f->MutableScopeObjects() = std::move(a.File->ScopeObjects);
+  if (CompleteFile(*f, root, *a.File, {})) return false;
+  *out = FileLine{std::move(f), std::move(a.Types), std::move(a.Objects)};
+  return true;
+}
+
 std::pair<FileLine, Error> ReadFileLine(std::string_view line) {
+  if (FileLine read; ReadFileLineAtOnce(line, &read)) return {std::move(read), nullptr};
   StreamedPackageAnswer a;
   if (Error err = Decode(line, &a)) return {{}, err};
   if (!a.File) return {{}, Malformed("streamed file line without its file")};

@@ -51,11 +51,10 @@ int LineIndex(const std::vector<std::int64_t>& lines, std::int64_t offset) {
 
 }  // namespace
 
-Position LineTable::PositionFor(std::int64_t offset, bool adjusted) const {
-  Position p;
+LineTable::Place LineTable::PlaceFor(std::int64_t offset, bool adjusted) const {
+  Place p;
   if (offset < 0 || offset > size_) return p;
-  p.Offset = offset;
-  p.Filename = name_;
+  p.Filename = &name_;
   if (int i = LineIndex(lines_, offset); i >= 0) {
     p.Line = i + 1;
     p.Column = static_cast<int>(offset - lines_[i]) + 1;
@@ -65,7 +64,7 @@ Position LineTable::PositionFor(std::int64_t offset, bool adjusted) const {
                              [](std::int64_t off, const LineInfo& info) { return off < info.Offset; });
   if (it == infos_.begin()) return p;
   const LineInfo& alt = *(it - 1);
-  p.Filename = alt.Filename;
+  p.Filename = &alt.Filename;
   if (int i = LineIndex(lines_, alt.Offset); i >= 0) {
     int d = p.Line - (i + 1);  // lines from the directive's base
     p.Line = alt.Line + d;
@@ -75,6 +74,17 @@ Position LineTable::PositionFor(std::int64_t offset, bool adjusted) const {
       p.Column = alt.Column + static_cast<int>(offset - alt.Offset);
     }
   }
+  return p;
+}
+
+Position LineTable::PositionFor(std::int64_t offset, bool adjusted) const {
+  Position p;
+  if (offset < 0 || offset > size_) return p;
+  Place at = PlaceFor(offset, adjusted);
+  p.Offset = offset;
+  p.Filename = *at.Filename;
+  p.Line = at.Line;
+  p.Column = at.Column;
   return p;
 }
 

@@ -49,6 +49,15 @@ class LineTable {
   /// go/token's PositionFor). An offset outside 0..Size() gives no position.
   Position PositionFor(std::int64_t offset, bool adjusted = true) const;
 
+  /// `PositionFor` without copying the file name, which stays the table's (null
+  /// outside 0..Size()).
+  struct Place {
+    const std::string* Filename = nullptr;
+    int Line = 0;
+    int Column = 0;
+  };
+  Place PlaceFor(std::int64_t offset, bool adjusted = true) const;
+
  private:
   std::string name_;
   std::int64_t size_ = 0;

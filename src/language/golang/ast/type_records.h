@@ -3,6 +3,7 @@
 // numbered within one load, and equal numbers mean the same type or object.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -131,8 +132,9 @@ struct TypeFacts {
   int Mode = 0;
   std::optional<std::string> Value;  // exact value of a non-string constant
   ObjectID Def = -1, Use = -1, Implicit = -1;
-  std::optional<ast::Selection> Selection;
-  std::optional<ast::Instance> Instance;
+  // Few nodes have either: held apart, a package's facts take half the memory.
+  std::unique_ptr<ast::Selection> Selection;
+  std::unique_ptr<ast::Instance> Instance;
 };
 
 }  // namespace kelvatrix::language::golang::ast

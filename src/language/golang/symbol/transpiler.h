@@ -226,6 +226,13 @@ class Transpiler {
   const Transpiler* shared_ = nullptr;
   mast::Scope* scope_ = nullptr;
   bool addsFiles_ = true;
+  // The file-set index of the file name `location` saw last.
+  struct LocationFile {
+    const mast::location::FileSet* set = nullptr;
+    std::string name, inSet;  // as the file calls it, as the set does
+    Int index = 0;
+  };
+  LocationFile locationFiles_;
 
   /// The names declared inside the function being translated, innermost block last:
   /// they hide package-level variables of the same name.
