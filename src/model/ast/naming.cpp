@@ -2,6 +2,8 @@
 
 #include <openssl/evp.h>
 
+#include <memory>
+
 #include "model/ast/nodes.h"
 #include "model/errors/panic.h"
 
@@ -99,9 +101,14 @@ std::string JoinDeclarationAndIdentifier(const Ref<Declaration>& parent, std::st
 }
 
 std::string ManglingHash(std::string_view in) {
+  // A translation hashes every signature, some many times: the algorithm is fetched
+  // once and each thread keeps its context, as EVP_Digest would make both anew.
+  static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+  thread_local std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
-  if (EVP_Digest(in.data(), in.size(), digest, &n, EVP_md5(), nullptr) != 1) {
+  if (!md5 || !ctx || EVP_DigestInit_ex2(ctx.get(), md5, nullptr) != 1 ||
+      EVP_DigestUpdate(ctx.get(), in.data(), in.size()) != 1 || EVP_DigestFinal_ex(ctx.get(), digest, &n) != 1) {
     PanicWith("cannot compute the MD5 digest of a mangled name");
   }
   static constexpr char kHex[] = "0123456789abcdef";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "model/ast/nodes.h"
 
 namespace kelvatrix::model::ast {
@@ -68,6 +70,12 @@ TEST(NamingTest, Mangling) {
   // md5sum of no input.
   EXPECT_EQ(ManglingHash(""), "d41d8cd98f00b204e9800998ecf8427e");
   EXPECT_EQ(ManglingHash("int").size(), ManglingHashLength);
+  // The context each thread reuses starts every digest afresh.
+  EXPECT_EQ(ManglingHash("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  EXPECT_EQ(ManglingHash("abc"), "900150983cd24fb0d6963f7d28e17f72");
+  std::string onAnotherThread;
+  std::thread([&] { onAnotherThread = ManglingHash(""); }).join();
+  EXPECT_EQ(onAnotherThread, "d41d8cd98f00b204e9800998ecf8427e");
 
   EXPECT_EQ(MangledName("a/B//m", ""), "a/B//m!");
   EXPECT_EQ(SplitMangledName(MangledName("a/B//m", "")), Pair("a/B//m", ""));

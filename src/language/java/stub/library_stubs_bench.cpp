@@ -4,11 +4,14 @@
 // of the same sources (-proc:none, stopped after flow analysis). commons-lang3 comes
 // with the set-up; scripts/bench-library-translation fetches spring-web and
 // hibernate-core and runs each library in a process of its own, since the peak is the
-// process's.
+// process's. Beside the time: the sources' and the stubs' bytes and lines and the
+// translated declarations, the sizes to compare the time with (a file count hides how
+// large the files are), and the CPU time of each of the two steps.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -17,6 +20,7 @@
 #include "language/java/symbol/dependency_from_source.h"
 #include "model/ast/dependency.h"
 #include "model/ast/dependency_reference.h"
+#include "model/ast/nodes.h"
 #include "model/language/language.h"
 #include "osutils/files.h"
 #include "testsupport/source_dir.h"
@@ -44,6 +48,7 @@ struct Corpus {
   std::string cache;    // the workspace's cache
   std::vector<mast::DependencyPtr> dependencies;
   int files = 0;
+  testing::JavaSourceSize size;
   std::string err;
   ~Corpus() {
     if (!dir.empty()) (void)osutils::RemoveAll(dir);
@@ -85,7 +90,8 @@ const Corpus& Unpacked(const Library& library) {
     return c;
   }
   c.dependencies = {loaded.Dependency};
-  c.files = testing::CountJavaFiles(c.sources);
+  c.size = testing::MeasureJavaFiles(c.sources);
+  c.files = c.size.files;
   return c;
 }
 
@@ -99,28 +105,49 @@ void BM_StubAndTranslate(benchmark::State& state, const Library& library) {
   }
   std::size_t problems = 0;
   std::size_t packages = 0;
+  std::size_t declarations = 0;
+  testing::JavaSourceSize stubSize;
+  double stubbing = 0;
+  double translating = 0;
   int run = 0;
   for (auto _ : state) {
     const std::string stubs = corpus.dir + "/stubs" + std::to_string(run++) + "/";
+    const double start = testing::CPUSeconds();
     StubsResult stubbed =
         generateStubsWithDependencies(corpus.cache, corpus.dependencies, corpus.sources + "/", stubs, nullptr);
     if (stubbed.Err) {
       state.SkipWithError(stubbed.Err->Text().c_str());
       return;
     }
+    const double stubbed_at = testing::CPUSeconds();
     SaveSymbolsResult saved = saveSymbols(corpus.cache, corpus.dependencies, stubs, library.name);
     if (saved.Err) {
       state.SkipWithError(saved.Err->Text().c_str());
       return;
     }
+    stubbing += stubbed_at - start;
+    translating += testing::CPUSeconds() - stubbed_at;
     problems = stubbed.Problems.size() + saved.Problems.size();
     packages = saved.Packages.size();
     benchmark::DoNotOptimize(saved.Packages);
     state.PauseTiming();
+    declarations = 0;
+    for (const auto& [path, package] : saved.Packages) {
+      if (package && package->Declarations) declarations += package->Declarations->size();
+    }
+    stubSize = testing::MeasureJavaFiles(stubs);
     (void)osutils::RemoveAll(stubs);
     state.ResumeTiming();
   }
+  const double runs = std::max(run, 1);
   state.counters["files"] = corpus.files;
+  state.counters["src_MB"] = corpus.size.bytes / 1e6;
+  state.counters["src_klines"] = corpus.size.lines / 1e3;
+  state.counters["stub_MB"] = stubSize.bytes / 1e6;
+  state.counters["stub_klines"] = stubSize.lines / 1e3;
+  state.counters["decls"] = static_cast<double>(declarations);
+  state.counters["stub_cpu_s"] = stubbing / runs;
+  state.counters["translate_cpu_s"] = translating / runs;
   state.counters["packages"] = static_cast<double>(packages);
   state.counters["problems"] = static_cast<double>(problems);
   state.counters["peak_MB"] = testing::PeakMegabytes(RUSAGE_SELF);
@@ -142,13 +169,17 @@ void BM_JavacAttributes(benchmark::State& state, const Library& library) {
                             "javac -proc:none -XDshould-stop.ifNoError=FLOW -XDshould-stop.ifError=FLOW -nowarn -d '" + out + "' " +
                             (classpath && *classpath ? "-cp '" + std::string(classpath) + "' " : std::string()) +
                             "@files.txt > javac.log 2>&1; test $? -le 1";
+  const double before = testing::CPUSeconds(RUSAGE_CHILDREN);
+  int runs = 0;
   for (auto _ : state) {
     if (std::system(javac.c_str()) != 0) {
       state.SkipWithError("javac failed (see javac.log)");
       break;
     }
+    ++runs;
   }
   state.counters["files"] = corpus.files;
+  state.counters["cpu_s"] = (testing::CPUSeconds(RUSAGE_CHILDREN) - before) / std::max(runs, 1);
   state.counters["peak_MB"] = testing::PeakMegabytes(RUSAGE_CHILDREN);
 }
 

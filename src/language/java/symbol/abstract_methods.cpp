@@ -55,9 +55,8 @@ Error verifyTypeStruct(mast::Scope& scope, const Ref<mast::Declaration>& declara
   std::map<std::string, std::string> abstractSignatures;
   std::set<std::string> implementedSignatures;
   Error err = ts->WalkMethodsWithInherited(scope, [&](mast::Scope& s, const Ref<mast::Function>& f) -> Error {
-    auto erased = mangledBaseName(s, f, true);
+    auto [erased, signature] = mangledBaseNames(s, f);
     if (erased.Err) return erased.Err;
-    auto signature = mangledBaseName(s, f, false);
     if (signature.Err) return signature.Err;
     if (f->Modifier.Has(mast::ModifierAbstract)) {
       abstractSignatures[erased.mangledName] = signature.mangledName;

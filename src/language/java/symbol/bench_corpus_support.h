@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <string>
 
 #include "osutils/files.h"
@@ -18,6 +19,37 @@ inline int CountJavaFiles(const std::string& root) {
     return kelvatrix::Error();
   });
   return files;
+}
+
+/// The size of the Java files below a directory, the measures translation time is
+/// compared against: a file count alone hides how large the files are.
+struct JavaSourceSize {
+  int files = 0;
+  double bytes = 0;
+  double lines = 0;
+};
+
+inline JavaSourceSize MeasureJavaFiles(const std::string& root) {
+  JavaSourceSize size;
+  (void)osutils::Walk(root, [&](const std::string& path, bool isDir, const kelvatrix::Error& e) {
+    if (e || isDir || !path.ends_with(".java")) return kelvatrix::Error();
+    osutils::ReadFileResult content = osutils::ReadFile(path);
+    if (content.Err) return kelvatrix::Error();
+    ++size.files;
+    size.bytes += static_cast<double>(content.Bytes.size());
+    size.lines += static_cast<double>(std::count(content.Bytes.begin(), content.Bytes.end(), '\n'));
+    return kelvatrix::Error();
+  });
+  return size;
+}
+
+/// The CPU time (user and system) in seconds that this process (RUSAGE_SELF) or its
+/// waited-for children (RUSAGE_CHILDREN) have used so far.
+inline double CPUSeconds(int who = RUSAGE_SELF) {
+  rusage usage{};
+  getrusage(who, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 /// The peak resident memory of this process (RUSAGE_SELF) or of its waited-for

@@ -29,12 +29,15 @@ std::vector<Ref<mast::Type>> referencesTo(const std::vector<Ref<mast::TypeGeneri
 }  // namespace
 
 Handled<Ref<mast::Type>> Transpiler::resolveClassOrInterfaceType(language::Context& ctx,
-                                                                 const jast::Ref<jast::ClassOrInterfaceType>& typ) {
+                                                                 const jast::Ref<jast::ClassOrInterfaceType>& typ,
+                                                                 bool asQualifier) {
   const std::string simple = typ->Name ? typ->Name->Identifier : "";
   std::string name = simple;
   Ref<mast::Type> enclosing;
   if (typ->Scope) {
-    auto qualifier = resolveClassOrInterfaceType(ctx, typ->Scope);
+    // Each package prefix of a qualified name is tried as a type first; a miss there
+    // makes no problem, which the caller would drop (a stack trace each).
+    auto qualifier = resolveClassOrInterfaceType(ctx, typ->Scope, true);
     if (qualifier.Err || !qualifier.Node) {
       // The qualifier names a package: the whole name is looked up in one piece.
       name = resolveClassOrInterfaceTypeName(*typ);
@@ -60,12 +63,13 @@ Handled<Ref<mast::Type>> Transpiler::resolveClassOrInterfaceType(language::Conte
     }
   }
 
-  Error firstError;
+  // A name found nowhere is reported as the name first looked up.
+  const std::string firstName = name;
   std::vector<Ref<mast::Type>> interfaces;
   // Each round climbs one superclass; the model resolves no longer chains.
   for (int depth = 0;; ++depth) {
-    auto [found, err] = GetTypeFromScope(name);
-    if (!err) {
+    Ref<mast::Type> found = findTypeInScope(name);
+    if (found) {
       if (!found->IsFamily(mast::Family::TypeNamed)) {
         return {nullptr, NewProblemWithErrorSeverity(ErrNotATypeNamed, nodeData(found))};
       }
@@ -100,12 +104,13 @@ Handled<Ref<mast::Type>> Transpiler::resolveClassOrInterfaceType(language::Conte
     auto enclosingNamed = mast::As<mast::TypeNamed>(enclosing);
     if (!typ->Scope || !enclosingNamed || enclosingNamed->TypeName() == "java/lang/Object" ||
         depth > mast::kMaxResolveChain) {
+      if (asQualifier) return {nullptr, nullptr};
       if (!interfaces.empty()) {
         std::vector<std::string> data{""};
         for (const auto& i : interfaces) data.push_back(i ? i->String() : "");
         return {nullptr, NewInternalError(ErrUnsupportedImplementsType, reflect::Any(data))};
       }
-      return {nullptr, firstError ? firstError : err};
+      return {nullptr, NewProblemWithErrorSeverity(ErrUnknownType, reflect::Any(firstName))};
     }
     if (auto ts = mast::As<mast::TypeStruct>(enclosing)) {
       if (!ts->Inherits || ts->Inherits->empty()) {
@@ -116,7 +121,6 @@ Handled<Ref<mast::Type>> Transpiler::resolveClassOrInterfaceType(language::Conte
       if (parent.err) return {nullptr, parent.err};
       name = mast::JoinSymbolAndIdentifier(parent.structure->TypeName(), simple);
       enclosing = parent.structure;
-      if (!firstError) firstError = err;
       continue;
     }
     if (auto unsupported = mast::As<mast::TypeUnsupported>(enclosing)) {

@@ -104,34 +104,47 @@ std::string MangledNameWithoutScope(const std::string& path, const mast::List<Re
   return mast::MangledName(path, mast::ManglingHash(hashed));
 }
 
-MangledNameResult mangledBaseName(mast::Scope& scope, const Ref<mast::Function>& function, bool eraseTypes) {
+MangledBaseNames mangledBaseNames(mast::Scope& scope, const Ref<mast::Function>& function) {
   int64_t level = scope.CurrentScopeLevel();
   if (Error err = function->ScopeVisit(scope)) {
     mast::EnsureScopeLevel(scope, level, reflect::Any(Ref<mast::Node>(function)), false);
-    return {"", err};
+    return {{"", err}, {"", err}};
   }
-  std::string hashed;
-  Error failed;
+  // Each form stops at its own first failure, as its call alone would.
+  std::string hashed[2];
+  Error failed[2];
   for (const auto& parameter : function->Parameters.value_or(std::vector<Ref<mast::Variable>>{})) {
+    if (failed[0] && failed[1]) break;
     if (!parameter) continue;
     auto [resolved, err] = mast::resolveNested(scope, parameter->Type, mast::kNestedAsReferences);
-    if (err) {
-      failed = err;
-      break;
+    for (int i = 0; i < 2; ++i) {
+      if (failed[i]) continue;
+      if (err) {
+        failed[i] = err;
+        continue;
+      }
+      std::set<const mast::Node*> visited;
+      auto [normal, nerr] = removeTypeParameterNames(scope, resolved, i == 0, visited);
+      if (nerr) {
+        failed[i] = nerr;
+      } else {
+        hashed[i] += text(normal);
+      }
     }
-    std::set<const mast::Node*> visited;
-    auto [normal, nerr] = removeTypeParameterNames(scope, resolved, eraseTypes, visited);
-    if (nerr) {
-      failed = nerr;
-      break;
-    }
-    hashed += text(normal);
   }
   function->ScopeExit(scope);
   mast::EnsureScopeLevel(scope, level, reflect::Any(Ref<mast::Node>(function)), false);
-  if (failed) return {"", failed};
   auto [name, suffix] = mast::SplitMangledName(mast::FunctionName(function->Name));
-  return {mast::MangledName(name, mast::ManglingHash(hashed)), nullptr};
+  auto result = [&](int i) -> MangledNameResult {
+    if (failed[i]) return {"", failed[i]};
+    return {mast::MangledName(name, mast::ManglingHash(hashed[i])), nullptr};
+  };
+  return {result(0), result(1)};
+}
+
+MangledNameResult mangledBaseName(mast::Scope& scope, const Ref<mast::Function>& function, bool eraseTypes) {
+  MangledBaseNames both = mangledBaseNames(scope, function);
+  return eraseTypes ? both.erased : both.exact;
 }
 
 }  // namespace kelvatrix::language::java::symbol

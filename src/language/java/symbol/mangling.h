@@ -33,6 +33,15 @@ std::string MangledNameWithoutScope(const std::string& path,
 MangledNameResult mangledBaseName(model::ast::Scope& scope, const model::ast::Ref<model::ast::Function>& function,
                                   bool eraseTypes);
 
+struct MangledBaseNames {
+  MangledNameResult erased;
+  MangledNameResult exact;
+};
+
+/// `mangledBaseName` with and without erasure from one visit of the function's scope;
+/// each part is what that call alone gives.
+MangledBaseNames mangledBaseNames(model::ast::Scope& scope, const model::ast::Ref<model::ast::Function>& function);
+
 /// The normal form of one parameter type. `visited` holds the generic instances
 /// entered already, which ends self-referring bounds.
 model::ast::TypeResult removeTypeParameterNames(const model::ast::Scope& scope,

@@ -276,6 +276,8 @@ class Transpiler {
                        const mast::Ref<mast::Declaration>& typ, const jast::Ref<jast::Node>& javaDeclaration);
   void addIdentifier(const mast::Ref<mast::Declaration>& parent, const mast::Ref<mast::Declaration>& identifier);
   std::pair<mast::Ref<mast::Type>, Error> GetTypeFromScope(const std::string& name);
+  /// The type of that name in scope, null when there is none (no problem made).
+  mast::Ref<mast::Type> findTypeInScope(const std::string& name);
   mast::location::CompactFileRange location(language::Context& ctx, const std::shared_ptr<jast::Range>& range);
   /// The top of `MaxVisibilityStack`, public when it is empty.
   mast::Modifier currentMaxVisibility() const;
@@ -305,8 +307,11 @@ class Transpiler {
   /// java/lang/Object in its model form; when the scope has no such class, the plain
   /// reference and an "unknown type" problem of the file.
   mast::Ref<mast::Type> javaLangObject(language::Context& ctx);
+  /// As the qualifier of a longer name (`asQualifier`), a name that is no type gives
+  /// neither node nor error: the caller reads it as a package.
   Handled<mast::Ref<mast::Type>> resolveClassOrInterfaceType(language::Context& ctx,
-                                                             const jast::Ref<jast::ClassOrInterfaceType>& typ);
+                                                             const jast::Ref<jast::ClassOrInterfaceType>& typ,
+                                                             bool asQualifier = false);
   Handled<mast::Ref<mast::Type>> instantiateGenericType(language::Context& ctx,
                                                         const jast::Ref<jast::ClassOrInterfaceType>& typ,
                                                         const mast::Ref<mast::TypeStruct>& baseType);

@@ -79,11 +79,16 @@ void Transpiler::addIdentifier(const Ref<mast::Declaration>& parent, const Ref<m
   list.push_back(identifier);
 }
 
-std::pair<Ref<mast::Type>, Error> Transpiler::GetTypeFromScope(const std::string& name) {
+Ref<mast::Type> Transpiler::findTypeInScope(const std::string& name) {
   for (auto i = Scope().CurrentScopeLevel() - 1; i >= 0; --i) {
     Ref<mast::Node> found = Scope().GetFromLevel(name, i);
-    if (found && found->IsFamily(mast::Family::Type)) return {mast::As<mast::Type>(found), nullptr};
+    if (found && found->IsFamily(mast::Family::Type)) return mast::As<mast::Type>(found);
   }
+  return nullptr;
+}
+
+std::pair<Ref<mast::Type>, Error> Transpiler::GetTypeFromScope(const std::string& name) {
+  if (Ref<mast::Type> found = findTypeInScope(name)) return {found, nullptr};
   return {nullptr, NewProblemWithErrorSeverity(ErrUnknownType, reflect::Any(name))};
 }
 

@@ -142,8 +142,6 @@ struct Sub {
   Error err;
 };
 
-Sub Fail(const Error& err, const Ref<Node>& data) { return Sub{nullptr, nullptr, NewInternalError(err, data)}; }
-
 bool IsOneOf(const std::string& op, std::initializer_list<const char*> ops) {
   for (const char* o : ops) {
     if (op == o) return true;
@@ -159,6 +157,14 @@ struct GraphBuilder {
   Scope& scope;
 
   bool dynamic() const { return g.analysisMode == DynamicAnalysisMode; }
+
+  // The static graph, which only looks for unreachable code, gives up at the first
+  // call of nearly every body; its callers test only whether it did, so the refusal
+  // goes without a stack trace (one of those per translated method added up).
+  Sub Fail(const Error& err, const Ref<Node>& data) const {
+    if (!dynamic()) return Sub{nullptr, nullptr, std::make_shared<InternalError>(err, reflect::Any(data), nullptr)};
+    return Sub{nullptr, nullptr, NewInternalError(err, data)};
+  }
   void attach(ControlNode* c, const Ref<Node>& n) { g.nodeMapping_.attachASTNodeToControlNode(c, n); }
 
   Sub constructSubgraphNode(const Ref<Node>& n) {
