@@ -7,7 +7,6 @@
 #include "model/ast/type_resolve.h"
 #include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/engine_nodes.h"
-#include "symbolicexecution/smtlibv2_script.h"
 #include "symbolicexecution/smtlibv2_type_id.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -104,14 +103,8 @@ ast::Ref<ast::Type> DeclaredObjectType(Path& path, const ast::Ref<ast::Expressio
 }
 
 void KeepAnswerAfter(Path& path, std::size_t from) {
-  if (!ExecutionSolverShortcuts.load() || !path.satisfiableScript || path.HoldsFalseConstraint()) return;
-  const std::vector<ast::Ref<ast::Node>> all = path.Constraints();
-  for (std::size_t i = from; i < all.size(); ++i) path.PopConstraint();
-  SMTLibv2TextResult before = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
-  for (std::size_t i = from; i < all.size(); ++i) path.AddConstraint(all[i]);
-  if (before.err || before.text != *path.satisfiableScript) return;
-  SMTLibv2TextResult after = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
-  if (!after.err) path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
+  if (!ExecutionSolverShortcuts.load() || path.HoldsFalseConstraint() || !path.SatisfiableAsRecorded(from)) return;
+  path.RecordSatisfiable(nullptr, path.satisfiableScriptAddressCount);
 }
 
 }  // namespace kelvatrix::symbolicexecution
