@@ -127,6 +127,16 @@ ast::Ref<ast::Literal> Fold(Path& path, const ast::Ref<ast::Node>& x, int depth)
   if (auto u = ast::As<ast::ExpressionUnary>(x)) {
     // The address of an object the path built is never nil.
     if (u->Operator == "is_nil") return HoldsAddress(path, u->X) ? ast::DefaultConstantFalse() : nullptr;
+    if (u->Operator == "len") {
+      // The length of an array the path made (an index it checks against it).
+      auto value = Fold(path, DeclaredArrayLength(path, u->X), depth + 1);
+      if (!value) return nullptr;
+      auto [declared, derr] = ast::ResolveExpressionType(path.scope, x);
+      if (derr || !declared) return nullptr;
+      auto [type, err] = ast::resolve(path.scope, declared, kUnderlying);
+      if (err || !type || ast::CompareNodes(type.raw(), value->Type.raw()) != 0) return nullptr;
+      return value;
+    }
     if (u->Operator != "!") return nullptr;
     auto operand = Fold(path, u->X, depth + 1);
     if (!operand) return nullptr;
