@@ -132,6 +132,11 @@ ast::Ref<ast::Type> DeclaredObjectType(Path& path, const ast::Ref<ast::Expressio
       return ast::MakeNode<ast::TypePointer>(type);
     }
   }
+  // An instance no script of this path declared yet: the one its script would declare.
+  auto [instance, rerr] = ast::resolveNested(path.scope, literal->Type, ast::kAliasesAndVariadic);
+  if (!rerr && instance && ast::IsA<ast::TypeGenericInstance>(*instance) && smtLibv2TypeIDString(instance) == id) {
+    return ast::MakeNode<ast::TypePointer>(instance);
+  }
   const std::string className = id.substr(2);
   if (auto [named, nerr] = path.scope.GetType(className); nerr || !named) return nullptr;
   return ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>(className));

@@ -8,6 +8,7 @@
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/handle_calls.h"
 #include "symbolicexecution/path_test_support.h"
+#include "symbolicexecution/smtlibv2_type_id.h"
 
 namespace kelvatrix::symbolicexecution {
 namespace {
@@ -138,6 +139,37 @@ TEST(DeclaredObjects, TheClassOfAnObjectBuiltNeedsNoSolver) {
   EXPECT_EQ(ast::CompareNodes(r.type.raw(), BoxPointer().raw()), 0) << r.type->String();
   EXPECT_EQ(solver->Calls(), 0);
   EXPECT_FALSE(DeclaredObjectType(*path, Var("in_0", BoxPointer())));
+}
+
+// An object of a generic class held as an interface has the instance's class, as the
+// solver's answer would be read back, also before a script of the path declared it.
+TEST(DeclaredObjects, TheClassOfAGenericInstanceHeldAsAnInterfaceNeedsNoScript) {
+  PathRef path = PathWithBoxes();
+  auto shape = ast::MakeNode<ast::TypeStruct>();
+  shape->Name = "p/Shape";
+  shape->Modifier = ast::ModifierInterface;
+  path->scope.Add("p/Shape", shape);
+  auto pair = ast::MakeNode<ast::TypeStruct>();
+  pair->Name = "p/Pair";
+  pair->TypeParameters =
+      std::vector<ast::Ref<ast::TypeGenericParameter>>{ast::MakeNode<ast::TypeGenericParameter>("T", nullptr)};
+  pair->Implements = std::vector<ast::Ref<ast::Type>>{ast::MakeNode<ast::TypeReference>("p/Shape")};
+  pair->Declarations = std::vector<ast::Ref<ast::Declaration>>{Var("size", ast::TypeInteger32)};
+  path->scope.Add("p/Pair", pair);
+  auto instance = ast::MakeNode<ast::TypeGenericInstance>();
+  instance->Type = ast::MakeNode<ast::TypeReference>("p/Pair");
+  instance->TypeArguments = std::vector<ast::Ref<ast::Type>>{BoxPointer()};
+  auto literal = ast::MakeNode<ast::LiteralComposite>(instance, std::vector<ast::Ref<ast::Expression>>{I32("1")});
+  auto shapePointer = ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>("p/Shape"));
+  path->AddConstraint(Declare("shape_0", shapePointer, ast::MakeNode<ast::ExpressionUnary>("&", literal)));
+
+  ast::Ref<ast::Type> type = DeclaredObjectType(*path, Var("shape_0", shapePointer));
+  ASSERT_TRUE(type);
+  auto pointer = ast::As<ast::TypePointer>(type);
+  ASSERT_TRUE(pointer) << type->String();
+  ASSERT_TRUE(pointer->Type && ast::IsA<ast::TypeGenericInstance>(*pointer->Type)) << type->String();
+  EXPECT_EQ(smtLibv2TypeIDString(pointer->Type), smtLibv2TypeIDString(instance));
+  EXPECT_TRUE(path->Types().empty());
 }
 
 }  // namespace
