@@ -127,6 +127,16 @@ ast::Ref<ast::Literal> Fold(Path& path, const ast::Ref<ast::Node>& x, int depth)
   if (auto u = ast::As<ast::ExpressionUnary>(x)) {
     // The address of an object the path built is never nil.
     if (u->Operator == "is_nil") return HoldsAddress(path, u->X) ? ast::DefaultConstantFalse() : nullptr;
+    if (u->Operator == "len") {
+      // The length of an array the path made (an index it checks against it).
+      auto value = Fold(path, DeclaredArrayLength(path, u->X), depth + 1);
+      if (!value) return nullptr;
+      auto [declared, derr] = ast::ResolveExpressionType(path.scope, x);
+      if (derr || !declared) return nullptr;
+      auto [type, err] = ast::resolve(path.scope, declared, kUnderlying);
+      if (err || !type || ast::CompareNodes(type.raw(), value->Type.raw()) != 0) return nullptr;
+      return value;
+    }
     if (u->Operator != "!") return nullptr;
     auto operand = Fold(path, u->X, depth + 1);
     if (!operand) return nullptr;
@@ -255,20 +265,14 @@ bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint) {
 }
 
 void AddConstraintKeepingAnswer(Path& path, const ast::Ref<ast::Node>& constraint, bool keepsSatisfiable) {
-  bool stillSatisfiable = false;
-  if (keepsSatisfiable && path.satisfiableScript) {
-    SMTLibv2TextResult before = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
-    stillSatisfiable = !before.err && before.text == *path.satisfiableScript;
-  }
+  // Known by the condition itself: no script is written to see it.
+  const bool stillSatisfiable = keepsSatisfiable && ExecutionSolverShortcuts.load() && path.SatisfiableAsRecorded();
   path.AddConstraint(constraint);
-  if (stillSatisfiable) {
-    SMTLibv2TextResult after = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
-    if (!after.err) path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
-  }
+  if (stillSatisfiable) path.RecordSatisfiable(nullptr, path.satisfiableScriptAddressCount);
 }
 
 void AddDeclaration(Path& path, const ast::Ref<ast::StatementDeclaration>& declaration) {
-  if (!ExecutionSolverShortcuts.load() || !path.satisfiableScript) {
+  if (!ExecutionSolverShortcuts.load() || !path.SatisfiableAsRecorded()) {
     path.AddConstraint(declaration);
     return;
   }
@@ -276,14 +280,27 @@ void AddDeclaration(Path& path, const ast::Ref<ast::StatementDeclaration>& decla
     AddConstraintKeepingAnswer(path, declaration, true);
     return;
   }
-  const std::shared_ptr<const std::string> satisfiable = path.satisfiableScript;
-  path.AddConstraint(declaration);
   if (!declaration->Name || declaration->Name->size() != 1 || !declaration->Value || declaration->Value->size() != 1) {
+    path.AddConstraint(declaration);
     return;
   }
+  // The scripts before and after are compared: the one before is written only now
+  // when a shortcut knew its condition.
+  std::shared_ptr<const std::string> satisfiable = path.satisfiableScript;
+  if (!satisfiable) {
+    SMTLibv2TextResult before = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
+    if (before.err) {
+      path.AddConstraint(declaration);
+      return;
+    }
+    satisfiable = std::make_shared<const std::string>(std::move(before.text));
+    path.satisfiableScript = satisfiable;
+  }
+  path.AddConstraint(declaration);
   SMTLibv2TextResult after = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
   if (!after.err && AddsDefinitionOnly(*satisfiable, after.text, (*declaration->Name)[0])) {
-    path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
+    path.RecordSatisfiable(std::make_shared<const std::string>(std::move(after.text)),
+                           path.satisfiableScriptAddressCount);
   }
 }
 

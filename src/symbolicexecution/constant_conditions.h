@@ -21,7 +21,7 @@ std::optional<bool> ConstantCondition(Path& path, const ast::Ref<ast::Node>& con
 bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint);
 
 /// Adds the constraint; when it keeps the path as satisfiable as it was and the path's
-/// script was found satisfiable, the new script is known satisfiable too.
+/// condition is the one recorded satisfiable, the new one is recorded so too.
 void AddConstraintKeepingAnswer(Path& path, const ast::Ref<ast::Node>& constraint, bool keepsSatisfiable);
 
 /// Whether the script `after` is `before` with nothing but the definition of a constant

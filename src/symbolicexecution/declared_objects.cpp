@@ -7,7 +7,6 @@
 #include "model/ast/type_resolve.h"
 #include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/engine_nodes.h"
-#include "symbolicexecution/smtlibv2_script.h"
 #include "symbolicexecution/smtlibv2_type_id.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -38,6 +37,15 @@ ast::Ref<ast::Expression> FieldValue(Path& path, const ast::LiteralComposite& li
   return nullptr;
 }
 
+bool IsDynamicArray(Path& path, const ast::Ref<ast::Expression>& x) {
+  if (!x) return false;
+  auto [type, err] = ast::ResolveExpressionType(path.scope, x);
+  if (err || !type) return false;
+  auto [resolved, rerr] = ast::ResolveAllReferences(path.scope, type);
+  auto array = rerr ? nullptr : ast::As<ast::TypeArray>(resolved);
+  return array && array->Size == 0;
+}
+
 // The address-of expression `x` holds; with `ofObject`, only one of a composite
 // literal.
 ast::Ref<ast::ExpressionUnary> Declared(Path& path, const ast::Ref<ast::Expression>& x, int depth, bool ofObject) {
@@ -50,6 +58,11 @@ ast::Ref<ast::ExpressionUnary> Declared(Path& path, const ast::Ref<ast::Expressi
     if (u->Operator == "&") return !ofObject || ast::As<ast::LiteralComposite>(u->X) ? u : nullptr;
     if (u->Operator == "*") return Declared(path, u->X, depth + 1, ofObject);
     return nullptr;
+  }
+  // An array written to is the array with the element stored: the script gives the
+  // value a place of its own, never nil.
+  if (auto store = ast::As<ArrayStore>(x); store && !ofObject && IsDynamicArray(path, store->Array)) {
+    return ast::MakeNode<ast::ExpressionUnary>("&", x);
   }
   if (auto s = ast::As<ast::ExpressionSelect>(x)) {
     auto object = Declared(path, s->Element, depth + 1, true);
@@ -77,6 +90,27 @@ ast::Ref<ast::Expression> DeclaredFieldValue(Path& path, const ast::Ref<ast::Exp
   return FieldValue(path, *ast::As<ast::LiteralComposite>(object->X), select->Selector);
 }
 
+ast::Ref<ast::Expression> DeclaredArrayLength(Path& path, const ast::Ref<ast::Expression>& expression) {
+  ast::Ref<ast::Expression> x = expression;
+  for (int depth = 0; x && depth <= kMaxDepth; ++depth) {
+    if (auto made = ast::As<ast::Make>(x)) return made->Length;
+    if (auto store = ast::As<ArrayStore>(x)) {
+      x = store->Array;
+    } else if (auto v = ast::As<ast::Variable>(x)) {
+      x = path.DeclaredValue(v->Name);
+    } else if (auto r = ast::As<VariableReference>(x)) {
+      x = path.DeclaredValue(r->Reference);
+    } else if (auto u = ast::As<ast::ExpressionUnary>(x); u && (u->Operator == "&" || u->Operator == "*")) {
+      x = u->X;
+    } else if (auto s = ast::As<ast::ExpressionSelect>(x)) {
+      x = DeclaredFieldValue(path, s);
+    } else {
+      return nullptr;
+    }
+  }
+  return nullptr;
+}
+
 ast::Ref<ast::Type> DeclaredObjectType(Path& path, const ast::Ref<ast::Expression>& expression) {
   auto object = DeclaredObject(path, expression);
   if (!object) return nullptr;
@@ -98,20 +132,19 @@ ast::Ref<ast::Type> DeclaredObjectType(Path& path, const ast::Ref<ast::Expressio
       return ast::MakeNode<ast::TypePointer>(type);
     }
   }
+  // An instance no script of this path declared yet: the one its script would declare.
+  auto [instance, rerr] = ast::resolveNested(path.scope, literal->Type, ast::kAliasesAndVariadic);
+  if (!rerr && instance && ast::IsA<ast::TypeGenericInstance>(*instance) && smtLibv2TypeIDString(instance) == id) {
+    return ast::MakeNode<ast::TypePointer>(instance);
+  }
   const std::string className = id.substr(2);
   if (auto [named, nerr] = path.scope.GetType(className); nerr || !named) return nullptr;
   return ast::MakeNode<ast::TypePointer>(ast::MakeNode<ast::TypeReference>(className));
 }
 
 void KeepAnswerAfter(Path& path, std::size_t from) {
-  if (!ExecutionSolverShortcuts.load() || !path.satisfiableScript || path.HoldsFalseConstraint()) return;
-  const std::vector<ast::Ref<ast::Node>> all = path.Constraints();
-  for (std::size_t i = from; i < all.size(); ++i) path.PopConstraint();
-  SMTLibv2TextResult before = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
-  for (std::size_t i = from; i < all.size(); ++i) path.AddConstraint(all[i]);
-  if (before.err || before.text != *path.satisfiableScript) return;
-  SMTLibv2TextResult after = SATSMTLibv2CountingFrom(path, path.satisfiableScriptAddressCount);
-  if (!after.err) path.satisfiableScript = std::make_shared<const std::string>(std::move(after.text));
+  if (!ExecutionSolverShortcuts.load() || path.HoldsFalseConstraint() || !path.SatisfiableAsRecorded(from)) return;
+  path.RecordSatisfiable(nullptr, path.satisfiableScriptAddressCount);
 }
 
 }  // namespace kelvatrix::symbolicexecution

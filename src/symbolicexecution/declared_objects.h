@@ -16,8 +16,12 @@ namespace kelvatrix::symbolicexecution {
 ast::Ref<ast::ExpressionUnary> DeclaredObject(Path& path, const ast::Ref<ast::Expression>& expression);
 
 /// Whether `expression` holds, by the path's declarations, the address of a value (of
-/// a composite literal or an array made), which is never nil.
+/// a composite literal, an array made or one written to), which is never nil.
 bool HoldsAddress(Path& path, const ast::Ref<ast::Expression>& expression);
+
+/// The length the path's declarations give the array `expression` holds (the length
+/// it was made with, kept by writes to it); none when unknown.
+ast::Ref<ast::Expression> DeclaredArrayLength(Path& path, const ast::Ref<ast::Expression>& expression);
 
 /// The value that the object the path's declarations fix gives the field `select`
 /// reads; none when unknown.

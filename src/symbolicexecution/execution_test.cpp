@@ -10,6 +10,8 @@
 #include "log/log.h"
 #include "model/ast/resolve_test_support.h"
 #include "symbolicexecution/analysis_test_support.h"
+#include "symbolicexecution/engine_limits.h"
+#include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -169,6 +171,27 @@ TEST(ExecutionSolver, AFinishedPathThatCoversNothingNewGetsNoModelQuery) {
       << solver->Formulas()[0];
   EXPECT_EQ(e.metrics->Path.Closed.Test.AlreadyCovered, 2);
   EXPECT_EQ(e.metrics->Path.Closed.Test.Case, 0);
+}
+
+// The condition recorded satisfiable, with only a comment after it, is known without
+// writing its script; without the shortcuts the solver is asked.
+TEST(ExecutionSolver, TheConditionRecordedSatisfiableNeedsNoScript) {
+  auto solver = std::make_shared<ScriptedSolver>(std::vector<ScriptedSolver::Step>{ScriptedSolver::Sat()});
+  kelvatrixExecution e(task::Background(), model::Workspace{}, solver);
+  PathRef path = Path::NewPath(model::ast::Scope::NewScope());
+  path->RecordSatisfiable(nullptr, 0);
+  path->AddConstraint(model::ast::MakeNode<SMTComment>("note"));
+  SatResult r = e.isPathSAT(path.get());
+  EXPECT_FALSE(r.err);
+  EXPECT_TRUE(r.sat);
+  EXPECT_EQ(solver->Calls(), 0);
+
+  ExecutionSolverShortcuts = false;
+  r = e.isPathSAT(path.get());
+  ExecutionSolverShortcuts = true;
+  EXPECT_FALSE(r.err);
+  EXPECT_TRUE(r.sat);
+  EXPECT_EQ(solver->Calls(), 1);
 }
 
 }  // namespace

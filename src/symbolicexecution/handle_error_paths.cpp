@@ -8,6 +8,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
+#include "symbolicexecution/constant_conditions.h"
 #include "symbolicexecution/coverage/state_goals.h"
 #include "symbolicexecution/declared_objects.h"
 #include "symbolicexecution/engine_limits.h"
@@ -251,6 +252,11 @@ PruneResult checkExpressionForNilDereferenceProblem(kelvatrixExecution& e, Path&
 
 Error handleOutOfRange(kelvatrixExecution& e, Path& path, const ast::Ref<ast::Node>& node,
                        const ast::Ref<ast::Expression>& inRangeConstraint) {
+  if (ExecutionSolverShortcuts.load() && ConstantCondition(path, inRangeConstraint) == true) {
+    // In range by the declarations alone: an error path could only be impossible.
+    e.addConstraint(path, inRangeConstraint);
+    return nullptr;
+  }
   Error err = withNewErrorPath(e, path, node, NodeCoverageErrorOutOfRange, [&](Path& pathError) -> Error {
     e.addConstraint(pathError, Not(inRangeConstraint));
     return e.solvePathAndSendTest(pathError, ResultAt(PathResultKindIndexOutOfRange, node), false).err;

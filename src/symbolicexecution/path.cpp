@@ -10,6 +10,7 @@
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/panic.h"
+#include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/path_internal.h"
 
@@ -152,6 +153,10 @@ PathRef Path::Clone() const {
   c->falseConstraint = falseConstraint;
   c->satisfiableScript = satisfiableScript;
   c->satisfiableScriptAddressCount = satisfiableScriptAddressCount;
+  c->hasSatisfiable = hasSatisfiable;
+  c->satisfiableCell = satisfiableCell;
+  c->satisfiableTypeCount = satisfiableTypeCount;
+  c->satisfiableBounded = satisfiableBounded;
   c->coverage = coverage;
   c->types = types;
   c->ssaCount = ssaCount;
@@ -330,6 +335,36 @@ bool Path::HoldsFalseConstraint() const {
   const ConstraintCell* c = constraints.get();
   while (c != nullptr && c->size > falseConstraint->size) c = c->prev.get();
   return c == falseConstraint.get();
+}
+
+// Comments and the path's own bookkeeping change no answer.
+const Path::ConstraintCell* Path::EncodedCell(const ConstraintCell* c) {
+  while (c != nullptr && (!c->node || c->node->IsFamily(ast::Family::Type) || ast::As<SMTComment>(c->node))) {
+    c = c->prev.get();
+  }
+  return c;
+}
+
+void Path::RecordSatisfiable(std::shared_ptr<const std::string> script, uint64_t addressCount) {
+  const ConstraintCell* encoded = EncodedCell(constraints.get());
+  // The cell itself is held: its address alone could be reused once it is freed.
+  std::shared_ptr<const ConstraintCell> cell = constraints;
+  while (cell.get() != encoded) cell = cell->prev;
+  hasSatisfiable = true;
+  satisfiableCell = std::move(cell);
+  satisfiableTypeCount = TypesSorted().size();
+  satisfiableBounded = boundedCharacters;
+  satisfiableScript = std::move(script);
+  satisfiableScriptAddressCount = addressCount;
+}
+
+bool Path::SatisfiableAsRecorded(std::size_t count) const {
+  if (!hasSatisfiable || satisfiableTypeCount != TypesSorted().size() || satisfiableBounded != boundedCharacters) {
+    return false;
+  }
+  const ConstraintCell* c = constraints.get();
+  while (c != nullptr && c->size > count) c = c->prev.get();
+  return EncodedCell(c) == satisfiableCell.get();
 }
 
 void Path::addOptimization(const ast::Ref<ast::Expression>& expression, const ast::Ref<ast::Type>& type,

@@ -242,11 +242,20 @@ class Path : public std::enable_shared_from_this<Path> {
   void MarkLastConstraintFalse();
   /// Whether the path holds a constraint marked false.
   bool HoldsFalseConstraint() const;
-  /// The solver script last found satisfiable for this path or a path it was cloned
-  /// from; asking the same script again gives the same answer.
+  /// The solver script of the condition last found satisfiable for this path or a path
+  /// it was cloned from; asking the same script again gives the same answer. None when
+  /// a shortcut knew that condition without writing its script.
   std::shared_ptr<const std::string> satisfiableScript;
   /// The memory-object count that script's addresses were counted on from.
   uint64_t satisfiableScriptAddressCount = 0;
+  /// Records the current condition as satisfiable, by the solver's answer to `script`
+  /// (its addresses counted on from `addressCount`) or, with no script, by a shortcut.
+  void RecordSatisfiable(std::shared_ptr<const std::string> script, uint64_t addressCount);
+  /// Whether the first `count` constraints are, but for comments and bookkeeping, the
+  /// condition last recorded satisfiable, with the same types and character bound: the
+  /// solver would answer as before, no script need be written to see it.
+  bool SatisfiableAsRecorded(std::size_t count) const;
+  bool SatisfiableAsRecorded() const { return SatisfiableAsRecorded(ConstraintCount()); }
 
   void addOptimization(const ast::Ref<ast::Expression>& expression, const ast::Ref<ast::Type>& type,
                        OptimizeKind kind, const std::string& preferredValue);
@@ -402,6 +411,8 @@ class Path : public std::enable_shared_from_this<Path> {
   SSACounts& writableSSACount();
   TypeRegistry& writableTypes();
   ast::Ref<ast::Node> scopeEntry(std::string_view name) const;
+  /// The newest cell from `c` down whose constraint the scripts encode.
+  static const ConstraintCell* EncodedCell(const ConstraintCell* c);
   void checkScopeLevel(int64_t levelIndex) const;
 
   std::vector<flowKind> deferredFlows;
@@ -409,6 +420,12 @@ class Path : public std::enable_shared_from_this<Path> {
   std::shared_ptr<const ConstraintCell> constraints;
   /// The newest constraint marked false, kept while it is in the condition.
   std::shared_ptr<const ConstraintCell> falseConstraint;
+  /// The condition last recorded satisfiable: its newest cell that the scripts encode
+  /// (none for an empty one), the count of types then and the character bound.
+  bool hasSatisfiable = false;
+  std::shared_ptr<const ConstraintCell> satisfiableCell;
+  std::size_t satisfiableTypeCount = 0;
+  bool satisfiableBounded = false;
   std::vector<PathProblem> problems;
   PathCoverageItemRef coverage;
   std::shared_ptr<TypeRegistry> types;

@@ -9,6 +9,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/problem.h"
 #include "symbolicexecution/engine_limits.h"
+#include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/errors.h"
 #include "symbolicexecution/path_test_support.h"
 
@@ -272,6 +273,42 @@ TEST(Path, ConditionsTrailsAndFlowsOfAClonePartFromTheSource) {
   p->PopConstraint();
   EXPECT_EQ(p->ConstraintCount(), 0u);
   EXPECT_NE(CrashMessage([&] { p->PopConstraint(); }), "");
+}
+
+// The condition recorded satisfiable is known again by its cells: comments change no
+// answer, a new constraint, a new type or the character bound may.
+TEST(Path, TheConditionRecordedSatisfiableIsKnownWithoutAScript) {
+  auto scope = EngineScope();
+  auto c = ast::MakeNode<ast::TypeStruct>();
+  c->Name = "C";
+  scope.AddGlobal("C", c);
+  auto p = Path::NewPath(std::move(scope));
+  EXPECT_FALSE(p->SatisfiableAsRecorded());
+  p->AddConstraint(ast::MakeNode<ast::Identifier>("a"));
+  p->RecordSatisfiable(nullptr, 0);
+  EXPECT_TRUE(p->SatisfiableAsRecorded());
+  p->AddConstraint(ast::MakeNode<SMTComment>("note"));
+  EXPECT_TRUE(p->SatisfiableAsRecorded());
+
+  auto clone = p->Clone();
+  EXPECT_TRUE(clone->SatisfiableAsRecorded());
+  const std::size_t before = clone->ConstraintCount();
+  clone->AddConstraint(ast::MakeNode<ast::Identifier>("b"));
+  EXPECT_FALSE(clone->SatisfiableAsRecorded());
+  EXPECT_TRUE(clone->SatisfiableAsRecorded(before));
+  EXPECT_TRUE(p->SatisfiableAsRecorded());
+
+  // The same constraint made again is another cell: only the solver knows it.
+  p->PopConstraint();
+  p->PopConstraint();
+  p->AddConstraint(ast::MakeNode<ast::Identifier>("a"));
+  EXPECT_FALSE(p->SatisfiableAsRecorded());
+  p->RecordSatisfiable(nullptr, 0);
+  ASSERT_FALSE(p->AddType(ast::MakeNode<ast::TypeReference>("C")));
+  EXPECT_FALSE(p->SatisfiableAsRecorded());
+  p->RecordSatisfiable(nullptr, 0);
+  p->boundedCharacters = true;
+  EXPECT_FALSE(p->SatisfiableAsRecorded());
 }
 
 TEST(Path, ItemChainsAreCopiedWithTheirResults) {

@@ -57,30 +57,29 @@ SolveSMTLibv2Result kelvatrixExecution::solveSMTLibv2(Path& path, const std::str
 SatResult kelvatrixExecution::isPathSAT(Path* path) {
   if (path == nullptr) PanicWithError(ErrPathIsEmpty);
   log::Debugf("Path(%s).isPathSAT", PathIdentity(path));
+  // The condition found satisfiable before, but for what changes no answer, needs
+  // neither a script nor the solver.
+  if (ExecutionSolverShortcuts.load() && !path->HoldsFalseConstraint() && path->SatisfiableAsRecorded()) {
+    return {true, nullptr};
+  }
   const uint64_t addressCount = path->memoryObjectCount;
   auto [formula, err] = SATSMTLibv2(*path);
   if (err) return {false, err};
   // Answers known without a solver process: a constraint false on the path, or the
-  // very script found satisfiable before (its addresses counted alike).
+  // very script found satisfiable before.
   if (path->HoldsFalseConstraint()) {
     closePath(*path, metrics::PathClosedReasonPrunedBySolver);
     return {false, nullptr};
   }
-  if (ExecutionSolverShortcuts.load() && path->satisfiableScript) {
-    if (path->satisfiableScriptAddressCount == addressCount) {
-      if (*path->satisfiableScript == formula) return {true, nullptr};
-    } else {
-      SMTLibv2TextResult alike = SATSMTLibv2CountingFrom(*path, path->satisfiableScriptAddressCount);
-      if (!alike.err && alike.text == *path->satisfiableScript) return {true, nullptr};
-    }
+  if (ExecutionSolverShortcuts.load() && path->satisfiableScript &&
+      path->satisfiableScriptAddressCount == addressCount && *path->satisfiableScript == formula) {
+    path->RecordSatisfiable(path->satisfiableScript, addressCount);
+    return {true, nullptr};
   }
   auto r = solveSMTLibv2(*path, formula);
   if (r.err) return {false, r.err};
   if (!r.sat) closePath(*path, metrics::PathClosedReasonPrunedBySolver);
-  if (r.sat) {
-    path->satisfiableScript = std::make_shared<const std::string>(std::move(formula));
-    path->satisfiableScriptAddressCount = addressCount;
-  }
+  if (r.sat) path->RecordSatisfiable(std::make_shared<const std::string>(std::move(formula)), addressCount);
   return {r.sat, nullptr};
 }
 
