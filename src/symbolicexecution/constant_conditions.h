@@ -20,6 +20,11 @@ std::optional<bool> ConstantCondition(Path& path, const ast::Ref<ast::Node>& con
 /// a value that folds to a literal of the version's type: a satisfiable path stays so.
 bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint);
 
+/// Whether `constraint` declares a new version of an array the path built with one
+/// element written, at a position inside it, of a value that folds to a literal of the
+/// element's type: a satisfiable path stays so.
+bool DeclaresElementWrite(Path& path, const ast::Ref<ast::Node>& constraint);
+
 /// Adds the constraint; when it keeps the path as satisfiable as it was and the path's
 /// script was found satisfiable, the new script is known satisfiable too.
 void AddConstraintKeepingAnswer(Path& path, const ast::Ref<ast::Node>& constraint, bool keepsSatisfiable);
