@@ -233,6 +233,14 @@ ast::Ref<ast::Literal> Fold(Path& path, const ast::Ref<ast::Node>& x, int depth)
     if (err || !type || ast::CompareNodes(type.raw(), value->Type.raw()) != 0) return nullptr;
     return value;
   }
+  if (auto r = ast::As<VariableReference>(x)) {
+    // The version a reference names (the engine's own loop index).
+    auto value = Fold(path, path.DeclaredValue(r->Reference), depth + 1);
+    if (!value || !r->Type) return nullptr;
+    auto [type, err] = ast::resolve(path.scope, r->Type, kUnderlying);
+    if (err || !type || ast::CompareNodes(type.raw(), value->Type.raw()) != 0) return nullptr;
+    return value;
+  }
   if (auto s = ast::As<ast::ExpressionSelect>(x)) {
     // A field of an object the path built (a size it counted up).
     auto value = Fold(path, DeclaredFieldValue(path, s), depth + 1);
@@ -376,6 +384,10 @@ std::optional<bool> ConstantCondition(Path& path, const ast::Ref<ast::Node>& con
   if (folded->Value == "true") return true;
   if (folded->Value == "false") return false;
   return std::nullopt;
+}
+
+ast::Ref<ast::Literal> ConstantValue(Path& path, const ast::Ref<ast::Node>& expression) {
+  return Fold(path, expression, 0);
 }
 
 bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint) {

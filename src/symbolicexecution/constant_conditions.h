@@ -16,6 +16,10 @@ namespace kelvatrix::symbolicexecution {
 /// the solver must decide.
 std::optional<bool> ConstantCondition(Path& path, const ast::Ref<ast::Node>& condition);
 
+/// The literal `expression` folds to on the path (as `ConstantCondition` folds); none
+/// when the solver must find its value.
+ast::Ref<ast::Literal> ConstantValue(Path& path, const ast::Ref<ast::Node>& expression);
+
 /// Whether `constraint` declares a version the path has not declared with a value, of
 /// a value that folds to a literal of the version's type: a satisfiable path stays so.
 bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint);

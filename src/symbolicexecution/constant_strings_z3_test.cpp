@@ -8,6 +8,7 @@
 #include "solver/z3.h"
 #include "strconv/utf16.h"
 #include "symbolicexecution/constant_conditions.h"
+#include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/path_test_support.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
@@ -153,6 +154,8 @@ TEST(ConstantStrings, ArraysThePathFilledFold) {
   Declare(*path, "a_2", chars, store("a_1", Lit(i32, "2"), Lit(c16, "50")));
   Declare(*path, "a_3", chars, store("a_2", Lit(i32, "0"), Lit(c16, "48")));
   auto a3 = Version("a_3", chars);
+  Declare(*path, "k_0", i32, Lit(i32, "2"));
+  auto reference = ast::MakeNode<VariableReference>("k", i32, "k_0", 0);
   auto at = [&](const ast::Ref<ast::Expression>& array, ast::Ref<ast::Expression> index) {
     return ast::MakeNode<ast::ExpressionIndex>(array, std::move(index));
   };
@@ -164,6 +167,7 @@ TEST(ConstantStrings, ArraysThePathFilledFold) {
       {"the made length", Bin("==", ast::MakeNode<ast::ExpressionUnary>("len", a3), Lit(i32, "3")), true},
       {"the last write", Bin("==", at(a3, Lit(i32, "0")), Lit(c16, "48")), true},
       {"an earlier write", Bin("==", at(a3, Lit(i32, "2")), Lit(c16, "50")), true},
+      {"at a reference's position", Bin("==", at(a3, reference), Lit(c16, "50")), true},
       {"an overwritten value", Bin("==", at(a3, Lit(i32, "0")), Lit(c16, "45")), false},
       {"an earlier version", Bin("==", at(Version("a_1", chars), Lit(i32, "0")), Lit(c16, "45")), true},
       {"an element never written", Bin("==", at(a3, Lit(i32, "1")), Lit(c16, "0")), std::nullopt},
