@@ -13,6 +13,7 @@
 #include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/smtlibv2_expr_encoders.h"
+#include "symbolicexecution/smtlibv2_limits.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -423,6 +424,28 @@ bool DeclaresElementWrite(Path& path, const ast::Ref<ast::Node>& constraint) {
   return value && element && ast::CompareNodes(element.raw(), value->Type.raw()) == 0;
 }
 
+bool DeclaresMadeArray(Path& path, const ast::Ref<ast::Node>& constraint) {
+  auto d = ast::As<ast::StatementDeclaration>(constraint);
+  if (!d || !d->Name || d->Name->size() != 1 || !d->Value || d->Value->size() != 1) return false;
+  if (path.DeclaredValue((*d->Name)[0])) return false;
+  auto address = ast::As<ast::ExpressionUnary>((*d->Value)[0]);
+  auto made = address && address->Operator == "&" ? ast::As<ast::Make>(address->X) : nullptr;
+  if (!made || !made->Type) return false;
+  auto [type, err] = ast::ResolveAllReferences(path.scope, made->Type);
+  auto array = err ? nullptr : ast::As<ast::TypeArray>(type);
+  if (!array || array->Size > 0) return false;
+  // Numbers are all the script's zero array holds: no constraints of their own.
+  auto element = PrimitiveTypeOf(path, array->Type);
+  auto indexType = PrimitiveTypeOf(path, array->IndexType);
+  if (!element || !(element->IsNumeric() || element->Kind == "bool") || !indexType) return false;
+  auto length = Fold(path, made->Length, 0);
+  auto n = IntegralValue(length);
+  if (!n || ast::CompareNodes(length->Type.raw(), indexType.raw()) != 0) return false;
+  // The length within what the type's constraints allow of an array.
+  const uint64_t limit = smtLibv2ArrayLengthLimit(*indexType);
+  return *n >= mathutil::BigInt(0) && *n <= mathutil::BigInt::FromUint64(limit);
+}
+
 void AddConstraintKeepingAnswer(Path& path, const ast::Ref<ast::Node>& constraint, bool keepsSatisfiable) {
   bool stillSatisfiable = false;
   if (keepsSatisfiable && path.satisfiableScript) {
@@ -478,7 +501,8 @@ void AddDeclaration(Path& path, const ast::Ref<ast::StatementDeclaration>& given
     path.AddConstraint(declaration);
     return;
   }
-  if (DeclaresConstant(path, declaration) || DeclaresElementWrite(path, declaration)) {
+  if (DeclaresConstant(path, declaration) || DeclaresElementWrite(path, declaration) ||
+      DeclaresMadeArray(path, declaration)) {
     AddConstraintKeepingAnswer(path, declaration, true);
     return;
   }

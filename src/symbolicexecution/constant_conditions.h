@@ -29,6 +29,11 @@ bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint);
 /// element's type: a satisfiable path stays so.
 bool DeclaresElementWrite(Path& path, const ast::Ref<ast::Node>& constraint);
 
+/// Whether `constraint` declares a new version as an array of numbers made with a
+/// length that folds, within the length the script allows an array: a satisfiable path
+/// stays so.
+bool DeclaresMadeArray(Path& path, const ast::Ref<ast::Node>& constraint);
+
 /// Adds the constraint; when it keeps the path as satisfiable as it was and the path's
 /// script was found satisfiable, the new script is known satisfiable too.
 void AddConstraintKeepingAnswer(Path& path, const ast::Ref<ast::Node>& constraint, bool keepsSatisfiable);

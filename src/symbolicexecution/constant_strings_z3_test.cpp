@@ -10,6 +10,7 @@
 #include "symbolicexecution/constant_conditions.h"
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/path_test_support.h"
+#include "symbolicexecution/smtlibv2_limits.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -149,6 +150,33 @@ TEST(ConstantStrings, ArraysThePathFilledFold) {
       {"into an input", declaration("a_1", store("in_0", Lit(i32, "0"), Lit(c16, "50"))), false},
   };
   for (const auto& w : writes) EXPECT_EQ(DeclaresElementWrite(*path, w.declaration), w.keeps) << w.name;
+  auto make = [&](const std::string& name, const ast::Ref<ast::TypeArray>& type, ast::Ref<ast::Expression> length) {
+    auto m = ast::MakeNode<ast::Make>();
+    m->Type = type;
+    m->Length = std::move(length);
+    auto d = ast::MakeNode<ast::StatementDeclaration>();
+    d->Name = std::vector<std::string>{name};
+    d->Type = std::vector<ast::Ref<ast::Type>>{type};
+    d->Value = std::vector<ast::Ref<ast::Expression>>{ast::MakeNode<ast::ExpressionUnary>("&", m)};
+    return d;
+  };
+  auto strings = ast::MakeNode<ast::TypeArray>();
+  strings->Type = ast::TypeString32WithUCS2;
+  strings->IndexType = i32;
+  const uint64_t longest = smtLibv2ArrayLengthLimit(*i32);
+  struct Made {
+    const char* name;
+    ast::Ref<ast::StatementDeclaration> declaration;
+    bool keeps;
+  } makes[] = {
+      {"a constant length", make("b_0", chars, Lit(i32, "26")), true},
+      {"the longest array", make("b_0", chars, Lit(i32, std::to_string(longest))), true},
+      {"past the longest array", make("b_0", chars, Lit(i32, std::to_string(longest + 1))), false},
+      {"an input's length", make("b_0", chars, Version("x_0", i32)), false},
+      {"of strings", make("b_0", strings, Lit(i32, "2")), false},
+      {"a redeclaration", make("a_0", chars, Lit(i32, "2")), false},
+  };
+  for (const auto& m : makes) EXPECT_EQ(DeclaresMadeArray(*path, m.declaration), m.keeps) << m.name;
 
   Declare(*path, "a_1", chars, store("a_0", Lit(i32, "0"), Lit(c16, "45")));
   Declare(*path, "a_2", chars, store("a_1", Lit(i32, "2"), Lit(c16, "50")));
