@@ -16,9 +16,23 @@ namespace kelvatrix::symbolicexecution {
 /// the solver must decide.
 std::optional<bool> ConstantCondition(Path& path, const ast::Ref<ast::Node>& condition);
 
+/// The literal `expression` folds to on the path (as `ConstantCondition` folds); none
+/// when the solver must find its value.
+ast::Ref<ast::Literal> ConstantValue(Path& path, const ast::Ref<ast::Node>& expression);
+
 /// Whether `constraint` declares a version the path has not declared with a value, of
 /// a value that folds to a literal of the version's type: a satisfiable path stays so.
 bool DeclaresConstant(Path& path, const ast::Ref<ast::Node>& constraint);
+
+/// Whether `constraint` declares a new version of an array the path built with one
+/// element written, at a position inside it, of a value that folds to a literal of the
+/// element's type: a satisfiable path stays so.
+bool DeclaresElementWrite(Path& path, const ast::Ref<ast::Node>& constraint);
+
+/// Whether `constraint` declares a new version as an array of numbers made with a
+/// length that folds, within the length the script allows an array: a satisfiable path
+/// stays so.
+bool DeclaresMadeArray(Path& path, const ast::Ref<ast::Node>& constraint);
 
 /// Adds the constraint; when it keeps the path as satisfiable as it was and the path's
 /// condition is the one recorded satisfiable, the new one is recorded so too.

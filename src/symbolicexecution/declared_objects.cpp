@@ -83,6 +83,10 @@ bool HoldsAddress(Path& path, const ast::Ref<ast::Expression>& expression) {
   return Declared(path, expression, 0, false) != nullptr;
 }
 
+ast::Ref<ast::ExpressionUnary> DeclaredAddress(Path& path, const ast::Ref<ast::Expression>& expression) {
+  return Declared(path, expression, 0, false);
+}
+
 ast::Ref<ast::Expression> DeclaredFieldValue(Path& path, const ast::Ref<ast::ExpressionSelect>& select) {
   if (!select) return nullptr;
   auto object = Declared(path, select->Element, 0, true);

@@ -23,6 +23,11 @@ bool HoldsAddress(Path& path, const ast::Ref<ast::Expression>& expression);
 /// it was made with, kept by writes to it); none when unknown.
 ast::Ref<ast::Expression> DeclaredArrayLength(Path& path, const ast::Ref<ast::Expression>& expression);
 
+/// The address-of expression (of a composite literal, an array made or an array with
+/// one element replaced) that `expression` holds by the path's declarations; none when
+/// only the solver knows the value.
+ast::Ref<ast::ExpressionUnary> DeclaredAddress(Path& path, const ast::Ref<ast::Expression>& expression);
+
 /// The value that the object the path's declarations fix gives the field `select`
 /// reads; none when unknown.
 ast::Ref<ast::Expression> DeclaredFieldValue(Path& path, const ast::Ref<ast::ExpressionSelect>& select);

@@ -9,6 +9,8 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/internal_error.h"
+#include "symbolicexecution/constant_conditions.h"
+#include "symbolicexecution/engine_limits.h"
 #include "symbolicexecution/smtlibv2_expression.h"
 #include "symbolicexecution/smtlibv2_script.h"
 
@@ -224,15 +226,33 @@ Error simpleLoopComputeIterations(kelvatrixExecution& e, Path& path, const PathI
   auto upperBound = ast::MakeNode<ast::ExpressionUnary>("len", state.Array);
   LoopVariableResult loopVariable = simpleLoopVariable(path, simple);
   if (loopVariable.err) return loopVariable.err;
-  ast::Ref<ast::Variable> iterations = path.AddVariable(kIterationsVariable, simple.ArrayIndexType);
-  LiteralResult count = CountQuery(e, path, simple, state, upperBound, loopVariable, iterations);
-  if (count.err) return count.err;
+  LiteralResult count;
+  if (ExecutionSolverShortcuts.load()) {
+    // An array of a length the path fixed, with the loop variable at the count so far,
+    // has that length for its count: the solver's smallest answer is the only one.
+    if (path.HoldsFalseConstraint()) return nullptr;
+    auto length = ConstantValue(path, upperBound);
+    auto at = ConstantValue(path, loopVariable.expression);
+    if (length && at && ast::CompareNodes(length->Type.raw(), simple.ArrayIndexType.raw()) == 0 &&
+        at->Value == std::to_string(state.TotalIterations)) {
+      int64_t n = 0;
+      auto [end, ec] = std::from_chars(length->Value.data(), length->Value.data() + length->Value.size(), n, 10);
+      if (ec == std::errc() && end == length->Value.data() + length->Value.size() && n >= state.TotalIterations) {
+        count.literal = length;
+      }
+    }
+  }
+  if (!count.literal) {
+    ast::Ref<ast::Variable> iterations = path.AddVariable(kIterationsVariable, simple.ArrayIndexType);
+    count = CountQuery(e, path, simple, state, upperBound, loopVariable, iterations);
+    if (count.err) return count.err;
+  }
   if (!count.literal) return nullptr;
   int64_t n = 0;
   const std::string& text = count.literal->Value;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n, 10);
   if (ec != std::errc() || end != text.data() + text.size()) {
-    return CannotParseLiteral(iterations->Name, reflect::Any(text), nullptr);
+    return CannotParseLiteral(kIterationsVariable, reflect::Any(text), nullptr);
   }
   e.addConstraint(path, Bin(">=", upperBound, count.literal));
   state.RemainingIterations = n - state.TotalIterations;

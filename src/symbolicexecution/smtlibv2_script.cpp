@@ -6,6 +6,7 @@
 #include "model/smtlib/commands.h"
 #include "model/smtlib/expressions.h"
 #include "symbolicexecution/argument_outputs.h"
+#include "symbolicexecution/declared_objects.h"
 #include "symbolicexecution/engine_nodes.h"
 #include "symbolicexecution/path.h"
 #include "symbolicexecution/receiver_construction.h"
@@ -39,6 +40,24 @@ void appendComment(std::string& out, const std::string& comment) {
   }
 }
 
+// Whether the value is an array of numbers with one element written, a copy of an array
+// the path built: it keeps the copy's length, and so the constraints of its type, which
+// the script holds of the copy. z3 4.8.12 slows down with every further call of the
+// recursive type-constraint functions (a loop filling an array).
+bool KeepsConstraintsOfCopy(Path& path, const ast::Ref<ast::Expression>& value) {
+  auto address = ast::As<ast::ExpressionUnary>(value);
+  auto store = address && address->Operator == "&" ? ast::As<ArrayStore>(address->X) : nullptr;
+  if (!store || !DeclaredAddress(path, store->Array)) return false;
+  auto [type, err] = ast::ResolveExpressionType(path.scope, store->Array);
+  if (err || !type) return false;
+  auto [resolved, rerr] = ast::ResolveAllReferences(path.scope, type);
+  auto array = rerr ? nullptr : ast::As<ast::TypeArray>(resolved);
+  if (!array || array->Size > 0) return false;
+  auto [element, eerr] = ast::ResolveAllReferences(path.scope, array->Type);
+  auto primitive = eerr ? nullptr : ast::As<ast::TypePrimitive>(element);
+  return primitive && (primitive->IsNumeric() || primitive->Kind == "bool");
+}
+
 SMTLibv2ConstraintTexts declaration(Path& path, const ast::Ref<ast::StatementDeclaration>& d) {
   if (!d->Name || d->Name->empty() || !d->Type || d->Type->empty()) {
     return failedConstraint(NewInternalError(ErrUnsupportedNode, reflect::Any(ast::Ref<ast::Node>(d))));
@@ -69,7 +88,8 @@ SMTLibv2ConstraintTexts declaration(Path& path, const ast::Ref<ast::StatementDec
       heldBack = encoded.constraints.Text();
     }
   }
-  SMTLibv2TextResult typeConstraints = smtLibv2TypeConstraints(path, type, name.Symbol);
+  const bool keeps = d->Value && d->Value->size() == 1 && KeepsConstraintsOfCopy(path, d->Value->front());
+  SMTLibv2TextResult typeConstraints = keeps ? SMTLibv2TextResult{} : smtLibv2TypeConstraints(path, type, name.Symbol);
   if (typeConstraints.err) return failedConstraint(typeConstraints.err);
   out += typeConstraints.text;
   out += heldBack;

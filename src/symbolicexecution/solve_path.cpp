@@ -253,6 +253,9 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
   if (pathPtr == nullptr) PanicWithError(ErrPathIsEmpty);
   Path& path = *pathPtr;
   log::Debugf("Path(%s).solvePathDirectly", PathIdentity(&path));
+  // A constraint known false on the path (an index check of a constant index) leaves
+  // no model to ask for.
+  if (path.HoldsFalseConstraint()) return {nullptr, ErrPathIsUNSAT};
   auto script = SMTLibv2(path, {});
   if (script.err) return {nullptr, script.err};
   SolveSMTLibv2Result model = solveSMTLibv2(path, script.text);
@@ -457,9 +460,13 @@ TestResult kelvatrixExecution::solvePath(Path& path, const PathResult& result, c
     if (data.Globals) {
       if (auto it = data.Globals->find(name); it != data.Globals->end()) value = it->second;
     }
-    // A global the test does not set (a static final array its initializer fills) has
-    // no first value to stay near.
-    if (!value) continue;
+    // An array the test leaves to the class initializer (a constant table) has no
+    // elements to prefer.
+    if (!value) {
+      auto [resolved, rerr] = ast::resolve(path.scope, type, ast::kAliasesAndVariadic);
+      if (rerr) return {nullptr, rerr};
+      if (ast::As<ast::TypeArray>(resolved)) continue;
+    }
     if (Error e = optimize(path, ssaVariableName(name, 0), type, value)) return {nullptr, e};
   }
   if (path.Optimizations().size() == restore.count) return first;

@@ -13,6 +13,7 @@
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "model/errors/problem.h"
+#include "strconv/utf16.h"
 
 namespace kelvatrix::model::ast {
 
@@ -259,7 +260,18 @@ Evaluation ExpressionUnary::Evaluate(Scope*) {
     if (!KindIs(x->Type, "string")) return {};
     auto [size, err] = x->Type->StringSize();
     if (err) return {nullptr, {}, err};
-    auto l = MakeNode<Literal>(size, std::to_string(x->Value.size()));
+    // A Go string's length counts its bytes, a Java string's its UTF-16 code units.
+    std::size_t length = x->Value.size();
+    if ((x->Type->Size >> 4) != 1) {
+      length = 0;
+      for (std::string_view rest = x->Value; !rest.empty();) {
+        strconv::DecodedUnits d = strconv::DecodeUTF16Units(rest);
+        if (d.count == 0) return {};
+        length += static_cast<std::size_t>(d.count);
+        rest.remove_prefix(d.width);
+      }
+    }
+    auto l = MakeNode<Literal>(size, std::to_string(length));
     l->CompactFileRange = loc;
     return Folded(l);
   }

@@ -187,6 +187,8 @@ TEST(ExpressionFolding, Unary) {
       {"!", TypeBoolean, "true", "false", ""},
       {"!", TypeInteger32, "0", "", ""},
       {"len", TypeString64WithUTF8, "\xc3\xa4\xc3\xb6\xc3\xbc", "6", ""},
+      // Java's length counts UTF-16 code units: two for a character beyond U+FFFF.
+      {"len", TypeString32WithUCS2, "\xc3\xa4\xe2\x82\xac\xf0\x9f\x98\x80", "4", ""},
       {"len", TypeInteger32, "3", "", ""},
       {"x++", TypeInteger32, "3", "", ""},
   };
