@@ -1,6 +1,7 @@
 #include "symbolicexecution/smtlibv2_script.h"
 
 #include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "model/smtlib/commands.h"
@@ -39,6 +40,30 @@ void appendComment(std::string& out, const std::string& comment) {
   }
 }
 
+// An array literal of primitive elements: its construction fixes all its type
+// constraints would check but the length bound, which is for the arrays the solver
+// chooses. Left out, a large literal keeps its length, and the solver does not
+// unfold the constraint functions over the literal's stores (which times it out).
+struct BuiltArrayResult {
+  bool built = false;
+  Error err;
+};
+BuiltArrayResult isPrimitiveArrayLiteral(Path& path, const ast::Ref<ast::Expression>& value) {
+  // A slice the program builds is held by pointer: "&" of the literal.
+  ast::Ref<ast::Expression> built = value;
+  if (auto address = ast::As<ast::ExpressionUnary>(value); address && address->Operator == "&") built = address->X;
+  auto literal = ast::As<ast::LiteralComposite>(built);
+  if (!literal || !literal->Type) return {};
+  auto [type, err] = ast::resolveNested(path.scope, literal->Type, ast::kAliasesAndVariadic);
+  if (err) return {false, err};
+  auto array = ast::As<ast::TypeArray>(type);
+  if (!array || !array->Type) return {};
+  auto [element, elementErr] = ast::resolveNested(path.scope, array->Type, ast::kAliasesAndVariadic);
+  if (elementErr) return {false, elementErr};
+  auto primitive = ast::As<ast::TypePrimitive>(element);
+  return {primitive && primitive->Kind != "string", nullptr};
+}
+
 SMTLibv2ConstraintTexts declaration(Path& path, const ast::Ref<ast::StatementDeclaration>& d) {
   if (!d->Name || d->Name->empty() || !d->Type || d->Type->empty()) {
     return failedConstraint(NewInternalError(ErrUnsupportedNode, reflect::Any(ast::Ref<ast::Node>(d))));
@@ -53,6 +78,7 @@ SMTLibv2ConstraintTexts declaration(Path& path, const ast::Ref<ast::StatementDec
   // A mocked argument's constant comes before the type-constraint functions.
   std::string out = isSMTLibv2MockConstant(path, d->Name->front()) ? "" : smt::DeclareConstant(name.Symbol, sort.sort);
   std::string heldBack;
+  bool built = false;
   if (d->Value && d->Value->size() > 1) {
     return failedConstraint(NewInternalError(ErrUnsupportedNode, reflect::Any(ast::Ref<ast::Node>(d))));
   }
@@ -67,11 +93,16 @@ SMTLibv2ConstraintTexts declaration(Path& path, const ast::Ref<ast::StatementDec
       out += encoded.constraints.Declarations();
       out += smt::Assert(smt::Equals(name.Symbol, encoded.term));
       heldBack = encoded.constraints.Text();
+      BuiltArrayResult array = isPrimitiveArrayLiteral(path, value);
+      if (array.err) return failedConstraint(array.err);
+      built = array.built;
     }
   }
-  SMTLibv2TextResult typeConstraints = smtLibv2TypeConstraints(path, type, name.Symbol);
-  if (typeConstraints.err) return failedConstraint(typeConstraints.err);
-  out += typeConstraints.text;
+  if (!built) {
+    SMTLibv2TextResult typeConstraints = smtLibv2TypeConstraints(path, type, name.Symbol);
+    if (typeConstraints.err) return failedConstraint(typeConstraints.err);
+    out += typeConstraints.text;
+  }
   out += heldBack;
   SMTLibv2TextResult sizes = smtLibv2SizeConstraints(path, d);
   if (sizes.err) return failedConstraint(sizes.err);
