@@ -249,13 +249,20 @@ SMTLibv2TermsResult pathParameters(Path& path, const std::vector<std::string>& q
     if (initialized.err) return failedTerms(initialized.err);
     for (const auto& [global, type] : parameters.Globals) {
       std::string first = ssaVariableName(global, 0);
+      bool setByInitializers = false;
       if (initialized.globals) {
-        if (auto it = initialized.globals->find(global); it != initialized.globals->end()) first = it->second;
+        if (auto it = initialized.globals->find(global); it != initialized.globals->end()) {
+          first = it->second;
+          setByInitializers = true;
+        }
       }
-      if (Error err = appendName(terms, first)) return failedTerms(err);
       NameResult current = path.FormulaVariableName(global);
       if (current.err) return failedTerms(current.err);
-      if (indexOfSSAVariableName(current.name) > indexOfSSAVariableName(first)) {
+      const bool changed = indexOfSSAVariableName(current.name) > indexOfSSAVariableName(first);
+      // What only the static initializers set is no part of the test: not asked for.
+      if (setByInitializers && !changed) continue;
+      if (Error err = appendName(terms, first)) return failedTerms(err);
+      if (changed) {
         if (Error err = appendName(terms, current.name)) return failedTerms(err);
       }
     }
