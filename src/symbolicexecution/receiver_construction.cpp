@@ -307,8 +307,9 @@ Error FieldsAssigned(ast::Scope& scope, const ast::Function& function, Assignmen
       auto callee = scope.GetFunctionWithEffectiveReceiver(call->Function);
       // Only the class's own: another class's constructor builds another object.
       const auto& f = callee.function;
+      // A method of the class may assign the object's fields as well (a reset()).
       if (!callee.err && f && f->Name.substr(0, f->Name.find("//")) == owner &&
-          (f->Modifier.IsConstructor() || f->Modifier.IsInitializer() ||
+          (f->Modifier.IsConstructor() || f->Modifier.IsInitializer() || (f->Receiver && !f->Modifier.IsStatic()) ||
            ast::FunctionName(ast::SplitMangledName(f->Name).first) == "@@constructor")) {
         callees.push_back(callee.function);
       }

@@ -1,6 +1,7 @@
 #include "symbolicexecution/smtlibv2_script.h"
 
 #include "model/ast/type_relations.h"
+#include "model/ast/type_resolve.h"
 #include "model/errors/catalogue.h"
 #include "model/errors/internal_error.h"
 #include "model/smtlib/commands.h"
@@ -58,6 +59,30 @@ bool KeepsConstraintsOfCopy(Path& path, const ast::Ref<ast::Expression>& value) 
   return primitive && (primitive->IsNumeric() || primitive->Kind == "bool");
 }
 
+// An array literal of primitive elements: its construction fixes all its type
+// constraints would check but the length bound, which is for the arrays the solver
+// chooses. Left out, a large literal keeps its length, and the solver does not
+// unfold the constraint functions over the literal's stores (which times it out).
+struct BuiltArrayResult {
+  bool built = false;
+  Error err;
+};
+BuiltArrayResult isPrimitiveArrayLiteral(Path& path, const ast::Ref<ast::Expression>& value) {
+  // A slice the program builds is held by pointer: "&" of the literal.
+  ast::Ref<ast::Expression> built = value;
+  if (auto address = ast::As<ast::ExpressionUnary>(value); address && address->Operator == "&") built = address->X;
+  auto literal = ast::As<ast::LiteralComposite>(built);
+  if (!literal || !literal->Type) return {};
+  auto [type, err] = ast::resolveNested(path.scope, literal->Type, ast::kAliasesAndVariadic);
+  if (err) return {false, err};
+  auto array = ast::As<ast::TypeArray>(type);
+  if (!array || !array->Type) return {};
+  auto [element, elementErr] = ast::resolveNested(path.scope, array->Type, ast::kAliasesAndVariadic);
+  if (elementErr) return {false, elementErr};
+  auto primitive = ast::As<ast::TypePrimitive>(element);
+  return {primitive && primitive->Kind != "string", nullptr};
+}
+
 SMTLibv2ConstraintTexts declaration(Path& path, const ast::Ref<ast::StatementDeclaration>& d) {
   if (!d->Name || d->Name->empty() || !d->Type || d->Type->empty()) {
     return failedConstraint(NewInternalError(ErrUnsupportedNode, reflect::Any(ast::Ref<ast::Node>(d))));
@@ -72,6 +97,7 @@ SMTLibv2ConstraintTexts declaration(Path& path, const ast::Ref<ast::StatementDec
   // A mocked argument's constant comes before the type-constraint functions.
   std::string out = isSMTLibv2MockConstant(path, d->Name->front()) ? "" : smt::DeclareConstant(name.Symbol, sort.sort);
   std::string heldBack;
+  bool built = false;
   if (d->Value && d->Value->size() > 1) {
     return failedConstraint(NewInternalError(ErrUnsupportedNode, reflect::Any(ast::Ref<ast::Node>(d))));
   }
@@ -86,12 +112,17 @@ SMTLibv2ConstraintTexts declaration(Path& path, const ast::Ref<ast::StatementDec
       out += encoded.constraints.Declarations();
       out += smt::Assert(smt::Equals(name.Symbol, encoded.term));
       heldBack = encoded.constraints.Text();
+      BuiltArrayResult array = isPrimitiveArrayLiteral(path, value);
+      if (array.err) return failedConstraint(array.err);
+      built = array.built;
     }
   }
   const bool keeps = d->Value && d->Value->size() == 1 && KeepsConstraintsOfCopy(path, d->Value->front());
-  SMTLibv2TextResult typeConstraints = keeps ? SMTLibv2TextResult{} : smtLibv2TypeConstraints(path, type, name.Symbol);
-  if (typeConstraints.err) return failedConstraint(typeConstraints.err);
-  out += typeConstraints.text;
+  if (!built && !keeps) {
+    SMTLibv2TextResult typeConstraints = smtLibv2TypeConstraints(path, type, name.Symbol);
+    if (typeConstraints.err) return failedConstraint(typeConstraints.err);
+    out += typeConstraints.text;
+  }
   out += heldBack;
   SMTLibv2TextResult sizes = smtLibv2SizeConstraints(path, d);
   if (sizes.err) return failedConstraint(sizes.err);
@@ -238,13 +269,20 @@ SMTLibv2TermsResult pathParameters(Path& path, const std::vector<std::string>& q
     if (initialized.err) return failedTerms(initialized.err);
     for (const auto& [global, type] : parameters.Globals) {
       std::string first = ssaVariableName(global, 0);
+      bool setByInitializers = false;
       if (initialized.globals) {
-        if (auto it = initialized.globals->find(global); it != initialized.globals->end()) first = it->second;
+        if (auto it = initialized.globals->find(global); it != initialized.globals->end()) {
+          first = it->second;
+          setByInitializers = true;
+        }
       }
-      if (Error err = appendName(terms, first)) return failedTerms(err);
       NameResult current = path.FormulaVariableName(global);
       if (current.err) return failedTerms(current.err);
-      if (indexOfSSAVariableName(current.name) > indexOfSSAVariableName(first)) {
+      const bool changed = indexOfSSAVariableName(current.name) > indexOfSSAVariableName(first);
+      // What only the static initializers set is no part of the test: not asked for.
+      if (setByInitializers && !changed) continue;
+      if (Error err = appendName(terms, first)) return failedTerms(err);
+      if (changed) {
         if (Error err = appendName(terms, current.name)) return failedTerms(err);
       }
     }

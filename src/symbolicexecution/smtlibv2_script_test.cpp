@@ -117,10 +117,16 @@ TEST_F(SMTLibv2ScriptTest, AReceiverAndGlobalsTheAnswerHoldsAsTheyEnterAndLeave)
   // Globals in name order, each at entry and, when written, as the path leaves it.
   EXPECT_NE(script.find("(get-value (c_0 c_1 g_0 g_1 h_0))"), std::string::npos) << script;
   ExpectSolverAnswers(script);
-  // A global the static initializers wrote enters with their value.
+  // A global the static initializers wrote and the path left is no part of the test:
+  // not asked for (a large table would only be read to be dropped).
   path->SetStash(kStashInitializedGlobals, InitializedGlobals{{"g", "g_1"}});
   script = full();
-  EXPECT_NE(script.find("(get-value (c_0 c_1 g_1 h_0))"), std::string::npos) << script;
+  EXPECT_NE(script.find("(get-value (c_0 c_1 h_0))"), std::string::npos) << script;
+  // Written again after them, it enters with their value and leaves with the path's.
+  auto g2 = path->SetVariable("g");
+  path->AddConstraint(Declaration(g2->Name, g2->Type));
+  script = full();
+  EXPECT_NE(script.find("(get-value (c_0 c_1 g_1 g_2 h_0))"), std::string::npos) << script;
 }
 
 TEST_F(SMTLibv2ScriptTest, AMockedArgumentIsAskedBackByTheVariablesOfItsCalls) {

@@ -363,16 +363,23 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
     std::map<std::string, ast::Ref<ast::Expression>> in, out;
     for (const auto& [name, type] : params.Globals) {
       std::string inputName = ssaVariableName(name, 0);
+      bool setByInitializers = false;
       if (initialized) {
-        if (auto it = initialized->find(name); it != initialized->end()) inputName = it->second;
+        if (auto it = initialized->find(name); it != initialized->end()) {
+          inputName = it->second;
+          setByInitializers = true;
+        }
       }
+      auto last = path.FormulaVariableName(name);
+      if (last.err) return {nullptr, last.err};
+      const bool changed = indexOfSSAVariableName(last.name) > indexOfSSAVariableName(inputName);
+      // Neither input nor output (below): not read, so a large table stays unread.
+      if (setByInitializers && !changed) continue;
       auto value = ReadValue(path, inputName, type, model);
       if (value.err) return {nullptr, value.err};
       if (Error held = HeldMockInInput(path, value.value)) return {nullptr, held};
       in[name] = value.value;
-      auto last = path.FormulaVariableName(name);
-      if (last.err) return {nullptr, last.err};
-      if (indexOfSSAVariableName(last.name) > indexOfSSAVariableName(inputName)) {
+      if (changed) {
         auto changed = ReadValue(path, last.name, type, model);
         if (changed.err) return {nullptr, changed.err};
         out[name] = changed.value;

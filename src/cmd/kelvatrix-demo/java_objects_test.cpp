@@ -185,10 +185,35 @@ public class Msg {
 // A field changed in an array store's index stays changed in the expected object; an
 // object that refers to itself is refused, as a cycle; a field's nested array
 // initializer holds its strings, a static final array stays the class's, and an
-// anonymous HashMap subclass written with <> is refused where it stands.
+// anonymous HashMap subclass written with <> is refused where it stands. A table
+// longer than any array the solver picks (600 ints) is read beyond that length, and
+// the value a constructor's own reset() gives a field is the one its tests expect.
 TEST_F(JavaObjects, StoresCyclesAndFieldInitializersAsJavaHasThem) {
   if (!HasJavaStandardLibrary()) GTEST_SKIP() << "the Java standard library is not part of the build yet";
-  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Stack2.java", R"(package com.acme;
+  std::string table = "package com.acme;\n\npublic class Table {\n    private static final int[] T = {";
+  for (int i = 0; i < 600; ++i) table += (i ? ", " : " ") + std::to_string(i * 7919 % 100003);
+  table += R"( };
+    private int crc;
+
+    public Table() {
+        reset();
+    }
+
+    public long getValue() {
+        return ~crc & 0xffffffffL;
+    }
+
+    public void reset() {
+        crc = 0xffffffff;
+    }
+
+    public int at(int i) {
+        return T[(i & 0xff) + 300];
+    }
+}
+)";
+  testing::WriteFiles(project.Path(), {{"src/main/java/com/acme/Table.java", table},
+                                       {"src/main/java/com/acme/Stack2.java", R"(package com.acme;
 
 public class Stack2 {
     private int[] items = new int[4];
@@ -258,6 +283,10 @@ public class Crc {
   EXPECT_NE(r.Stderr.find("an anonymous class of a generic class written with <>"), std::string::npos) << r.Stderr;
   // A static final array is the class's, never a field of the receiver a test builds.
   EXPECT_TRUE(WrittenPart(Written("Crc"), "c.at(", r));
+  const std::string written = Written("Table");
+  EXPECT_TRUE(WrittenPart(written, "t.at(", r));
+  EXPECT_TRUE(WrittenPart(written, "long expected = 0L;", r));
+  EXPECT_EQ(r.Stderr.find("Table: solver timed out"), std::string::npos) << r.Stderr;
   EXPECT_EQ(r.Stderr.find("internal error"), std::string::npos) << r.Stderr;
 
   ExpectOnlyTheCommentedExceptions(CompileAndRunWithJUnit5(), project / "src/main/java/com/acme");

@@ -62,7 +62,11 @@ Ref<Function> OwnPartCalled(Scope& scope, const Ref<Expression>& expression, con
     if (method && method->Name == name) f = method;
   }
   if (!f) return nullptr;
-  if (!f->Modifier.IsInitializer() && FunctionName(SplitMangledName(f->Name).first) != "@@constructor") return nullptr;
+  // Besides the parts, a method of the class run on the object (a reset() the
+  // constructor calls): with nothing above the class but Object, that is the code a
+  // test's object runs too.
+  const bool part = f->Modifier.IsInitializer() || FunctionName(SplitMangledName(f->Name).first) == "@@constructor";
+  if (!part && (f->Modifier.IsStatic() || f->Modifier.IsAbstract() || !f->Receiver)) return nullptr;
   if (withArguments) {
     if (!f->Parameters || f->Parameters->size() != call->Arguments->size()) return nullptr;
     for (const auto& p : *f->Parameters) {
@@ -98,6 +102,10 @@ bool AssignmentsOf(Scope& scope, const std::vector<Ref<Statement>>& statements, 
         continue;
       }
       return false;
+    }
+    // A method's own check that its object is there: the constructor's object is.
+    if (auto unary = As<ExpressionUnary>(statement); unary && unary->Operator == "never_nil") {
+      if (auto object = As<Identifier>(unary->X); object && object->Name == self) continue;
     }
     if (auto part = OwnPartCalled(scope, As<Expression>(statement), self, owner, given)) {
       if (!ConstructorAssignments(scope, *part, self, out, seen, given)) return false;

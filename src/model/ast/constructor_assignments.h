@@ -34,8 +34,8 @@ bool AnyConstructorTakesAField(const GetterSetterAnalysisOfStruct& analysis);
 /// whose constructors takes a field with; none otherwise.
 Ref<Function> ParameterlessConstructor(Scope& scope, const TypeStruct& cls);
 
-/// The assignments to fields of its object that the constructor (with the parts and
-/// initializers of the same object it calls) makes, in their order, when its body is
+/// The assignments to fields of its object that the constructor (with the parts,
+/// initializers and methods of the same object it calls) makes, in their order, when its body is
 /// only such assignments and names the object as `receiver`. An assignment of a value
 /// the translation could not take is left out: its field keeps its default. False
 /// where the body holds anything else. With `given` (the names a test's arguments

@@ -4,7 +4,9 @@ namespace kelvatrix::model::smtlib {
 
 void Formatter::FormatTerm(const Term& t) { format(t, false); }
 
-void Formatter::writeIndent() { buffer_.append(static_cast<std::size_t>(indentLevel_) * 2, ' '); }
+void Formatter::writeIndent() {
+  buffer_.append(static_cast<std::size_t>(indentLevel_ < indentLevelLimit ? indentLevel_ : indentLevelLimit) * 2, ' ');
+}
 
 void Formatter::format(const Term& t, bool indent) {
   if (t.IsAtom() || t.Width() < smallExpressionLengthLimit) {

@@ -12,8 +12,13 @@ namespace kelvatrix::model::smtlib {
 /// A list whose one-line width is below this limit is printed on one line.
 inline constexpr std::size_t smallExpressionLengthLimit = 80;
 
+/// The deepest nesting that still indents further: below it lines keep that indentation,
+/// so that a deep term (the store chain of a large array literal) takes room in
+/// proportion to its size, not to its size times its depth.
+inline constexpr int indentLevelLimit = 32;
+
 /// The printer's state for one printing run: the growing text and the nesting depth
-/// (one level is two blanks).
+/// (one level is two blanks, up to `indentLevelLimit`).
 class Formatter {
  public:
   /// Appends the pretty form of `t` at the top level.

@@ -68,6 +68,28 @@ TEST(SmtlibFormatter, AtomsAreNeverBroken) {
   EXPECT_EQ(Assert(Atom(longAtom)), "(assert\n  " + longAtom + ")\n");
 }
 
+// A store chain as a large array literal gives: below the limit the lines keep their
+// indentation, so the text grows with the chain, and whitespace aside it is the term.
+TEST(SmtlibFormatter, DeepNestingStopsIndentingAtTheLimit) {
+  auto chain = [](int stores) {
+    Term t = Atom("base");
+    for (int i = 0; i < stores; ++i) t = ArrayStore(t, Atom("#x" + std::to_string(100000 + i)), Atom("#x1234"));
+    return t;
+  };
+  const std::string deep = String(chain(2000));
+  EXPECT_EQ(deep.find(std::string(2 * indentLevelLimit + 1, ' ')), std::string::npos);
+  EXPECT_NE(deep.find(std::string(2 * indentLevelLimit, ' ') + "(store"), std::string::npos);
+  EXPECT_LT(deep.size(), 2000u * 3 * (2 * indentLevelLimit + 12));
+  std::string collapsed, oneLine = StringOneLine(chain(2000));
+  for (char c : deep) {
+    if (c == '\n') c = ' ';
+    if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ' || collapsed.back() == '(')) continue;
+    if (c == ')' && !collapsed.empty() && collapsed.back() == ' ') collapsed.pop_back();
+    collapsed += c;
+  }
+  EXPECT_EQ(collapsed, oneLine);
+}
+
 TEST(SmtlibFormatter, WriteStringAndFormatTermAppend) {
   Formatter f;
   f.WriteString("; c\n");
