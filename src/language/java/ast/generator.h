@@ -313,6 +313,14 @@ class Generator {
 bool IsModelCollectionClass(const std::string& className);
 /// Whether the class is the model library's java/time/LocalDate.
 bool IsModelLocalDateClass(std::string_view className);
+
+/// The year, month and day of a model LocalDate's value (its fields as int literals),
+/// for a date `LocalDate.of` accepts; none otherwise, with `bad` the node at fault.
+struct LocalDateParts {
+  int64_t year = 0, month = 0, day = 0;
+};
+std::optional<LocalDateParts> ModelLocalDateParts(const model::ast::Ref<model::ast::LiteralComposite>& value,
+                                                  model::ast::Ref<model::ast::Node>* bad = nullptr);
 /// The constructor with the fewest object parameters, then the fewest primitive ones;
 /// sorts `functions`.
 model::ast::Ref<model::ast::Function> findMinimalConstructor(std::vector<model::ast::Ref<model::ast::Function>>& functions,

@@ -27,12 +27,12 @@ int64_t DaysOfMonth(int64_t year, int64_t month) {
 
 bool IsModelLocalDateClass(std::string_view className) { return className == "java/time/LocalDate"; }
 
-GeneratedValue Generator::modelLocalDateLiteral(const m::Ref<m::TypeStruct>& cls,
-                                                const m::Ref<m::LiteralComposite>& value) {
-  auto failed = [](const m::Ref<m::Node>& data) -> GeneratedValue {
-    return {{}, nullptr, {}, NewInternalError(ErrMalformedData, data)};
+std::optional<LocalDateParts> ModelLocalDateParts(const m::Ref<m::LiteralComposite>& value, m::Ref<m::Node>* bad) {
+  auto fail = [&](const m::Ref<m::Node>& at) -> std::optional<LocalDateParts> {
+    if (bad) *bad = at;
+    return std::nullopt;
   };
-  if (!value || !value->Values) return failed(cls);
+  if (!value || !value->Values) return fail(value);
   int64_t parts[3] = {0, 0, 0};
   bool listed[3] = {false, false, false};
   const char* names[3] = {"year", "month", "day"};
@@ -42,19 +42,28 @@ GeneratedValue Generator::modelLocalDateLiteral(const m::Ref<m::TypeStruct>& cls
     for (int i = 0; i < 3; ++i) {
       if (field->Field != names[i]) continue;
       auto literal = m::As<m::Literal>(field->Value);
-      if (!literal || !literal->Type || literal->Type->Kind != "int") return failed(v);
+      if (!literal || !literal->Type || literal->Type->Kind != "int") return fail(v);
       const std::string& text = literal->Value;
       auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parts[i]);
-      if (ec != std::errc() || end != text.data() + text.size()) return failed(v);
+      if (ec != std::errc() || end != text.data() + text.size()) return fail(v);
       listed[i] = true;
     }
   }
-  if (!listed[0] || !listed[1] || !listed[2]) return failed(value);
+  if (!listed[0] || !listed[1] || !listed[2]) return fail(value);
   const int64_t year = parts[0], month = parts[1], day = parts[2];
-  // A date the factory refuses is no value a test can build: the test is not written.
   if (year < -999999999 || year > 999999999 || month < 1 || month > 12 || day < 1 || day > DaysOfMonth(year, month)) {
-    return failed(value);
+    return fail(value);
   }
+  return LocalDateParts{year, month, day};
+}
+
+GeneratedValue Generator::modelLocalDateLiteral(const m::Ref<m::TypeStruct>& cls,
+                                                const m::Ref<m::LiteralComposite>& value) {
+  m::Ref<m::Node> bad;
+  // A date the factory refuses is no value a test can build: the test is not written.
+  auto date = ModelLocalDateParts(value, &bad);
+  if (!date) return {{}, nullptr, {}, NewInternalError(ErrMalformedData, bad ? bad : m::Ref<m::Node>(cls))};
+  const int64_t parts[3] = {date->year, date->month, date->day};
   auto factory = MakeNode<MethodCallExpr>();
   factory->Scope = MakeNode<NameExpr>(MakeNode<SimpleName>(ConvertToJavaFQN(cls->Name)));
   factory->Name = MakeNode<SimpleName>("of");

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "language/java/ast/boxed_types.h"
+#include "language/java/ast/generator.h"
 #include "language/java/unittest/node_builders.h"
 #include "language/java/unittest/spring_tables.h"
 #include "language/java/unittest/test_generator_controller.h"
@@ -92,29 +93,9 @@ bool literalMemberIs(const m::Ref<m::AnnotationExpression>& annotation, const st
 std::optional<std::string> localDateText(const m::Ref<m::Expression>& value) {
   m::Ref<m::Expression> held = value;
   if (auto unary = m::As<m::ExpressionUnary>(held)) held = unary->X;
-  auto composite = m::As<m::LiteralComposite>(held);
-  if (!composite || !composite->Values) return std::nullopt;
-  int64_t parts[3] = {0, 0, 0};
-  bool listed[3] = {false, false, false};
-  const char* names[3] = {"year", "month", "day"};
-  for (const auto& v : *composite->Values) {
-    auto field = m::As<m::ExpressionFieldValue>(v);
-    if (!field) continue;
-    for (int i = 0; i < 3; ++i) {
-      if (field->Field != names[i]) continue;
-      auto literal = m::As<m::Literal>(field->Value);
-      if (!literal || !literal->Type || literal->Type->Kind != "int") return std::nullopt;
-      const std::string& text = literal->Value;
-      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parts[i]);
-      if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-      listed[i] = true;
-    }
-  }
-  if (!listed[0] || !listed[1] || !listed[2]) return std::nullopt;
-  const int64_t year = parts[0], month = parts[1], day = parts[2];
-  const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
-  const int64_t days = month == 2 ? (leap ? 29 : 28) : (month == 4 || month == 6 || month == 9 || month == 11) ? 30 : 31;
-  if (year < -999999999 || year > 999999999 || month < 1 || month > 12 || day < 1 || day > days) return std::nullopt;
+  auto date = ast::ModelLocalDateParts(m::As<m::LiteralComposite>(held));
+  if (!date) return std::nullopt;
+  const int64_t year = date->year, month = date->month, day = date->day;
   auto padded = [](int64_t n, std::size_t width) {
     std::string digits = std::to_string(n);
     return std::string(digits.size() < width ? width - digits.size() : 0, '0') + digits;
