@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "model/ast/predefined.h"
+#include "model/ast/values_test_support.h"
+#include "symbolicexecution/analysis_test_support.h"
 #include "symbolicexecution/path_test_support.h"
 
 namespace kelvatrix::symbolicexecution {
@@ -10,26 +12,9 @@ namespace {
 
 namespace ast = model::ast;
 
-ast::Ref<ast::Expression> Lit(const ast::Ref<ast::TypePrimitive>& type, const std::string& v) {
-  return ast::MakeNode<ast::Literal>(type, v);
-}
-ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
-  return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
-}
-ast::Ref<ast::Variable> Version(const std::string& name, const ast::Ref<ast::Type>& type) {
-  auto v = ast::MakeNode<ast::Variable>();
-  v->Name = name;
-  v->Type = type;
-  return v;
-}
-// The path's declaration of a version, with a value or without (an input).
-void Declare(Path& path, const std::string& name, const ast::Ref<ast::Type>& type, ast::Ref<ast::Expression> value) {
-  auto d = ast::MakeNode<ast::StatementDeclaration>();
-  d->Name = std::vector<std::string>{name};
-  d->Type = std::vector<ast::Ref<ast::Type>>{type};
-  if (value) d->Value = std::vector<ast::Ref<ast::Expression>>{std::move(value)};
-  path.AddConstraint(d);
-}
+using ast::testing::Lit;
+using testing::Bin;
+using testing::Declare;
 
 // A counter the path counted up is a constant; an input, an overflow, operands of two
 // widths and values the script would convert are left to the solver.
@@ -37,12 +22,12 @@ TEST(ConstantConditions, FoldsWhatThePathFixedAndNothingElse) {
   auto path = Path::NewPath(testing::EngineScope());
   const auto& i64 = ast::TypeInteger64;
   Declare(*path, "i_0", i64, Lit(i64, "0"));
-  Declare(*path, "i_1", i64, Bin("+", Version("i_0", i64), Lit(i64, "1")));
-  Declare(*path, "i_2", i64, Bin("+", Version("i_1", i64), Lit(i64, "1")));
+  Declare(*path, "i_1", i64, Bin("+", testing::Var("i_0", i64), Lit(i64, "1")));
+  Declare(*path, "i_2", i64, Bin("+", testing::Var("i_1", i64), Lit(i64, "1")));
   Declare(*path, "x_0", i64, nullptr);
   Declare(*path, "big_0", i64, Lit(i64, "9223372036854775807"));
   Declare(*path, "narrow_0", ast::TypeInteger32, Lit(i64, "5"));
-  auto i2 = Version("i_2", i64);
+  auto i2 = testing::Var("i_2", i64);
   struct Case {
     const char* name;
     ast::Ref<ast::Expression> condition;
@@ -53,12 +38,12 @@ TEST(ConstantConditions, FoldsWhatThePathFixedAndNothingElse) {
       {"negated", ast::MakeNode<ast::ExpressionUnary>("!", Bin("==", i2, Lit(i64, "2"))), false},
       {"two literals", Bin(">=", Lit(i64, "4"), Lit(i64, "5")), false},
       {"boolean literal", ast::DefaultConstantTrue(), true},
-      {"an input", Bin("<", Version("x_0", i64), Lit(i64, "3")), std::nullopt},
-      {"an input on one side", Bin("<", i2, Version("x_0", i64)), std::nullopt},
-      {"undeclared", Bin("<", Version("y_0", i64), Lit(i64, "3")), std::nullopt},
-      {"overflow on the way", Bin("<", Bin("+", Version("big_0", i64), Lit(i64, "1")), Lit(i64, "0")), std::nullopt},
+      {"an input", Bin("<", testing::Var("x_0", i64), Lit(i64, "3")), std::nullopt},
+      {"an input on one side", Bin("<", i2, testing::Var("x_0", i64)), std::nullopt},
+      {"undeclared", Bin("<", testing::Var("y_0", i64), Lit(i64, "3")), std::nullopt},
+      {"overflow on the way", Bin("<", Bin("+", testing::Var("big_0", i64), Lit(i64, "1")), Lit(i64, "0")), std::nullopt},
       {"two widths", Bin("==", Lit(ast::TypeInteger32, "1"), Lit(i64, "1")), std::nullopt},
-      {"a value of another width than its variable", Bin("==", Version("narrow_0", ast::TypeInteger32),
+      {"a value of another width than its variable", Bin("==", testing::Var("narrow_0", ast::TypeInteger32),
                                                            Lit(ast::TypeInteger32, "5")), std::nullopt},
       {"no boolean", Bin("+", i2, Lit(i64, "1")), std::nullopt},
       {"an unsigned value out of its range", Bin("<", Lit(ast::TypeIntegerUnsigned8, "-1"), Lit(ast::TypeIntegerUnsigned8, "0")),
@@ -79,7 +64,7 @@ TEST(ConstantConditions, FoldsProductsQuotientsAndRemaindersExactly) {
   const auto& u8 = ast::TypeIntegerUnsigned8;
   auto n = [&](const std::string& v) { return Lit(i32, v); };
   Declare(*path, "length_0", i32, n("16"));
-  auto length = Version("length_0", i32);
+  auto length = testing::Var("length_0", i32);
   struct Case {
     const char* name;
     ast::Ref<ast::Expression> condition;
@@ -98,7 +83,7 @@ TEST(ConstantConditions, FoldsProductsQuotientsAndRemaindersExactly) {
       {"a remainder by zero", Bin("==", Bin("rem", length, n("0")), n("0")), std::nullopt},
       {"a product out of range", Bin("<", Bin("*", n("46341"), n("46341")), n("0")), std::nullopt},
       {"the smallest value by -1", Bin("<", Bin("/", n("-2147483648"), n("-1")), n("0")), std::nullopt},
-      {"an input", Bin("==", Bin("rem", Version("x_0", i32), n("4")), n("0")), std::nullopt},
+      {"an input", Bin("==", Bin("rem", testing::Var("x_0", i32), n("4")), n("0")), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ConstantCondition(*path, c.condition), c.want) << c.name;
 }
@@ -152,15 +137,15 @@ TEST(ConstantConditions, ACounterOfAnAliasTypeFoldsAsOneOfItsType) {
   auto goInt = alias("int", i64);
   auto narrow = alias("short", ast::TypeInteger32);
   Declare(*path, "i_0", goInt, Lit(i64, "0"));
-  Declare(*path, "t_0", goInt, Bin("+", Version("i_0", goInt), Lit(i64, "1")));
-  Declare(*path, "i_1", goInt, Version("t_0", goInt));
+  Declare(*path, "t_0", goInt, Bin("+", testing::Var("i_0", goInt), Lit(i64, "1")));
+  Declare(*path, "i_1", goInt, testing::Var("t_0", goInt));
   Declare(*path, "n_0", narrow, Lit(i64, "1"));
-  auto i1 = Version("i_1", goInt);
+  auto i1 = testing::Var("i_1", goInt);
   EXPECT_EQ(ConstantCondition(*path, Bin("<", i1, Lit(i64, "10"))), true);
   EXPECT_EQ(ConstantCondition(*path, Bin("<", i1, Lit(i64, "1"))), false);
   EXPECT_EQ(ConstantCondition(*path, Bin("&&", Bin("add_s_no_of", i1, Lit(i64, "1")), Bin("add_s_no_uf", i1, Lit(i64, "1")))),
             true);
-  EXPECT_EQ(ConstantCondition(*path, Bin("==", Version("n_0", narrow), Lit(i64, "1"))), std::nullopt);
+  EXPECT_EQ(ConstantCondition(*path, Bin("==", testing::Var("n_0", narrow), Lit(i64, "1"))), std::nullopt);
   auto d = ast::MakeNode<ast::StatementDeclaration>();
   d->Name = std::vector<std::string>{"i_2"};
   d->Type = std::vector<ast::Ref<ast::Type>>{goInt};
@@ -175,7 +160,7 @@ TEST(ConstantConditions, FoldsTheRangeGuardsOfSumsAndDifferences) {
   const auto& i8 = ast::TypeInteger8;
   const auto& u8 = ast::TypeIntegerUnsigned8;
   Declare(*path, "r_0", i8, Lit(i8, "0"));
-  Declare(*path, "r_1", i8, Bin("+", Version("r_0", i8), Lit(i8, "1")));
+  Declare(*path, "r_1", i8, Bin("+", testing::Var("r_0", i8), Lit(i8, "1")));
   Declare(*path, "x_0", i8, nullptr);
   auto guard = [](const char* op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
     return Bin(op, std::move(x), std::move(y));
@@ -185,7 +170,7 @@ TEST(ConstantConditions, FoldsTheRangeGuardsOfSumsAndDifferences) {
     ast::Ref<ast::Expression> condition;
     std::optional<bool> want;
   } cases[] = {
-      {"a counted sum in range", guard("add_s_no_of", Version("r_1", i8), Lit(i8, "1")), true},
+      {"a counted sum in range", guard("add_s_no_of", testing::Var("r_1", i8), Lit(i8, "1")), true},
       {"at the maximum", guard("add_s_no_of", Lit(i8, "100"), Lit(i8, "27")), true},
       {"past the maximum", guard("add_s_no_of", Lit(i8, "100"), Lit(i8, "28")), false},
       {"at the minimum", guard("add_s_no_uf", Lit(i8, "-100"), Lit(i8, "-28")), true},
@@ -198,13 +183,13 @@ TEST(ConstantConditions, FoldsTheRangeGuardsOfSumsAndDifferences) {
       {"an unsigned sum at the maximum", guard("add_no_of", Lit(u8, "200"), Lit(u8, "55")), true},
       {"an unsigned difference below zero", guard("sub_no_uf", Lit(u8, "3"), Lit(u8, "4")), false},
       {"an unsigned difference at zero", guard("sub_no_uf", Lit(u8, "4"), Lit(u8, "4")), true},
-      {"both guards of a step", Bin("&&", guard("add_s_no_of", Version("r_1", i8), Lit(i8, "1")),
-                                    guard("add_s_no_uf", Version("r_1", i8), Lit(i8, "1"))),
+      {"both guards of a step", Bin("&&", guard("add_s_no_of", testing::Var("r_1", i8), Lit(i8, "1")),
+                                    guard("add_s_no_uf", testing::Var("r_1", i8), Lit(i8, "1"))),
        true},
       {"the error side of a step", ast::MakeNode<ast::ExpressionUnary>(
-                                       "!", guard("add_s_no_of", Version("r_1", i8), Lit(i8, "1"))),
+                                       "!", guard("add_s_no_of", testing::Var("r_1", i8), Lit(i8, "1"))),
        false},
-      {"an input", guard("add_s_no_of", Version("x_0", i8), Lit(i8, "1")), std::nullopt},
+      {"an input", guard("add_s_no_of", testing::Var("x_0", i8), Lit(i8, "1")), std::nullopt},
       {"a signed guard of unsigned values", guard("add_s_no_of", Lit(u8, "1"), Lit(u8, "1")), std::nullopt},
       {"an unsigned guard of signed values", guard("add_no_of", Lit(i8, "1"), Lit(i8, "1")), std::nullopt},
       {"a product", guard("mul_s_no_of", Lit(i8, "2"), Lit(i8, "3")), std::nullopt},
@@ -231,12 +216,12 @@ TEST(ConstantConditions, DeclarationsOfConstantsKeepThePathSatisfiable) {
     ast::Ref<ast::Node> constraint;
     bool want;
   } cases[] = {
-      {"a counted step", declaration("r_1", i64, Bin("+", Version("r_0", i64), Lit(i64, "1"))), true},
+      {"a counted step", declaration("r_1", i64, Bin("+", testing::Var("r_0", i64), Lit(i64, "1"))), true},
       {"a literal", declaration("r_1", i64, Lit(i64, "7")), true},
-      {"an input", declaration("r_1", i64, Bin("+", Version("x_0", i64), Lit(i64, "1"))), false},
+      {"an input", declaration("r_1", i64, Bin("+", testing::Var("x_0", i64), Lit(i64, "1"))), false},
       {"a redeclaration", declaration("r_0", i64, Lit(i64, "1")), false},
       {"another type", declaration("n_0", ast::TypeInteger32, Lit(i64, "1")), false},
-      {"a condition", Bin("<", Version("r_0", i64), Lit(i64, "1")), false},
+      {"a condition", Bin("<", testing::Var("r_0", i64), Lit(i64, "1")), false},
   };
   for (const auto& c : cases) EXPECT_EQ(DeclaresConstant(*path, c.constraint), c.want) << c.name;
 }

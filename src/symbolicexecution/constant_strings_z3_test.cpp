@@ -9,6 +9,8 @@
 #include "strconv/utf16.h"
 #include "symbolicexecution/constant_conditions.h"
 #include "symbolicexecution/engine_nodes.h"
+#include "model/ast/values_test_support.h"
+#include "symbolicexecution/analysis_test_support.h"
 #include "symbolicexecution/path_test_support.h"
 #include "symbolicexecution/smtlibv2_limits.h"
 #include "symbolicexecution/smtlibv2_script.h"
@@ -18,25 +20,9 @@ namespace {
 
 namespace ast = model::ast;
 
-ast::Ref<ast::Expression> Lit(const ast::Ref<ast::TypePrimitive>& type, const std::string& v) {
-  return ast::MakeNode<ast::Literal>(type, v);
-}
-ast::Ref<ast::Expression> Bin(const std::string& op, ast::Ref<ast::Expression> x, ast::Ref<ast::Expression> y) {
-  return ast::MakeNode<ast::ExpressionBinary>(op, std::move(x), std::move(y));
-}
-ast::Ref<ast::Variable> Version(const std::string& name, const ast::Ref<ast::Type>& type) {
-  auto v = ast::MakeNode<ast::Variable>();
-  v->Name = name;
-  v->Type = type;
-  return v;
-}
-void Declare(Path& path, const std::string& name, const ast::Ref<ast::Type>& type, ast::Ref<ast::Expression> value) {
-  auto d = ast::MakeNode<ast::StatementDeclaration>();
-  d->Name = std::vector<std::string>{name};
-  d->Type = std::vector<ast::Ref<ast::Type>>{type};
-  if (value) d->Value = std::vector<ast::Ref<ast::Expression>>{std::move(value)};
-  path.AddConstraint(d);
-}
+using ast::testing::Lit;
+using testing::Bin;
+using testing::Declare;
 // Java's charAt of the string at `index`, as the model library reaches it.
 ast::Ref<ast::Expression> CharAt(const ast::Ref<ast::Expression>& s, int index) {
   return ast::MakeNode<ast::ExpressionCast>(
@@ -76,10 +62,10 @@ TEST(ConstantStrings, LengthsAndCharsFoldToTheSolversValues) {
     }
     auto path = Path::NewPath(testing::EngineScope());
     Declare(*path, "s_0", ast::TypeString32WithUCS2, Lit(ast::TypeString32WithUCS2, text));
-    auto s = Version("s_0", ast::TypeString32WithUCS2);
+    auto s = testing::Var("s_0", ast::TypeString32WithUCS2);
     Declare(*path, "n_0", i32, ast::MakeNode<ast::ExpressionUnary>("len", s));
     std::vector<ast::Ref<ast::Expression>> holding = {
-        Bin("==", Version("n_0", i32), Lit(i32, std::to_string(units.size()))),
+        Bin("==", testing::Var("n_0", i32), Lit(i32, std::to_string(units.size()))),
         Bin("<", ast::MakeNode<ast::ExpressionUnary>("len", s), Lit(i32, std::to_string(units.size() + 1))),
     };
     for (std::size_t i = 0; i < units.size(); ++i) {
@@ -100,7 +86,7 @@ TEST(ConstantStrings, LengthsAndCharsFoldToTheSolversValues) {
     Declare(*path, "k_0", i32, nullptr);
     for (const auto& unknown :
          {Bin("==", CharAt(s, past), Lit(c16, "0")), Bin("==", CharAt(s, -1), Lit(c16, "0")),
-          Bin("==", ast::MakeNode<ast::ExpressionCast>(ast::MakeNode<ast::ExpressionIndex>(s, Version("k_0", i32)), c16),
+          Bin("==", ast::MakeNode<ast::ExpressionCast>(ast::MakeNode<ast::ExpressionIndex>(s, testing::Var("k_0", i32)), c16),
               Lit(c16, "0"))}) {
       EXPECT_EQ(ConstantCondition(*path, unknown), std::nullopt) << unknown->String();
     }
@@ -123,7 +109,7 @@ TEST(ConstantStrings, ArraysThePathFilledFold) {
   Declare(*path, "a_0", chars, ast::MakeNode<ast::ExpressionUnary>("&", made));
   auto store = [&](const std::string& array, ast::Ref<ast::Expression> index, ast::Ref<ast::Expression> value) {
     return ast::MakeNode<ast::ExpressionUnary>(
-        "&", ast::MakeNode<ArrayStore>(Version(array, chars), std::move(index), std::move(value)));
+        "&", ast::MakeNode<ArrayStore>(testing::Var(array, chars), std::move(index), std::move(value)));
   };
   auto declaration = [&](const std::string& name, ast::Ref<ast::Expression> value) {
     auto d = ast::MakeNode<ast::StatementDeclaration>();
@@ -143,9 +129,9 @@ TEST(ConstantStrings, ArraysThePathFilledFold) {
       {"at the last position", declaration("a_1", store("a_0", Lit(i32, "2"), Lit(c16, "50"))), true},
       {"past the end", declaration("a_1", store("a_0", Lit(i32, "3"), Lit(c16, "50"))), false},
       {"before the start", declaration("a_1", store("a_0", Lit(i32, "-1"), Lit(c16, "50"))), false},
-      {"at an input's position", declaration("a_1", store("a_0", Version("x_0", i32), Lit(c16, "50"))), false},
+      {"at an input's position", declaration("a_1", store("a_0", testing::Var("x_0", i32), Lit(c16, "50"))), false},
       {"of an input", declaration("a_1", store("a_0", Lit(i32, "0"), ast::MakeNode<ast::ExpressionCast>(
-                                                                      Version("x_0", i32), c16))),
+                                                                      testing::Var("x_0", i32), c16))),
        false},
       {"into an input", declaration("a_1", store("in_0", Lit(i32, "0"), Lit(c16, "50"))), false},
   };
@@ -172,7 +158,7 @@ TEST(ConstantStrings, ArraysThePathFilledFold) {
       {"a constant length", make("b_0", chars, Lit(i32, "26")), true},
       {"the longest array", make("b_0", chars, Lit(i32, std::to_string(longest))), true},
       {"past the longest array", make("b_0", chars, Lit(i32, std::to_string(longest + 1))), false},
-      {"an input's length", make("b_0", chars, Version("x_0", i32)), false},
+      {"an input's length", make("b_0", chars, testing::Var("x_0", i32)), false},
       {"of strings", make("b_0", strings, Lit(i32, "2")), false},
       {"a redeclaration", make("a_0", chars, Lit(i32, "2")), false},
   };
@@ -181,7 +167,7 @@ TEST(ConstantStrings, ArraysThePathFilledFold) {
   Declare(*path, "a_1", chars, store("a_0", Lit(i32, "0"), Lit(c16, "45")));
   Declare(*path, "a_2", chars, store("a_1", Lit(i32, "2"), Lit(c16, "50")));
   Declare(*path, "a_3", chars, store("a_2", Lit(i32, "0"), Lit(c16, "48")));
-  auto a3 = Version("a_3", chars);
+  auto a3 = testing::Var("a_3", chars);
   Declare(*path, "k_0", i32, Lit(i32, "2"));
   auto reference = ast::MakeNode<VariableReference>("k", i32, "k_0", 0);
   auto at = [&](const ast::Ref<ast::Expression>& array, ast::Ref<ast::Expression> index) {
@@ -197,10 +183,10 @@ TEST(ConstantStrings, ArraysThePathFilledFold) {
       {"an earlier write", Bin("==", at(a3, Lit(i32, "2")), Lit(c16, "50")), true},
       {"at a reference's position", Bin("==", at(a3, reference), Lit(c16, "50")), true},
       {"an overwritten value", Bin("==", at(a3, Lit(i32, "0")), Lit(c16, "45")), false},
-      {"an earlier version", Bin("==", at(Version("a_1", chars), Lit(i32, "0")), Lit(c16, "45")), true},
+      {"an earlier version", Bin("==", at(testing::Var("a_1", chars), Lit(i32, "0")), Lit(c16, "45")), true},
       {"an element never written", Bin("==", at(a3, Lit(i32, "1")), Lit(c16, "0")), std::nullopt},
-      {"an input's position", Bin("==", at(a3, Version("x_0", i32)), Lit(c16, "48")), std::nullopt},
-      {"an input array", Bin("==", ast::MakeNode<ast::ExpressionUnary>("len", Version("in_0", chars)), Lit(i32, "0")),
+      {"an input's position", Bin("==", at(a3, testing::Var("x_0", i32)), Lit(c16, "48")), std::nullopt},
+      {"an input array", Bin("==", ast::MakeNode<ast::ExpressionUnary>("len", testing::Var("in_0", chars)), Lit(i32, "0")),
        std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(ConstantCondition(*path, c.condition), c.want) << c.name;

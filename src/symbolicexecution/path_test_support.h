@@ -1,5 +1,6 @@
 #pragma once
-// Test support for the path state: crash values and small scopes and functions.
+// Test support for the path state: crash values, small scopes and functions, and
+// declarations put on a path.
 
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "model/ast/scope.h"
 #include "model/errors/compound_error.h"
 #include "model/errors/panic.h"
+#include "symbolicexecution/path.h"
 
 namespace kelvatrix::symbolicexecution::testing {
 
@@ -52,6 +54,16 @@ inline ast::Ref<ast::Function> NamedFunction(const std::string& name) {
   auto f = ast::MakeNode<ast::Function>();
   f->Name = name;
   return f;
+}
+
+/// The path's declaration of a version, with a value or without (an input).
+inline void Declare(Path& path, const std::string& name, const ast::Ref<ast::Type>& type,
+                    ast::Ref<ast::Expression> value) {
+  auto d = ast::MakeNode<ast::StatementDeclaration>();
+  d->Name = std::vector<std::string>{name};
+  d->Type = std::vector<ast::Ref<ast::Type>>{type};
+  if (value) d->Value = std::vector<ast::Ref<ast::Expression>>{std::move(value)};
+  path.AddConstraint(d);
 }
 
 }  // namespace kelvatrix::symbolicexecution::testing
