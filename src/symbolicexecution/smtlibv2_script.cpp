@@ -151,6 +151,25 @@ GlobalsResult initializedGlobals(const Path& path) {
 
 }  // namespace
 
+GlobalVersions TestGlobalVersions(Path& path, const std::string& global, const InitializedGlobals* initialized) {
+  GlobalVersions v;
+  v.first = ssaVariableName(global, 0);
+  if (initialized) {
+    if (auto it = initialized->find(global); it != initialized->end()) {
+      v.first = it->second;
+      v.setByInitializers = true;
+    }
+  }
+  NameResult current = path.FormulaVariableName(global);
+  if (current.err) {
+    v.err = current.err;
+    return v;
+  }
+  v.last = current.name;
+  v.changed = indexOfSSAVariableName(v.last) > indexOfSSAVariableName(v.first);
+  return v;
+}
+
 SMTLibv2ConstraintTexts smtLibv2Constraint(Path& path, const ast::Ref<ast::Node>& node) {
   if (auto d = ast::As<ast::StatementDeclaration>(node)) return declaration(path, d);
   SMTLibv2ExpressionResult encoded = smtLibv2Expression(path, node);
@@ -268,22 +287,12 @@ SMTLibv2TermsResult pathParameters(Path& path, const std::vector<std::string>& q
     GlobalsResult initialized = initializedGlobals(path);
     if (initialized.err) return failedTerms(initialized.err);
     for (const auto& [global, type] : parameters.Globals) {
-      std::string first = ssaVariableName(global, 0);
-      bool setByInitializers = false;
-      if (initialized.globals) {
-        if (auto it = initialized.globals->find(global); it != initialized.globals->end()) {
-          first = it->second;
-          setByInitializers = true;
-        }
-      }
-      NameResult current = path.FormulaVariableName(global);
-      if (current.err) return failedTerms(current.err);
-      const bool changed = indexOfSSAVariableName(current.name) > indexOfSSAVariableName(first);
-      // What only the static initializers set is no part of the test: not asked for.
-      if (setByInitializers && !changed) continue;
-      if (Error err = appendName(terms, first)) return failedTerms(err);
-      if (changed) {
-        if (Error err = appendName(terms, current.name)) return failedTerms(err);
+      GlobalVersions versions = TestGlobalVersions(path, global, initialized.globals);
+      if (versions.err) return failedTerms(versions.err);
+      if (versions.NotTheTests()) continue;
+      if (Error err = appendName(terms, versions.first)) return failedTerms(err);
+      if (versions.changed) {
+        if (Error err = appendName(terms, versions.last)) return failedTerms(err);
       }
     }
   }

@@ -23,6 +23,19 @@ class Path;
 inline constexpr const char* kStashInitializedGlobals = "initializedGlobals";
 using InitializedGlobals = std::map<std::string, std::string>;
 
+/// The versions of a global that a test reads: the one it starts from (version 0, or
+/// the one the static initializers left) and the path's last.
+struct GlobalVersions {
+  std::string first, last;
+  bool setByInitializers = false;
+  bool changed = false;
+  Error err;
+  /// Only the initializers set it and the path left it so: no part of the test, neither
+  /// asked for nor read (a large table stays out of the answer).
+  bool NotTheTests() const { return setByInitializers && !changed; }
+};
+GlobalVersions TestGlobalVersions(Path& path, const std::string& global, const InitializedGlobals* initialized);
+
 /// The full script. With query variables it asks back exactly those names and leaves
 /// out return values, exception value and optimisation goals.
 SMTLibv2TextResult SMTLibv2(Path& path, const std::vector<std::string>& queryVariables);

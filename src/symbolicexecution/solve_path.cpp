@@ -362,33 +362,17 @@ TestResult kelvatrixExecution::solvePathDirectly(Path* pathPtr, const PathResult
     }
     std::map<std::string, ast::Ref<ast::Expression>> in, out;
     for (const auto& [name, type] : params.Globals) {
-      std::string inputName = ssaVariableName(name, 0);
-      bool setByInitializers = false;
-      if (initialized) {
-        if (auto it = initialized->find(name); it != initialized->end()) {
-          inputName = it->second;
-          setByInitializers = true;
-        }
-      }
-      auto last = path.FormulaVariableName(name);
-      if (last.err) return {nullptr, last.err};
-      const bool changed = indexOfSSAVariableName(last.name) > indexOfSSAVariableName(inputName);
-      // Neither input nor output (below): not read, so a large table stays unread.
-      if (setByInitializers && !changed) continue;
-      auto value = ReadValue(path, inputName, type, model);
+      GlobalVersions versions = TestGlobalVersions(path, name, initialized);
+      if (versions.err) return {nullptr, versions.err};
+      if (versions.NotTheTests()) continue;
+      auto value = ReadValue(path, versions.first, type, model);
       if (value.err) return {nullptr, value.err};
       if (Error held = HeldMockInInput(path, value.value)) return {nullptr, held};
       in[name] = value.value;
-      if (changed) {
-        auto changed = ReadValue(path, last.name, type, model);
+      if (versions.changed) {
+        auto changed = ReadValue(path, versions.last, type, model);
         if (changed.err) return {nullptr, changed.err};
         out[name] = changed.value;
-      }
-    }
-    if (initialized) {
-      // What only the static initializers set is no input of the test.
-      for (const auto& [name, ssa] : *initialized) {
-        if (!out.count(name)) in.erase(name);
       }
     }
     if (!in.empty()) inputs.Globals = std::move(in);
