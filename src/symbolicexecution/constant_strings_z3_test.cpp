@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "model/ast/predefined.h"
+#include "model/ast/values_test_support.h"
 #include "solver/z3.h"
 #include "strconv/utf16.h"
+#include "symbolicexecution/analysis_test_support.h"
 #include "symbolicexecution/constant_conditions.h"
 #include "symbolicexecution/engine_nodes.h"
-#include "model/ast/values_test_support.h"
-#include "symbolicexecution/analysis_test_support.h"
 #include "symbolicexecution/path_test_support.h"
 #include "symbolicexecution/smtlibv2_limits.h"
 #include "symbolicexecution/smtlibv2_script.h"

@@ -114,6 +114,26 @@ std::string joined(const std::vector<std::string>& path) {
   return out;
 }
 
+// A model String or boxed value the path built (`&{class part, value}`): its class and
+// its literal, each none where it is something else.
+struct BoxedLiteral {
+  m::Ref<m::LiteralComposite> composite;
+  m::Ref<m::TypeReference> type;
+  m::Ref<m::Literal> literal;
+};
+BoxedLiteral boxedLiteral(const m::Ref<m::Expression>& argument) {
+  BoxedLiteral out;
+  auto address = m::As<m::ExpressionUnary>(argument);
+  out.composite = address ? m::As<m::LiteralComposite>(address->X) : nullptr;
+  if (!out.composite) return out;
+  out.type = m::As<m::TypeReference>(out.composite->Type);
+  auto field = out.composite->Values && out.composite->Values->size() == 2
+                   ? m::As<m::ExpressionFieldValue>((*out.composite->Values)[1])
+                   : nullptr;
+  out.literal = field ? m::As<m::Literal>(field->Value) : nullptr;
+  return out;
+}
+
 }  // namespace
 
 Ref<Expression> TestGeneratorSpringBootController::mediaTypeExpression(const std::string& mediaType) {
@@ -192,28 +212,17 @@ Ref<Expression> TestGeneratorSpringBootController::knownModelAttributeAssertionC
       if (reading->contains(method)) continue;
       const std::size_t count = call->Arguments ? call->Arguments->size() : 0;
       if (method != "addAttribute" || count != 2) return chain;
-      auto nameValue = m::As<m::ExpressionUnary>((*call->Arguments)[0]);
-      auto nameText = nameValue ? m::As<m::LiteralComposite>(nameValue->X) : nullptr;
-      auto nameType = nameText ? m::As<m::TypeReference>(nameText->Type) : nullptr;
-      auto nameField = nameText && nameText->Values && nameText->Values->size() == 2
-                           ? m::As<m::ExpressionFieldValue>((*nameText->Values)[1])
-                           : nullptr;
-      auto nameLiteral = nameField ? m::As<m::Literal>(nameField->Value) : nullptr;
-      if (!nameType || nameType->Name != "java/lang/String" || !nameLiteral) return chain;
+      BoxedLiteral name = boxedLiteral((*call->Arguments)[0]);
+      if (!name.type || name.type->Name != "java/lang/String" || !name.literal) return chain;
       // Only a boxed plain value: an object's equals, a collection's content or a
       // value a stub returned are not what the path saw.
       Ref<Expression> expected;
-      auto value = m::As<m::ExpressionUnary>((*call->Arguments)[1]);
-      auto composite = value ? m::As<m::LiteralComposite>(value->X) : nullptr;
-      auto type = composite ? m::As<m::TypeReference>(composite->Type) : nullptr;
-      auto field = composite && composite->Values && composite->Values->size() == 2
-                       ? m::As<m::ExpressionFieldValue>((*composite->Values)[1])
-                       : nullptr;
-      if (type && JavaBoxedTypeToPrimitiveType().contains(type->Name) && field && m::As<m::Literal>(field->Value)) {
-        GeneratedValue v = g.Literal(nullptr, composite->Type, composite);
+      BoxedLiteral value = boxedLiteral((*call->Arguments)[1]);
+      if (value.type && JavaBoxedTypeToPrimitiveType().contains(value.type->Name) && value.literal) {
+        GeneratedValue v = g.Literal(nullptr, value.composite->Type, value.composite);
         if (!v.Err) expected = v.Expr;
       }
-      known[nameLiteral->Value] = expected;
+      known[name.literal->Value] = expected;
     }
   }
   bool imported = false;
